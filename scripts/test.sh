@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless through CTest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORV_BUILD_DIR:-$root/build}
+
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh" "$@"
+
+# No display and no sound card: SDL's offscreen video and dummy audio.
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+unset DISPLAY WAYLAND_DISPLAY
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600
