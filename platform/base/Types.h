@@ -199,3 +199,12 @@ struct LARGE_INTEGER {
 #define PLATFORM_API __attribute__((visibility("default")))
 // Marks the exported functions of the system's shared libraries.
 #define ORV_EXPORT extern "C" __attribute__((visibility("default")))
+
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+using REGSAM = DWORD;
+using LSTATUS = LONG;
