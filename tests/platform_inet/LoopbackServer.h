@@ -1,0 +1,52 @@
+// A small HTTP server on 127.0.0.1 for tests that need exact control over a reply:
+// broken bodies, stalls, odd headers.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct LoopbackRequest {
+  std::string method;
+  std::string target;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+};
+
+struct LoopbackReply {
+  std::string raw;        // bytes sent as they are
+  int stallBeforeMs = 0;  // silence before the first byte
+};
+
+class LoopbackServer {
+ public:
+  using Handler = std::function<LoopbackReply(const LoopbackRequest&)>;
+  explicit LoopbackServer(Handler handler);
+  ~LoopbackServer();
+
+  int Port() const { return m_port; }
+  std::string Url(const std::string& path) const;
+  std::vector<LoopbackRequest> Requests();
+
+  // A whole reply with Content-Length.
+  static LoopbackReply Ok(const std::string& body, int status = 200, const std::string& extraHeaders = "");
+  // A port on which nothing listens.
+  static int UnusedPort();
+
+ private:
+  void AcceptLoop();
+  void Serve(int fd);
+
+  Handler m_handler;
+  int m_listen = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_acceptThread;
+  std::mutex m_mutex;
+  std::vector<std::thread> m_workers;
+  std::vector<LoopbackRequest> m_requests;
+};
