@@ -1,0 +1,90 @@
+// The device context behind HDC and the drawing view it gives each call.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/Raster.h"
+#include "platform/gdi/Region.h"
+#include "platform/gdi/Surface.h"
+
+namespace gdi {
+
+struct DcState {
+  PenObj* pen = nullptr;
+  BrushObj* brush = nullptr;
+  FontObj* font = nullptr;
+  BitmapObj* bitmap = nullptr;
+  PaletteObj* palette = nullptr;
+  POINT winOrg{0, 0};
+  POINT vpOrg{0, 0};
+  std::optional<Rgn> clip;  // device coordinates
+  int rop2 = R2_COPYPEN;
+  int bkMode = OPAQUE;
+  int stretchMode = BLACKONWHITE;
+  int polyFillMode = ALTERNATE;
+  COLORREF bkColor = RGB(255, 255, 255);
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF dcBrushColor = RGB(255, 255, 255);
+  COLORREF dcPenColor = RGB(0, 0, 0);
+  UINT textAlign = TA_LEFT | TA_TOP;
+  POINT cur{0, 0};
+  POINT brushOrg{0, 0};
+  int textCharExtra = 0;
+};
+
+struct DcObj {
+  bool memory = true;
+  GdiSurface* surface = nullptr;
+  POINT origin{0, 0};  // device (0,0) in surface pixels
+  std::optional<Rgn> vis;  // surface coordinates
+  HWND hwnd = nullptr;
+  DcState st;
+  std::vector<DcState> saved;
+};
+
+DcObj* LookupDc(HDC dc);
+
+// Everything one drawing call needs: the target pixels, the clip in target pixels and the
+// logical-to-target offset. Holds the surface lock for its lifetime.
+class Canvas {
+ public:
+  explicit Canvas(DcObj* dc);
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  bool Valid() const { return t.bits != nullptr && !clip.empty(); }
+  POINT ToTarget(int x, int y) const { return {x + ox, y + oy}; }
+  // Device offset of the target (brush patterns align to device pixels).
+  POINT DeviceOrigin() const { return devOrigin; }
+
+  DcObj* dc;
+  Target t;
+  std::vector<RECT> clip;  // target coordinates, banded
+  RECT clipBox{0, 0, 0, 0};
+  int ox = 0, oy = 0;
+  POINT devOrigin{0, 0};
+
+  // Runs fn(y, x0, x1) for each piece of the span inside the clip.
+  template <class Fn>
+  void ForSpan(int y, int x0, int x1, Fn&& fn) const {
+    if (y < clipBox.top || y >= clipBox.bottom || x0 >= x1) return;
+    for (const RECT& rc : clip) {
+      if (rc.top > y) break;
+      if (rc.bottom <= y) continue;
+      int a = std::max<int>(x0, rc.left), b = std::min<int>(x1, rc.right);
+      if (a < b) fn(y, a, b);
+    }
+  }
+  bool InClip(int x, int y) const;
+
+ private:
+  std::unique_lock<std::recursive_mutex> lock_;
+};
+
+// Snapshot of a colour for this target (mono snap, palette).
+std::uint32_t PenValue(const Canvas& c, COLORREF color);
+COLORREF ResolveColor(COLORREF color);  // palette-relative forms become plain RGB
+
+}  // namespace gdi
