@@ -2,7 +2,9 @@
 
 // No mixer device is offered: a handle can never be opened, so every call on one is invalid.
 
-UINT mixerGetNumDevs() { return 0; }
+UINT mixerGetNumDevs() {
+  return 0;
+}
 
 MMRESULT mixerGetID(HMIXEROBJ hmxobj, UINT* puMxId, DWORD fdwId) {
   static_cast<void>(hmxobj);

@@ -71,11 +71,15 @@ class WaveInDevice final : public WaveDevice {
   bool recording_ = false;
 };
 
-WaveInDevice* Find(HWAVEIN hwi) { return static_cast<WaveInDevice*>(WaveDevice::FindLive(hwi, true)); }
+WaveInDevice* Find(HWAVEIN hwi) {
+  return static_cast<WaveInDevice*>(WaveDevice::FindLive(hwi, true));
+}
 
 }  // namespace
 
-UINT waveInGetNumDevs() { return WaveDevice::DeviceCount(true); }
+UINT waveInGetNumDevs() {
+  return WaveDevice::DeviceCount(true);
+}
 
 MMRESULT waveInOpen(LPHWAVEIN phwi, UINT uDeviceID, LPCWAVEFORMATEX pwfx, DWORD_PTR dwCallback,
                     DWORD_PTR dwInstance, DWORD fdwOpen) {

@@ -77,7 +77,9 @@ WaveOutDevice* Find(HWAVEOUT hwo) {
 
 }  // namespace
 
-UINT waveOutGetNumDevs() { return WaveDevice::DeviceCount(false); }
+UINT waveOutGetNumDevs() {
+  return WaveDevice::DeviceCount(false);
+}
 
 MMRESULT waveOutOpen(LPHWAVEOUT phwo, UINT uDeviceID, LPCWAVEFORMATEX pwfx, DWORD_PTR dwCallback,
                      DWORD_PTR dwInstance, DWORD fdwOpen) {

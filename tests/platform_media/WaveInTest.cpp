@@ -58,8 +58,9 @@ TEST(WaveIn, RecordsIntoQueuedBuffersAndGivesThemBackOnReset) {
   Capture capture;
   const WAVEFORMATEX format = Mono16(22050);
   HWAVEIN device = nullptr;
-  ASSERT_EQ(MMSYSERR_NOERROR, waveInOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Capture::Proc),
-                                         reinterpret_cast<DWORD_PTR>(&capture), CALLBACK_FUNCTION));
+  ASSERT_EQ(MMSYSERR_NOERROR,
+            waveInOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Capture::Proc),
+                       reinterpret_cast<DWORD_PTR>(&capture), CALLBACK_FUNCTION));
   std::vector<char> buffer(4410);
   WAVEHDR header{};
   header.lpData = buffer.data();

@@ -76,8 +76,9 @@ struct Blocks {
 class WaveOutTest : public ::testing::Test {
  protected:
   void Open(const WAVEFORMATEX& format) {
-    ASSERT_EQ(MMSYSERR_NOERROR, waveOutOpen(&device_, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Recorder::Proc),
-                                            reinterpret_cast<DWORD_PTR>(&recorder_), CALLBACK_FUNCTION));
+    ASSERT_EQ(MMSYSERR_NOERROR,
+              waveOutOpen(&device_, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&Recorder::Proc),
+                          reinterpret_cast<DWORD_PTR>(&recorder_), CALLBACK_FUNCTION));
     ASSERT_NE(nullptr, device_);
   }
   void WriteAll(Blocks& blocks) {
@@ -96,7 +97,9 @@ class WaveOutTest : public ::testing::Test {
   HWAVEOUT device_ = nullptr;
 };
 
-TEST_F(WaveOutTest, NullDeviceCountsAsADevice) { EXPECT_GE(waveOutGetNumDevs(), 1u); }
+TEST_F(WaveOutTest, NullDeviceCountsAsADevice) {
+  EXPECT_GE(waveOutGetNumDevs(), 1u);
+}
 
 TEST_F(WaveOutTest, EveryBlockCompletesOnceInOrderOnTheLayerThreadAtThePaceOfPlay) {
   Open(Pcm(8000, 1, 16));
@@ -108,7 +111,8 @@ TEST_F(WaveOutTest, EveryBlockCompletesOnceInOrderOnTheLayerThreadAtThePaceOfPla
   for (const WAVEHDR& h : blocks.headers) {
     EXPECT_EQ(WHDR_DONE | WHDR_PREPARED, h.dwFlags);
   }
-  for (WAVEHDR& h : blocks.headers) EXPECT_EQ(MMSYSERR_NOERROR, waveOutUnprepareHeader(device_, &h, sizeof(h)));
+  for (WAVEHDR& h : blocks.headers)
+    EXPECT_EQ(MMSYSERR_NOERROR, waveOutUnprepareHeader(device_, &h, sizeof(h)));
   ASSERT_EQ(MMSYSERR_NOERROR, waveOutClose(device_));
   device_ = nullptr;
 
