@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "ZipBuilder.h"
+#include "updater/UpdateInstaller.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program folder inside a scratch root, so that anything written beside it shows.
+class UpdateInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("update-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    folder_ = root_ / "prog";
+    fs::create_directories(folder_ / "data");
+    WriteFile(Path("Orvane"), "old program");
+    chmod(Path("Orvane").c_str(), 0755);
+    WriteFile(Path("libTelqua.so"), "old library");
+    WriteFile(Path("data/keep.txt"), "kept");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Path(const std::string& relative) const { return (folder_ / relative).string(); }
+  bool Install(const std::vector<ZipItem>& items) {
+    EXPECT_TRUE(WriteZip(Path("softup.rar"), items));
+    UpdateInstaller installer(folder_.string());
+    const bool ok = installer.Install("softup.rar");
+    error_ = installer.Error();
+    return ok;
+  }
+  void ExpectOldProgramIntact() const {
+    EXPECT_EQ(ReadFile(Path("Orvane")), "old program");
+    EXPECT_EQ(ReadFile(Path("libTelqua.so")), "old library");
+    EXPECT_EQ(ReadFile(Path("data/keep.txt")), "kept");
+    EXPECT_FALSE(fs::exists(Path(".update-staging")));
+    EXPECT_TRUE(fs::exists(Path("softup.rar")));
+    std::vector<std::string> rootItems;
+    for (const auto& item : fs::directory_iterator(root_)) rootItems.push_back(item.path().filename().string());
+    EXPECT_EQ(rootItems, std::vector<std::string>{"prog"});
+  }
+
+  fs::path root_;
+  fs::path folder_;
+  std::string error_;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST_F(UpdateInstall, ReplacesFilesAddsNewOnesAndKeepsModes) {
+  ZipItem program{"Orvane", "new program", 0};  // an archive made without Unix modes
+  ZipItem tool{"tools/helper", "#!/bin/sh\n", 3, 0100755ul << 16};
+  ASSERT_TRUE(Install({program, {"libTelqua.so", "new library"}, {"data/new.txt", "added"}, {"plugins/", ""}, tool}))
+      << error_;
+  EXPECT_EQ(ReadFile(Path("Orvane")), "new program");
+  EXPECT_EQ(ModeOf(Path("Orvane")), 0755u);
+  EXPECT_EQ(ReadFile(Path("libTelqua.so")), "new library");
+  EXPECT_EQ(ReadFile(Path("data/new.txt")), "added");
+  EXPECT_EQ(ReadFile(Path("data/keep.txt")), "kept");
+  EXPECT_TRUE(fs::is_directory(Path("plugins")));
+  EXPECT_EQ(ModeOf(Path("tools/helper")), 0755u);
+  EXPECT_FALSE(fs::exists(Path(".update-staging")));
+}
+
+TEST_F(UpdateInstall, HostileEntriesRefuseTheWholeArchive) {
+  ZipItem link{"Orvane", "/bin/sh"};
+  link.externalAttributes = 0120777ul << 16;
+  const std::vector<ZipItem> hostile = {
+      {"../x", "a"}, {"/abs", "b"}, {"a/../../b", "c"}, {"C:\\x", "d"}, link, {".update-staging/x", "e"},
+  };
+  for (const ZipItem& item : hostile) {
+    EXPECT_FALSE(Install({{"libTelqua.so", "new library"}, item})) << item.name;
+    ExpectOldProgramIntact();
+  }
+}
+
+TEST_F(UpdateInstall, NeverWritesThroughALinkPlantedInTheFolder) {
+  fs::create_directories(root_ / "outside");
+  fs::create_directory_symlink(root_ / "outside", folder_ / "plugins");
+  EXPECT_FALSE(Install({{"plugins/evil.so", "x"}}));
+  EXPECT_TRUE(fs::is_empty(root_ / "outside"));
+  EXPECT_EQ(ReadFile(Path("Orvane")), "old program");
+}
+
+TEST_F(UpdateInstall, ACorruptEntryLeavesEveryOldFile) {
+  std::string data(4000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131) ^ (i >> 3));
+  ASSERT_TRUE(WriteZip(Path("softup.rar"), {{"libTelqua.so", "new library"}, {"Orvane", data}}));
+  std::string bytes = ReadFile(Path("softup.rar"));
+  const std::size_t second = bytes.find("Orvane") + 6;  // the second entry's data
+  bytes[second + 200] = static_cast<char>(bytes[second + 200] ^ 0x5A);
+  WriteFile(Path("softup.rar"), bytes);
+
+  UpdateInstaller installer(folder_.string());
+  EXPECT_FALSE(installer.Install("softup.rar"));
+  ExpectOldProgramIntact();
+}
+
+TEST_F(UpdateInstall, AMissingArchiveChangesNothing) {
+  UpdateInstaller installer(folder_.string());
+  EXPECT_FALSE(installer.Install("softup.rar"));
+  EXPECT_EQ(ReadFile(Path("Orvane")), "old program");
+}
+
+TEST_F(UpdateInstall, WaitsForTheRunningProgramToExit) {
+  fs::copy_file("/bin/sleep", Path("Orvane"), fs::copy_options::overwrite_existing);
+  const std::string exe = Path("Orvane");
+  char arg0[] = "Orvane";
+  char arg1[] = "30";
+  char* argv[] = {arg0, arg1, nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+
+  UpdateInstaller installer(folder_.string());
+  EXPECT_FALSE(installer.WaitForExit("Orvane", 300));
+  kill(child, SIGTERM);
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(installer.WaitForExit("Orvane", 300));
+}

@@ -1,0 +1,56 @@
+// Reads a zip archive through the minizip reader and extracts its entries to
+// files, file descriptors or memory.
+#pragma once
+
+#include <minizip/unzip.h>
+
+#include <string>
+#include <vector>
+
+#include "updater/UnpackerInput.h"
+#include "updater/UnpackerTypes.h"
+
+class ArchiveUnpacker {
+ public:
+  explicit ArchiveUnpacker(const char* password);
+  ~ArchiveUnpacker();
+  ArchiveUnpacker(const ArchiveUnpacker&) = delete;
+  ArchiveUnpacker& operator=(const ArchiveUnpacker&) = delete;
+
+  int Open(const void* source, std::size_t size, int kind);
+  void SetBaseDir(const char* folder);
+  int GetEntry(int index, UnpackerEntry* entry);
+  int Extract(int index, void* target, std::size_t length, int kind);
+  int Close();
+
+  const std::string& BaseDir() const { return baseDir_; }
+  // True when the stored name or type of the entry last described could
+  // place a file outside the base folder.
+  bool CachedEntryRefused() const { return cachedRefused_; }
+  // Permission bits stored by a Unix archiver for that entry, or 0.
+  unsigned CachedUnixMode() const { return cachedUnixMode_; }
+
+ private:
+  int EntryCount() const;
+  int MoveTo(int index);
+  void CloseOpenEntry();
+  int ExtractToFile(int index, void* target, int kind);
+  int ExtractToMemory(int index, void* target, std::size_t length);
+  int StreamEntry(int fd);
+
+  unzFile zip_ = nullptr;
+  UnpackerInput* input_ = nullptr;
+  int openEntry_ = -1;
+  int currentEntry_ = -1;
+  UnpackerEntry cached_{};
+  int cachedIndex_ = -1;
+  bool cachedRefused_ = false;
+  unsigned cachedUnixMode_ = 0;
+  std::string password_;
+  bool hasPassword_ = false;
+  std::vector<char> buffer_;
+  std::string baseDir_;
+};
+
+// Creates base (when given) and then every folder of the relative path under it.
+void EnsureFolderPath(const char* base, const std::string& path);

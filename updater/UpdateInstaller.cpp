@@ -1,0 +1,187 @@
+#include "updater/UpdateInstaller.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+#include "updater/ArchiveUnpacker.h"
+#include "updater/UnpackerApi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStagingName = ".update-staging";
+constexpr const char* kBackupName = ".update-backup";
+
+// Each folder between root and the relative path, outermost first, then the path itself.
+std::vector<std::string> PathSteps(const std::string& relative) {
+  std::vector<std::string> steps;
+  for (std::size_t at = relative.find('/'); at != std::string::npos; at = relative.find('/', at + 1)) {
+    steps.push_back(relative.substr(0, at));
+  }
+  steps.push_back(relative);
+  return steps;
+}
+
+std::string ToSlashes(std::string name) {
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  while (!name.empty() && name.back() == '/') name.pop_back();
+  return name;
+}
+
+bool IsRunning(const std::string& exePath) {
+  DIR* proc = opendir("/proc");
+  if (!proc) return false;
+  bool found = false;
+  const std::string self = std::to_string(getpid());
+  while (dirent* item = readdir(proc)) {
+    if (item->d_name[0] < '0' || item->d_name[0] > '9' || self == item->d_name) continue;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink(fs::path("/proc") / item->d_name / "exe", ec);
+    if (!ec && exe.string() == exePath) {
+      found = true;
+      break;
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+}  // namespace
+
+UpdateInstaller::UpdateInstaller(std::string programFolder)
+    : folder_(std::move(programFolder)), staging_(folder_ + "/" + kStagingName) {}
+
+bool UpdateInstaller::Fail(std::string message) {
+  error_ = std::move(message);
+  std::error_code ec;
+  fs::remove_all(staging_, ec);
+  return false;
+}
+
+bool UpdateInstaller::WaitForExit(const std::string& programName, int timeoutMs) const {
+  const std::string exePath = folder_ + "/" + programName;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (IsRunning(exePath)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+bool UpdateInstaller::Install(const std::string& archiveName) {
+  files_.clear();
+  folders_.clear();
+  error_.clear();
+  std::error_code ec;
+  fs::remove_all(staging_, ec);
+  if (!Unpack(folder_ + "/" + archiveName)) return false;
+  if (!CheckTargets()) return Fail(error_);
+  if (!MoveIntoPlace()) return Fail(error_);
+  fs::remove_all(staging_, ec);
+  return true;
+}
+
+bool UpdateInstaller::Unpack(const std::string& archivePath) {
+  UnpackerHandle* handle = UnpackerOpen(archivePath.c_str(), nullptr);
+  if (!handle) return Fail("the archive cannot be opened");
+  if (mkdir(staging_.c_str(), 0700) != 0) {
+    UnpackerClose(handle);
+    return Fail("the staging folder cannot be made");
+  }
+  UnpackerSetBaseDir(handle, staging_.c_str());
+  UnpackerEntry entry{};
+  UnpackerGetEntry(handle, -1, &entry);
+  const int count = entry.index;
+  for (int i = 0; i < count; ++i) {
+    if (UnpackerGetEntry(handle, i, &entry) != kUnpackOk) {
+      UnpackerClose(handle);
+      return Fail("entry " + std::to_string(i) + " is damaged");
+    }
+    if (handle->unpacker->CachedEntryRefused()) {
+      UnpackerClose(handle);
+      return Fail("entry " + std::to_string(i) + " has a name or type that is refused");
+    }
+    const unsigned mode = handle->unpacker->CachedUnixMode();
+    const bool isFolder = (entry.attributes & kAttrDirectory) != 0;
+    const std::string name = entry.name;
+    if (UnpackerExtract(handle, i, name.c_str()) != kUnpackOk) {
+      UnpackerClose(handle);
+      return Fail("entry " + std::to_string(i) + " did not unpack cleanly");
+    }
+    if (isFolder) folders_.push_back(ToSlashes(name));
+    else files_.push_back({ToSlashes(name), mode});
+  }
+  UnpackerClose(handle);
+  return true;
+}
+
+// Nothing may be written through a symbolic link, and a file never replaces a folder.
+bool UpdateInstaller::TargetIsPlain(const std::string& relative, bool isFile) const {
+  const std::vector<std::string> steps = PathSteps(relative);
+  if (steps.front() == kStagingName) return false;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    struct stat st {};
+    if (lstat((folder_ + "/" + steps[i]).c_str(), &st) != 0) return true;
+    if (S_ISLNK(st.st_mode)) return false;
+    const bool wantFile = isFile && i + 1 == steps.size();
+    if (wantFile ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode)) return false;
+  }
+  return true;
+}
+
+bool UpdateInstaller::CheckTargets() {
+  for (const auto& f : folders_) {
+    if (!TargetIsPlain(f, false)) return Fail("\"" + f + "\" is not a plain folder");
+  }
+  for (const auto& f : files_) {
+    if (!TargetIsPlain(f.relative, true)) return Fail("\"" + f.relative + "\" is not a plain file");
+  }
+  return true;
+}
+
+bool UpdateInstaller::MoveIntoPlace() {
+  const std::string backup = staging_ + "/" + kBackupName;
+  std::error_code ec;
+  fs::create_directories(backup, ec);
+  for (const auto& f : folders_) fs::create_directories(folder_ + "/" + f, ec);
+
+  // Old files go to the backup folder under their index, so a failure can put them back.
+  std::vector<bool> hadOld;
+  auto rollBack = [&]() {
+    for (std::size_t j = hadOld.size(); j-- > 0;) {
+      const std::string target = folder_ + "/" + files_[j].relative;
+      if (hadOld[j]) rename((backup + "/" + std::to_string(j)).c_str(), target.c_str());
+      else unlink(target.c_str());
+    }
+  };
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const std::string target = folder_ + "/" + files_[i].relative;
+    const std::string staged = staging_ + "/" + files_[i].relative;
+    fs::create_directories(fs::path(target).parent_path(), ec);
+    struct stat old {};
+    const bool exists = lstat(target.c_str(), &old) == 0;
+    // Programs keep their execute permission: an old file's mode wins over an archive without modes.
+    mode_t mode = files_[i].unixMode ? files_[i].unixMode : 0644;
+    if (exists && !files_[i].unixMode) mode = old.st_mode & 07777;
+    chmod(staged.c_str(), mode);
+    if (exists && rename(target.c_str(), (backup + "/" + std::to_string(i)).c_str()) != 0) {
+      rollBack();
+      return Fail("\"" + files_[i].relative + "\" cannot be replaced");
+    }
+    hadOld.push_back(exists);
+    if (rename(staged.c_str(), target.c_str()) != 0) {
+      rollBack();
+      return Fail("\"" + files_[i].relative + "\" cannot be moved into place");
+    }
+  }
+  return true;
+}
