@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Local catalogue server: publishes a sample catalogue on 127.0.0.1 only.
+
+  server.py --data FOLDER [--port N] [--log FILE] [--withhold-binary] [--missing NAME,...]
+            [--drop NAME,...] [--cp936]
+
+The sample catalogue is made in FOLDER first when it is not there yet.
+--port 0 (the default) picks a free port; the first line printed is "PORT <n>".
+The switches can also be changed while it runs: GET /_control/set?withhold=1&missing=..&drop=..&cp936=1,
+GET /_control/log lists the requests served so far, GET /_control/reset forgets them.
+"""
+
+import argparse
+import json
+import os
+import socket
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+DATA_PREFIX = "/mp3web/testjson/"
+CLIP_PREFIX = "/mp3web/mp3key/"
+BINARY = ("downdict.dat", "downkey.dat", "downad.dat")
+PAGES = ("dict_json.asp", "key_json.asp", "phr_json.asp", "mp3key_json.asp", "mp3phr_json.asp")
+NOT_FOUND_PAGE = (
+    '<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Strict//EN" '
+    '"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd">\r\n'
+    "<html><head><title>404 - Not Found</title></head>\r\n"
+    "<body><h3>HTTP Error 404.0 - Not Found</h3>"
+    "<p>The resource you are looking for has been removed, had its name changed, "
+    "or is temporarily unavailable.</p></body></html>\r\n").encode("ascii")
+
+
+class State:
+    def __init__(self, args):
+        self.lock = threading.Lock()
+        self.log = []
+        self.log_file = open(args.log, "a", encoding="utf-8") if args.log else None
+        self.withhold = args.withhold_binary
+        self.missing = set(filter(None, args.missing.split(",")))
+        self.drop = set(filter(None, args.drop.split(",")))
+        self.cp936 = args.cp936
+        self.data = os.path.join(args.data, "data")
+        self.clips = os.path.join(args.data, "clips")
+        with open(os.path.join(self.data, "mp3ad_pages.json"), encoding="utf-8") as f:
+            self.ad_pages = json.load(f)
+
+    def record(self, line):
+        with self.lock:
+            self.log.append(line)
+            if self.log_file:
+                self.log_file.write(line + "\n")
+                self.log_file.flush()
+
+
+class Handler(BaseHTTPRequestHandler):
+    server_version = "CatalogueServer/1"
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        url = urlsplit(self.path)
+        state = self.server.state
+        if url.path.startswith("/_control/"):
+            return self.control(url)
+        state.record(self.path)
+        name = url.path.rsplit("/", 1)[-1]
+        if name in state.missing or (state.withhold and name in BINARY):
+            return self.reply(404, NOT_FOUND_PAGE, "text/html")
+        if url.path.startswith(DATA_PREFIX) and "/" not in url.path[len(DATA_PREFIX):]:
+            return self.data(name, parse_qs(url.query))
+        if url.path.startswith(CLIP_PREFIX) and name in os.listdir(state.clips):
+            with open(os.path.join(state.clips, name), "rb") as f:
+                return self.reply(200, f.read(), "application/octet-stream", name)
+        return self.reply(404, NOT_FOUND_PAGE, "text/html")
+
+    def data(self, name, query):
+        state = self.server.state
+        if name in BINARY:
+            with open(os.path.join(state.data, name), "rb") as f:
+                return self.reply(200, f.read(), "application/octet-stream", name)
+        if name in PAGES:
+            with open(os.path.join(state.data, name + ".json"), encoding="utf-8") as f:
+                return self.text(json.load(f), name)
+        if name == "mp3ad_json.asp":
+            pages = state.ad_pages.get(query.get("record_id", [""])[0], [])
+            try:
+                page = int(query.get("page_id", ["0"])[0])
+            except ValueError:
+                page = 0
+            entries = pages[page - 1] if 1 <= page <= len(pages) else []
+            return self.text({"admp3info": entries}, name)
+        return self.reply(404, NOT_FOUND_PAGE, "text/html")
+
+    def text(self, doc, name):
+        body = json.dumps(doc, ensure_ascii=False, indent=1)
+        if self.server.state.cp936:
+            return self.reply(200, body.encode("gb18030"), "text/html; charset=gb2312", name)
+        return self.reply(200, body.encode("utf-8"), "text/html; charset=utf-8", name)
+
+    def reply(self, status, body, content_type, name=None):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        if name and name in self.server.state.drop:
+            # Announce the whole body, send half of it, and hang up.
+            self.wfile.write(body[:len(body) // 2])
+            self.wfile.flush()
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        self.wfile.write(body)
+
+    def control(self, url):
+        state = self.server.state
+        query = parse_qs(url.query)
+        if url.path == "/_control/log":
+            with state.lock:
+                body = "".join(line + "\n" for line in state.log)
+            return self.reply(200, body.encode("utf-8"), "text/plain")
+        if url.path == "/_control/reset":
+            with state.lock:
+                state.log.clear()
+            return self.reply(200, b"ok\n", "text/plain")
+        if url.path == "/_control/set":
+            with state.lock:
+                if "withhold" in query:
+                    state.withhold = query["withhold"][0] == "1"
+                if "cp936" in query:
+                    state.cp936 = query["cp936"][0] == "1"
+                if "missing" in query or url.query.find("missing=") >= 0:
+                    state.missing = set(filter(None, query.get("missing", [""])[0].split(",")))
+                if "drop" in query or url.query.find("drop=") >= 0:
+                    state.drop = set(filter(None, query.get("drop", [""])[0].split(",")))
+            return self.reply(200, b"ok\n", "text/plain")
+        return self.reply(404, NOT_FOUND_PAGE, "text/html")
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Local catalogue server (127.0.0.1 only)")
+    parser.add_argument("--data", required=True, help="folder made by make_sample.py")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--log", help="append each request line to this file")
+    parser.add_argument("--withhold-binary", action="store_true", help="answer the .dat files with a 404 page")
+    parser.add_argument("--missing", default="", help="names answered with a 404 page")
+    parser.add_argument("--drop", default="", help="names whose body is cut off halfway")
+    parser.add_argument("--cp936", action="store_true", help="JSON pages in code page 936 (local test mode)")
+    args = parser.parse_args()
+    if not os.path.exists(os.path.join(args.data, "summary.json")):
+        import make_sample
+        make_sample.build(args.data)
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.daemon_threads = True
+    server.state = State(args)
+    print("PORT %d" % server.server_address[1], flush=True)
+    try:
+        server.serve_forever(poll_interval=0.1)
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
