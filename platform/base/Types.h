@@ -52,6 +52,7 @@ using PBYTE = BYTE*;
 using LPWORD = WORD*;
 using LPDWORD = DWORD*;
 using LPLONG = LONG*;
+using PLONG = LONG*;
 using LPINT = int*;
 using LPBOOL = BOOL*;
 using PUINT = UINT*;

@@ -1,0 +1,308 @@
+#include "platform/base/Profile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/base/Errors.h"
+#include "platform/base/Path.h"
+
+namespace {
+
+std::mutex g_profileLock;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Trim(const std::string& s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// ASCII case ignored, double-byte characters compared as they are.
+bool SameName(const std::string& a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n;) {
+    const int len = MbCharLength(a.data() + i, n - i);
+    if (len == 1) {
+      if (Fold(a[i]) != Fold(b[i])) return false;
+    } else if (a.compare(i, static_cast<size_t>(len), b + i, static_cast<size_t>(len)) != 0) {
+      return false;
+    }
+    i += static_cast<size_t>(len);
+  }
+  return true;
+}
+
+std::string NativeFile(const char* file) {
+  if (LastSeparator(file) < 0) return PathToNative((ProgramFolderGb() + "/" + file).c_str());
+  return PathToNative(file);
+}
+
+struct Line {
+  std::string text;
+  bool IsSection() const {
+    const std::string t = Trim(text);
+    return !t.empty() && t[0] == '[';
+  }
+  std::string SectionName() const {
+    std::string t = Trim(text).substr(1);
+    const size_t close = t.find(']');
+    if (close != std::string::npos) t.resize(close);
+    return Trim(t);
+  }
+  bool IsEntry() const {
+    const std::string t = Trim(text);
+    return !t.empty() && t[0] != ';' && t[0] != '[';
+  }
+  std::string Key() const { return Trim(text.substr(0, text.find('='))); }
+  std::optional<std::string> Value() const {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    return Trim(text.substr(eq + 1));
+  }
+};
+
+class IniFile {
+ public:
+  explicit IniFile(std::string native) : native_(std::move(native)) {}
+
+  bool Load() {
+    FILE* f = std::fopen(native_.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::string data;
+    char buffer[8192];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+    std::fclose(f);
+    size_t start = 0;
+    while (start < data.size()) {
+      size_t end = data.find('\n', start);
+      if (end == std::string::npos) end = data.size();
+      std::string text = data.substr(start, end - start);
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      lines_.push_back({std::move(text)});
+      start = end + 1;
+    }
+    return true;
+  }
+
+  bool Save() const {
+    std::string data;
+    for (const Line& l : lines_) data += l.text + "\r\n";
+    const std::string temp = native_ + ".tmp" + std::to_string(getpid());
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), native_.c_str()) != 0) {
+      std::remove(temp.c_str());
+      return false;
+    }
+    return true;
+  }
+
+  // [first line of the section's body, end) or nullopt; the header is at first - 1.
+  std::optional<std::pair<size_t, size_t>> Section(const char* name) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (!lines_[i].IsSection() || !SameName(lines_[i].SectionName(), name)) continue;
+      size_t end = i + 1;
+      while (end < lines_.size() && !lines_[end].IsSection()) ++end;
+      return std::make_pair(i + 1, end);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<size_t> Entry(std::pair<size_t, size_t> range, const char* key) const {
+    for (size_t i = range.first; i < range.second; ++i) {
+      if (lines_[i].IsEntry() && SameName(lines_[i].Key(), key)) return i;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::string> SectionNames() const {
+    std::vector<std::string> names;
+    for (const Line& l : lines_) {
+      if (l.IsSection()) names.push_back(l.SectionName());
+    }
+    return names;
+  }
+
+  std::vector<std::string> Keys(std::pair<size_t, size_t> range) const {
+    std::vector<std::string> keys;
+    for (size_t i = range.first; i < range.second; ++i) {
+      if (lines_[i].IsEntry()) keys.push_back(lines_[i].Key());
+    }
+    return keys;
+  }
+
+  std::vector<Line>& lines() { return lines_; }
+  const std::vector<Line>& lines() const { return lines_; }
+
+ private:
+  std::string native_;
+  std::vector<Line> lines_;
+};
+
+std::string Unquote(const std::string& value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+DWORD CopyValue(const std::string& value, LPSTR buffer, DWORD size) {
+  const size_t n = value.size() < size ? value.size() : size - 1;
+  std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+  return static_cast<DWORD>(n);
+}
+
+// Names each followed by a terminator, then one more.
+DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
+  std::string list;
+  for (const std::string& n : names) {
+    list += n;
+    list += '\0';
+  }
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  if (list.size() + 1 <= size) {
+    std::memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = '\0';
+    return static_cast<DWORD>(list.size());
+  }
+  std::memcpy(buffer, list.data(), size - 2);
+  buffer[size - 2] = '\0';
+  buffer[size - 1] = '\0';
+  return size - 2;
+}
+
+std::optional<std::string> Lookup(const IniFile& ini, const char* section, const char* key) {
+  const auto range = ini.Section(section);
+  if (!range) return std::nullopt;
+  const auto at = ini.Entry(*range, key);
+  if (!at) return std::nullopt;
+  const auto value = ini.lines()[*at].Value();
+  return value ? Unquote(*value) : std::string();
+}
+
+long long ParseInt(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int base = 10;
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  unsigned long long v = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (base == 16 && Fold(c) >= 'a' && Fold(c) <= 'f') {
+      d = Fold(c) - 'a' + 10;
+    } else {
+      break;
+    }
+    v = (v * static_cast<unsigned>(base) + static_cast<unsigned>(d)) & 0xFFFFFFFFull;
+  }
+  const auto u = static_cast<unsigned>(v);
+  return negative ? -static_cast<long long>(u) : static_cast<long long>(u);
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                               LPCSTR file) {
+  if (buffer == nullptr || size == 0) return 0;
+  if (file == nullptr || *file == '\0') {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::lock_guard hold(g_profileLock);
+  IniFile ini(NativeFile(file));
+  const bool loaded = ini.Load();
+  if (!loaded) SetLastError(ERROR_FILE_NOT_FOUND);
+  if (section == nullptr) return CopyList(ini.SectionNames(), buffer, size);
+  if (key == nullptr) {
+    const auto range = ini.Section(section);
+    return CopyList(range ? ini.Keys(*range) : std::vector<std::string>(), buffer, size);
+  }
+  if (const auto value = Lookup(ini, section, key)) return CopyValue(*value, buffer, size);
+  std::string fallback = defaultValue == nullptr ? "" : defaultValue;
+  while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
+  return CopyValue(fallback, buffer, size);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
+  if (section == nullptr || key == nullptr || file == nullptr) return static_cast<UINT>(defaultValue);
+  std::optional<std::string> value;
+  {
+    std::lock_guard hold(g_profileLock);
+    IniFile ini(NativeFile(file));
+    if (ini.Load()) value = Lookup(ini, section, key);
+  }
+  if (!value || value->empty()) return static_cast<UINT>(defaultValue);
+  return static_cast<UINT>(ParseInt(*value));
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (section == nullptr) return key == nullptr && value == nullptr ? TRUE : FALSE;
+  if (file == nullptr || *file == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard hold(g_profileLock);
+  IniFile ini(NativeFile(file));
+  ini.Load();
+  std::vector<Line>& lines = ini.lines();
+  const auto range = ini.Section(section);
+  if (key == nullptr) {
+    if (!range) return TRUE;
+    lines.erase(lines.begin() + static_cast<long>(range->first - 1), lines.begin() + static_cast<long>(range->second));
+  } else if (value == nullptr) {
+    if (!range) return TRUE;
+    const auto at = ini.Entry(*range, key);
+    if (!at) return TRUE;
+    lines.erase(lines.begin() + static_cast<long>(*at));
+  } else {
+    const std::string entry = std::string(key) + "=" + value;
+    if (!range) {
+      if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back({""});
+      lines.push_back({"[" + std::string(section) + "]"});
+      lines.push_back({entry});
+    } else if (const auto at = ini.Entry(*range, key)) {
+      lines[*at].text = entry;
+    } else {
+      // After the last non-empty line of the section, so blank separators stay below.
+      size_t insertAt = range->first;
+      for (size_t i = range->first; i < range->second; ++i) {
+        if (!Trim(lines[i].text).empty()) insertAt = i + 1;
+      }
+      lines.insert(lines.begin() + static_cast<long>(insertAt), {entry});
+    }
+  }
+  if (!ini.Save()) {
+    SetLastError(ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
+}
