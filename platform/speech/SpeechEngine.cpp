@@ -1,0 +1,71 @@
+#include "platform/speech/SpeechEngine.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace speech_engine {
+namespace {
+
+std::mutex& EngineMutex() {
+  static std::mutex m;
+  return m;
+}
+
+// The sink of the text being spoken; the engine is used under EngineMutex only.
+const std::function<bool(const std::int16_t*, size_t)>* g_sink = nullptr;
+
+int OnSamples(short* samples, int count, espeak_EVENT*) {
+  if (g_sink == nullptr || samples == nullptr || count <= 0) return 0;
+  return (*g_sink)(samples, static_cast<size_t>(count)) ? 0 : 1;
+}
+
+int Start() {
+  static std::once_flag once;
+  static int rate = 0;
+  std::call_once(once, [] {
+    const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (r <= 0) return;
+    espeak_SetSynthCallback(&OnSamples);
+    rate = r;
+  });
+  return rate;
+}
+
+// Words per minute for a rate step: ten steps triple or third the normal speed.
+int WordsPerMinute(int rate) {
+  const double wpm = espeakRATE_NORMAL * std::pow(3.0, std::clamp(rate, -10, 10) / 10.0);
+  return std::clamp(static_cast<int>(std::lround(wpm)), espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
+}
+
+}  // namespace
+
+int SampleRate() {
+  return Start();
+}
+
+bool HasVoice(const std::string& name) {
+  if (Start() == 0) return false;
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  // Selecting by name fails for names the data does not hold.
+  return espeak_SetVoiceByName(name.c_str()) == EE_OK;
+}
+
+bool Synthesize(const std::string& ssml, const Settings& settings,
+                const std::function<bool(const std::int16_t*, size_t)>& sink) {
+  if (Start() == 0) return false;
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  if (espeak_SetVoiceByName(settings.voice.c_str()) != EE_OK) return false;
+  espeak_SetParameter(espeakRATE, WordsPerMinute(settings.rate), 0);
+  espeak_SetParameter(espeakVOLUME, std::clamp(settings.volume, 0, 100), 0);
+  espeak_SetParameter(espeakPITCH, 50, 0);
+  g_sink = &sink;
+  const espeak_ERROR r = espeak_Synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0,
+                                      espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr);
+  g_sink = nullptr;
+  return r == EE_OK;
+}
+
+}  // namespace speech_engine
