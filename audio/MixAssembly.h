@@ -1,0 +1,25 @@
+// Lays the voice over the music: fade-in, then per voice a crossfade in, the weighted middle and a
+// crossfade out, music between voices, and the tail with its fade-out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "audio/PcmOps.h"
+
+struct MixLayout {
+  int rate = 44100;   // output rate and channels: the format of both tracks
+  int channels = 2;
+  int startSec = 6;
+  int intervalSec = 10;
+  int tailSec = 10;
+  int repeats = 3;    // 0 or less: until the music ends
+  MixGains gains;
+};
+
+// Mixes in place: the music becomes the mix, and the mix is its first `result` bytes.
+// Lengths are taken in whole frames; a voice shorter than one second crossfades over half its
+// length each way instead of half a second, so it is never dropped or read past its end.
+std::size_t AssembleMix(std::span<std::uint8_t> music, std::span<const std::uint8_t> voice,
+                        const MixLayout& layout);

@@ -1,0 +1,52 @@
+// Brings a selected stretch of a track to the output rate, channel count and mono mode through the
+// PCM conversion class, block by block as the track's block table cuts it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+class Cvemopcmchange;
+
+struct PcmFormat {
+  int rate = 44100;
+  int channels = 2;
+};
+
+struct OutputFormat {
+  int rate = 44100;
+  int channels = 2;
+  int monoMode = 0;  // mono output: 0 both channels mixed, 1 left channel, 2 right channel
+};
+
+// A selection of a track: bytes [pcmOffsets[selStart], pcmOffsets[selEnd]) of its PCM, where
+// pcmOffsets[i] is the offset just past block i.
+struct TrackSelection {
+  std::span<const std::uint8_t> pcm;
+  std::span<const std::int32_t> pcmOffsets;
+  int blocks = 0;
+  int selStart = 0;
+  int selEnd = 0;
+  PcmFormat format;
+  int samplesPerBlock = 0;
+
+  // The selected bytes, empty when the selection does not lie inside the PCM and its tables.
+  std::span<const std::uint8_t> Selected() const;
+};
+
+struct ConversionProgress {
+  std::function<void(int done, int total)> step;  // after each block
+  std::function<void()> finished;
+};
+
+struct ConvertedPcm {
+  std::vector<std::uint8_t> pcm;
+  int samplesPerBlock = 0;  // one source block in output frames, 0 when unknown
+};
+
+// `selected` holds the selection's bytes (the track's own or an adjusted copy of them); the
+// track's block table cuts it. Every selected byte is converted, the converter's tail included.
+ConvertedPcm ConvertSelection(Cvemopcmchange& converter, std::span<const std::uint8_t> selected,
+                              const TrackSelection& track, const OutputFormat& out,
+                              const ConversionProgress& progress);
