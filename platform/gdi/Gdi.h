@@ -7,3 +7,5 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Draw.h"
+#include "platform/gdi/Blit.h"

@@ -115,14 +115,16 @@ TEST(Region, PolygonFillModes) {
   EXPECT_FALSE(PtInRegion(alt, 50, 50));
   EXPECT_TRUE(PtInRegion(wind, 50, 50));
   EXPECT_TRUE(PtInRegion(alt, 50, 10));
-  // A triangle as the balloon pointer: the points' row span is half open.
+  // A triangle as the balloon pointer: pixels whose centres are inside.
   const POINT tri[] = {{0, 0}, {10, 0}, {0, 10}};
   HRGN t = CreatePolygonRgn(tri, 3, ALTERNATE);
   RECT box;
   GetRgnBox(t, &box);
-  EXPECT_TRUE(Same(box, {0, 0, 10, 10}));
-  EXPECT_TRUE(PtInRegion(t, 0, 9));
-  EXPECT_FALSE(PtInRegion(t, 9, 9));
+  EXPECT_TRUE(Same(box, {0, 0, 9, 9}));
+  EXPECT_TRUE(PtInRegion(t, 8, 0));
+  EXPECT_FALSE(PtInRegion(t, 9, 0));  // centre on the edge
+  EXPECT_TRUE(PtInRegion(t, 0, 8));
+  EXPECT_FALSE(PtInRegion(t, 1, 8));
   for (HRGN r : {alt, wind, t}) DeleteObject(r);
 }
 

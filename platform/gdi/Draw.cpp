@@ -1,0 +1,401 @@
+#include "platform/gdi/Draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/gdi/Paint.h"
+
+using namespace gdi;
+
+namespace {
+
+RECT Ordered(int l, int t, int r, int b) {
+  return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
+
+Rows RectRows(const RECT& rc) {
+  Rows rows;
+  if (rc.right <= rc.left || rc.bottom <= rc.top) return rows;
+  rows.assign(rc.bottom - rc.top, std::vector<Span>{{rc.left, rc.right}});
+  return rows;
+}
+
+// The outline ring between a shape and the same shape inset by the pen width.
+template <class Make>
+BOOL DrawShape(HDC h, RECT rc, Make make) {
+  Canvas c(LookupDc(h));
+  if (!c.dc) return FALSE;
+  if (!c.Valid()) return TRUE;
+  PenInfo pen = PenOf(c);
+  BrushSampler brush(c, c.dc->st.brush);
+  std::uint8_t code = BrushCode(c);
+  if (pen.null) {
+    // Without a pen the interior grows to the outline's place, one pixel short at right and bottom.
+    RECT in{rc.left, rc.top, rc.right - 1, rc.bottom - 1};
+    PaintRowsBrush(c, in.top, make(in, 0), brush, code);
+    return TRUE;
+  }
+  int w = pen.width;
+  RECT in{rc.left + w, rc.top + w, rc.right - w, rc.bottom - w};
+  Rgn outer = Rgn::FromRows(rc.top, make(rc, 0));
+  Rgn inner = Rgn::FromRows(in.top, make(in, 2 * w));
+  PaintRgn(c, inner, brush, code);
+  Rgn ring = Rgn::Combine(outer, inner, Rgn::kDiff);
+  for (const RECT& r : ring.Rects()) {
+    for (LONG y = r.top; y < r.bottom; ++y) PaintSpan(c, y + c.oy, r.left + c.ox, r.right + c.ox, pen.value, pen.code);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+COLORREF SetPixel(HDC h, int x, int y, COLORREF color) {
+  Canvas c(LookupDc(h));
+  if (!c.Valid()) return CLR_INVALID;
+  POINT p = c.ToTarget(x, y);
+  if (!c.InClip(p.x, p.y)) return CLR_INVALID;
+  std::uint32_t v = PenValue(c, color);
+  c.t.Put(p.x, p.y, v);
+  return ToColorRef(c.t.Get(p.x, p.y));
+}
+
+BOOL SetPixelV(HDC h, int x, int y, COLORREF color) { return SetPixel(h, x, y, color) != CLR_INVALID; }
+
+COLORREF GetPixel(HDC h, int x, int y) {
+  Canvas c(LookupDc(h));
+  if (!c.t.bits) return CLR_INVALID;
+  POINT p = c.ToTarget(x, y);
+  if (!c.InClip(p.x, p.y)) return CLR_INVALID;
+  return ToColorRef(c.t.Get(p.x, p.y));
+}
+
+BOOL LineTo(HDC h, int x, int y) {
+  DcObj* dc = LookupDc(h);
+  if (!dc) return FALSE;
+  {
+    Canvas c(dc);
+    POINT pts[2] = {dc->st.cur, {x, y}};
+    if (c.Valid()) StrokePolyline(c, pts, 2, false);
+  }
+  dc->st.cur = {x, y};
+  return TRUE;
+}
+
+BOOL Polyline(HDC h, const POINT* pts, int n) {
+  Canvas c(LookupDc(h));
+  if (!c.dc || !pts || n < 2) return FALSE;
+  if (c.Valid()) StrokePolyline(c, pts, n, false);
+  return TRUE;
+}
+
+BOOL PolylineTo(HDC h, const POINT* pts, DWORD n) {
+  DcObj* dc = LookupDc(h);
+  if (!dc || !pts) return FALSE;
+  for (DWORD i = 0; i < n; ++i) LineTo(h, pts[i].x, pts[i].y);
+  return TRUE;
+}
+
+BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
+  Canvas c(LookupDc(h));
+  if (!c.dc || !pts || !counts || polygons <= 0) return FALSE;
+  if (!c.Valid()) return TRUE;
+  std::vector<std::vector<POINT>> polys;
+  const POINT* p = pts;
+  for (int i = 0; i < polygons; ++i) {
+    if (counts[i] < 0) return FALSE;
+    polys.emplace_back(p, p + counts[i]);
+    p += counts[i];
+  }
+  LONG top = 0;
+  Rows rows = PolygonRows(polys, c.dc->st.polyFillMode == WINDING, &top);
+  PaintRowsBrush(c, top, rows, BrushSampler(c, c.dc->st.brush), BrushCode(c));
+  for (const auto& poly : polys) StrokePolyline(c, poly.data(), static_cast<int>(poly.size()), true);
+  return TRUE;
+}
+
+BOOL Polygon(HDC h, const POINT* pts, int n) {
+  if (n < 2) return FALSE;
+  return PolyPolygon(h, pts, &n, 1);
+}
+
+BOOL Rectangle(HDC h, int l, int t, int r, int b) {
+  return DrawShape(h, Ordered(l, t, r, b), [](const RECT& rc, int) { return RectRows(rc); });
+}
+
+BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) {
+  return DrawShape(h, Ordered(l, t, r, b),
+                   [w, hh](const RECT& rc, int shrink) { return RoundRectRows(rc, w - shrink, hh - shrink); });
+}
+
+BOOL Ellipse(HDC h, int l, int t, int r, int b) {
+  return DrawShape(h, Ordered(l, t, r, b), [](const RECT& rc, int) { return EllipseRows(rc); });
+}
+
+int FillRect(HDC h, const RECT* rc, HBRUSH brush) {
+  Canvas c(LookupDc(h));
+  BrushObj* b = LookupBrush(brush);
+  if (!c.dc || !rc || !b) return FALSE;
+  if (!c.Valid()) return TRUE;
+  BrushSampler bs(c, b);
+  for (LONG y = rc->top; y < rc->bottom; ++y) PaintSpanBrush(c, y + c.oy, rc->left + c.ox, rc->right + c.ox, bs, 0xF0);
+  return TRUE;
+}
+
+int FrameRect(HDC h, const RECT* rc, HBRUSH brush) {
+  Canvas c(LookupDc(h));
+  BrushObj* b = LookupBrush(brush);
+  if (!c.dc || !rc || !b) return FALSE;
+  if (!c.Valid() || rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;
+  BrushSampler bs(c, b);
+  Rgn outer(*rc), inner({rc->left + 1, rc->top + 1, rc->right - 1, rc->bottom - 1});
+  PaintRgn(c, Rgn::Combine(outer, inner, Rgn::kDiff), bs, 0xF0);
+  return TRUE;
+}
+
+BOOL InvertRect(HDC h, const RECT* rc) {
+  Canvas c(LookupDc(h));
+  if (!c.dc || !rc) return FALSE;
+  if (!c.Valid()) return TRUE;
+  for (LONG y = rc->top; y < rc->bottom; ++y) PaintSpan(c, y + c.oy, rc->left + c.ox, rc->right + c.ox, 0, 0x55);
+  return TRUE;
+}
+
+
+BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush) {
+  Canvas c(LookupDc(h));
+  auto* r = LookupRgn(rgn);
+  BrushObj* b = LookupBrush(brush);
+  if (!c.dc || !r || !b) return FALSE;
+  if (c.Valid()) PaintRgn(c, r->rgn, BrushSampler(c, b), 0xF0);
+  return TRUE;
+}
+
+BOOL PaintRgn(HDC h, HRGN rgn) {
+  Canvas c(LookupDc(h));
+  auto* r = LookupRgn(rgn);
+  if (!c.dc || !r) return FALSE;
+  if (c.Valid()) PaintRgn(c, r->rgn, BrushSampler(c, c.dc->st.brush), BrushCode(c));
+  return TRUE;
+}
+
+BOOL InvertRgn(HDC h, HRGN rgn) {
+  Canvas c(LookupDc(h));
+  auto* r = LookupRgn(rgn);
+  if (!c.dc || !r) return FALSE;
+  if (!c.Valid()) return TRUE;
+  for (const RECT& rc : r->rgn.Rects()) {
+    for (LONG y = rc.top; y < rc.bottom; ++y) PaintSpan(c, y + c.oy, rc.left + c.ox, rc.right + c.ox, 0, 0x55);
+  }
+  return TRUE;
+}
+
+BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int w, int hh) {
+  Canvas c(LookupDc(h));
+  auto* r = LookupRgn(rgn);
+  BrushObj* b = LookupBrush(brush);
+  if (!c.dc || !r || !b || w < 0 || hh < 0) return FALSE;
+  if (!c.Valid()) return TRUE;
+  // The frame is the region less its erosion: a pixel stays inside when its
+  // neighbours up to w across and h down are in the region too.
+  Rgn inner = r->rgn;
+  for (int d = 1; d <= w; ++d) {
+    Rgn a = r->rgn, bb = r->rgn;
+    a.Offset(d, 0);
+    bb.Offset(-d, 0);
+    inner = Rgn::Combine(Rgn::Combine(inner, a, Rgn::kAnd), bb, Rgn::kAnd);
+  }
+  for (int d = 1; d <= hh; ++d) {
+    Rgn a = r->rgn, bb = r->rgn;
+    a.Offset(0, d);
+    bb.Offset(0, -d);
+    inner = Rgn::Combine(Rgn::Combine(inner, a, Rgn::kAnd), bb, Rgn::kAnd);
+  }
+  PaintRgn(c, Rgn::Combine(r->rgn, inner, Rgn::kDiff), BrushSampler(c, b), 0xF0);
+  return TRUE;
+}
+
+BOOL DrawFocusRect(HDC h, const RECT* rc) {
+  Canvas c(LookupDc(h));
+  if (!c.dc || !rc) return FALSE;
+  if (!c.Valid() || rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;
+  // Every other pixel of the outline, inverted; drawing twice restores the pixels.
+  auto dot = [&](int x, int y) {
+    if (((x + y) & 1) == 0) PaintSpan(c, y + c.oy, x + c.ox, x + c.ox + 1, 0, 0x55);
+  };
+  for (LONG x = rc->left; x < rc->right; ++x) {
+    dot(x, rc->top);
+    if (rc->bottom - 1 > rc->top) dot(x, rc->bottom - 1);
+  }
+  for (LONG y = rc->top + 1; y < rc->bottom - 1; ++y) {
+    dot(rc->left, y);
+    if (rc->right - 1 > rc->left) dot(rc->right - 1, y);
+  }
+  return TRUE;
+}
+
+namespace {
+
+void HLine(Canvas& c, int x0, int x1, int y, COLORREF color) {
+  PaintSpan(c, y + c.oy, x0 + c.ox, x1 + c.ox, PenValue(c, color), 0xF0);
+}
+void VLine(Canvas& c, int x, int y0, int y1, COLORREF color) {
+  std::uint32_t v = PenValue(c, color);
+  for (int y = y0; y < y1; ++y) PaintSpan(c, y + c.oy, x + c.ox, x + c.ox + 1, v, 0xF0);
+}
+
+}  // namespace
+
+BOOL DrawEdge(HDC h, LPRECT prc, UINT edge, UINT flags) {
+  Canvas c(LookupDc(h));
+  if (!c.dc || !prc) return FALSE;
+  RECT rc = *prc;
+  enum { kFace = 15, kShadow = 16, kHilight = 20, kDkShadow = 21, kLight = 22, kWindow = 5, kFrame = 6 };
+  // Colours of the outer and inner rings: top-left, then bottom-right.
+  COLORREF outTL = 0, outBR = 0, inTL = 0, inBR = 0;
+  bool outer = edge & BDR_OUTER, inner = edge & BDR_INNER;
+  bool soft = flags & BF_SOFT;
+  if (flags & BF_MONO) {
+    outTL = outBR = inTL = inBR = SysColor(kFrame);
+  } else if (flags & BF_FLAT) {
+    outTL = outBR = SysColor(kShadow);
+    inTL = inBR = SysColor(kFace);
+  } else {
+    if (edge & BDR_RAISEDOUTER) outTL = SysColor(soft ? kHilight : kLight), outBR = SysColor(kDkShadow);
+    if (edge & BDR_SUNKENOUTER) outTL = SysColor(soft ? kDkShadow : kShadow), outBR = SysColor(kHilight);
+    if (edge & BDR_RAISEDINNER) inTL = SysColor(soft ? kLight : kHilight), inBR = SysColor(kShadow);
+    if (edge & BDR_SUNKENINNER) inTL = SysColor(soft ? kShadow : kDkShadow), inBR = SysColor(kLight);
+  }
+  auto ring = [&](COLORREF tl, COLORREF br) {
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+    if (c.Valid()) {
+      if (flags & BF_TOP) HLine(c, rc.left, rc.right, rc.top, tl);
+      if (flags & BF_LEFT) VLine(c, rc.left, rc.top, rc.bottom, tl);
+      if (flags & BF_BOTTOM) HLine(c, rc.left, rc.right, rc.bottom - 1, br);
+      if (flags & BF_RIGHT) VLine(c, rc.right - 1, rc.top, rc.bottom, br);
+    }
+    if (flags & BF_TOP) ++rc.top;
+    if (flags & BF_LEFT) ++rc.left;
+    if (flags & BF_BOTTOM) --rc.bottom;
+    if (flags & BF_RIGHT) --rc.right;
+  };
+  if (outer) ring(outTL, outBR);
+  if (inner) ring(inTL, inBR);
+  if ((flags & BF_MIDDLE) && c.Valid() && rc.right > rc.left) {
+    COLORREF mid = SysColor((flags & BF_MONO) || (flags & BF_FLAT) ? kWindow : kFace);
+    for (LONG y = rc.top; y < rc.bottom; ++y) HLine(c, rc.left, rc.right, y, mid);
+  }
+  if (flags & BF_ADJUST) *prc = rc;
+  return TRUE;
+}
+
+BOOL FloodFill(HDC h, int x, int y, COLORREF border) { return ExtFloodFill(h, x, y, border, FLOODFILLBORDER); }
+
+BOOL ExtFloodFill(HDC h, int x, int y, COLORREF color, UINT type) {
+  Canvas c(LookupDc(h));
+  if (!c.Valid()) return FALSE;
+  POINT s = c.ToTarget(x, y);
+  if (!c.InClip(s.x, s.y)) return FALSE;
+  std::uint32_t key = c.t.Snap(ToPixel(ResolveColor(color)));
+  bool surface = type == FLOODFILLSURFACE;
+  auto fillable = [&](int px, int py) {
+    bool same = c.t.Get(px, py) == key;
+    return surface ? same : !same;
+  };
+  if (!fillable(s.x, s.y)) return FALSE;
+  // Mark the area first, then paint it, so the brush colour cannot stop the walk.
+  std::vector<std::uint8_t> seen(static_cast<std::size_t>(c.t.w) * c.t.h, 0);
+  auto idx = [&](int px, int py) { return static_cast<std::size_t>(py) * c.t.w + px; };
+  std::vector<POINT> stack{s};
+  std::vector<std::pair<int, Span>> spans;
+  while (!stack.empty()) {
+    POINT p = stack.back();
+    stack.pop_back();
+    if (seen[idx(p.x, p.y)] || !fillable(p.x, p.y) || !c.InClip(p.x, p.y)) continue;
+    int l = p.x, r = p.x;
+    while (l > 0 && !seen[idx(l - 1, p.y)] && fillable(l - 1, p.y) && c.InClip(l - 1, p.y)) --l;
+    while (r + 1 < c.t.w && !seen[idx(r + 1, p.y)] && fillable(r + 1, p.y) && c.InClip(r + 1, p.y)) ++r;
+    for (int i = l; i <= r; ++i) seen[idx(i, p.y)] = 1;
+    spans.push_back({p.y, {l, r + 1}});
+    for (int ny : {p.y - 1, p.y + 1}) {
+      if (ny < 0 || ny >= c.t.h) continue;
+      for (int i = l; i <= r; ++i) {
+        if (!seen[idx(i, ny)] && fillable(i, ny) && (i == l || seen[idx(i - 1, ny)] || !fillable(i - 1, ny))) {
+          stack.push_back({i, ny});
+        }
+      }
+    }
+  }
+  BrushSampler bs(c, c.dc->st.brush);
+  for (const auto& [py, sp] : spans) PaintSpanBrush(c, py, sp.first, sp.second, bs, 0xF0);
+  return TRUE;
+}
+
+namespace {
+
+std::uint32_t Mix16(const TRIVERTEX& a, const TRIVERTEX& b, long num, long den) {
+  auto ch = [&](COLOR16 ca, COLOR16 cb) {
+    long v = den > 0 ? ca + (static_cast<long>(cb) - ca) * num / den : ca;
+    return static_cast<std::uint32_t>(v >> 8) & 0xFF;
+  };
+  return (ch(a.Red, b.Red) << 16) | (ch(a.Green, b.Green) << 8) | ch(a.Blue, b.Blue);
+}
+
+}  // namespace
+
+BOOL GradientFill(HDC h, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nm, ULONG mode) {
+  Canvas c(LookupDc(h));
+  if (!c.dc || !v || !mesh) return FALSE;
+  if (!c.Valid()) return TRUE;
+  if (mode == GRADIENT_FILL_TRIANGLE) {
+    auto* tris = static_cast<GRADIENT_TRIANGLE*>(mesh);
+    for (ULONG i = 0; i < nm; ++i) {
+      if (tris[i].Vertex1 >= nv || tris[i].Vertex2 >= nv || tris[i].Vertex3 >= nv) return FALSE;
+      const TRIVERTEX &a = v[tris[i].Vertex1], &b = v[tris[i].Vertex2], &d = v[tris[i].Vertex3];
+      double den = double(b.y - d.y) * (a.x - d.x) + double(d.x - b.x) * (a.y - d.y);
+      if (den == 0) continue;
+      LONG top = 0;
+      Rows rows = PolygonRows({{{a.x, a.y}, {b.x, b.y}, {d.x, d.y}}}, false, &top);
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        LONG y = top + static_cast<LONG>(r);
+        for (const Span& s : rows[r]) {
+          for (LONG x = s.first; x < s.second; ++x) {
+            double w1 = (double(b.y - d.y) * (x - d.x) + double(d.x - b.x) * (y - d.y)) / den;
+            double w2 = (double(d.y - a.y) * (x - d.x) + double(a.x - d.x) * (y - d.y)) / den;
+            double w3 = 1 - w1 - w2;
+            auto ch = [&](COLOR16 p, COLOR16 q, COLOR16 z) {
+              return static_cast<std::uint32_t>(std::clamp(w1 * p + w2 * q + w3 * z, 0.0, 65535.0)) >> 8;
+            };
+            std::uint32_t px = (ch(a.Red, b.Red, d.Red) << 16) | (ch(a.Green, b.Green, d.Green) << 8) |
+                               ch(a.Blue, b.Blue, d.Blue);
+            PaintSpan(c, y + c.oy, x + c.ox, x + c.ox + 1, c.t.Snap(px), 0xF0);
+          }
+        }
+      }
+    }
+    return TRUE;
+  }
+  if (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V) return FALSE;
+  auto* rects = static_cast<GRADIENT_RECT*>(mesh);
+  for (ULONG i = 0; i < nm; ++i) {
+    if (rects[i].UpperLeft >= nv || rects[i].LowerRight >= nv) return FALSE;
+    TRIVERTEX a = v[rects[i].UpperLeft], b = v[rects[i].LowerRight];
+    RECT rc = Ordered(a.x, a.y, b.x, b.y);
+    // Colours run from the upper-left vertex's edge to the other edge, in steps of one pixel.
+    if (mode == GRADIENT_FILL_RECT_H) {
+      if (a.x > b.x) std::swap(a, b);
+      long span = rc.right - rc.left;
+      for (LONG x = rc.left; x < rc.right; ++x) {
+        std::uint32_t px = c.t.Snap(Mix16(a, b, x - rc.left, span));
+        for (LONG y = rc.top; y < rc.bottom; ++y) PaintSpan(c, y + c.oy, x + c.ox, x + c.ox + 1, px, 0xF0);
+      }
+    } else {
+      if (a.y > b.y) std::swap(a, b);
+      long span = rc.bottom - rc.top;
+      for (LONG y = rc.top; y < rc.bottom; ++y) {
+        PaintSpan(c, y + c.oy, rc.left + c.ox, rc.right + c.ox, c.t.Snap(Mix16(a, b, y - rc.top, span)), 0xF0);
+      }
+    }
+  }
+  return TRUE;
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "GdiFixture.h"
+
+namespace {
+
+// Ternary operations over S = 0x0F, D = 0x33, P = 0x55 (red channel; the others alike).
+TEST(Blit, RasterOperationsFromTheirCode) {
+  struct {
+    DWORD rop;
+    int expect;
+  } table[] = {
+      {SRCCOPY, 0x0F},   {SRCPAINT, 0x3F},  {SRCAND, 0x03},    {SRCINVERT, 0x3C},  {SRCERASE, 0x0C},
+      {NOTSRCCOPY, 0xF0}, {NOTSRCERASE, 0xC0}, {MERGECOPY, 0x05}, {MERGEPAINT, 0xF3}, {PATCOPY, 0x55},
+      {PATPAINT, 0xF7},  {PATINVERT, 0x66}, {DSTINVERT, 0xCC}, {BLACKNESS, 0x00},  {WHITENESS, 0xFF},
+      {0x00B8074Au, 0x53},  // PSDPxax: S ? D : P
+  };
+  Canvas32 src(2, 2, RGB(0x0F, 0x0F, 0x0F));
+  HBRUSH pat = CreateSolidBrush(RGB(0x55, 0x55, 0x55));
+  for (const auto& t : table) {
+    Canvas32 dst(2, 2, RGB(0x33, 0x33, 0x33));
+    SelectObject(dst.dc(), pat);
+    ASSERT_TRUE(BitBlt(dst.dc(), 0, 0, 2, 2, src.dc(), 0, 0, t.rop));
+    EXPECT_EQ(GetRValue(dst.At(1, 1)), t.expect) << std::hex << t.rop;
+    SelectObject(dst.dc(), GetStockObject(WHITE_BRUSH));
+  }
+  DeleteObject(pat);
+}
+
+TEST(Blit, MonochromeConversions) {
+  // Colour to monochrome: the source's background colour becomes 1 (white), all else 0.
+  Canvas32 colour(4, 1);
+  SetPixel(colour.dc(), 0, 0, kRed);
+  SetPixel(colour.dc(), 1, 0, RGB(0, 0, 255));
+  SetPixel(colour.dc(), 2, 0, kRed);
+  SetBkColor(colour.dc(), kRed);
+  HDC mdc = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(mdc, mono);
+  BitBlt(mdc, 0, 0, 4, 1, colour.dc(), 0, 0, SRCCOPY);
+  const COLORREF expectMono[] = {kWhite, kBlack, kWhite, kBlack};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(GetPixel(mdc, x, 0), expectMono[x]) << x;
+
+  // Monochrome to colour: 0 takes the destination's text colour, 1 its background colour.
+  Canvas32 out(4, 1);
+  SetTextColor(out.dc(), RGB(1, 2, 3));
+  SetBkColor(out.dc(), RGB(200, 100, 50));
+  BitBlt(out.dc(), 0, 0, 4, 1, mdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(out.At(0, 0), RGB(200, 100, 50));
+  EXPECT_EQ(out.At(1, 0), RGB(1, 2, 3));
+
+  // The classic transparent-mask sequence: AND the mask, OR the masked image.
+  Canvas32 scene(4, 1, RGB(9, 9, 9));
+  SetTextColor(scene.dc(), kBlack);
+  SetBkColor(scene.dc(), kWhite);
+  BitBlt(scene.dc(), 0, 0, 4, 1, mdc, 0, 0, SRCAND);
+  EXPECT_EQ(scene.At(0, 0), RGB(9, 9, 9));
+  EXPECT_EQ(scene.At(1, 0), kBlack);
+
+  // A new memory DC makes monochrome bitmaps until a colour bitmap is selected.
+  HDC fresh = CreateCompatibleDC(nullptr);
+  HBITMAP cb = CreateCompatibleBitmap(fresh, 3, 3);
+  BITMAP bm;
+  GetObject(cb, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HBITMAP cc = CreateCompatibleBitmap(colour.dc(), 3, 3);
+  GetObject(cc, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  DeleteDC(fresh);
+  DeleteObject(cb);
+  DeleteObject(cc);
+  SelectObject(mdc, old);
+  DeleteObject(mono);
+  DeleteDC(mdc);
+}
+
+TEST(Blit, StretchTransparentAndAlpha) {
+  Canvas32 src(2, 2);
+  SetPixel(src.dc(), 0, 0, kRed);
+  SetPixel(src.dc(), 1, 1, kBlack);
+  Canvas32 dst(4, 4, RGB(0, 255, 0));
+  StretchBlt(dst.dc(), 0, 0, 4, 4, src.dc(), 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(dst.Picture(kRed), "##..\n##..\n....\n....\n");
+  EXPECT_EQ(dst.Picture(kBlack), "....\n....\n..##\n..##\n");
+  // Negative width mirrors.
+  StretchBlt(dst.dc(), 4, 0, -4, 4, src.dc(), 0, 0, 2, 2, SRCCOPY);
+  EXPECT_EQ(dst.Picture(kRed), "..##\n..##\n....\n....\n");
+
+  dst.Fill(RGB(0, 255, 0));
+  TransparentBlt(dst.dc(), 0, 0, 2, 2, src.dc(), 0, 0, 2, 2, kWhite);
+  EXPECT_EQ(dst.At(0, 0), kRed);
+  EXPECT_EQ(dst.At(1, 0), RGB(0, 255, 0));  // key colour left out
+  EXPECT_EQ(dst.At(1, 1), kBlack);
+
+  dst.Fill(RGB(0, 0, 0));
+  BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
+  AlphaBlend(dst.dc(), 0, 0, 2, 2, src.dc(), 0, 0, 2, 2, half);
+  EXPECT_EQ(dst.At(1, 0), RGB(128, 128, 128));
+  // Per-pixel alpha: premultiplied source.
+  src.pixels()[0] = 0x80800000u;  // alpha 0x80, red 0x80
+  dst.Fill(RGB(0, 0, 200));
+  BLENDFUNCTION perPixel{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(dst.dc(), 0, 0, 1, 1, src.dc(), 0, 0, 1, 1, perPixel);
+  EXPECT_EQ(dst.At(0, 0), RGB(128, 0, 99));
+  // A source rectangle outside the source is refused.
+  EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 2, 2, src.dc(), 1, 1, 2, 2, half));
+}
+
+TEST(Blit, OverlappingCopyWithinOneBitmap) {
+  Canvas32 cv(6, 1);
+  for (int x = 0; x < 6; ++x) SetPixel(cv.dc(), x, 0, RGB(x * 10, 0, 0));
+  BitBlt(cv.dc(), 1, 0, 5, 1, cv.dc(), 0, 0, SRCCOPY);
+  for (int x = 1; x < 6; ++x) EXPECT_EQ(GetRValue(cv.At(x, 0)), (x - 1) * 10);
+}
+
+TEST(Blit, DibSectionsOfEveryDepthRoundTrip) {
+  // A 3x2 picture written through GetDIBits/SetDIBits at each depth comes back the same
+  // wherever the depth can hold its colours.
+  const COLORREF colours[6] = {kBlack, kWhite, kRed, RGB(0, 255, 0), RGB(0, 0, 255), RGB(128, 128, 128)};
+  Canvas32 src(3, 2);
+  for (int i = 0; i < 6; ++i) SetPixel(src.dc(), i % 3, i / 3, colours[i]);
+  for (int bpp : {1, 4, 8, 16, 24, 32}) {
+    for (int sign : {1, -1}) {
+      struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD c[256];
+      } info{};
+      info.h.biSize = sizeof(BITMAPINFOHEADER);
+      info.h.biWidth = 3;
+      info.h.biHeight = 2 * sign;
+      info.h.biPlanes = 1;
+      info.h.biBitCount = static_cast<WORD>(bpp);
+      std::vector<BYTE> bits(64, 0);
+      ASSERT_EQ(GetDIBits(src.dc(), src.bitmap(), 0, 2, bits.data(), reinterpret_cast<BITMAPINFO*>(&info), 0), 2);
+      Canvas32 back(3, 2, RGB(1, 1, 1));
+      ASSERT_EQ(SetDIBits(back.dc(), back.bitmap(), 0, 2, bits.data(), reinterpret_cast<BITMAPINFO*>(&info), 0), 2);
+      for (int i = 0; i < 6; ++i) {
+        COLORREF got = back.At(i % 3, i / 3);
+        if (bpp == 1) {
+          EXPECT_TRUE(got == kBlack || got == kWhite);
+        } else if ((bpp != 16 && bpp != 8) || i != 5) {  // mid grey has no exact entry there
+          EXPECT_EQ(got, colours[i]) << bpp << " bits, pixel " << i << " sign " << sign;
+        }
+      }
+    }
+  }
+  // A bottom-up 24-bit DIB drawn with StretchDIBits lands upright.
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  BYTE rows[8] = {0, 0, 255, 0, 255, 0, 0, 0};  // bottom row red, top row blue
+  Canvas32 dst(1, 2);
+  StretchDIBits(dst.dc(), 0, 0, 1, 2, 0, 0, 1, 2, rows, &bi, DIB_RGB_COLORS, SRCCOPY);
+  EXPECT_EQ(dst.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(dst.At(0, 1), kRed);
+  SetDIBitsToDevice(dst.dc(), 0, 0, 1, 1, 0, 0, 0, 2, rows, &bi, DIB_RGB_COLORS);
+  EXPECT_EQ(dst.At(0, 0), kRed);  // source (0,0) of a bottom-up DIB is its lower-left corner
+}
+
+TEST(Blit, GetObjectDescribesBitmaps) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 5, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bits, nullptr);
+  DIBSECTION ds{};
+  EXPECT_EQ(GetObject(dib, sizeof(ds), &ds), static_cast<int>(sizeof(ds)));
+  EXPECT_EQ(ds.dsBm.bmWidth, 5);
+  EXPECT_EQ(ds.dsBm.bmWidthBytes, 16);  // rows padded to four bytes
+  EXPECT_EQ(ds.dsBm.bmBits, bits);
+  EXPECT_EQ(ds.dsBmih.biHeight, 3);
+  BITMAP bm{};
+  EXPECT_EQ(GetObject(dib, sizeof(bm), &bm), static_cast<int>(sizeof(bm)));
+  // Deleting a selected bitmap keeps it alive for the DC until it is deselected.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  EXPECT_TRUE(DeleteObject(dib));
+  EXPECT_EQ(SetPixel(dc, 0, 0, kRed), kRed);
+  SelectObject(dc, old);
+  EXPECT_EQ(GetObject(dib, sizeof(bm), &bm), 0);
+  DeleteDC(dc);
+  BITMAPINFO bad = bi;
+  bad.bmiHeader.biBitCount = 7;
+  EXPECT_EQ(CreateDIBSection(nullptr, &bad, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  EXPECT_EQ(bits, nullptr);
+}
+
+}  // namespace
