@@ -1,6 +1,6 @@
 // Finding files by a pattern with the wildcards * and ?, matched without regard to
 // ASCII case like the platform. "*.*" matches every name; "." and ".." are listed.
-// A symbolic link to a folder is marked FILE_ATTRIBUTE_REPARSE_POINT as well.
+// A symbolic link is marked FILE_ATTRIBUTE_REPARSE_POINT (and, to a folder, DIRECTORY).
 #pragma once
 
 #include "platform/base/CString.h"
