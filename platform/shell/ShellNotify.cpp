@@ -1,0 +1,3 @@
+#include "platform/shell/ShellNotify.h"
+
+void SHChangeNotify(LONG, UINT, LPCVOID, LPCVOID) {}
