@@ -109,14 +109,21 @@ BOOL CHttpFile::QueryInfo(DWORD level, DWORD& value) const {
 
 UINT CHttpFile::Read(void* buffer, UINT count) {
   if (!m_sent || !m_transfer) throw CInternetException(ERROR_INTERNET_INCORRECT_HANDLE_STATE, m_context);
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
   // Bytes already pulled in by ReadString come first.
   if (m_linePos < m_lineBuffer.size()) {
-    const std::size_t n = std::min<std::size_t>(count, m_lineBuffer.size() - m_linePos);
-    std::memcpy(buffer, m_lineBuffer.data() + m_linePos, n);
-    m_linePos += n;
-    return static_cast<UINT>(n);
+    done = std::min<std::size_t>(count, m_lineBuffer.size() - m_linePos);
+    std::memcpy(out, m_lineBuffer.data() + m_linePos, done);
+    m_linePos += done;
   }
-  return static_cast<UINT>(m_transfer->Read(buffer, count));
+  // Like the platform's reads, a block is filled unless the body ends first.
+  while (done < count) {
+    const std::size_t n = m_transfer->Read(out + done, count - done);
+    if (n == 0) break;
+    done += n;
+  }
+  return static_cast<UINT>(done);
 }
 
 int CHttpFile::NextByte() {

@@ -35,7 +35,7 @@ class PLATFORM_API CHttpFile {
   BOOL QueryInfo(DWORD level, DWORD& value) const;
   BOOL QueryInfo(DWORD level, std::string& value) const;
 
-  // Bytes of the body; 0 at its end. A time-out throws CInternetException.
+  // Fills the buffer unless the body ends first; 0 at its end. A time-out throws CInternetException.
   UINT Read(void* buffer, UINT count);
   // One line without its line end; FALSE at the end of the body.
   BOOL ReadString(std::string& line);
