@@ -1,0 +1,151 @@
+// Shows each visible top-level window as a borderless SDL window holding a copy of its surface.
+// SDL is driven by one thread, the first to wait for messages after a window changed; others only
+// record what changed.
+#include "platform/display/DisplayHost.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/display/SdlInput.h"
+#include "platform/gdi/Surface.h"
+#include "platform/user/User.h"
+#include "platform/user/WindowSurface.h"
+
+namespace {
+
+struct Host {
+  std::mutex lock;
+  bool tried = false;
+  bool active = false;
+  std::thread::id thread;
+  std::set<HWND> changed;
+  std::set<HWND> dirty;
+  std::map<HWND, SDL_Window*> windows;  // display thread only
+};
+
+Host& H() {
+  static auto* h = new Host;
+  return *h;
+}
+
+bool StartLocked(Host& h) {
+  if (h.tried) return h.active;
+  h.tried = true;
+  h.thread = std::this_thread::get_id();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  h.active = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (h.active) SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  return h.active;
+}
+
+void DestroyShown(Host& h, HWND hwnd) {
+  auto it = h.windows.find(hwnd);
+  if (it == h.windows.end()) return;
+  SDL_DestroyWindow(it->second);
+  h.windows.erase(it);
+}
+
+void Update(Host& h, HWND hwnd) {
+  bool show = IsWindow(hwnd) && IsWindowVisible(hwnd) && !IsIconic(hwnd) && GetParent(hwnd) == nullptr &&
+              !(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD);
+  if (!show) {
+    DestroyShown(h, hwnd);
+    return;
+  }
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  int w = std::max<int>(1, r.right - r.left), ht = std::max<int>(1, r.bottom - r.top);
+  SDL_Window*& win = h.windows[hwnd];
+  if (win == nullptr) {
+    char title[256];
+    GetWindowTextA(hwnd, title, sizeof title);
+    win = SDL_CreateWindow(title, r.left, r.top, w, ht, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    if (win == nullptr) {
+      h.windows.erase(hwnd);
+      return;
+    }
+    SDL_SetWindowData(win, "hwnd", hwnd);
+  } else {
+    SDL_SetWindowPosition(win, r.left, r.top);
+    SDL_SetWindowSize(win, w, ht);
+  }
+  COLORREF key;
+  BYTE alpha = 255;
+  DWORD flags = 0;
+  if (GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags) && (flags & LWA_ALPHA))
+    SDL_SetWindowOpacity(win, alpha / 255.0f);
+  else
+    SDL_SetWindowOpacity(win, 1.0f);
+  h.dirty.insert(hwnd);
+}
+
+void Present(Host& h, HWND hwnd) {
+  auto it = h.windows.find(hwnd);
+  GdiSurface* s = PlatformWindowSurface(hwnd);
+  if (it == h.windows.end() || s == nullptr) return;
+  SDL_Surface* target = SDL_GetWindowSurface(it->second);
+  if (target == nullptr) return;
+  std::lock_guard<std::recursive_mutex> g(s->lock);
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels.data(), s->width, s->height, 32, s->stride * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  if (src == nullptr) return;
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(src, nullptr, target, nullptr);
+  SDL_FreeSurface(src);
+  SDL_UpdateWindowSurface(it->second);
+}
+
+}  // namespace
+
+HWND DisplayWindowForId(Uint32 id) {
+  SDL_Window* w = SDL_GetWindowFromID(id);
+  return w ? static_cast<HWND>(SDL_GetWindowData(w, "hwnd")) : nullptr;
+}
+
+void DisplayOnWindowChanged(HWND topLevel) {
+  Host& h = H();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.changed.insert(topLevel);
+}
+
+void DisplayOnSurfaceDirty(HWND topLevel) {
+  Host& h = H();
+  std::lock_guard<std::mutex> g(h.lock);
+  h.dirty.insert(topLevel);
+}
+
+bool DisplayActive() {
+  Host& h = H();
+  std::lock_guard<std::mutex> g(h.lock);
+  return h.active;
+}
+
+int DisplayIdle() {
+  Host& h = H();
+  std::set<HWND> changed, dirty;
+  {
+    std::lock_guard<std::mutex> g(h.lock);
+    if (h.tried && h.thread != std::this_thread::get_id()) return -1;
+    if (!h.tried && h.changed.empty()) return -1;
+    if (!StartLocked(h)) {
+      h.changed.clear();
+      h.dirty.clear();
+      return -1;
+    }
+    changed.swap(h.changed);
+  }
+  for (HWND hwnd : changed) Update(h, hwnd);
+  {
+    std::lock_guard<std::mutex> g(h.lock);
+    dirty.swap(h.dirty);
+  }
+  for (HWND hwnd : dirty) Present(h, hwnd);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) DisplayHandleEvent(e, 0);
+  return 10;
+}

@@ -1,0 +1,170 @@
+// The message box window: caption, text and a row of buttons, run modally over its owner.
+#include "platform/user/MessageBox.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/user/Input.h"
+#include "platform/user/Message.h"
+#include "platform/user/Paint.h"
+#include "platform/user/SysParams.h"
+#include "platform/user/UserState.h"
+#include "platform/user/Window.h"
+
+namespace {
+
+std::mutex g_handlerLock;
+PlatformMessageBoxHandler g_handler;
+
+const char kBoxClass[] = "#MessageBox";
+constexpr int kButtonW = 75, kButtonH = 23, kGap = 8, kMargin = 12;
+
+struct Box {
+  std::string text;
+  std::vector<int> buttons;
+  int defaultIndex = 0;
+  int result = 0;
+  bool done = false;
+};
+
+std::vector<int> ButtonsFor(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
+// Escape and the close box give the cancelling answer, where the box has one.
+int CancelAnswer(const Box& b) {
+  for (int id : b.buttons)
+    if (id == IDCANCEL) return IDCANCEL;
+  if (b.buttons.size() == 1) return b.buttons[0];
+  return 0;
+}
+
+RECT ButtonRect(HWND hwnd, const Box& b, size_t i) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  int total = static_cast<int>(b.buttons.size()) * kButtonW + (static_cast<int>(b.buttons.size()) - 1) * kGap;
+  int x = (rc.right - total) / 2 + static_cast<int>(i) * (kButtonW + kGap);
+  int y = rc.bottom - kMargin - kButtonH;
+  return RECT{x, y, x + kButtonW, y + kButtonH};
+}
+
+LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* box = reinterpret_cast<Box*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (box == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  auto finish = [&](int r) {
+    if (r == 0) return;
+    box->result = r;
+    box->done = true;
+  };
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+      HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+      for (size_t i = 0; i < box->buttons.size(); ++i) {
+        RECT r = ButtonRect(hwnd, *box, i);
+        FillRect(dc, &r, shadow);
+        RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+        FillRect(dc, &inner, face);
+      }
+      DeleteObject(face);
+      DeleteObject(shadow);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      for (size_t i = 0; i < box->buttons.size(); ++i) {
+        RECT r = ButtonRect(hwnd, *box, i);
+        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) finish(box->buttons[i]);
+      }
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_SPACE) finish(box->buttons[static_cast<size_t>(box->defaultIndex)]);
+      if (wParam == VK_ESCAPE) finish(CancelAnswer(*box));
+      return 0;
+    case WM_CLOSE: finish(CancelAnswer(*box)); return 0;
+    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+void RegisterBoxClass() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = BoxProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
+    wc.lpszClassName = kBoxClass;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    RegisterClassA(&wc);
+  });
+}
+
+}  // namespace
+
+void PlatformSetMessageBoxHandler(PlatformMessageBoxHandler handler) {
+  std::lock_guard<std::mutex> g(g_handlerLock);
+  g_handler = std::move(handler);
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  PlatformMessageBoxHandler handler;
+  {
+    std::lock_guard<std::mutex> g(g_handlerLock);
+    handler = g_handler;
+  }
+  if (handler) return handler(owner, text ? text : "", caption ? caption : "", type);
+
+  RegisterBoxClass();
+  Box box;
+  box.text = text ? text : "";
+  box.buttons = ButtonsFor(type);
+  int def = static_cast<int>((type & MB_DEFMASK) >> 8);
+  box.defaultIndex = def < static_cast<int>(box.buttons.size()) ? def : 0;
+  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  int width = std::max<int>(static_cast<int>(box.buttons.size()) * (kButtonW + kGap) + 2 * kMargin, 280);
+  int height = 140;
+  RECT at{0, 0, width, height};
+  if (top != nullptr) {
+    RECT o;
+    GetWindowRect(top, &o);
+    at = RECT{(o.left + o.right - width) / 2, (o.top + o.bottom - height) / 2, 0, 0};
+  } else {
+    at = RECT{(GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0};
+  }
+  HWND hwnd = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBoxClass, caption ? caption : "错误",
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU, at.left, at.top, width, height, top, nullptr,
+                              nullptr, nullptr);
+  if (hwnd == nullptr) return 0;
+  SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
+  bool ownerWasEnabled = top != nullptr && IsWindowEnabled(top);
+  if (ownerWasEnabled) EnableWindow(top, FALSE);
+  ShowWindow(hwnd, SW_SHOW);
+  SetFocus(hwnd);
+  MSG m;
+  while (!box.done && IsWindow(hwnd)) {
+    if (!GetMessageA(&m, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));  // leave the quit for the outer loop
+      break;
+    }
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  if (ownerWasEnabled) EnableWindow(top, TRUE);
+  if (IsWindow(hwnd)) {
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd);
+  }
+  if (top != nullptr && IsWindow(top)) SetActiveWindow(top);
+  return box.result;
+}

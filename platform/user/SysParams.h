@@ -1,0 +1,11 @@
+// Fixed system metrics and the classic colour palette, the same on every machine.
+#pragma once
+
+#include "platform/user/UserConstants.h"
+
+PLATFORM_API int GetSystemMetrics(int index);
+PLATFORM_API DWORD GetSysColor(int index);
+// SPI_GETWORKAREA fills a RECT; other actions are not supported and return FALSE.
+PLATFORM_API BOOL SystemParametersInfoA(UINT action, UINT param, PVOID data, UINT winIni);
+#define SystemParametersInfo SystemParametersInfoA
+PLATFORM_API BOOL MessageBeep(UINT type);

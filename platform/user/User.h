@@ -1,0 +1,12 @@
+// The window manager: windows, messages, painting, input state and message boxes.
+#pragma once
+
+#include "platform/user/Input.h"
+#include "platform/user/Message.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Paint.h"
+#include "platform/user/Rect.h"
+#include "platform/user/SysParams.h"
+#include "platform/user/UserConstants.h"
+#include "platform/user/UserStructs.h"
+#include "platform/user/Window.h"
