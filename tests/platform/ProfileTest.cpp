@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/base/Base.h"
+
+namespace {
+
+std::string ReadAll(const std::string& native) {
+  std::string data;
+  FILE* f = std::fopen(native.c_str(), "rb");
+  if (f == nullptr) return data;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+  std::fclose(f);
+  return data;
+}
+
+void WriteAll(const std::string& native, const std::string& data) {
+  FILE* f = std::fopen(native.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+class Profile : public ::testing::Test {
+ protected:
+  std::string Get(const char* section, const char* key, const char* fallback = "dflt", DWORD size = 256) {
+    std::vector<char> buffer(size + 1, '#');
+    const DWORD n = GetPrivateProfileString(section, key, fallback, buffer.data(), size, file.c_str());
+    return std::string(buffer.data(), n);
+  }
+
+  TempFolder dir;
+  std::string file = dir / "Quenzo.ini";
+};
+
+TEST_F(Profile, MissingFileGivesDefaultsAndIsNotCreatedByReadsOrDeletes) {
+  EXPECT_EQ(GetPrivateProfileInt("Ardento", "软件界面颜色", -100, file.c_str()), static_cast<UINT>(-100));
+  EXPECT_EQ(Get("Ardento", "key"), "dflt");
+  EXPECT_EQ(Get("Ardento", "key", "trailing   "), "trailing");
+  EXPECT_EQ(Get("Ardento", "key", nullptr), "");
+  EXPECT_TRUE(WritePrivateProfileString("Ardento", "key", nullptr, file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileString("Ardento", nullptr, nullptr, file.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(Profile, FirstWriteCreatesTheFileInCodePage936) {
+  ASSERT_TRUE(WritePrivateProfileString("Ardento", "制作广告重复次数", "3", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("Ardento", "音乐广告输出左音量调整", "-20", file.c_str()));
+  EXPECT_EQ(ReadAll(file), "[Ardento]\r\n制作广告重复次数=3\r\n音乐广告输出左音量调整=-20\r\n");
+  EXPECT_EQ(GetPrivateProfileInt("Ardento", "制作广告重复次数", -100, file.c_str()), 3u);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("ardento", "音乐广告输出左音量调整", -100, file.c_str())), -20);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Ardento", "最新软件版本", -100, file.c_str())), -100);
+  ASSERT_TRUE(WritePrivateProfileString("Ardento", "制作广告重复次数", "5", file.c_str()));
+  EXPECT_EQ(Get("Ardento", "制作广告重复次数"), "5");
+}
+
+TEST_F(Profile, ReadsFilesWrittenByHandLikeThePlatform) {
+  WriteAll(file,
+           "; comment\n[ Ardento ]\n  Name  =  value with blanks  \nQuoted=\"  in quotes \"\nEmpty=\n"
+           "Hex=0x1F\nJunk=12abc\nWord=abc\n[Other]\nName=other\n[ardento]\nName=second\n");
+  EXPECT_EQ(Get("ARDENTO", "NAME"), "value with blanks");
+  EXPECT_EQ(Get("Ardento", "Quoted"), "  in quotes ");
+  EXPECT_EQ(Get("Ardento", "Empty"), "");
+  EXPECT_EQ(GetPrivateProfileInt("Ardento", "Empty", 7, file.c_str()), 7u);
+  EXPECT_EQ(GetPrivateProfileInt("Ardento", "Hex", 0, file.c_str()), 31u);
+  EXPECT_EQ(GetPrivateProfileInt("Ardento", "Junk", 0, file.c_str()), 12u);
+  EXPECT_EQ(GetPrivateProfileInt("Ardento", "Word", 9, file.c_str()), 0u);
+  EXPECT_EQ(Get("Other", "Name"), "other");
+  EXPECT_EQ(Get("Missing", "Name"), "dflt");
+}
+
+TEST_F(Profile, ShortBuffersAndListsEndInTerminators) {
+  ASSERT_TRUE(WritePrivateProfileString("S1", "alpha", "0123456789", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("S1", "beta", "b", file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("S2", "gamma", "g", file.c_str()));
+  char buffer[32];
+  EXPECT_EQ(GetPrivateProfileString("S1", "alpha", "", buffer, 5, file.c_str()), 4u);
+  EXPECT_STREQ(buffer, "0123");
+  EXPECT_EQ(GetPrivateProfileString("S1", "alpha", "", buffer, 0, file.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str()), 6u);
+  EXPECT_EQ(std::string(buffer, 7), std::string("S1\0S2\0\0", 7));
+  EXPECT_EQ(GetPrivateProfileString("S1", nullptr, "", buffer, sizeof buffer, file.c_str()), 11u);
+  EXPECT_EQ(std::string(buffer, 12), std::string("alpha\0beta\0\0", 12));
+  EXPECT_EQ(GetPrivateProfileString("S1", nullptr, "", buffer, 8, file.c_str()), 6u);
+  EXPECT_EQ(std::string(buffer, 8), std::string("alpha\0\0\0", 8));
+}
+
+TEST_F(Profile, DeletesKeysAndSectionsAndKeepsTheRest) {
+  WriteAll(file, "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("A", "X", nullptr, file.c_str()));
+  ASSERT_TRUE(WritePrivateProfileString("a", "w", "4", file.c_str()));
+  EXPECT_EQ(ReadAll(file), "[A]\r\ny=2\r\nw=4\r\n\r\n[B]\r\nz=3\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("A", nullptr, nullptr, file.c_str()));
+  EXPECT_EQ(ReadAll(file), "[B]\r\nz=3\r\n");
+  EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "v", file.c_str()));
+}
+
+TEST_F(Profile, BareFileNamesLiveInTheProgramFolder) {
+  const std::string saved = ProgramFolderUtf8();
+  SetProgramFolderUtf8(dir.path());
+  EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", "bare.ini"));
+  SetProgramFolderUtf8(saved);
+  EXPECT_TRUE(std::filesystem::exists(dir / "bare.ini"));
+}
+
+TEST_F(Profile, ConcurrentWritersLoseNothing) {
+  constexpr int kThreads = 4;
+  constexpr int kKeys = 25;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([this, t] {
+      for (int k = 0; k < kKeys; ++k) {
+        const std::string key = "k" + std::to_string(t) + "_" + std::to_string(k);
+        WritePrivateProfileString("Ardento", key.c_str(), std::to_string(k).c_str(), file.c_str());
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = "k" + std::to_string(t) + "_" + std::to_string(k);
+      EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Ardento", key.c_str(), -1, file.c_str())), k) << key;
+    }
+  }
+}
+
+}  // namespace
