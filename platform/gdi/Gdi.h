@@ -9,3 +9,4 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/Text.h"

@@ -1,0 +1,223 @@
+#include "platform/gdi/Text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/Paint.h"
+
+using namespace gdi;
+
+HFONT CreateFontIndirect(const LOGFONT* lf) {
+  if (!lf) return nullptr;
+  auto f = std::make_unique<FontObj>();
+  f->lf = *lf;
+  f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  return static_cast<HFONT>(Register(std::move(f)));
+}
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, LPCSTR face) {
+  LOGFONT lf{};
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfEscapement = escapement;
+  lf.lfOrientation = orientation;
+  lf.lfWeight = weight;
+  lf.lfItalic = static_cast<BYTE>(italic ? 1 : 0);
+  lf.lfUnderline = static_cast<BYTE>(underline ? 1 : 0);
+  lf.lfStrikeOut = static_cast<BYTE>(strikeOut ? 1 : 0);
+  lf.lfCharSet = static_cast<BYTE>(charSet);
+  lf.lfOutPrecision = static_cast<BYTE>(outPrecision);
+  lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+  lf.lfQuality = static_cast<BYTE>(quality);
+  lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+  if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreateFontIndirect(&lf);
+}
+
+HFONT CreatePointFontIndirect(const LOGFONT* lf, HDC) {
+  if (!lf) return nullptr;
+  LOGFONT copy = *lf;
+  // Tenths of a point to pixels at 96 per inch, rounded, as a character height.
+  copy.lfHeight = -static_cast<LONG>((std::abs(lf->lfHeight) * 96 + 360) / 720);
+  return CreateFontIndirect(&copy);
+}
+
+HFONT CreatePointFont(int pointSize, LPCSTR face, HDC dc) {
+  LOGFONT lf{};
+  lf.lfHeight = pointSize;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  if (face) std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return CreatePointFontIndirect(&lf, dc);
+}
+
+const char* GdiMappedFontFamily(LPCSTR face) {
+  static thread_local std::string family;
+  family = MapFaceName(face);
+  return family.c_str();
+}
+
+BOOL GetTextMetrics(HDC h, LPTEXTMETRIC tm) {
+  DcObj* dc = LookupDc(h);
+  if (!dc || !tm) return FALSE;
+  const FontFace& f = FaceOfDc(dc);
+  *tm = TEXTMETRIC{};
+  tm->tmHeight = f.height;
+  tm->tmAscent = f.ascent;
+  tm->tmDescent = f.descent;
+  tm->tmInternalLeading = f.internalLeading;
+  tm->tmExternalLeading = f.externalLeading;
+  tm->tmAveCharWidth = f.aveWidth;
+  tm->tmMaxCharWidth = f.maxWidth;
+  tm->tmWeight = f.lf.lfWeight ? f.lf.lfWeight : FW_NORMAL;
+  tm->tmDigitizedAspectX = 96;
+  tm->tmDigitizedAspectY = 96;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFF;
+  tm->tmDefaultChar = 0x1F;
+  tm->tmBreakChar = 0x20;
+  tm->tmItalic = f.lf.lfItalic;
+  tm->tmUnderlined = f.lf.lfUnderline;
+  tm->tmStruckOut = f.lf.lfStrikeOut;
+  tm->tmPitchAndFamily = static_cast<BYTE>(0x01 | 0x04 | (f.lf.lfPitchAndFamily & 0xF0));  // variable, TrueType
+  tm->tmCharSet = GB2312_CHARSET;
+  return TRUE;
+}
+
+int GetTextFace(HDC h, int size, LPSTR face) {
+  DcObj* dc = LookupDc(h);
+  if (!dc) return 0;
+  const char* name = dc->st.font && dc->st.font->lf.lfFaceName[0] ? dc->st.font->lf.lfFaceName : "System";
+  int n = static_cast<int>(std::strlen(name));
+  if (!face) return n + 1;
+  if (size <= 0) return 0;
+  int m = std::min(n, size - 1);
+  std::memcpy(face, name, static_cast<std::size_t>(m));
+  face[m] = 0;
+  return m;
+}
+
+namespace {
+
+std::string_view TextOf(LPCSTR text, int len) {
+  if (!text) return {};
+  return len < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(len));
+}
+
+int ExtraWidth(const DcObj* dc, const Measured& m) {
+  return dc->st.textCharExtra * static_cast<int>(m.gbStart.size() - 1);
+}
+
+}  // namespace
+
+BOOL GetTextExtentPoint32(HDC h, LPCSTR text, int len, LPSIZE size) {
+  DcObj* dc = LookupDc(h);
+  if (!dc || !size || (!text && len > 0)) return FALSE;
+  const FontFace& f = FaceOfDc(dc);
+  Measured m = Measure(f, TextOf(text, len));
+  size->cx = m.Width() + ExtraWidth(dc, m);
+  size->cy = f.height;
+  return TRUE;
+}
+
+BOOL GetTextExtentExPoint(HDC h, LPCSTR text, int len, int maxExtent, LPINT fit, LPINT dx, LPSIZE size) {
+  DcObj* dc = LookupDc(h);
+  if (!dc || !size || (!text && len > 0)) return FALSE;
+  const FontFace& f = FaceOfDc(dc);
+  std::string_view s = TextOf(text, len);
+  Measured m = Measure(f, s);
+  size->cx = m.Width() + ExtraWidth(dc, m);
+  size->cy = f.height;
+  // Per byte, as the platform counts: both bytes of a character share its end.
+  int count = 0;
+  for (std::size_t k = 0; k + 1 < m.gbStart.size(); ++k) {
+    int end = m.x[k + 1] + dc->st.textCharExtra * static_cast<int>(k + 1);
+    if (fit && end > maxExtent) break;
+    for (int b = m.gbStart[k]; b < m.gbStart[k + 1]; ++b) {
+      if (dx) dx[b] = end;
+    }
+    count = m.gbStart[k + 1];
+  }
+  if (fit) *fit = count;
+  return TRUE;
+}
+
+namespace {
+
+// Draws one line with its cell's top-left corner at logical (x, y).
+void DrawLine(Canvas& c, const FontFace& f, const Measured& m, int x, int y, const RECT* limitLogical,
+              int underlineChar) {
+  if (!c.Valid() || m.utf8.empty()) return;
+  int from = -1, to = -1;
+  if (underlineChar >= 0 && underlineChar + 1 < static_cast<int>(m.utf8Start.size())) {
+    from = m.utf8Start[underlineChar];
+    to = m.utf8Start[underlineChar + 1];
+  }
+  Mask mask = RenderLine(f, m.utf8, from, to);
+  RECT limit;
+  if (limitLogical) {
+    limit = {limitLogical->left + c.ox, limitLogical->top + c.oy, limitLogical->right + c.ox, limitLogical->bottom + c.oy};
+  }
+  DrawMask(c, mask, x + c.ox, y + c.oy, PenValue(c, c.dc->st.textColor), limitLogical ? &limit : nullptr);
+}
+
+void FillBk(Canvas& c, const RECT& rc) {
+  if (!c.Valid()) return;
+  std::uint32_t bk = PenValue(c, c.dc->st.bkColor);
+  for (LONG y = rc.top; y < rc.bottom; ++y) PaintSpan(c, y + c.oy, rc.left + c.ox, rc.right + c.ox, bk, 0xF0);
+}
+
+}  // namespace
+
+BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT len, const INT*) {
+  DcObj* dc = LookupDc(h);
+  if (!dc) return FALSE;
+  Canvas c(dc);
+  const FontFace& f = FaceOfDc(dc);
+  Measured m = Measure(f, TextOf(text, text ? static_cast<int>(len) : 0));
+  int w = m.Width() + ExtraWidth(dc, m);
+  UINT align = dc->st.textAlign;
+  if (align & TA_UPDATECP) x = dc->st.cur.x, y = dc->st.cur.y;
+  int left = x;
+  if ((align & TA_CENTER) == TA_CENTER) left = x - w / 2;
+  else if (align & TA_RIGHT) left = x - w;
+  int top = y;
+  if ((align & TA_BASELINE) == TA_BASELINE) top = y - f.ascent;
+  else if (align & TA_BOTTOM) top = y - f.height;
+  if (rc && (options & ETO_OPAQUE)) FillBk(c, *rc);
+  if (dc->st.bkMode == OPAQUE && !(rc && (options & ETO_OPAQUE))) {
+    RECT cell{left, top, left + w, top + f.height};
+    if (rc && (options & ETO_CLIPPED)) {
+      cell = {std::max(cell.left, rc->left), std::max(cell.top, rc->top), std::min(cell.right, rc->right),
+              std::min(cell.bottom, rc->bottom)};
+    }
+    FillBk(c, cell);
+  }
+  DrawLine(c, f, m, left, top, rc && (options & ETO_CLIPPED) ? rc : nullptr, -1);
+  if (align & TA_UPDATECP) {
+    if ((align & TA_CENTER) == TA_CENTER) {
+    } else if (align & TA_RIGHT) {
+      dc->st.cur.x = x - w;
+    } else {
+      dc->st.cur.x = x + w;
+    }
+  }
+  return TRUE;
+}
+
+BOOL TextOut(HDC h, int x, int y, LPCSTR text, int len) {
+  if (len < 0) return FALSE;
+  return ExtTextOut(h, x, y, 0, nullptr, text, static_cast<UINT>(len), nullptr);
+}
+
+DWORD GetTabbedTextExtent(HDC h, LPCSTR text, int len, int, const INT*) {
+  SIZE s{0, 0};
+  if (!GetTextExtentPoint32(h, text, len, &s)) return 0;
+  return static_cast<DWORD>(MAKELONG(s.cx, s.cy));
+}
