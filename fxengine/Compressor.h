@@ -1,0 +1,30 @@
+// Mean-square compressor whose envelope and gain carry on from one channel pass to the next.
+#pragma once
+
+struct CompressorSettings {
+  int thresholdDb = -20;
+  int ratioTenths = 5;
+  int attackMs = 1;
+  int releaseMs = 10;
+};
+
+class Compressor {
+ public:
+  void Configure(const CompressorSettings& settings, int rate);
+  void ResetGain() { gain_ = 1.0f; }
+  // One channel's samples in 16-bit units, in place.
+  void Process(float* buf, int n);
+
+  const CompressorSettings& settings() const { return settings_; }
+  float threshold() const { return threshold_; }
+  float gain() const { return gain_; }
+  float meanSquare() const { return meanSquare_; }
+
+ private:
+  CompressorSettings settings_;
+  float threshold_ = 0.0707946f;
+  float slope_ = 0.5f;
+  float attackCoef_ = 0, releaseCoef_ = 0, envCoef_ = 0;
+  float meanSquare_ = 0;
+  float gain_ = 1.0f;
+};

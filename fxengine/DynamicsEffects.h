@@ -1,0 +1,82 @@
+// Distortion, overdrive, noise gate and invert: per-channel passes over 16-bit-valued floats.
+#pragma once
+
+#include <cstdint>
+
+#include "fxengine/FxBlocks.h"
+
+struct DistortionSettings {
+  int slewLimit = 10000;
+  int outputGain = 20;
+  int drive = 555;
+  int lowPassHz = 350;  // feeds the input high-pass bank
+  int noiseHz = 3000;   // the resonator's frequency
+};
+
+class Distortion {
+ public:
+  // Resets both banks and tunes them for the settings.
+  void Configure(const DistortionSettings& s, int rate, int channels);
+  void Process(float* buf, int n, int channel);
+  const DistortionSettings& settings() const { return settings_; }
+
+ private:
+  DistortionSettings settings_;
+  OnePoleBank input_;
+  OnePoleBank resonator_;
+  int lastValue_[2] = {};
+  int rate_ = 44100, channels_ = 2;
+};
+
+struct OverdriveSettings {
+  int resistance = 520;
+  int lowPassHz = 3500;
+  int lowPassOn = 0;
+};
+
+class Overdrive {
+ public:
+  // Designs the oversampled sections for the rate and clears every state.
+  void Init(int rate, int channels);
+  void Configure(const OverdriveSettings& s);
+  void Process(float* buf, int n, int channel);
+  const OverdriveSettings& settings() const { return settings_; }
+
+ private:
+  struct SectionHistory {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  };
+  static double RunSection(const double* c, SectionHistory& h, double x);
+
+  OverdriveSettings settings_;
+  int rate_ = 44100, channels_ = 2;
+  double c1_ = 0, c2_ = 0, s_ = 0, p_ = 0;
+  double v_[2] = {};
+  double high_[5] = {}, low_[5] = {};
+  SectionHistory highHist_[2], lowHist_[2];
+  OnePoleBank lowPass_;
+};
+
+struct GateSettings {
+  int openThreshold = 500;
+  std::uint32_t holdSamples = 0;
+  std::uint32_t releaseSamples = 0;
+  std::uint32_t attackSamples = 0;
+  int closeThreshold = 410;
+};
+
+class NoiseGate {
+ public:
+  void Configure(const GateSettings& s) { settings_ = s; }
+  void Reset();
+  void Process(float* buf, int n);
+  const GateSettings& settings() const { return settings_; }
+
+ private:
+  GateSettings settings_;
+  std::uint32_t quietCount_ = 0, attackPos_ = 0, releasePos_ = 0;
+  bool open_ = false;
+  float attackGain_ = 1.0f, releaseGain_ = 1.0f;
+};
+
+void InvertProcess(float* buf, int n);

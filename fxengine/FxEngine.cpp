@@ -1,0 +1,369 @@
+#include "fxengine/FxEngine.h"
+
+#include <cstring>
+
+#include "fxengine/FxSettingsCheck.h"
+#include "fxengine/FxWindowPort.h"
+
+namespace {
+
+const char* const kEffectNames[kFxEffectCount] = {"图形均衡器", "压缩效果器",     "音调变化器", "失真效果器",
+                                                  "过载效果器", "调幅效果器",     "回响效果器", "飘忽效果器",
+                                                  "移相效果器", "降噪效果器",     "合唱效果器", "混响效果器",
+                                                  "WaWa效果器", "超重低音效果器", "取反效果器", "颤音效果器"};
+
+// Formats the engine accepts; anything else leaves it unprepared.
+bool ValidFormat(int rate, int channels) {
+  return (channels == 1 || channels == 2) && rate >= 4000 && rate <= 192000;
+}
+
+// Offsets of the three bytes after each on-flag: they carry nothing and keep the caller's values.
+const int kPadOffsets[] = {1, 201, 209, 221, 237, 261, 285, 309, 333, 353, 385, 401, 425, 449, 469, 481};
+
+}  // namespace
+
+const char* FxEffectName(int id) {
+  return id >= 1 && id <= kFxEffectCount ? kEffectNames[id - 1] : nullptr;
+}
+
+FxEngine::FxEngine() {
+  for (auto& f : on_) f.store(0);
+  for (int i = 0; i < 16; ++i) order_[i] = static_cast<std::uint8_t>(i + 1);
+  values_ = DefaultFxSettings(44100, 2);
+}
+
+FxEngine::~FxEngine() = default;
+
+int FxEngine::eqTableRate() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return eq_.tableRate();
+}
+
+void FxEngine::Begin(const std::string& libraryFolder) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    presetPath_ = libraryFolder + "/vemoeqset.eq";
+    eq_.setBandCount(10);
+    eq_.InitDefault();
+  }
+  if (!window_) {
+    if (FxWindowFactory factory = GetFxWindowFactory()) window_.reset(factory(*this));
+  }
+  if (window_) window_->Show(false);
+  shown_.store(0);
+}
+
+void FxEngine::Close() {
+  window_.reset();
+  std::lock_guard<std::mutex> lock(mutex_);
+  echo_.Free();
+  flanger_.Free();
+  chorus_.Free();
+  vibrato_.Free();
+  for (auto& f : on_) f.store(0);
+  shown_.store(0);
+  prepared_ = false;
+}
+
+void FxEngine::Init(int rate, int channels, int show) {
+  if (!ValidFormat(rate, channels)) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    initRate_ = rate_ = rate;
+    initChannels_ = channels_ = channels;
+    for (auto& f : on_) f.store(0);
+
+    FxSettingsRecord d = DefaultFxSettings(rate, channels);
+    // The WaWa, bass and vibrato values belong to their page and survive an initialisation.
+    d.wahFreq = values_.wahFreq;
+    d.wahOffset = values_.wahOffset;
+    d.wahDepth = values_.wahDepth;
+    d.wahFeedback = values_.wahFeedback;
+    d.bassFreqHz = values_.bassFreqHz;
+    d.bassGainDb = values_.bassGainDb;
+    d.vibratoFreq = values_.vibratoFreq;
+    d.vibratoDepth = values_.vibratoDepth;
+
+    echo_.Init(rate, channels);
+    flanger_.Init(rate, channels);
+    chorus_.Init(rate, channels);
+    overdrive_.Init(rate, channels);
+    pitch_.Init(rate, channels);
+    gate_.Reset();
+    compressor_ = Compressor{};
+    phaser_.Reset();
+    modulation_.ResetPhase();
+    ApplyLocked(d);
+    // Initialisation gives its own oscillator states rather than the pages' values.
+    wah_.Init(rate);
+    bass_.Init(rate);
+    vibrato_.Init(rate, channels);
+    phaser_.SetFeedback(0.7f);
+    eq_.setSecondPass(false);
+    eq_.SetBands(10, rate, channels);
+    prepared_ = true;
+  }
+  if (!window_) return;
+  window_->EnableEqSwitch(IirEqualizer::IsEqRate(rate));
+  if (show == 1) {
+    shown_.store(1);
+    window_->ArrangeButtons(displayMode_, true);
+    window_->Show(true);
+  }
+  window_->ResetPages();
+}
+
+void FxEngine::ResetReverbLocked() {
+  const FxSettingsRecord& r = values_;
+  ReverbSettings s;
+  s.taps = r.reverbTaps;
+  s.spread = r.reverbSpread;
+  s.preDelay = r.reverbPreDelay;
+  s.decay = r.reverbDecay;
+  s.feedbackLength = r.reverbFeedbackLength;
+  s.wetDb = r.reverbWetDb;
+  s.feedbackDb = r.reverbFeedbackDb;
+  const float wet = static_cast<float>(DbToLinear(static_cast<short>(s.wetDb)));
+  const float feedback = static_cast<float>(DbToLinear(static_cast<short>(s.feedbackDb)));
+  for (ReverbChannel& ch : reverb_) {
+    ch = ReverbChannel{};
+    ch.SetGains(wet, feedback);
+    ch.DrawTaps(s, rate_, random_);
+    ch.SetFeedbackDelay(2 * ReverbSamples(s.feedbackLength, rate_));
+  }
+}
+
+void FxEngine::ApplyLocked(const FxSettingsRecord& in) {
+  const FxSettingsRecord r = SanitizedFxSettings(in, rate_, channels_);
+  values_ = r;
+
+  gate_.Configure(GateSettings{r.gateOpenThreshold, static_cast<std::uint32_t>(r.gateHoldSamples),
+                               static_cast<std::uint32_t>(r.gateReleaseSamples),
+                               static_cast<std::uint32_t>(r.gateAttackSamples), r.gateCloseThreshold});
+  distortion_.Configure(DistortionSettings{r.distortionThreshold, r.distortionOutGain, r.distortionDrive,
+                                           r.distortionLowPassHz, r.distortionNoiseHz},
+                        rate_, channels_);
+  overdrive_.Configure(OverdriveSettings{r.overdriveSensitivity, r.overdriveLowPassHz, r.overdriveLowPassOn});
+  ResetReverbLocked();
+  compressor_.Configure(
+      CompressorSettings{r.compThresholdDb, r.compRatioTenths, r.compAttackMs, r.compReleaseMs}, rate_);
+  modulation_.Configure(r.modDepthPercent, r.modPeriodMs, r.modShape != 0);
+  modulation_.ResetPhase();
+  phaser_.Configure(PhaserSettings{static_cast<int>(r.phaserMinHz), static_cast<int>(r.phaserMaxHz),
+                                   static_cast<int>(r.phaserRate), static_cast<int>(r.phaserDepth),
+                                   static_cast<int>(r.phaserFeedback)},
+                    rate_);
+  pitch_.Configure(PitchSettings{r.pitchOctaves, r.pitchFrameSize, r.pitchOversampling});
+  pitch_.MarkDirty();
+  flanger_.Configure(
+      SweepSettings{r.flangerWet, r.flangerDry, r.flangerDepth, r.flangerFreq, r.flangerFeedback});
+  flanger_.ClearLines();
+  chorus_.Configure(SweepSettings{r.chorusWet, r.chorusDry, r.chorusDepth, r.chorusFreq, r.chorusFeedback});
+  chorus_.ClearLines();
+  echo_.Configure(r.echoDelaySec, r.echoLevel);
+  wah_.Configure(r.wahFreq, r.wahDepth, r.wahFeedback, rate_);
+  bass_.Configure(r.bassFreqHz, r.bassGainDb, rate_);
+  vibrato_.Configure(r.vibratoFreq, r.vibratoDepth, rate_, channels_);
+  ApplyEqualizerLocked(r);
+
+  const std::uint8_t flags[kFxEffectCount + 1] = {
+      0,          r.eqOn,   r.compOn,    r.pitchOn,  r.distortionOn, r.overdriveOn,
+      r.modOn,    r.echoOn, r.flangerOn, r.phaserOn, r.gateOn,       r.chorusOn,
+      r.reverbOn, r.wahOn,  r.bassOn,    r.invertOn, r.vibratoOn};
+  for (int id = 1; id <= kFxEffectCount; ++id) on_[id].store(flags[id]);
+
+  orderRows_ = 0;
+  std::memset(order_, 0, sizeof(order_));
+  for (std::uint8_t id : r.chainOrder) {
+    if (id >= 1 && id <= kFxEffectCount) order_[orderRows_++] = id;
+  }
+}
+
+void FxEngine::ApplyEqualizerLocked(const FxSettingsRecord& r) {
+  const EqPresetRecord& p = r.eqPreset;
+  eq_.setSecondPass(r.eqSecondPass != 0);
+  eq_.SetBands(p.bandCount, rate_, channels_);
+  for (int c = 0; c < channels_; ++c) {
+    for (int b = 0; b < p.bandCount; ++b) eq_.SetGain(static_cast<float>(p.gainDb[b]), b, c);
+    eq_.SetGain(static_cast<float>((r.eqPreGainPos - 12) * 1.5), -1, c);
+  }
+}
+
+void FxEngine::Set(const FxSettingsRecord& record) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!IirEqualizer::IsEqRate(initRate_) || (initChannels_ != 1 && initChannels_ != 2) || !prepared_)
+      return;
+    ApplyLocked(record);
+  }
+  if (window_) window_->ShowSettings();
+}
+
+void FxEngine::Get(FxSettingsRecord* out) {
+  if (!out) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  FxSettingsRecord r = values_;
+  const auto* caller = reinterpret_cast<const std::uint8_t*>(out);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&r);
+  for (int offset : kPadOffsets) std::memcpy(bytes + offset, caller + offset, 3);
+  std::memcpy(r.chainOrder, out->chainOrder, sizeof(r.chainOrder));
+  std::memset(r.chainOrder, 0, orderRows_);
+  std::memcpy(r.chainOrder, order_, orderRows_);
+
+  std::memset(r.eqPreset.name, 0, sizeof(r.eqPreset.name));
+  r.eqPreset.builtIn = 0;
+  std::memset(r.eqPreset.padding, 0, sizeof(r.eqPreset.padding));
+  r.eqPreset.bandCount = eq_.bandCount();
+  r.eqSecondPass = eq_.secondPass() ? 1 : 0;
+  r.modGainDbCopy = r.modGainDb;
+
+  std::uint8_t* flags[kFxEffectCount + 1] = {
+      nullptr,     &r.eqOn,   &r.compOn,    &r.pitchOn,  &r.distortionOn, &r.overdriveOn,
+      &r.modOn,    &r.echoOn, &r.flangerOn, &r.phaserOn, &r.gateOn,       &r.chorusOn,
+      &r.reverbOn, &r.wahOn,  &r.bassOn,    &r.invertOn, &r.vibratoOn};
+  for (int id = 1; id <= kFxEffectCount; ++id) *flags[id] = on_[id].load();
+  std::memcpy(out, &r, sizeof(r));
+}
+
+void FxEngine::SetOnFlag(int id, int value) {
+  if (id < 1 || id > kFxEffectCount) return;
+  const std::uint8_t low = static_cast<std::uint8_t>(value & 0xFF);
+  on_[id].store(low);
+  if (window_ && (id == kFxEqualizer || id == kFxEcho)) window_->SetSwitch(id, low != 0);
+}
+
+void FxEngine::SetDisplay(char show) {
+  if (!window_) return;
+  if (show == 1) {
+    window_->ArrangeButtons(displayMode_, true);
+    window_->Show(true);
+    shown_.store(1);
+  } else {
+    window_->Show(false);
+    shown_.store(static_cast<std::uint8_t>(show));
+  }
+}
+
+void FxEngine::SetDisplayMode(int mode) {
+  displayMode_ = mode;
+  if (window_) window_->ArrangeButtons(mode, false);
+}
+
+void FxEngine::SetChainOrder(const std::uint8_t* ids, int rows) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (rows < 0) rows = 0;
+  if (rows > 16) rows = 16;
+  std::memset(order_, 0, sizeof(order_));
+  std::memcpy(order_, ids, rows);
+  orderRows_ = rows;
+}
+
+int FxEngine::ChainOrder(std::uint8_t* ids) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::memcpy(ids, order_, 16);
+  return orderRows_;
+}
+
+void FxEngine::DataRefresh() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!prepared_) return;
+  pitch_.MarkDirty();
+  for (ReverbChannel& ch : reverb_) ch.ClearRing();
+  modulation_.ResetPhase();
+  flanger_.ClearLines();
+  chorus_.ClearLines();
+  echo_.Clear();
+  eq_.ClearHistory();
+}
+
+int FxEngine::Change(std::int16_t* pcm, int byteCount) {
+  if (!pcm || byteCount <= 0) return byteCount;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!prepared_) return byteCount;
+  const int frames = byteCount / 2 / channels_;
+  // Blocks longer than the work buffer run in pieces; each piece walks the whole chain.
+  for (int start = 0; start < frames; start += kMaxFrames) {
+    const int n = frames - start < kMaxFrames ? frames - start : kMaxFrames;
+    std::int16_t* piece = pcm + static_cast<long>(start) * channels_;
+    for (int row = 0; row < orderRows_; ++row) {
+      const int id = order_[row];
+      if (id >= 1 && id <= kFxEffectCount && on_[id].load() == 1) RunEffect(id, piece, n);
+    }
+  }
+  if (frames > 0 && shown_.load() == 1) ShowLevels(pcm, frames);
+  return byteCount;
+}
+
+void FxEngine::ShowLevels(const std::int16_t* pcm, int frames) {
+  if (!window_) return;
+  int width = 0, height = 0;
+  if (!window_->DisplaySize(&width, &height)) return;
+  levels_.Measure(pcm, frames, channels_);
+  if (levels_.Average(width)) window_->LevelsReady(levels_);
+}
+
+void FxEngine::RunEffect(int id, std::int16_t* pcm, int frames) {
+  switch (id) {
+    case kFxEqualizer:
+      if (IirEqualizer::IsEqRate(rate_)) eq_.Process(pcm, frames, channels_);
+      return;
+    case kFxEcho:
+      echo_.Process(pcm, frames * channels_);
+      return;
+    default:
+      RunPerChannel(id, pcm, frames);
+  }
+}
+
+void FxEngine::RunPerChannel(int id, std::int16_t* pcm, int frames) {
+  for (int ch = 0; ch < channels_; ++ch) {
+    for (int i = 0; i < frames; ++i) work_[i] = pcm[static_cast<long>(i) * channels_ + ch];
+    switch (id) {
+      case kFxCompressor:
+        compressor_.Process(work_, frames);
+        break;
+      case kFxPitchShifter:
+        pitch_.Process(work_, frames, ch);
+        break;
+      case kFxDistortion:
+        distortion_.Process(work_, frames, ch);
+        break;
+      case kFxOverdrive:
+        overdrive_.Process(work_, frames, ch);
+        break;
+      case kFxModulation:
+        modulation_.Process(work_, frames, rate_);
+        break;
+      case kFxFlanger:
+        flanger_.Process(work_, frames, ch);
+        break;
+      case kFxPhaser:
+        phaser_.Process(work_, frames, ch);
+        break;
+      case kFxNoiseGate:
+        gate_.Process(work_, frames);
+        break;
+      case kFxChorus:
+        chorus_.Process(work_, frames, ch);
+        break;
+      case kFxReverb:
+        reverb_[ch].Process(work_, frames);
+        break;
+      case kFxWah:
+        wah_.Process(work_, frames, ch);
+        break;
+      case kFxSuperBass:
+        bass_.Process(work_, frames, ch);
+        break;
+      case kFxInvert:
+        InvertProcess(work_, frames);
+        break;
+      case kFxVibrato:
+        vibrato_.Process(work_, frames, ch);
+        break;
+      default:
+        return;
+    }
+    for (int i = 0; i < frames; ++i) pcm[static_cast<long>(i) * channels_ + ch] = ToPcm16(work_[i]);
+  }
+}

@@ -1,0 +1,69 @@
+#include "fxengine/WahBass.h"
+
+#include <cmath>
+
+void Wah::Init(int rate) {
+  for (Channel& c : ch_) {
+    c = Channel{};
+    c.phaseStep = static_cast<float>(4 * 3.14159265358979323846 / rate);
+    c.q = 3.0f;
+  }
+}
+
+void Wah::Configure(int rateTenths, int depthHundredths, int resonanceTenths, int rate) {
+  const float hz = static_cast<float>(rateTenths * 0.1);
+  const float step = static_cast<float>(2 * hz * 3.1415927 / rate);
+  for (int i = 0; i < 2; ++i) {
+    Channel& c = ch_[i];
+    const float minimum = c.minimum;
+    c = Channel{};
+    c.minimum = minimum;
+    c.phase = i == 0 ? 0.0f : 3.14159274f;
+    c.phaseStep = step;
+    c.depth = static_cast<float>(depthHundredths * 0.01);
+    // A resonance of 0 would divide by zero in the design.
+    c.q = static_cast<float>((resonanceTenths < 1 ? 1 : resonanceTenths) * 0.1);
+  }
+}
+
+void Wah::Process(float* buf, int n, int channel) {
+  Channel& c = ch_[channel];
+  for (int i = 0; i < n; ++i) {
+    if (c.counter % 30 == 0) {
+      const double count = static_cast<double>(c.counter) + 1;
+      const double cosine = (std::cos(count * c.phaseStep + c.phase) + 1) / 2;
+      const double m = c.minimum + (1 - c.minimum) * c.depth * cosine;
+      const double w0 = 3.1415927 * std::exp(6 * (m - 1));
+      const double alpha = std::sin(w0) / (2 * c.q);
+      const double cw = std::cos(w0);
+      c.b0 = c.b2 = static_cast<float>((1 - cw) / 2);
+      c.b1 = static_cast<float>(1 - cw);
+      c.a0 = static_cast<float>(1 + alpha);
+      c.a1 = static_cast<float>(-2 * cw);
+      c.a2 = static_cast<float>(1 - alpha);
+    }
+    ++c.counter;
+    const float x = buf[i] * 3.051850947599719e-05f;
+    float y = (c.b0 * x + c.b1 * c.x1 + c.b2 * c.x2 - c.a1 * c.y1 - c.a2 * c.y2) / c.a0;
+    if (!std::isfinite(y)) y = 0;
+    c.x2 = c.x1;
+    c.x1 = x;
+    c.y2 = c.y1;
+    c.y1 = y;
+    buf[i] = Limit(y, -1.0f, 1.0f) * 32767.0f;
+  }
+}
+
+void SuperBass::Process(float* buf, int n, int channel) {
+  LowShelfFilter& f = shelf_[channel];
+  for (int i = 0; i < n; ++i) {
+    const float x = buf[i] * 3.051850947599719e-05f;
+    float y = (f.b0 * x + f.b1 * f.x1 + f.b2 * f.x2 - f.a1 * f.y1 - f.a2 * f.y2) / f.a0;
+    if (!std::isfinite(y)) y = 0;
+    f.x2 = f.x1;
+    f.x1 = x;
+    f.y2 = f.y1;
+    f.y1 = y;
+    buf[i] = Limit(y, -1.0f, 1.0f) * 32767.0f;
+  }
+}

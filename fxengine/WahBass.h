@@ -1,0 +1,41 @@
+// WaWa (a swept resonant low-pass) and super bass (a low shelf), one state per channel.
+#pragma once
+
+#include <cstdint>
+
+#include "fxengine/FxBlocks.h"
+
+class Wah {
+ public:
+  // The state that initialisation gives: 2 Hz sweep, depth 0.7, minimum 0.3, q 3.
+  void Init(int rate);
+  // The page's values: rate in tenths of a hertz, depth in hundredths, resonance in tenths.
+  void Configure(int rateTenths, int depthHundredths, int resonanceTenths, int rate);
+  void Process(float* buf, int n, int channel);
+
+ private:
+  struct Channel {
+    float phase = 0, phaseStep = 2.849e-4f;
+    std::uint32_t counter = 0;
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    float b0 = 0, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
+    float depth = 0.7f, minimum = 0.3f, q = 2.5f;
+  };
+  Channel ch_[2];
+};
+
+class SuperBass {
+ public:
+  SuperBass() { Configure(200, 12, 44100); }
+  void Configure(int freqHz, int gainDb, int rate) {
+    for (LowShelfFilter& f : shelf_)
+      LowShelfDesign(f, static_cast<float>(freqHz), static_cast<float>(gainDb), rate);
+  }
+  void Init(int rate) {
+    for (LowShelfFilter& f : shelf_) SuperBassInit(f, rate);
+  }
+  void Process(float* buf, int n, int channel);
+
+ private:
+  LowShelfFilter shelf_[2];
+};
