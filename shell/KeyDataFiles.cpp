@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -304,6 +305,10 @@ bool ParseDownKey(const BYTE* data, std::size_t size, std::vector<KeyPhraseRecor
   ByteReader r(data, size);
   announced = 0;
   if (!r.Take(&announced, sizeof announced)) return false;
+  if (announced > 0) {
+    out.reserve(std::min<std::size_t>({static_cast<std::size_t>(announced), size / sizeof(DownKeyHead),
+                                       static_cast<std::size_t>(kMaxKeyPhraseRecords)}));
+  }
   for (std::int32_t i = 0; i < announced; ++i) {
     DownKeyHead h{};
     if (!r.Take(&h, sizeof h)) return false;

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "shell/Globals.h"
+#include "shell/HttpClient.h"
+#include "shell/PrivateNotify.h"
+#include "tests/platform_inet/LoopbackServer.h"
+#include "tests/shell_online/TestSupport.h"
+
+namespace {
+
+LoopbackReply Route(const LoopbackRequest& req) {
+  const std::string& t = req.target;
+  if (t == "/abc") return LoopbackServer::Ok("a\r\nb\nc");
+  if (t == "/utf8") return LoopbackServer::Ok("\xE5\xA5\xBD\r\n");  // one character, UTF-8
+  if (t == "/blob") return LoopbackServer::Ok(std::string(10000, 'z'));
+  if (t == "/empty") return LoopbackServer::Ok("");
+  if (t == "/cut") return {"HTTP/1.1 200 OK\r\nContent-Length: 9000\r\nConnection: close\r\n\r\n" + std::string(5000, 'c')};
+  if (t == "/headers") {
+    std::string seen;
+    for (const char* h : {"accept", "accept-language", "user-agent", "referer"}) {
+      seen += std::string(h) + "=" + (req.headers.count(h) ? req.headers.at(h) : "-") + "\n";
+    }
+    return LoopbackServer::Ok(seen);
+  }
+  return LoopbackServer::Ok("<!DOCTYPE html>404.0", 404);
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  LoopbackServer server{Route};
+  NoticeRecorder notices;
+  void SetUp() override { g_bLocalTestMode = 0; }
+  void TearDown() override { g_bLocalTestMode = 0; }
+};
+
+TEST_F(HttpClientTest, LinesEndWithCrLfOrAreJoined) {
+  CHttpClient client;
+  EXPECT_EQ(client.GetText(server.Url("/abc").c_str()), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(client.GetTextJoined(server.Url("/abc").c_str()), "abc");
+}
+
+TEST_F(HttpClientTest, TextRequestsCarryTheHeaderSet) {
+  CHttpClient client;
+  const std::string seen = client.GetText(server.Url("/headers").c_str());
+  EXPECT_NE(seen.find("accept=application/json, text/javascript, */*; q=0.01"), std::string::npos);
+  EXPECT_NE(seen.find("accept-language=zh-CN,zh;q=0.8"), std::string::npos);
+  EXPECT_NE(seen.find("user-agent=Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1;Chrome/27.0.1453.110; "
+                      "Trident/5.0)"),
+            std::string::npos);
+  EXPECT_NE(seen.find("referer=-"), std::string::npos);
+  EXPECT_NE(client.GetWithReferer(server.Url("/headers").c_str(), 2).find("referer=http"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, RepliesAreConvertedExceptInLocalTestMode) {
+  CHttpClient client;
+  EXPECT_EQ(client.GetText(server.Url("/utf8").c_str()), Gb("好") + "\r\n");
+  g_bLocalTestMode = 1;
+  EXPECT_EQ(client.GetText(server.Url("/utf8").c_str()), "\xE5\xA5\xBD\r\n");
+}
+
+TEST_F(HttpClientTest, FailuresGiveEmptyTextOrNoData) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/x";
+  CHttpClient client;
+  client.m_hProgressWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(1));
+  EXPECT_EQ(client.GetText(refused.c_str()), "");
+  EXPECT_EQ(client.GetTextJoined(refused.c_str()), "");
+  BYTE* data = nullptr;
+  int size = 77;
+  EXPECT_EQ(client.GetBinary(refused.c_str(), data, size), -2);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(size, 77);
+  // A body that breaks off is no body at all.
+  EXPECT_EQ(client.GetBinary(server.Url("/cut").c_str(), data, size), -2);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(client.GetText(server.Url("/cut").c_str()), "");
+  EXPECT_EQ(client.GetText("ftp://127.0.0.1/x"), "");
+  EXPECT_TRUE(notices.Details(PN_DOWNLOAD_PROGRESS).size() <= 2u);  // only from the cut body
+  const auto before = server.Requests().size();
+  EXPECT_EQ(client.GetWithReferer(server.Url("/abc").c_str(), 0), "");
+  EXPECT_EQ(server.Requests().size(), before);
+}
+
+TEST_F(HttpClientTest, BinaryProgressSequence) {
+  CHttpClient client;
+  BYTE* data = nullptr;
+  int size = 0;
+  EXPECT_EQ(client.GetBinary(server.Url("/blob").c_str(), data, size), -1);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(size, 10000);
+  EXPECT_EQ(data[9999], 'z');
+  std::free(data);
+  EXPECT_TRUE(notices.Take().empty());
+
+  client.m_hProgressWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(1));
+  data = nullptr;
+  EXPECT_EQ(client.GetBinary(server.Url("/blob").c_str(), data, size), -1);
+  std::free(data);
+  EXPECT_EQ(notices.Details(PN_DOWNLOAD_PROGRESS), (std::vector<LPARAM>{8192, 10000, 10000}));
+}
+
+TEST_F(HttpClientTest, EmptyBinaryReplyIsAnEmptyBuffer) {
+  CHttpClient client;
+  BYTE* data = nullptr;
+  int size = 5;
+  EXPECT_EQ(client.GetBinary(server.Url("/empty").c_str(), data, size), -1);
+  EXPECT_NE(data, nullptr);
+  EXPECT_EQ(size, 0);
+  std::free(data);
+}
+
+}  // namespace
