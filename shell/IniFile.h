@@ -1,0 +1,26 @@
+// Access to an initialisation file in the program folder.
+#pragma once
+
+#include <string>
+
+#include "platform/base/Types.h"
+
+class CIniFile {
+ public:
+  static constexpr int kMissing = -100;
+  static constexpr int kStringSize = 255;  // output buffer of GetString, terminator included
+
+  CIniFile() = default;
+  virtual ~CIniFile() = default;
+
+  // The key's integer value; kMissing when the key or the file is missing.
+  int GetInt(const char* section, const char* key, const char* fileName) const;
+  // Copies the value (at most kStringSize bytes with the terminator) into out; "" when missing.
+  void GetString(const char* section, const char* key, const char* fileName, char* out) const;
+  // Note the order: key first, then section.
+  BOOL WriteInt(const char* key, const char* section, const char* fileName, int value) const;
+  BOOL WriteString(const char* section, const char* key, const char* fileName, const char* value) const;
+
+ private:
+  static std::string PathOf(const char* fileName);
+};
