@@ -17,7 +17,9 @@ struct Cursor {
   const std::int16_t* V() const { return reinterpret_cast<const std::int16_t*>(voice + l); }
 };
 
-long WholeFrames(long bytes, long frameBytes) { return bytes / frameBytes * frameBytes; }
+long WholeFrames(long bytes, long frameBytes) {
+  return bytes / frameBytes * frameBytes;
+}
 
 }  // namespace
 

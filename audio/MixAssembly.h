@@ -9,12 +9,12 @@
 #include "audio/PcmOps.h"
 
 struct MixLayout {
-  int rate = 44100;   // output rate and channels: the format of both tracks
+  int rate = 44100;  // output rate and channels: the format of both tracks
   int channels = 2;
   int startSec = 6;
   int intervalSec = 10;
   int tailSec = 10;
-  int repeats = 3;    // 0 or less: until the music ends
+  int repeats = 3;  // 0 or less: until the music ends
   MixGains gains;
 };
 

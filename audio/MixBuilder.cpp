@@ -76,8 +76,7 @@ MixBuildResult BuildMix(const TrackSelection& music, const TrackSelection* voice
     result.samplesPerBlock = music.samplesPerBlock;
   } else {
     int spb = 0;
-    m = Convert(converter, musicBytes, music, out, report,
-                ProgressTexts(report, true), spb);
+    m = Convert(converter, musicBytes, music, out, report, ProgressTexts(report, true), spb);
     result.samplesPerBlock = spb > 0 ? spb : music.samplesPerBlock;
   }
 
@@ -91,8 +90,7 @@ MixBuildResult BuildMix(const TrackSelection& music, const TrackSelection* voice
       if (result.samplesPerBlock < 1) result.samplesPerBlock = voice->samplesPerBlock;
     } else if (!v0.empty()) {
       int spb = 0;
-      v = Convert(converter, v0, *voice, out, report,
-                  ProgressTexts(report, false), spb);
+      v = Convert(converter, v0, *voice, out, report, ProgressTexts(report, false), spb);
       if (result.samplesPerBlock < 1 && spb > 0) result.samplesPerBlock = spb;
     }
   }

@@ -51,7 +51,8 @@ ConvertedPcm ConvertSelection(Cvemopcmchange& converter, std::span<const std::ui
 
   const long srcSecond = static_cast<long>(src.rate) * src.channels * 2;
   const long outSecond = static_cast<long>(out.rate) * out.channels * 2;
-  converted.pcm.reserve(static_cast<size_t>((static_cast<long>(selected.size()) / srcSecond + 1) * outSecond));
+  converted.pcm.reserve(
+      static_cast<size_t>((static_cast<long>(selected.size()) / srcSecond + 1) * outSecond));
   std::vector<std::uint8_t> work(static_cast<size_t>(n) * 6);
 
   const auto& offsets = track.pcmOffsets;

@@ -4,7 +4,9 @@
 
 namespace {
 
-int Frames(int bytes, int channels) { return channels > 0 && bytes > 0 ? bytes / channels / 2 : 0; }
+int Frames(int bytes, int channels) {
+  return channels > 0 && bytes > 0 ? bytes / channels / 2 : 0;
+}
 
 // Applies f(frame index, sample, output gain) to every sample.
 template <typename F>
@@ -70,7 +72,8 @@ void CrossfadeIn(std::int16_t* music, const std::int16_t* voice, int bytes, int 
   Crossfade(music, voice, bytes, channels, g, [](int i, int n) { return static_cast<double>(i) / n; });
 }
 
-void CrossfadeOut(std::int16_t* music, const std::int16_t* voice, int bytes, int channels, const MixGains& g) {
+void CrossfadeOut(std::int16_t* music, const std::int16_t* voice, int bytes, int channels,
+                  const MixGains& g) {
   Crossfade(music, voice, bytes, channels, g, [](int i, int n) { return 1.0 - static_cast<double>(i) / n; });
 }
 

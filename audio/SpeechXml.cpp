@@ -5,7 +5,9 @@ namespace {
 constexpr std::string_view kOpen = "<rate speed='5'><volume level='80'><pitch middle='5'><emph>";
 constexpr std::string_view kClose = "</emph></pitch></volume></rate>";
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Bytes of the GB18030 character at text[at]: 4 for a lead byte followed by a digit byte, 2 for a
 // lead byte followed by a trail byte, else 1.

@@ -11,6 +11,7 @@
 // are. The result grows as needed: no text is cut.
 std::string BuildSpeechXmlText(std::string_view text);
 inline CString BuildSpeechXml(const CString& text) {
-  const std::string xml = BuildSpeechXmlText(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+  const std::string xml =
+      BuildSpeechXmlText(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
   return CString(xml.c_str(), static_cast<int>(xml.size()));
 }

@@ -15,7 +15,9 @@ bool IsMpegRate(int rate) {
   return std::find(std::begin(kRates), std::end(kRates), rate) != std::end(kRates);
 }
 
-int FrameSamples(int rate) { return rate >= 32000 ? 1152 : 576; }
+int FrameSamples(int rate) {
+  return rate >= 32000 ? 1152 : 576;
+}
 
 // Bit rates the MPEG version of a rate allows, in kbit/s.
 int ClampKbps(int kbps, int rate) {
@@ -125,7 +127,8 @@ int EncoderRun::Flush(std::uint8_t* out) {
       // The last stereo pair lost its partner: pair it with silence rather than drop it.
       std::int16_t l = m_odd, r = 0;
       m_haveOdd = false;
-      const int n = lame_encode_buffer(m_lame, &l, &r, 1, m_lameOut.data(), static_cast<int>(m_lameOut.size()));
+      const int n =
+          lame_encode_buffer(m_lame, &l, &r, 1, m_lameOut.data(), static_cast<int>(m_lameOut.size()));
       if (n > 0) m_frames.Append(m_lameOut.data(), static_cast<std::size_t>(n));
     }
     const int n = lame_encode_flush(m_lame, m_lameOut.data(), static_cast<int>(m_lameOut.size()));

@@ -63,4 +63,6 @@ int quorbelend(unsigned char* out) {
   return g_run.Flush(out);
 }
 
-int quorbel_vbrheader(unsigned char* /*out*/) { return 0; }
+int quorbel_vbrheader(unsigned char* /*out*/) {
+  return 0;
+}

@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kMaxChannels = 8;
 
-bool IsChannelCount(int channels) { return channels >= 1 && channels <= kMaxChannels; }
+bool IsChannelCount(int channels) {
+  return channels >= 1 && channels <= kMaxChannels;
+}
 
 // Maps one frame of source channels onto the output channels.
 void MapChannels(const float* in, int inCh, float* out, int outCh) {
@@ -54,7 +56,7 @@ struct Cvemopcmchange::Impl {
   std::vector<std::uint8_t> partial;  // bytes short of a whole input frame
   std::vector<float> mapped;          // input frames in output channels
   std::vector<float> resampled;
-  std::vector<float> pending;         // converted samples waiting for room in the caller's buffer
+  std::vector<float> pending;  // converted samples waiting for room in the caller's buffer
   BiquadFilter lowPass, highPass;
 
   bool Resamples() const { return ratio != 1.0; }
@@ -83,8 +85,9 @@ struct Cvemopcmchange::Impl {
       resampled.resize(room * static_cast<size_t>(outChannels));
       size_t used = 0, made = 0;
       soxr_process(soxr, in, frames, &used, resampled.data(), room, &made);
-      pending.insert(pending.end(), resampled.begin(),
-                     resampled.begin() + static_cast<std::ptrdiff_t>(made * static_cast<size_t>(outChannels)));
+      pending.insert(
+          pending.end(), resampled.begin(),
+          resampled.begin() + static_cast<std::ptrdiff_t>(made * static_cast<size_t>(outChannels)));
       in = in == nullptr ? nullptr : in + used * static_cast<size_t>(outChannels);
       frames -= used;
       if (made < room && frames == 0) break;
@@ -96,7 +99,8 @@ struct Cvemopcmchange::Impl {
     const size_t frames = std::min(pending.size() / static_cast<size_t>(outChannels),
                                    static_cast<size_t>(std::max(capacity, 0) / frameBytes));
     const size_t values = frames * static_cast<size_t>(outChannels);
-    for (size_t i = 0; i < values; ++i) pcmcodec::Write(out + i * static_cast<size_t>(outBits / 8), outBits, pending[i]);
+    for (size_t i = 0; i < values; ++i)
+      pcmcodec::Write(out + i * static_cast<size_t>(outBits / 8), outBits, pending[i]);
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(values));
     return static_cast<int>(frames) * frameBytes;
   }
@@ -184,7 +188,8 @@ int Cvemopcmchange::pcm_getch(unsigned char* in, unsigned char* out, int bytes, 
   const int sampleBytes = bits / 8;
   const int frames = bytes / (channels * sampleBytes);
   for (int i = 0; i < frames; ++i)
-    std::memmove(out + i * sampleBytes, in + (i * channels + index) * sampleBytes, static_cast<size_t>(sampleBytes));
+    std::memmove(out + i * sampleBytes, in + (i * channels + index) * sampleBytes,
+                 static_cast<size_t>(sampleBytes));
   return frames * sampleBytes;
 }
 

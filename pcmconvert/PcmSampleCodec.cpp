@@ -18,8 +18,8 @@ float Read(const std::uint8_t* p, int bits) {
       return static_cast<float>(v / 8388608.0);
     }
     default: {
-      const std::int32_t v = static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 |
-                                                       static_cast<std::uint32_t>(p[3]) << 24);
+      const std::int32_t v =
+          static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
       return static_cast<float>(v / 2147483648.0);
     }
   }

@@ -6,7 +6,9 @@
 
 namespace pcmcodec {
 
-inline bool IsSupportedWidth(int bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+inline bool IsSupportedWidth(int bits) {
+  return bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
 float Read(const std::uint8_t* p, int bits);
 // Rounds to the nearest step and clamps to the width's range.
 void Write(std::uint8_t* p, int bits, float value);

@@ -24,7 +24,8 @@ std::vector<std::uint8_t> Tone(int rate, int channels, double seconds, double hz
   auto* s = reinterpret_cast<std::int16_t*>(pcm.data());
   for (long i = 0; i < frames; ++i)
     for (int c = 0; c < channels; ++c)
-      s[i * channels + c] = static_cast<std::int16_t>(amplitude * std::sin(2 * std::numbers::pi * hz * (c + 1) * i / rate));
+      s[i * channels + c] =
+          static_cast<std::int16_t>(amplitude * std::sin(2 * std::numbers::pi * hz * (c + 1) * i / rate));
   return pcm;
 }
 
@@ -35,7 +36,8 @@ void WriteWav(const std::string& path, const std::vector<std::uint8_t>& pcm, int
   const auto bytes = static_cast<std::uint32_t>(pcm.size());
   f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1);
   u16(static_cast<std::uint16_t>(channels)), u32(static_cast<std::uint32_t>(rate));
-  u32(static_cast<std::uint32_t>(rate * channels * 2)), u16(static_cast<std::uint16_t>(channels * 2)), u16(16);
+  u32(static_cast<std::uint32_t>(rate * channels * 2)), u16(static_cast<std::uint16_t>(channels * 2)),
+      u16(16);
   f.write("data", 4), u32(bytes), f.write(reinterpret_cast<const char*>(pcm.data()), bytes);
 }
 
@@ -49,7 +51,9 @@ struct Sources {
     folder = mkdtemp(dir) ? dir : "/tmp";
     WriteWav(folder + "/music.wav", music, musicRate, musicChannels);
     WriteWav(folder + "/voice.wav", voice, 44100, 2);
-    musicSel = {music, musicEnv.pcmOffsets, musicEnv.blocks, 0, musicEnv.blocks - 1, {musicRate, musicChannels}, 1152};
+    musicSel = {music, musicEnv.pcmOffsets, musicEnv.blocks,
+                0,     musicEnv.blocks - 1, {musicRate, musicChannels},
+                1152};
     voiceSel = {voice, voiceEnv.pcmOffsets, voiceEnv.blocks, 0, voiceEnv.blocks - 1, {44100, 2}, 1152};
   }
   ~Sources() { std::system(("rm -rf '" + folder + "'").c_str()); }
@@ -74,8 +78,8 @@ void RunBuilder(benchmark::State& state, int musicRate, int musicChannels) {
   Sources src(musicRate, musicChannels);
   Cvemopcmchange converter;
   for (auto _ : state) {
-    MixBuildResult r = BuildMix(src.musicSel, &src.voiceSel, OutputFormat{44100, 2, 0}, Layout(), converter,
-                                nullptr, {});
+    MixBuildResult r =
+        BuildMix(src.musicSel, &src.voiceSel, OutputFormat{44100, 2, 0}, Layout(), converter, nullptr, {});
     PcmEnvelope env = BuildPcmEnvelope(r.pcm, r.samplesPerBlock, 2);
     benchmark::DoNotOptimize(env.blocks);
   }
@@ -95,10 +99,18 @@ void RunSox(benchmark::State& state, int musicRate, int musicChannels) {
   }
 }
 
-void BM_MixBuilder_SameFormat(benchmark::State& state) { RunBuilder(state, 44100, 2); }
-void BM_Sox_SameFormat(benchmark::State& state) { RunSox(state, 44100, 2); }
-void BM_MixBuilder_Music22050Mono(benchmark::State& state) { RunBuilder(state, 22050, 1); }
-void BM_Sox_Music22050Mono(benchmark::State& state) { RunSox(state, 22050, 1); }
+void BM_MixBuilder_SameFormat(benchmark::State& state) {
+  RunBuilder(state, 44100, 2);
+}
+void BM_Sox_SameFormat(benchmark::State& state) {
+  RunSox(state, 44100, 2);
+}
+void BM_MixBuilder_Music22050Mono(benchmark::State& state) {
+  RunBuilder(state, 22050, 1);
+}
+void BM_Sox_Music22050Mono(benchmark::State& state) {
+  RunSox(state, 22050, 1);
+}
 
 BENCHMARK(BM_MixBuilder_SameFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sox_SameFormat)->Unit(benchmark::kMillisecond)->UseRealTime();

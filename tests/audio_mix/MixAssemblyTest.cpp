@@ -1,8 +1,7 @@
-#include "audio/MixAssembly.h"
-
 #include <gtest/gtest.h>
 
 #include "MixTestTracks.h"
+#include "audio/MixAssembly.h"
 
 namespace {
 
@@ -46,20 +45,24 @@ TEST(MixAssembly, StartFadeInCrossfadesRepeatsIntervalAndTail) {
   // 6 s, three voices of 3 s with 10 s between, then a 10 s tail.
   EXPECT_EQ(static_cast<size_t>(45 * kS), j);
   ExpectProbes(music, {
-                          {0, 0, 0},               // fade-in starts from silence
-                          {0.5, 500, 500},         // half way up the first second
-                          {1.5, 1000, 1000},       // held, with the left and right gains
-                          {6, 500, 500},           // crossfade in: music alone, music gain
-                          {6.25, 8250, -3750},     // half music, half voice
-                          {6.5, kMiddleL, kMiddleR}, {8.49, kMiddleL, kMiddleR},
-                          {8.5, 16000, -8000},     // crossfade out begins with the voice alone
-                          {9, 1000, 2000},         // music between voices: no gain at all
+                          {0, 0, 0},            // fade-in starts from silence
+                          {0.5, 500, 500},      // half way up the first second
+                          {1.5, 1000, 1000},    // held, with the left and right gains
+                          {6, 500, 500},        // crossfade in: music alone, music gain
+                          {6.25, 8250, -3750},  // half music, half voice
+                          {6.5, kMiddleL, kMiddleR},
+                          {8.49, kMiddleL, kMiddleR},
+                          {8.5, 16000, -8000},  // crossfade out begins with the voice alone
+                          {9, 1000, 2000},      // music between voices: no gain at all
                           {18.99, 1000, 2000},
-                          {19, 500, 500}, {20, kMiddleL, kMiddleR}, {22, 1000, 2000},
-                          {32, 500, 500}, {33, kMiddleL, kMiddleR},
-                          {35, 1000, 1000},        // tail: held for 5 s ...
+                          {19, 500, 500},
+                          {20, kMiddleL, kMiddleR},
+                          {22, 1000, 2000},
+                          {32, 500, 500},
+                          {33, kMiddleL, kMiddleR},
+                          {35, 1000, 1000},  // tail: held for 5 s ...
                           {39.99, 1000, 1000},
-                          {42.5, 500, 500},        // ... then fading out
+                          {42.5, 500, 500},  // ... then fading out
                       });
   // The fade-out reaches silence at the end of the tail.
   EXPECT_EQ(0, SampleAt(music, 45 * kRate - 1, 2, 0));
@@ -122,7 +125,8 @@ TEST(MixAssembly, MonoAtAnOddRateKeepsSamplesAligned) {
   const auto voice = ConstantTrack(2 * 11025, 1, 8000, 0);
   const size_t j = AssembleMix(music, voice, layout);
   EXPECT_EQ(static_cast<size_t>((1 + 2 + 2 + 2 + 3) * 11025 * 2), j);
-  for (double s : {1.6, 2.0, 2.4}) EXPECT_EQ(kMiddleL, SampleAt(music, static_cast<long>(s * 11025), 1, 0)) << s;
+  for (double s : {1.6, 2.0, 2.4})
+    EXPECT_EQ(kMiddleL, SampleAt(music, static_cast<long>(s * 11025), 1, 0)) << s;
   for (double s : {3.1, 4.0, 4.9}) EXPECT_EQ(1000, SampleAt(music, static_cast<long>(s * 11025), 1, 0)) << s;
 }
 

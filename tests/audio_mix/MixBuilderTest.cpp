@@ -1,11 +1,10 @@
-#include "audio/MixBuilder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "MixTestTracks.h"
+#include "audio/MixBuilder.h"
 #include "audio/PcmEnvelope.h"
 #include "pcmconvert/Cvemopcmchange.h"
 
@@ -75,9 +74,10 @@ TEST(MixBuilder, ConvertedMusicCoversTheWholeSelectionAndReports) {
   Cvemopcmchange converter;
   std::vector<std::string> texts;
   std::vector<bool> busy;
-  MixBuildReport report{[&](const std::string& t) { texts.push_back(t); }, [&](bool b) { busy.push_back(b); }};
-  const MixBuildResult r = BuildMix(music.sel, nullptr, OutputFormat{44100, 2, 0}, UnitGains(), converter,
-                                    nullptr, report);
+  MixBuildReport report{[&](const std::string& t) { texts.push_back(t); },
+                        [&](bool b) { busy.push_back(b); }};
+  const MixBuildResult r =
+      BuildMix(music.sel, nullptr, OutputFormat{44100, 2, 0}, UnitGains(), converter, nullptr, report);
   ASSERT_TRUE(r.built);
   const long selected = static_cast<long>(music.sel.Selected().size());
   EXPECT_NEAR(static_cast<double>(selected * 4), static_cast<double>(r.pcm.size()), 8.0);
@@ -100,8 +100,8 @@ TEST(MixBuilder, MonoOutputTakesTheChosenChannel) {
   for (const auto& c : cases) {
     Track music(ConstantTrack(44100 * 2, 2, 1000, 3000), 44100, 2, 1152);
     Cvemopcmchange converter;
-    const MixBuildResult r = BuildMix(music.sel, nullptr, OutputFormat{44100, 1, c.monoMode}, UnitGains(),
-                                      converter, nullptr, {});
+    const MixBuildResult r =
+        BuildMix(music.sel, nullptr, OutputFormat{44100, 1, c.monoMode}, UnitGains(), converter, nullptr, {});
     ASSERT_TRUE(r.built);
     EXPECT_EQ(music.sel.Selected().size() / 2, r.pcm.size()) << c.monoMode;
     EXPECT_EQ(c.expected, SampleAt(r.pcm, 22050, 1, 0)) << c.monoMode;

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-inline std::vector<std::uint8_t> ConstantTrack(long frames, int channels, std::int16_t left, std::int16_t right) {
+inline std::vector<std::uint8_t> ConstantTrack(long frames, int channels, std::int16_t left,
+                                               std::int16_t right) {
   std::vector<std::uint8_t> pcm(static_cast<size_t>(frames * channels * 2));
   for (long i = 0; i < frames; ++i) {
     std::memcpy(&pcm[static_cast<size_t>(i * channels * 2)], &left, 2);

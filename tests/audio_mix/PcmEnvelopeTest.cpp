@@ -1,8 +1,7 @@
-#include "audio/PcmEnvelope.h"
-
 #include <gtest/gtest.h>
 
 #include "MixTestTracks.h"
+#include "audio/PcmEnvelope.h"
 
 namespace {
 
@@ -10,7 +9,8 @@ TEST(PcmEnvelope, BlocksEndOffsetsAndMeanLevels) {
   // 10 stereo blocks of 4 frames; block j holds left j*100 and right -(j*10).
   std::vector<std::uint8_t> pcm;
   for (int j = 0; j < 10; ++j) {
-    const auto block = ConstantTrack(4, 2, static_cast<std::int16_t>(j * 100), static_cast<std::int16_t>(-j * 10));
+    const auto block =
+        ConstantTrack(4, 2, static_cast<std::int16_t>(j * 100), static_cast<std::int16_t>(-j * 10));
     pcm.insert(pcm.end(), block.begin(), block.end());
   }
   const PcmEnvelope env = BuildPcmEnvelope(pcm, 4, 2);

@@ -1,11 +1,11 @@
-#include "audio/SpeechSynth.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "audio/SpeechSynth.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST_F(SpeechSynthVoice, SpeaksIntoAWaveFileOfTheOutputFormat) {
   char dir[] = "/tmp/orv-speech-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(dir));
   const std::string path = std::string(dir) + "/speech.wav";
-  EXPECT_EQ(0, speech.SpeakToWaveFile(path.c_str(), ("<pitch absmiddle='0'>" + std::string("12") + "</pitch>").c_str()));
+  EXPECT_EQ(0, speech.SpeakToWaveFile(path.c_str(),
+                                      ("<pitch absmiddle='0'>" + std::string("12") + "</pitch>").c_str()));
   std::string wav;
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     char buf[4096];

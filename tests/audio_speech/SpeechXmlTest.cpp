@@ -1,13 +1,15 @@
-#include "audio/SpeechXml.h"
-
 #include <gtest/gtest.h>
+
+#include "audio/SpeechXml.h"
 
 namespace {
 
 const std::string kOpen = "<rate speed='5'><volume level='80'><pitch middle='5'><emph>";
 const std::string kClose = "</emph></pitch></volume></rate>";
 
-std::string Tagged(const std::string& digits) { return kOpen + digits + kClose; }
+std::string Tagged(const std::string& digits) {
+  return kOpen + digits + kClose;
+}
 
 TEST(BuildSpeechXml, WrapsEveryRunOfDigits) {
   const struct {

@@ -54,7 +54,8 @@ std::vector<std::int16_t> MakeTestSignal(int rate, int channels, double seconds)
   const double sweep = 600.0 / frames;
   for (int i = 0; i < frames; ++i) {
     const double loud = i >= tailStart ? 2.0 : 1.0;
-    const double left = loud * (6000 * std::sin(w * (300 + sweep * i / 2) * i) + 2000 * std::sin(w * 1000 * i));
+    const double left =
+        loud * (6000 * std::sin(w * (300 + sweep * i / 2) * i) + 2000 * std::sin(w * 1000 * i));
     const double right = loud * (6000 * std::sin(w * (500 + sweep * i / 2) * i));
     pcm[static_cast<size_t>(i * channels)] = static_cast<std::int16_t>(left);
     if (channels == 2) pcm[static_cast<size_t>(i * 2 + 1)] = static_cast<std::int16_t>(right);

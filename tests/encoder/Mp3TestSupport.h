@@ -36,9 +36,9 @@ std::vector<std::int16_t> MakeTestSignal(int rate, int channels, double seconds)
 
 struct Match {
   int lagFrames = -1;
-  double snrDb = 0;      // over the whole signal
-  double tailSnrDb = 0;  // over its last quarter second
-  double levelRatio = 0; // RMS of decoded over RMS of original
+  double snrDb = 0;       // over the whole signal
+  double tailSnrDb = 0;   // over its last quarter second
+  double levelRatio = 0;  // RMS of decoded over RMS of original
 };
 
 // Finds the decoder's delay and compares the aligned signals.

@@ -1,5 +1,3 @@
-#include "pcmconvert/Cvemopcmchange.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 #include <vector>
+
+#include "pcmconvert/Cvemopcmchange.h"
 
 namespace {
 
@@ -141,14 +141,14 @@ TEST(Cvemopcmchange, GetChannelPicksLeftOrRightInPlace) {
   Cvemopcmchange conv;
   std::int16_t pcm[] = {1, -1, 2, -2, 3, -3};
   std::int16_t left[3];
-  EXPECT_EQ(6, conv.pcm_getch(reinterpret_cast<unsigned char*>(pcm), reinterpret_cast<unsigned char*>(left), 12,
-                              2, 0, 16));
+  EXPECT_EQ(6, conv.pcm_getch(reinterpret_cast<unsigned char*>(pcm), reinterpret_cast<unsigned char*>(left),
+                              12, 2, 0, 16));
   EXPECT_EQ((std::vector<std::int16_t>{1, 2, 3}), std::vector<std::int16_t>(left, left + 3));
-  EXPECT_EQ(6, conv.pcm_getch(reinterpret_cast<unsigned char*>(pcm), reinterpret_cast<unsigned char*>(pcm), 12,
-                              2, 1, 16));
+  EXPECT_EQ(6, conv.pcm_getch(reinterpret_cast<unsigned char*>(pcm), reinterpret_cast<unsigned char*>(pcm),
+                              12, 2, 1, 16));
   EXPECT_EQ((std::vector<std::int16_t>{-1, -2, -3}), std::vector<std::int16_t>(pcm, pcm + 3));
-  EXPECT_EQ(0, conv.pcm_getch(reinterpret_cast<unsigned char*>(pcm), reinterpret_cast<unsigned char*>(pcm), 12,
-                              2, 2, 16));
+  EXPECT_EQ(0, conv.pcm_getch(reinterpret_cast<unsigned char*>(pcm), reinterpret_cast<unsigned char*>(pcm),
+                              12, 2, 2, 16));
 }
 
 TEST(Cvemopcmchange, BandFilterPassesTheBandAndCutsBothSides) {
