@@ -10,3 +10,5 @@
 #include "platform/gdi/Draw.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/Icon.h"
+#include "platform/gdi/ImageFile.h"

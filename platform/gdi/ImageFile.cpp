@@ -1,0 +1,276 @@
+#include "platform/gdi/ImageFile.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DibView.h"
+#include "platform/gdi/Image.h"
+
+using namespace gdi;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool ReadFile(const char* path, Bytes& out) {
+  if (!path) return false;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  out.clear();
+  std::uint8_t buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) out.insert(out.end(), buf, buf + n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+constexpr long kMaxSide = 16384;
+
+HBITMAP NewDib32(int w, int h, std::uint32_t** px) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  *px = static_cast<std::uint32_t*>(bits);
+  return b;
+}
+
+struct PngReader {
+  const std::uint8_t* p;
+  std::size_t left;
+};
+
+cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
+  auto* r = static_cast<PngReader*>(closure);
+  if (length > r->left) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, r->p, length);
+  r->p += length;
+  r->left -= length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+bool IsPng(const std::uint8_t* p, std::size_t n) {
+  static const std::uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  return n >= 8 && std::memcmp(p, kSig, 8) == 0;
+}
+
+HBITMAP FromPng(const std::uint8_t* p, std::size_t n) {
+  PngReader r{p, n};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadPng, &r);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  // Whatever format cairo chose, paint it into ARGB32.
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(argb);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  cairo_surface_flush(argb);
+  std::uint32_t* px = nullptr;
+  HBITMAP b = w > 0 && h > 0 ? NewDib32(w, h, &px) : nullptr;
+  if (b) {
+    const unsigned char* data = cairo_image_surface_get_data(argb);
+    int stride = cairo_image_surface_get_stride(argb);
+    for (int y = 0; y < h; ++y) std::memcpy(px + static_cast<std::size_t>(y) * w, data + y * stride, w * 4u);
+  }
+  cairo_surface_destroy(argb);
+  return b;
+}
+
+// Checks a DIB (header, colour table, pixels) inside [p, p + n) and converts it to 32 bits.
+// `rows` may be less than the header's height (an icon's colour half).
+HBITMAP FromDib(const std::uint8_t* p, std::size_t n, const std::uint8_t* bits, std::size_t bitsLeft, long rowsOverride) {
+  if (n < 40) return nullptr;
+  std::uint32_t hsize = U32(p);
+  if (hsize < 40 || hsize > n) return nullptr;
+  long w = static_cast<std::int32_t>(U32(p + 4)), h = static_cast<std::int32_t>(U32(p + 8));
+  int bpp = U16(p + 14);
+  std::uint32_t comp = U32(p + 16), used = U32(p + 32);
+  long rows = rowsOverride > 0 ? rowsOverride : std::labs(h);
+  if (w <= 0 || w > kMaxSide || rows <= 0 || rows > kMaxSide || h == 0) return nullptr;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
+  if (comp != BI_RGB && !(comp == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return nullptr;
+  std::size_t colors = 0;
+  if (bpp <= 8) colors = used ? used : (1u << bpp);
+  if (colors > 256) return nullptr;
+  std::size_t masks = (comp == BI_BITFIELDS && hsize == 40) ? 12 : 0;
+  std::size_t table = hsize + masks + colors * 4;
+  if (table > n) return nullptr;
+  std::size_t stride = static_cast<std::size_t>(DibStride(w, bpp));
+  if (!bits) {
+    bits = p + table;
+    bitsLeft = n - table;
+  }
+  if (stride * static_cast<std::size_t>(rows) > bitsLeft) return nullptr;
+  // A clean header with the table right after it, 4-byte aligned for the view.
+  std::vector<std::uint32_t> info((40 + 12 + colors * 4 + 3) / 4, 0);
+  auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+  bi->bmiHeader = {40, static_cast<LONG>(w), h > 0 ? static_cast<LONG>(rows) : -static_cast<LONG>(rows), 1,
+                   static_cast<WORD>(bpp), comp, 0, 0, 0, static_cast<DWORD>(colors), 0};
+  auto* dst = reinterpret_cast<std::uint8_t*>(info.data()) + 40;
+  if (comp == BI_BITFIELDS) std::memcpy(dst, p + 40, 12);  // after a short header, or inside a long one
+  else if (colors) std::memcpy(dst, p + hsize + masks, colors * 4);
+  DibView v = ViewDib(bi, bits);
+  if (!v.ok) return nullptr;
+  v.t.mono = false;
+  std::uint32_t* px = nullptr;
+  HBITMAP out = NewDib32(static_cast<int>(w), static_cast<int>(rows), &px);
+  if (!out) return nullptr;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < w; ++x) {
+      px[static_cast<std::size_t>(y) * w + x] =
+          (bpp == 32 && comp == BI_RGB) ? v.t.Row32(y)[x] : v.t.Get(x, y);
+    }
+  }
+  return out;
+}
+
+HBITMAP FromBmp(const std::uint8_t* p, std::size_t n) {
+  if (n < 14 + 40 || p[0] != 'B' || p[1] != 'M') return nullptr;
+  std::uint32_t off = U32(p + 10);
+  if (off < 14 + 40 || off >= n) return nullptr;
+  return FromDib(p + 14, n - 14, p + off, n - off, 0);
+}
+
+Image StraightAlpha(HBITMAP b) {
+  Image img = ImageFromBitmaps(LookupBitmap(b), nullptr);
+  if (img.alpha) {
+    for (auto& v : img.px) {
+      std::uint32_t a = v >> 24;
+      if (a == 0 || a == 255) continue;
+      std::uint32_t out = a << 24;
+      for (int sh = 0; sh < 24; sh += 8) out |= std::min<std::uint32_t>(255, ((v >> sh) & 0xFF) * 255 / a) << sh;
+      v = out;
+    }
+  }
+  return img;
+}
+
+HICON FromIco(const std::uint8_t* p, std::size_t n) {
+  if (n < 6 || U16(p) != 0 || (U16(p + 2) != 1 && U16(p + 2) != 2)) return nullptr;
+  std::size_t count = U16(p + 4);
+  if (count == 0 || 6 + count * 16 > n) return nullptr;
+  // The largest image, then the deepest.
+  std::size_t best = 0;
+  long bestScore = -1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = p + 6 + i * 16;
+    long w = e[0] ? e[0] : 256;
+    long score = w * 64 + U16(e + 6);
+    if (score > bestScore) bestScore = score, best = i;
+  }
+  const std::uint8_t* e = p + 6 + best * 16;
+  std::uint32_t size = U32(e + 8), off = U32(e + 12);
+  if (off >= n || size > n - off) return nullptr;
+  const std::uint8_t* d = p + off;
+  if (IsPng(d, size)) {
+    HBITMAP b = FromPng(d, size);
+    if (!b) return nullptr;
+    HICON icon = NewIcon(StraightAlpha(b));
+    DeleteObject(b);
+    return icon;
+  }
+  if (size < 40) return nullptr;
+  long h2 = static_cast<std::int32_t>(U32(d + 8));
+  long w = static_cast<std::int32_t>(U32(d + 4));
+  long rows = std::labs(h2) / 2;
+  if (rows <= 0) return nullptr;
+  HBITMAP color = FromDib(d, size, nullptr, 0, rows);
+  if (!color) return nullptr;
+  Image img = ImageFromBitmaps(LookupBitmap(color), nullptr);
+  DeleteObject(color);
+  // The AND mask follows the colour rows.
+  int bpp = U16(d + 14);
+  std::uint32_t used = U32(d + 32);
+  std::size_t colors = bpp <= 8 ? (used ? used : (1u << bpp)) : 0;
+  std::size_t maskAt = U32(d) + colors * 4 + static_cast<std::size_t>(DibStride(w, bpp)) * rows;
+  std::size_t maskStride = static_cast<std::size_t>(DibStride(w, 1));
+  if (!img.alpha && maskAt + maskStride * rows <= size) {
+    for (long y = 0; y < rows; ++y) {
+      const std::uint8_t* row = d + maskAt + maskStride * static_cast<std::size_t>(rows - 1 - y);
+      for (long x = 0; x < w; ++x) img.clear[static_cast<std::size_t>(y) * w + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+  }
+  return NewIcon(std::move(img));
+}
+
+}  // namespace
+
+HBITMAP GdiLoadBitmapMemory(const void* data, std::size_t size) {
+  auto* p = static_cast<const std::uint8_t*>(data);
+  if (!p) return nullptr;
+  if (IsPng(p, size)) return FromPng(p, size);
+  return FromBmp(p, size);
+}
+
+HBITMAP GdiLoadBitmapFile(const char* path) {
+  Bytes b;
+  if (!ReadFile(path, b)) return nullptr;
+  return GdiLoadBitmapMemory(b.data(), b.size());
+}
+
+HICON GdiLoadIconMemory(const void* data, std::size_t size) {
+  auto* p = static_cast<const std::uint8_t*>(data);
+  if (!p) return nullptr;
+  if (size >= 4 && U16(p) == 0 && (U16(p + 2) == 1 || U16(p + 2) == 2)) return FromIco(p, size);
+  HBITMAP b = GdiLoadBitmapMemory(p, size);
+  if (!b) return nullptr;
+  HICON icon = NewIcon(StraightAlpha(b));
+  DeleteObject(b);
+  return icon;
+}
+
+HICON GdiLoadIconFile(const char* path) {
+  Bytes b;
+  if (!ReadFile(path, b)) return nullptr;
+  return GdiLoadIconMemory(b.data(), b.size());
+}
+
+namespace {
+
+BOOL SavePng(int w, int h, const std::function<std::uint32_t(int, int)>& pixel, const char* path) {
+  if (!path || w <= 0 || h <= 0) return FALSE;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) row[x] = 0xFF000000u | pixel(x, y);
+  }
+  cairo_surface_mark_dirty(s);
+  cairo_status_t st = cairo_surface_write_to_png(s, path);
+  cairo_surface_destroy(s);
+  return st == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+BOOL GdiSaveBitmapPng(HBITMAP bmp, const char* path) {
+  BitmapObj* b = LookupBitmap(bmp);
+  if (!b) return FALSE;
+  Target t = TargetOf(b);
+  return SavePng(b->width, b->height, [&](int x, int y) { return t.Get(x, y); }, path);
+}
+
+BOOL GdiSaveSurfacePng(GdiSurface* s, const char* path) {
+  if (!s) return FALSE;
+  std::lock_guard<std::recursive_mutex> g(s->lock);
+  return SavePng(s->width, s->height, [&](int x, int y) { return s->Row(y)[x] & 0xFFFFFFu; }, path);
+}

@@ -1,0 +1,16 @@
+// Image files for resources and pictures: PNG and BMP in, PNG out.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/Surface.h"
+
+// A 32-bit top-down DIB section (PNG alpha premultiplied, ready for AlphaBlend), or null.
+PLATFORM_API HBITMAP GdiLoadBitmapFile(const char* utf8Path);
+PLATFORM_API HBITMAP GdiLoadBitmapMemory(const void* data, std::size_t size);
+// An icon from a .ico, .png or .bmp file, or null.
+PLATFORM_API HICON GdiLoadIconFile(const char* utf8Path);
+PLATFORM_API HICON GdiLoadIconMemory(const void* data, std::size_t size);
+PLATFORM_API BOOL GdiSaveBitmapPng(HBITMAP bmp, const char* utf8Path);
+PLATFORM_API BOOL GdiSaveSurfacePng(GdiSurface* s, const char* utf8Path);
