@@ -120,8 +120,60 @@ const FontFace& FaceOfDc(const DcObj* dc) {
   return FaceOf(fallback);
 }
 
+namespace {
+
+// Windows repaint the same strings again and again: keep recent results.
+template <class V>
+class RecentCache {
+ public:
+  explicit RecentCache(std::size_t limit) : limit_(limit) {}
+  const V* Find(const std::string& key) const {
+    auto it = map_.find(key);
+    return it == map_.end() ? nullptr : &it->second;
+  }
+  const V& Put(const std::string& key, V v) {
+    if (map_.size() >= limit_) map_.clear();
+    return map_[key] = std::move(v);
+  }
+
+ private:
+  std::size_t limit_;
+  std::map<std::string, V> map_;
+};
+
+std::string KeyOf(const FontFace& f, std::string_view text, int a = 0, int b = 0) {
+  const FontFace* fp = &f;  // faces live for the whole run
+  std::string key(reinterpret_cast<const char*>(&fp), sizeof(fp));
+  key.append(reinterpret_cast<const char*>(&a), sizeof(a));
+  key.append(reinterpret_cast<const char*>(&b), sizeof(b));
+  key.append(text);
+  return key;
+}
+
+Measured MeasureUncached(const FontFace& f, std::string_view gb);
+Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFrom, int underlineTo);
+
+}  // namespace
+
 Measured Measure(const FontFace& f, std::string_view gb) {
   std::lock_guard<std::recursive_mutex> g(TextLock());
+  static auto* cache = new RecentCache<Measured>(1024);
+  std::string key = KeyOf(f, gb);
+  if (const Measured* m = cache->Find(key)) return *m;
+  return cache->Put(key, MeasureUncached(f, gb));
+}
+
+Mask RenderLine(const FontFace& f, const std::string& utf8, int underlineFrom, int underlineTo) {
+  std::lock_guard<std::recursive_mutex> g(TextLock());
+  static auto* cache = new RecentCache<Mask>(256);
+  std::string key = KeyOf(f, utf8, underlineFrom, underlineTo);
+  if (const Mask* m = cache->Find(key)) return *m;
+  return cache->Put(key, RenderUncached(f, utf8, underlineFrom, underlineTo));
+}
+
+namespace {
+
+Measured MeasureUncached(const FontFace& f, std::string_view gb) {
   Measured m;
   std::size_t i = 0;
   while (i < gb.size()) {
@@ -150,8 +202,7 @@ Measured Measure(const FontFace& f, std::string_view gb) {
   return m;
 }
 
-Mask RenderLine(const FontFace& f, const std::string& utf8, int underlineFrom, int underlineTo) {
-  std::lock_guard<std::recursive_mutex> g(TextLock());
+Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFrom, int underlineTo) {
   Mask mask;
   if (utf8.empty()) return mask;
   PangoLayout* layout = NewLayout(f, utf8);
@@ -208,6 +259,8 @@ Mask RenderLine(const FontFace& f, const std::string& utf8, int underlineFrom, i
   g_object_unref(layout);
   return mask;
 }
+
+}  // namespace
 
 void DrawMask(Canvas& c, const Mask& m, int tx, int ty, std::uint32_t color, const RECT* limit) {
   int left = tx - m.ox, top = ty - m.oy;
