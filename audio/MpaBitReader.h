@@ -1,0 +1,67 @@
+// Bounded MSB-first bit reader: reads past the end of its buffer give zero bits and never touch
+// memory outside it, while the position keeps counting so that overruns can be detected.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+class MpaBitReader {
+ public:
+  MpaBitReader(const std::uint8_t* data, int bytes) : data_(data), bytes_(bytes > 0 ? bytes : 0) {}
+
+  // Moves to an absolute bit position (may lie past the end).
+  void Seek(int bitPos) {
+    pos_ = bitPos < 0 ? 0 : bitPos;
+    fill_ = 0;
+    cache_ = 0;
+    next_ = pos_ >> 3;
+    Refill();
+    const int skip = pos_ & 7;
+    cache_ <<= skip;
+    fill_ -= skip;
+  }
+
+  int Position() const { return pos_; }
+
+  // Up to 32 bits.
+  std::uint32_t Peek(int n) {
+    if (fill_ < n) Refill();
+    return n == 0 ? 0 : static_cast<std::uint32_t>(cache_ >> (64 - n));
+  }
+
+  void Skip(int n) {
+    if (fill_ < n) Refill();
+    cache_ <<= n;
+    fill_ -= n;
+    pos_ += n;
+  }
+
+  std::uint32_t Read(int n) {
+    if (n == 0) return 0;
+    const std::uint32_t v = Peek(n);
+    Skip(n);
+    return v;
+  }
+
+  // Skips any number of bits.
+  void SkipLong(int n) { Seek(pos_ + n); }
+
+ private:
+  void Refill() {
+    // Brings the cache to at least 56 valid bits.
+    while (fill_ <= 56) {
+      std::uint64_t byte = 0;
+      if (next_ < bytes_) byte = data_[next_];
+      ++next_;
+      cache_ |= byte << (56 - fill_);
+      fill_ += 8;
+    }
+  }
+
+  const std::uint8_t* data_;
+  int bytes_;
+  int pos_ = 0;
+  int next_ = 0;  // next byte to load into the cache
+  std::uint64_t cache_ = 0;
+  int fill_ = 0;
+};

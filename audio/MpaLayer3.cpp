@@ -1,0 +1,633 @@
+#include "audio/MpaLayer3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "audio/MpaBitReader.h"
+#include "audio/MpaHuffmanTables.h"
+#include "audio/MpaLayer3Tables.h"
+
+namespace {
+
+constexpr int kMaxQuantised = 8206;  // 15 + 2^13 - 1
+constexpr int kGainOffset = 400;     // quarter-step exponents run from -400 up
+
+struct Layer3Tables {
+  float pow43[kMaxQuantised + 1];
+  float gain[kGainOffset + 64];  // 2^(q/4) * 32768 for q = -400..63
+  float cs[8], ca[8];
+  float window[4][36];  // block types 0, 1, 2 (12 values), 3
+  float imdctLong[18][18];
+  float imdctShort[12][6];
+  float isMpeg1[7][2];
+  float isLsf[2][32][2];
+
+  Layer3Tables() {
+    for (int x = 0; x <= kMaxQuantised; ++x) pow43[x] = static_cast<float>(std::pow(double(x), 4.0 / 3.0));
+    for (int q = -kGainOffset; q < 64; ++q)
+      gain[q + kGainOffset] = static_cast<float>(std::exp2(q / 4.0) * 32768.0);
+    const double c[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
+    for (int i = 0; i < 8; ++i) {
+      const double s = std::sqrt(1.0 + c[i] * c[i]);
+      cs[i] = static_cast<float>(1.0 / s);
+      ca[i] = static_cast<float>(c[i] / s);
+    }
+    for (int i = 0; i < 36; ++i) {
+      const double longWin = std::sin(M_PI / 36 * (i + 0.5));
+      window[0][i] = static_cast<float>(longWin);
+      window[1][i] = static_cast<float>(i < 18   ? longWin
+                                        : i < 24 ? 1.0
+                                        : i < 30 ? std::sin(M_PI / 12 * (i - 18 + 0.5))
+                                                 : 0.0);
+      window[3][i] = static_cast<float>(i < 6    ? 0.0
+                                        : i < 12 ? std::sin(M_PI / 12 * (i - 6 + 0.5))
+                                        : i < 18 ? 1.0
+                                                 : longWin);
+      window[2][i] = i < 12 ? static_cast<float>(std::sin(M_PI / 12 * (i + 0.5))) : 0.0f;
+    }
+    // Rows 0..8 give outputs 0..8, rows 9..17 outputs 18..26; the others follow by symmetry.
+    for (int r = 0; r < 18; ++r) {
+      const int i = r < 9 ? r : r + 9;
+      for (int k = 0; k < 18; ++k)
+        imdctLong[r][k] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
+    }
+    for (int i = 0; i < 12; ++i)
+      for (int k = 0; k < 6; ++k)
+        imdctShort[i][k] = static_cast<float>(std::cos(M_PI / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
+    for (int p = 0; p < 7; ++p) {
+      const double ratio = std::tan(p * M_PI / 12);
+      isMpeg1[p][0] = static_cast<float>(p == 6 ? 1.0 : ratio / (1 + ratio));
+      isMpeg1[p][1] = static_cast<float>(p == 6 ? 0.0 : 1 / (1 + ratio));
+    }
+    for (int s = 0; s < 2; ++s) {
+      const double io = s == 0 ? std::pow(2.0, -0.25) : std::pow(2.0, -0.5);
+      for (int p = 0; p < 32; ++p) {
+        double kl = 1, kr = 1;
+        if (p & 1)
+          kl = std::pow(io, (p + 1) / 2);
+        else if (p != 0)
+          kr = std::pow(io, p / 2);
+        isLsf[s][p][0] = static_cast<float>(kl);
+        isLsf[s][p][1] = static_cast<float>(kr);
+      }
+    }
+  }
+};
+
+const Layer3Tables& Tables() {
+  static const Layer3Tables tables;
+  return tables;
+}
+
+float Gain(int q) {
+  q = std::clamp(q, -kGainOffset, 63);
+  return Tables().gain[q + kGainOffset];
+}
+
+// Reads one Huffman symbol with the multi-level lookup.
+inline std::uint32_t ReadSymbol(MpaBitReader& br, const std::uint32_t* entries) {
+  std::uint32_t e = entries[br.Peek(kMpaHuffRootBits)];
+  int bits = kMpaHuffRootBits;
+  while (e & 0x80000000u) {
+    br.Skip(bits);
+    bits = static_cast<int>((e >> 24) & 15);
+    e = entries[(e & 0xFFFFFFu) + br.Peek(bits)];
+  }
+  br.Skip(static_cast<int>((e >> 16) & 31));
+  return e & 0xFFu;
+}
+
+}  // namespace
+
+void MpaLayer3::Open(const MpaFrameHeader& h, int subbandLimit) {
+  Tables();
+  MpaBigValueLookup(0);
+  reservoirEnd_ = 0;
+  mainDataBegin_ = 0;
+  version_ = h.version;
+  rateIndex_ = h.rateIndex;
+  mixedLongBands_ = h.version == 1 ? 8 : 6;
+  subbandLimit_ = std::clamp(subbandLimit, 1, 32);
+  std::memset(scfsi_, 0, sizeof(scfsi_));
+  for (auto& s : sf_) s = ScaleFactors();
+  std::memset(spectrum_, 0, sizeof(spectrum_));
+  std::memset(overlap_, 0, sizeof(overlap_));
+  extent_[0] = extent_[1] = 0;
+  synthesis_[0].Reset();
+  synthesis_[1].Reset();
+}
+
+bool MpaLayer3::ReadSideInfo(const MpaFrameHeader& h, MpaBitReader& br, int channels) {
+  const bool lsf = h.Lsf();
+  const int granules = lsf ? 1 : 2;
+  mainDataBegin_ = static_cast<int>(br.Read(lsf ? 8 : 9));
+  br.Skip(lsf ? (channels == 1 ? 1 : 2) : (channels == 1 ? 5 : 3));
+  if (!lsf)
+    for (int ch = 0; ch < channels; ++ch)
+      for (int b = 0; b < 4; ++b) scfsi_[ch][b] = static_cast<int>(br.Read(1));
+  const bool ms = h.mode == 1 && (h.modeExt & 2);
+  const MpaScaleFactorBands& bands = MpaBandsFor(h.version, h.rateIndex);
+  for (int gr = 0; gr < granules; ++gr) {
+    for (int ch = 0; ch < channels; ++ch) {
+      Granule& g = granules_[gr][ch];
+      g = Granule();
+      g.part23 = static_cast<int>(br.Read(12));
+      g.bigValues = std::min(static_cast<int>(br.Read(9)), 288);
+      // The 1/sqrt(2) of M/S stereo is folded into the gain.
+      g.globalGain = static_cast<int>(br.Read(8)) - (ms ? 2 : 0);
+      g.sfCompress = static_cast<int>(br.Read(lsf ? 9 : 4));
+      g.windowSwitching = static_cast<int>(br.Read(1));
+      int region0, region1;
+      if (g.windowSwitching) {
+        g.blockType = static_cast<int>(br.Read(2));
+        g.mixed = static_cast<int>(br.Read(1));
+        for (int i = 0; i < 2; ++i) g.tableSelect[i] = static_cast<int>(br.Read(5));
+        for (int i = 0; i < 3; ++i) g.subblockGain[i] = static_cast<int>(br.Read(3));
+        if (lsf && g.blockType == 2) {
+          region0 = 5;
+          region1 = 15;
+        } else {
+          region0 = 7;
+          region1 = 13;
+        }
+      } else {
+        for (int i = 0; i < 3; ++i) g.tableSelect[i] = static_cast<int>(br.Read(5));
+        region0 = static_cast<int>(br.Read(4));
+        region1 = static_cast<int>(br.Read(3));
+      }
+      g.region1Start = bands.longBounds[std::min(region0 + 1, 22)];
+      g.region2Start = bands.longBounds[std::min(region0 + region1 + 2, 22)];
+      if (!lsf) g.preflag = static_cast<int>(br.Read(1));
+      g.sfScale = static_cast<int>(br.Read(1));
+      g.count1Table = static_cast<int>(br.Read(1));
+    }
+  }
+  return true;
+}
+
+void MpaLayer3::ReadScaleFactorsMpeg1(MpaBitReader& br, const Granule& g, int ch, int gr) {
+  ScaleFactors& s = sf_[ch];
+  const int slen1 = kMpaSlen[0][g.sfCompress & 15];
+  const int slen2 = kMpaSlen[1][g.sfCompress & 15];
+  if (g.windowSwitching && g.blockType == 2) {
+    int first = 0;
+    if (g.mixed) {
+      for (int b = 0; b < 8; ++b) s.longSf[b] = static_cast<std::uint8_t>(br.Read(slen1));
+      first = 3;
+    }
+    for (int b = first; b < 12; ++b)
+      for (int w = 0; w < 3; ++w) s.shortSf[b][w] = static_cast<std::uint8_t>(br.Read(b < 6 ? slen1 : slen2));
+    for (int w = 0; w < 3; ++w) s.shortSf[12][w] = 0;
+    return;
+  }
+  static const int kGroupStart[5] = {0, 6, 11, 16, 21};
+  for (int grp = 0; grp < 4; ++grp) {
+    if (gr == 1 && scfsi_[ch][grp]) continue;
+    for (int b = kGroupStart[grp]; b < kGroupStart[grp + 1]; ++b)
+      s.longSf[b] = static_cast<std::uint8_t>(br.Read(grp < 2 ? slen1 : slen2));
+  }
+  s.longSf[21] = 0;
+}
+
+void MpaLayer3::ReadScaleFactorsLsf(MpaBitReader& br, const Granule& g, int ch, bool intensityRight) {
+  ScaleFactors& s = sf_[ch];
+  int slen[4] = {};
+  int table = 0;
+  int sfc = g.sfCompress;
+  s.intensityScale = 0;
+  if (!intensityRight) {
+    if (sfc < 400) {
+      slen[0] = (sfc >> 4) / 5;
+      slen[1] = (sfc >> 4) % 5;
+      slen[2] = (sfc & 15) >> 2;
+      slen[3] = sfc & 3;
+    } else if (sfc < 500) {
+      sfc -= 400;
+      slen[0] = (sfc >> 2) / 5;
+      slen[1] = (sfc >> 2) % 5;
+      slen[2] = sfc & 3;
+      table = 1;
+    } else {
+      sfc -= 500;
+      slen[0] = sfc / 3;
+      slen[1] = sfc % 3;
+      table = 2;
+    }
+  } else {
+    s.intensityScale = sfc & 1;
+    int isc = sfc >> 1;
+    if (isc < 180) {
+      slen[0] = isc / 36;
+      slen[1] = (isc % 36) / 6;
+      slen[2] = (isc % 36) % 6;
+      table = 3;
+    } else if (isc < 244) {
+      isc -= 180;
+      slen[0] = (isc % 64) >> 4;
+      slen[1] = (isc % 16) >> 2;
+      slen[2] = isc % 4;
+      table = 4;
+    } else {
+      isc -= 244;
+      slen[0] = isc / 3;
+      slen[1] = isc % 3;
+      table = 5;
+    }
+  }
+  const int blockIndex = (g.windowSwitching && g.blockType == 2) ? (g.mixed ? 2 : 1) : 0;
+  std::memset(s.longSf, 0, sizeof(s.longSf));
+  std::memset(s.shortSf, 0, sizeof(s.shortSf));
+  std::memset(s.longMax, 0, sizeof(s.longMax));
+  std::memset(s.shortMax, 0, sizeof(s.shortMax));
+  int slot = 0;  // running scale-factor slot in transmission order
+  const int longSlots = blockIndex == 0 ? 21 : (blockIndex == 2 ? 6 : 0);
+  for (int part = 0; part < 4; ++part) {
+    const int count = kMpaLsfPartitions[table][blockIndex][part];
+    const int bits = slen[part];
+    const auto maxPos = static_cast<std::uint8_t>((1 << bits) - 1);
+    for (int i = 0; i < count; ++i, ++slot) {
+      const auto v = static_cast<std::uint8_t>(br.Read(bits));
+      if (slot < longSlots) {
+        s.longSf[slot] = v;
+        s.longMax[slot] = maxPos;
+      } else {
+        const int shortSlot = slot - longSlots + (blockIndex == 2 ? 9 : 0);
+        const int b = shortSlot / 3;
+        if (b < 13) {
+          s.shortSf[b][shortSlot % 3] = v;
+          s.shortMax[b][shortSlot % 3] = maxPos;
+        }
+      }
+    }
+  }
+}
+
+bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int endBit) {
+  const Layer3Tables& t = Tables();
+  const MpaScaleFactorBands& bands = MpaBandsFor(version_, rateIndex_);
+  const ScaleFactors& s = sf_[ch];
+  float* out = spectrum_[ch];
+
+  // Multiplier of every line in Huffman order.
+  float mult[576];
+  const int gain = g.globalGain - 210;
+  const int sfShift = 2 * (1 + g.sfScale);
+  int line = 0;
+  const bool shortBlocks = g.windowSwitching && g.blockType == 2;
+  if (!shortBlocks || g.mixed) {
+    for (int b = 0; b < 22 && line < 576; ++b) {
+      if (shortBlocks && bands.longBounds[b] >= 36) break;
+      const int pre = g.preflag ? kMpaPretab[b] : 0;
+      const float m = Gain(gain - sfShift * (s.longSf[b] + pre));
+      for (; line < bands.longBounds[b + 1]; ++line) mult[line] = m;
+    }
+  }
+  if (shortBlocks) {
+    for (int b = g.mixed ? 3 : 0; b < 13 && line < 576; ++b) {
+      const int width = bands.shortBounds[b + 1] - bands.shortBounds[b];
+      for (int w = 0; w < 3; ++w) {
+        const float m = Gain(gain - 8 * g.subblockGain[w] - sfShift * s.shortSf[b][w]);
+        for (int i = 0; i < width && line < 576; ++i) mult[line++] = m;
+      }
+    }
+  }
+  for (; line < 576; ++line) mult[line] = 0.0f;
+
+  const int bigEnd = std::min(g.bigValues * 2, 576);
+  int i = 0;
+  int extent = 0;
+  for (int region = 0; region < 3; ++region) {
+    int regionEnd = region == 0 ? g.region1Start : region == 1 ? g.region2Start : bigEnd;
+    regionEnd = std::min(std::max(regionEnd, i), bigEnd);
+    const int table = g.tableSelect[region];
+    if (table == 4 || table == 14) return false;  // not defined by the standard
+    if (table == 0) {
+      for (; i < regionEnd; ++i) out[i] = 0.0f;
+      continue;
+    }
+    const MpaHuffmanLookup& lut = MpaBigValueLookup(table);
+    const int linbits = lut.linbits;
+    for (; i < regionEnd; i += 2) {
+      const std::uint32_t sym = ReadSymbol(br, lut.entries);
+      int x = static_cast<int>(sym >> 4);
+      int y = static_cast<int>(sym & 15);
+      float vx = 0.0f, vy = 0.0f;
+      if (x) {
+        if (x == 15 && linbits) x += static_cast<int>(br.Read(linbits));
+        vx = t.pow43[x] * mult[i];
+        if (br.Read(1)) vx = -vx;
+        extent = i + 1;
+      }
+      if (y) {
+        if (y == 15 && linbits) y += static_cast<int>(br.Read(linbits));
+        vy = t.pow43[y] * mult[i + 1];
+        if (br.Read(1)) vy = -vy;
+        extent = i + 2;
+      }
+      out[i] = vx;
+      out[i + 1] = vy;
+    }
+  }
+  if (br.Position() > endBit) return false;
+
+  const std::uint32_t* quads = MpaCount1Lookup(g.count1Table).entries;
+  while (i + 4 <= 576 && br.Position() < endBit) {
+    const std::uint32_t sym = ReadSymbol(br, quads);
+    float v[4];
+    int last = -1;
+    for (int k = 0; k < 4; ++k) {
+      v[k] = 0.0f;
+      if (sym & (8u >> k)) {
+        v[k] = br.Read(1) ? -mult[i + k] : mult[i + k];
+        last = k;
+      }
+    }
+    if (br.Position() > endBit) break;  // overran part2_3_length: drop this quadruple
+    for (int k = 0; k < 4; ++k) out[i + k] = v[k];
+    if (last >= 0) extent = i + last + 1;
+    i += 4;
+  }
+  for (; i < 576; ++i) out[i] = 0.0f;
+  extent_[ch] = extent;
+  return true;
+}
+
+void MpaLayer3::StereoBand(int start, int end, int isPos, int isMax, bool lsf, bool ms) {
+  float* l = spectrum_[0];
+  float* r = spectrum_[1];
+  const Layer3Tables& t = Tables();
+  const bool intensity = isPos >= 0 && (lsf ? isPos != isMax : isPos != 7);
+  if (intensity) {
+    float kl, kr;
+    if (lsf) {
+      kl = t.isLsf[sf_[1].intensityScale][isPos & 31][0];
+      kr = t.isLsf[sf_[1].intensityScale][isPos & 31][1];
+    } else {
+      kl = t.isMpeg1[isPos][0];
+      kr = t.isMpeg1[isPos][1];
+    }
+    // The left values carry the M/S gain fold, which intensity stereo must not have.
+    if (ms) {
+      kl *= static_cast<float>(M_SQRT2);
+      kr *= static_cast<float>(M_SQRT2);
+    }
+    for (int i = start; i < end; ++i) {
+      const float v = l[i];
+      l[i] = v * kl;
+      r[i] = v * kr;
+    }
+    return;
+  }
+  if (!ms) return;
+  for (int i = start; i < end; ++i) {
+    const float m = l[i];
+    const float s = r[i];
+    l[i] = m + s;
+    r[i] = m - s;
+  }
+}
+
+void MpaLayer3::Stereo(const MpaFrameHeader& h, const Granule& gl, const Granule& gr) {
+  if (h.mode != 1) return;
+  const bool ms = h.modeExt & 2;
+  const bool is = h.modeExt & 1;
+  if (!ms && !is) return;
+  const bool lsf = h.Lsf();
+  const int extent = std::max(extent_[0], extent_[1]);
+  const float* r = spectrum_[1];
+  if (!is) {
+    StereoBand(0, extent, -1, 0, lsf, true);
+  } else {
+    const MpaScaleFactorBands& bands = MpaBandsFor(version_, rateIndex_);
+    const ScaleFactors& s = sf_[1];
+    auto nonzero = [r](int a, int b) {
+      for (int i = a; i < b; ++i)
+        if (r[i] != 0.0f) return true;
+      return false;
+    };
+    const bool shortBlocks = gr.windowSwitching && gr.blockType == 2;
+    int longEnd = 22;  // long bands in Huffman order
+    int shortFirst = 13;
+    if (shortBlocks) {
+      longEnd = 0;
+      shortFirst = 0;
+      if (gr.mixed) {
+        while (longEnd < 22 && bands.longBounds[longEnd] < 36) ++longEnd;
+        shortFirst = 3;
+      }
+    }
+    // Short part: per window, intensity above the last nonzero band of the right channel.
+    bool shortHasData = false;
+    for (int w = 0; w < 3 && shortBlocks; ++w) {
+      int lastNonzero = shortFirst - 1;
+      for (int b = 12; b >= shortFirst; --b) {
+        const int width = bands.shortBounds[b + 1] - bands.shortBounds[b];
+        const int start = 3 * bands.shortBounds[b] + w * width;
+        if (nonzero(start, start + width)) {
+          lastNonzero = b;
+          break;
+        }
+      }
+      if (lastNonzero >= shortFirst) shortHasData = true;
+      for (int b = shortFirst; b < 13; ++b) {
+        const int width = bands.shortBounds[b + 1] - bands.shortBounds[b];
+        const int start = 3 * bands.shortBounds[b] + w * width;
+        const int src = b == 12 ? 11 : b;
+        const int pos = b > lastNonzero ? s.shortSf[src][w] : -1;
+        StereoBand(start, start + width, pos, s.shortMax[src][w], lsf, ms);
+      }
+    }
+    // Long part.
+    if (longEnd > 0) {
+      int lastNonzero = -1;
+      if (!shortHasData) {
+        for (int b = longEnd - 1; b >= 0; --b)
+          if (nonzero(bands.longBounds[b], bands.longBounds[b + 1])) {
+            lastNonzero = b;
+            break;
+          }
+      } else {
+        lastNonzero = longEnd;
+      }
+      for (int b = 0; b < longEnd; ++b) {
+        const int src = b == 21 ? 20 : b;
+        const int pos = b > lastNonzero ? s.longSf[src] : -1;
+        StereoBand(bands.longBounds[b], bands.longBounds[b + 1], pos, s.longMax[src], lsf, ms);
+      }
+    }
+    (void)gl;
+  }
+  const int both = std::max(extent_[0], extent_[1]);
+  int widest = both;
+  if (is) {
+    // Intensity stereo fills the right channel up to the left channel's extent.
+    widest = std::max(both, extent_[0]);
+  }
+  extent_[0] = extent_[1] = widest;
+}
+
+void MpaLayer3::Hybrid(const Granule& g, int ch) {
+  const Layer3Tables& t = Tables();
+  const MpaScaleFactorBands& bands = MpaBandsFor(version_, rateIndex_);
+  const float* in = spectrum_[ch];
+  float* x = lines_;
+  const bool shortBlocks = g.windowSwitching && g.blockType == 2;
+  const int limitLines = subbandLimit_ * 18;
+  int extent = std::min(extent_[ch], 576);
+
+  // Reorder short blocks into [subband][window][6], and find the extent in that order.
+  int longLines = shortBlocks ? (g.mixed ? 36 : 0) : 576;
+  if (longLines > 0) std::memcpy(x, in, sizeof(float) * longLines);
+  if (shortBlocks) {
+    int reordered = std::min(extent, longLines);
+    for (int b = g.mixed ? 3 : 0; b < 13; ++b) {
+      const int first = bands.shortBounds[b];
+      const int width = bands.shortBounds[b + 1] - first;
+      const int src = 3 * first;
+      for (int w = 0; w < 3; ++w)
+        for (int f = 0; f < width; ++f) {
+          const int l = first + f;
+          const int dst = (l / 6) * 18 + w * 6 + (l % 6);
+          if (dst < 576 && src + w * width + f < 576) x[dst] = in[src + w * width + f];
+        }
+      if (extent > src) reordered = 3 * bands.shortBounds[b + 1];
+    }
+    extent = std::min(reordered, 576);
+  }
+  if (extent > limitLines) extent = limitLines;
+  for (int i = limitLines; i < 576; ++i) x[i] = 0.0f;
+
+  // Antialiasing between the long subbands that hold data.
+  int boundaries = 0;
+  if (!shortBlocks)
+    boundaries = std::min((extent + 7) / 18, 31);
+  else if (g.mixed)
+    boundaries = extent > 10 ? 1 : 0;
+  for (int sb = 1; sb <= boundaries; ++sb) {
+    float* lo = x + 18 * sb - 1;
+    float* hi = x + 18 * sb;
+    for (int i = 0; i < 8; ++i) {
+      const float a = lo[-i];
+      const float b = hi[i];
+      lo[-i] = a * t.cs[i] - b * t.ca[i];
+      hi[i] = b * t.cs[i] + a * t.ca[i];
+    }
+  }
+
+  int active = std::max((extent + 17) / 18, boundaries + (boundaries > 0 ? 1 : 0));
+  active = std::min(active, subbandLimit_);
+  float* ov = overlap_[ch];
+  float* out = time_[ch];
+  for (int sb = 0; sb < active; ++sb) {
+    const float* xs = x + 18 * sb;
+    float* o = out + 18 * sb;
+    float* p = ov + 18 * sb;
+    const int type = (g.windowSwitching && !(g.mixed && sb < 2)) ? g.blockType : 0;
+    if (type != 2) {
+      float a[36];
+      for (int r = 0; r < 9; ++r) {
+        float s = 0.0f;
+        for (int k = 0; k < 18; ++k) s += xs[k] * t.imdctLong[r][k];
+        a[r] = s;
+        a[17 - r] = -s;
+      }
+      for (int r = 9; r < 18; ++r) {
+        float s = 0.0f;
+        for (int k = 0; k < 18; ++k) s += xs[k] * t.imdctLong[r][k];
+        a[r + 9] = s;
+        a[44 - r] = s;
+      }
+      const float* win = t.window[type];
+      for (int i = 0; i < 18; ++i) {
+        o[i] = a[i] * win[i] + p[i];
+        p[i] = a[i + 18] * win[i + 18];
+      }
+    } else {
+      float z[36] = {};
+      for (int w = 0; w < 3; ++w) {
+        const float* xw = xs + 6 * w;
+        for (int i = 0; i < 12; ++i) {
+          float s = 0.0f;
+          for (int k = 0; k < 6; ++k) s += xw[k] * t.imdctShort[i][k];
+          z[6 * w + 6 + i] += s * t.window[2][i];
+        }
+      }
+      for (int i = 0; i < 18; ++i) {
+        o[i] = z[i] + p[i];
+        p[i] = z[i + 18];
+      }
+    }
+  }
+  for (int sb = active; sb < 32; ++sb) {
+    std::memcpy(out + 18 * sb, ov + 18 * sb, sizeof(float) * 18);
+    std::memset(ov + 18 * sb, 0, sizeof(float) * 18);
+  }
+  // Frequency inversion of the polyphase filterbank.
+  for (int sb = 1; sb < 32; sb += 2)
+    for (int i = 1; i < 18; i += 2) out[18 * sb + i] = -out[18 * sb + i];
+}
+
+void MpaLayer3::SynthesizeChannel(int ch, std::int16_t* pcm, int channels) {
+  const float* in = time_[ch];
+  float block[32];
+  for (int slot = 0; slot < 18; ++slot) {
+    for (int sb = 0; sb < 32; ++sb) block[sb] = in[18 * sb + slot];
+    synthesis_[ch].Block(block, pcm + slot * 32 * channels + ch, channels);
+  }
+}
+
+bool MpaLayer3::DecodeFrame(const MpaFrameHeader& h, const std::uint8_t* frame, int frameBytes,
+                            std::int16_t* pcm) {
+  const int channels = h.Channels();
+  const int frameSize = MpaFrameBytes(h, h.bitrateIndex, h.sampleRate, h.padding != 0);
+  const int readable = std::min(frameSize, frameBytes);
+  MpaBitReader side(frame, readable);
+  side.Seek(8 * (4 + (h.crc ? 2 : 0)));
+  ReadSideInfo(h, side, channels);
+  version_ = h.version;
+  rateIndex_ = h.rateIndex;
+
+  // Main-data reservoir.
+  const int mainStart = 4 + (h.crc ? 2 : 0) + MpaSideInfoBytes(h);
+  int mainBytes = std::max(readable - mainStart, 0);
+  if (reservoirEnd_ >= 6693) {
+    const int keep = std::min(mainDataBegin_, reservoirEnd_);
+    std::memmove(reservoir_, reservoir_ + reservoirEnd_ - keep, keep);
+    reservoirEnd_ = keep;
+  }
+  const int start = reservoirEnd_ - mainDataBegin_;
+  mainBytes = std::min(mainBytes, kReservoirBytes - reservoirEnd_);
+  if (mainBytes > 0) std::memcpy(reservoir_ + reservoirEnd_, frame + mainStart, mainBytes);
+  reservoirEnd_ += mainBytes;
+  if (start < 0) return false;
+
+  MpaBitReader br(reservoir_, reservoirEnd_);
+  int bit = start * 8;
+  const int granules = h.Lsf() ? 1 : 2;
+  const bool intensity = h.mode == 1 && (h.modeExt & 1);
+  for (int gr = 0; gr < granules; ++gr) {
+    for (int ch = 0; ch < channels; ++ch) {
+      const Granule& g = granules_[gr][ch];
+      br.Seek(bit);
+      const int end = bit + g.part23;
+      if (h.Lsf())
+        ReadScaleFactorsLsf(br, g, ch, intensity && ch == 1);
+      else
+        ReadScaleFactorsMpeg1(br, g, ch, gr);
+      if (br.Position() > end || !DecodeSpectrum(br, g, ch, end)) {
+        // A damaged granule is silent rather than noisy.
+        std::memset(spectrum_[ch], 0, sizeof(spectrum_[ch]));
+        extent_[ch] = 0;
+      }
+      bit = end;
+    }
+    if (channels == 2) Stereo(h, granules_[gr][0], granules_[gr][1]);
+    std::int16_t* out = pcm + gr * 576 * channels;
+    for (int ch = 0; ch < channels; ++ch) {
+      Hybrid(granules_[gr][ch], ch);
+      SynthesizeChannel(ch, out, channels);
+    }
+  }
+  return true;
+}
