@@ -7,12 +7,14 @@
 #include <cstring>
 
 #include "updater/EntryName.h"
-#include "updater/NativePath.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
 #include "updater/ZipTimes.h"
 
 namespace {
 
 constexpr std::size_t kTransferSize = 0x4000;
+constexpr unsigned long kUtf8NameFlag = 0x800;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -25,9 +27,10 @@ std::string WithTrailingSeparator(std::string folder) {
   return folder;
 }
 
+// The current folder as program text.
 std::string CurrentFolder() {
   char buffer[4096];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+  return getcwd(buffer, sizeof buffer) ? NativeToPath(buffer) : std::string(".");
 }
 
 // minizip reads the archive through these.
@@ -111,7 +114,7 @@ void ApplyExtendedTimes(const std::vector<unsigned char>& extra, UnpackerEntry* 
 
 void EnsureFolderPath(const char* base, const std::string& path) {
   std::string root = base ? base : "";
-  if (base && !root.empty()) mkdir(NativePath(root).c_str(), 0755);
+  if (base && !root.empty()) mkdir(PathToNative(root.c_str()).c_str(), 0755);
   if (path.empty()) return;
   std::size_t last = std::string::npos;
   for (std::size_t i = 1; i < path.size(); ++i) {
@@ -121,7 +124,7 @@ void EnsureFolderPath(const char* base, const std::string& path) {
   std::string full = root + path;
   while (full.size() > 1 && IsSeparator(full.back())) full.pop_back();
   struct stat st {};
-  if (stat(NativePath(full).c_str(), &st) != 0) mkdir(NativePath(full).c_str(), 0755);
+  if (stat(PathToNative(full.c_str()).c_str(), &st) != 0) mkdir(PathToNative(full.c_str()).c_str(), 0755);
 }
 
 ArchiveUnpacker::ArchiveUnpacker(const char* password) {
@@ -214,13 +217,15 @@ int ArchiveUnpacker::GetEntry(int index, UnpackerEntry* entry) {
   unzCloseCurrentFile(zip_);
   if (!extraRead) return kUnpackReadError;
 
+  std::string storedName(stored, std::strlen(stored));
+  if (info.flag & kUtf8NameFlag) storedName = Utf8ToGb(storedName);
   // Names of MAX_PATH bytes or more do not fit and are refused rather than cut.
-  const bool tooLong = info.size_filename >= MAX_PATH;
-  const std::string storedName(stored, tooLong ? 0 : std::strlen(stored));
+  const bool tooLong = info.size_filename >= MAX_PATH || storedName.size() >= MAX_PATH;
+  if (tooLong) storedName.clear();
   UnpackerEntry described{};
   described.index = index;
   const std::string cleaned = CleanEntryName(storedName);
-  std::memcpy(described.name, cleaned.c_str(), cleaned.size() + 1);
+  std::memcpy(described.name, cleaned.c_str(), std::min<std::size_t>(cleaned.size(), MAX_PATH - 1));
   described.attributes = WindowsAttributes(info);
   described.modificationTime = DosDateTimeToFileTime(info.dosDate >> 16, info.dosDate & 0xFFFF);
   described.accessTime = described.modificationTime;
@@ -272,7 +277,7 @@ int ArchiveUnpacker::ExtractToFile(int index, void* target, int kind) {
       EnsureFolderPath(baseDir_.c_str(), folder);
     }
     // Never write through a symbolic link planted at the target.
-    fd = open(NativePath(fullPath).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+    fd = open(PathToNative(fullPath.c_str()).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
               (entry.attributes & kAttrReadOnly) ? 0444 : 0644);
     if (fd < 0) return kUnpackNotFound;
   } else {

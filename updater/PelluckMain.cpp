@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/base/Process.h"
 #include "platform/base/ProgramFolder.h"
 #include "updater/UpdateInstaller.h"
 
@@ -27,5 +28,6 @@ int main() {
   installer.WaitForExit(kMainProgram, kExitWaitMs);
   // A failed install keeps the archive for another try; the old program stays as it was.
   if (installer.Install(kArchiveName)) unlink((folder + "/" + kArchiveName).c_str());
+  ShellExecuteA(nullptr, "open", "Orvane.exe", nullptr, nullptr, SW_SHOWNORMAL);
   return 0;
 }

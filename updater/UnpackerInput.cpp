@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "updater/NativePath.h"
+#include "platform/base/Path.h"
 #include "updater/UnpackerTypes.h"
 
 namespace {
@@ -28,7 +28,7 @@ UnpackerInput* UnpackerInputOpen(const void* source, std::size_t size, int kind,
       return input;
     }
     case kInputFileName: {
-      const int fd = source ? open(NativePath(static_cast<const char*>(source)).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+      const int fd = source ? open(PathToNative(static_cast<const char*>(source)).c_str(), O_RDONLY | O_CLOEXEC) : -1;
       if (fd < 0) break;
       input->isFile = true;
       input->fd = fd;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/base/Path.h"
 #include "updater/ArchiveUnpacker.h"
 #include "updater/UnpackerApi.h"
 
@@ -29,12 +30,11 @@ std::vector<std::string> PathSteps(const std::string& relative) {
   return steps;
 }
 
-std::string ToSlashes(std::string name) {
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
-  while (!name.empty() && name.back() == '/') name.pop_back();
-  return name;
+// The on-disk form of an entry name, without the trailing separator of a folder.
+std::string NativeEntryPath(const std::string& name) {
+  std::string path = PathToNative(name.c_str());
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
 }
 
 bool IsRunning(const std::string& exePath) {
@@ -91,13 +91,13 @@ bool UpdateInstaller::Install(const std::string& archiveName) {
 }
 
 bool UpdateInstaller::Unpack(const std::string& archivePath) {
-  UnpackerHandle* handle = UnpackerOpen(archivePath.c_str(), nullptr);
+  UnpackerHandle* handle = UnpackerOpen(NativeToPath(archivePath).c_str(), nullptr);
   if (!handle) return Fail("the archive cannot be opened");
   if (mkdir(staging_.c_str(), 0700) != 0) {
     UnpackerClose(handle);
     return Fail("the staging folder cannot be made");
   }
-  UnpackerSetBaseDir(handle, staging_.c_str());
+  UnpackerSetBaseDir(handle, NativeToPath(staging_).c_str());
   UnpackerEntry entry{};
   UnpackerGetEntry(handle, -1, &entry);
   const int count = entry.index;
@@ -117,8 +117,8 @@ bool UpdateInstaller::Unpack(const std::string& archivePath) {
       UnpackerClose(handle);
       return Fail("entry " + std::to_string(i) + " did not unpack cleanly");
     }
-    if (isFolder) folders_.push_back(ToSlashes(name));
-    else files_.push_back({ToSlashes(name), mode});
+    if (isFolder) folders_.push_back(NativeEntryPath(name));
+    else files_.push_back({NativeEntryPath(name), mode});
   }
   UnpackerClose(handle);
   return true;

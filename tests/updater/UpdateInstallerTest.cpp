@@ -132,3 +132,35 @@ TEST_F(UpdateInstall, WaitsForTheRunningProgramToExit) {
   waitpid(child, nullptr, 0);
   EXPECT_TRUE(installer.WaitForExit("Orvane", 300));
 }
+
+TEST_F(UpdateInstall, ChineseNamesReachTheDiskAsUtf8) {
+  ZipItem gbName{"\xB1\xB3\xBE\xB0.txt", "gb"};  // "背景" in the program's code page
+  ASSERT_TRUE(Install({gbName}));
+  // Literals here are program text; the name on disk is spelled in UTF-8.
+  EXPECT_EQ(ReadFile(Path(reinterpret_cast<const char*>(u8"背景.txt"))), "gb");
+}
+
+// The real program, copied into a scratch program folder with a stand-in main
+// program that records where and how it was started.
+TEST_F(UpdateInstall, PelluckUnpacksDeletesTheArchiveAndRestartsTheMainProgram) {
+  for (const char* file : {"Pelluck", "libplatform.so"}) {
+    fs::copy_file(fs::path(ORV_BIN_DIR) / file, folder_ / file, fs::copy_options::overwrite_existing);
+  }
+  WriteFile(Path("Orvane"), "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n");
+  chmod(Path("Orvane").c_str(), 0755);
+  ASSERT_TRUE(WriteZip(Path("softup.rar"), {{"libTelqua.so", "new library"}}));
+
+  const std::string exe = Path("Pelluck");
+  char arg0[] = "Pelluck";
+  char* argv[] = {arg0, nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  EXPECT_EQ(ReadFile(Path("libTelqua.so")), "new library");
+  EXPECT_FALSE(fs::exists(Path("softup.rar")));
+  for (int i = 0; i < 50 && !fs::exists(Path("started.txt")); ++i) usleep(100000);
+  EXPECT_EQ(ReadFile(Path("started.txt")), folder_.string() + "\n0\n");
+}
