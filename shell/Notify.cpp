@@ -2,12 +2,8 @@
 
 #include <atomic>
 
-#include "shell/PrivateNotify.h"
-
-#if __has_include("platform/user/User.h")
 #include "platform/user/User.h"
-#define ORV_HAVE_SEND_MESSAGE 1
-#endif
+#include "shell/PrivateNotify.h"
 
 namespace {
 std::atomic<NotifySink> g_sink{nullptr};
@@ -20,11 +16,5 @@ void SendPrivateNotify(HWND window, WPARAM code, LPARAM detail) {
     sink(window, code, detail);
     return;
   }
-#ifdef ORV_HAVE_SEND_MESSAGE
   if (window) SendMessage(window, WM_PRIVATE_NOTIFY, code, detail);
-#else
-  static_cast<void>(window);
-  static_cast<void>(code);
-  static_cast<void>(detail);
-#endif
 }
