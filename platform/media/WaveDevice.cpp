@@ -2,15 +2,55 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <future>
 #include <mutex>
 #include <unordered_map>
 
 namespace {
 
+// SDL keeps per-thread data for every thread that calls it and frees it only for its own
+// threads, so the players' short-lived threads would each leave some behind. Every SDL
+// call of the layer runs on this one thread, which lives as long as the process.
+void OnControlThread(const std::function<void()>& job) {
+  struct Control {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::function<void()>> jobs;
+  };
+  static Control* control = [] {
+    auto* c = new Control;
+    std::thread([c] {
+      for (;;) {
+        std::function<void()> next;
+        {
+          std::unique_lock<std::mutex> lock(c->mutex);
+          c->ready.wait(lock, [&] { return !c->jobs.empty(); });
+          next = std::move(c->jobs.front());
+          c->jobs.pop_front();
+        }
+        next();
+      }
+    }).detach();
+    return c;
+  }();
+  std::promise<void> done;
+  std::future<void> finished = done.get_future();
+  {
+    std::lock_guard<std::mutex> lock(control->mutex);
+    control->jobs.push_back([&] {
+      job();
+      done.set_value();
+    });
+  }
+  control->ready.notify_one();
+  finished.wait();
+}
+
 bool StartAudioSystem() {
   static std::once_flag once;
   static bool started = false;
-  std::call_once(once, [] { started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+  std::call_once(once, [] { OnControlThread([] { started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }); });
   return started;
 }
 
@@ -71,7 +111,8 @@ MMRESULT WaveDevice::CheckCallback(DWORD flags, DWORD_PTR callback) {
 
 UINT WaveDevice::DeviceCount(bool capture) {
   if (!StartAudioSystem()) return 0;
-  const int count = SDL_GetNumAudioDevices(capture ? 1 : 0);
+  int count = 0;
+  OnControlThread([&] { count = SDL_GetNumAudioDevices(capture ? 1 : 0); });
   // -1: the driver cannot list its devices but offers a default one.
   if (count < 0) return 1;
   return static_cast<UINT>(count);
@@ -82,9 +123,6 @@ MMRESULT WaveDevice::Open(UINT deviceId, const WAVEFORMATEX& format, UINT openMs
   const UINT count = DeviceCount(capture_);
   if (count == 0) return MMSYSERR_NODRIVER;
   if (deviceId != WAVE_MAPPER && deviceId >= count) return MMSYSERR_BADDEVICEID;
-  const char* name = nullptr;
-  if (deviceId != WAVE_MAPPER) name = SDL_GetAudioDeviceName(static_cast<int>(deviceId), capture_ ? 1 : 0);
-
   format_ = format;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(format.nSamplesPerSec);
@@ -94,7 +132,11 @@ MMRESULT WaveDevice::Open(UINT deviceId, const WAVEFORMATEX& format, UINT openMs
   want.callback = &WaveDevice::SdlCallback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  sdlDevice_ = SDL_OpenAudioDevice(name, capture_ ? 1 : 0, &want, &have, 0);
+  OnControlThread([&] {
+    const char* name = nullptr;
+    if (deviceId != WAVE_MAPPER) name = SDL_GetAudioDeviceName(static_cast<int>(deviceId), capture_ ? 1 : 0);
+    sdlDevice_ = SDL_OpenAudioDevice(name, capture_ ? 1 : 0, &want, &have, 0);
+  });
   if (sdlDevice_ == 0) return MMSYSERR_NODRIVER;
 
   noticeThread_ = std::thread([this] { RunNotices(); });
@@ -107,7 +149,7 @@ MMRESULT WaveDevice::Open(UINT deviceId, const WAVEFORMATEX& format, UINT openMs
     std::lock_guard<std::mutex> lock(mutex_);
     PostLocked(openMsg, nullptr);
   }
-  SDL_PauseAudioDevice(sdlDevice_, 0);
+  OnControlThread([&] { SDL_PauseAudioDevice(sdlDevice_, 0); });
   return MMSYSERR_NOERROR;
 }
 
@@ -117,7 +159,7 @@ void WaveDevice::Close(UINT closeMsg) {
     LiveHandles().erase(this);
   }
   // SDL holds its device lock around our callback: never call it with mutex_ held.
-  if (sdlDevice_ != 0) SDL_CloseAudioDevice(sdlDevice_);
+  if (sdlDevice_ != 0) OnControlThread([&] { SDL_CloseAudioDevice(sdlDevice_); });
   sdlDevice_ = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -16,10 +16,15 @@ std::mutex& EngineMutex() {
 
 // The sink of the text being spoken; the engine is used under EngineMutex only.
 const std::function<bool(const std::int16_t*, size_t)>* g_sink = nullptr;
+bool g_dropping = false;
 
+// A markup text whose synthesis is aborted leaves state behind that the synthesiser
+// loses at its next text, so a stopped text runs to its end with its samples dropped;
+// the synthesiser is many times faster than speech.
 int OnSamples(short* samples, int count, espeak_EVENT*) {
-  if (g_sink == nullptr || samples == nullptr || count <= 0) return 0;
-  return (*g_sink)(samples, static_cast<size_t>(count)) ? 0 : 1;
+  if (g_sink == nullptr || g_dropping || samples == nullptr || count <= 0) return 0;
+  if (!(*g_sink)(samples, static_cast<size_t>(count))) g_dropping = true;
+  return 0;
 }
 
 int Start() {
@@ -62,6 +67,7 @@ bool Synthesize(const std::string& ssml, const Settings& settings,
   espeak_SetParameter(espeakVOLUME, std::clamp(settings.volume, 0, 100), 0);
   espeak_SetParameter(espeakPITCH, 50, 0);
   g_sink = &sink;
+  g_dropping = false;
   const espeak_ERROR r = espeak_Synth(ssml.c_str(), ssml.size() + 1, 0, POS_CHARACTER, 0,
                                       espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr);
   g_sink = nullptr;

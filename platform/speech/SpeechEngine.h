@@ -17,8 +17,8 @@ struct Settings {
   int rate = 0;      // -10..10
   int volume = 100;  // 0..100
 };
-// Speaks the markup, handing the samples to sink as they come; a sink that returns
-// false stops the text. Returns false when the synthesiser failed.
+// Speaks the markup, handing the samples to sink as they come; once the sink returns
+// false it gets no more samples of the text. Returns false when the synthesiser failed.
 bool Synthesize(const std::string& ssml, const Settings& settings,
                 const std::function<bool(const std::int16_t*, size_t)>& sink);
 

@@ -172,3 +172,24 @@ std::string SpeechMarkupToSsml(std::string_view text, bool isXml) {
   out += "</speak>";
   return out;
 }
+
+std::string SpeechEscapeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}

@@ -12,3 +12,7 @@
 // including any other tag and every '<' that does not open one of these, is spoken as text.
 // The result is always well-formed markup for the synthesiser.
 PLATFORM_API std::string SpeechMarkupToSsml(std::string_view utf8, bool isXml);
+
+// Escapes '&', '<' and '>' so that a text from the user can be put between the voice's
+// tags and is spoken as text by a speak with SPF_IS_XML.
+PLATFORM_API std::string SpeechEscapeText(std::string_view text);

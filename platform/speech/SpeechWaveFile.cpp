@@ -48,6 +48,7 @@ bool SpeechWaveFile::Open(const std::string& pathUtf8, const WAVEFORMATEX& forma
 
 bool SpeechWaveFile::Append(const void* data, size_t bytes) {
   if (file_ == nullptr || !ok_) return false;
+  if (bytes == 0) return true;
   if (dataBytes_ + bytes > kMaxData) {
     ok_ = false;
     return false;

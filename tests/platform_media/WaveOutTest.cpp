@@ -178,6 +178,8 @@ TEST_F(WaveOutTest, QueuedBlocksCannotBeUnpreparedOrWrittenTwice) {
   EXPECT_EQ(WAVERR_STILLPLAYING, waveOutUnprepareHeader(device_, &h, sizeof(h)));
   EXPECT_EQ(WAVERR_STILLPLAYING, waveOutClose(device_));
   EXPECT_EQ(MMSYSERR_INVALPARAM, waveOutWrite(device_, &blocks.headers[1], sizeof(WAVEHDR) - 1));
+  // The blocks belong to this test: hand them back before they go.
+  ASSERT_EQ(MMSYSERR_NOERROR, waveOutReset(device_));
 }
 
 TEST(WaveOutOpen, RejectsWhatItCannotPlay) {

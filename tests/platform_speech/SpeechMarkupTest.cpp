@@ -40,6 +40,17 @@ TEST(SpeechMarkup, OnlyTheVoiceTagsActEverythingElseIsText) {
   for (const Case& c : cases) EXPECT_EQ(c.ssml, SpeechMarkupToSsml(c.text, c.xml)) << c.text;
 }
 
+// Text escaped for the markup comes out of it as the same text, whatever it holds.
+TEST(SpeechMarkup, EscapedUserTextStaysText) {
+  const char* texts[] = {"<emph>1</emph>", "a & b", "&lt;", "<rate speed='10'>", "x>y"};
+  for (const char* t : texts) {
+    const std::string ssml = SpeechMarkupToSsml(SpeechEscapeText(t), true);
+    EXPECT_EQ(SpeechMarkupToSsml(t, false), ssml) << t;
+  }
+  EXPECT_EQ("<speak><emphasis>1&lt;2</emphasis></speak>",
+            SpeechMarkupToSsml("<emph>" + SpeechEscapeText("1<2") + "</emph>", true));
+}
+
 TEST(SpeechFormat, IdsNameTheirPcmFormats) {
   struct Case {
     int id;
