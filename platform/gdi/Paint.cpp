@@ -11,12 +11,13 @@ namespace gdi {
 COLORREF SysColor(int index) {
   if (GetSysColor) return GetSysColor(index);
   // The classic scheme, for a drawing module used on its own.
+  static const COLORREF kFace = RGB(212, 208, 200);
   static const COLORREF kClassic[] = {
-      RGB(192, 192, 192), RGB(58, 110, 165), RGB(0, 0, 128),     RGB(128, 128, 128), RGB(192, 192, 192),
+      kFace,              RGB(58, 110, 165), RGB(10, 36, 106),   RGB(128, 128, 128), kFace,
       RGB(255, 255, 255), RGB(0, 0, 0),      RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
-      RGB(192, 192, 192), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 128),     RGB(255, 255, 255),
-      RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(192, 192, 192),
-      RGB(255, 255, 255), RGB(0, 0, 0),       RGB(223, 223, 223), RGB(0, 0, 0),       RGB(255, 255, 225)};
+      kFace,              kFace,             RGB(128, 128, 128), RGB(10, 36, 106),   RGB(255, 255, 255),
+      kFace,              RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),      kFace,
+      RGB(255, 255, 255), RGB(64, 64, 64),   kFace,              RGB(0, 0, 0),       RGB(255, 255, 225)};
   return index >= 0 && index < 25 ? kClassic[index] : 0;
 }
 

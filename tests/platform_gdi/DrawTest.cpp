@@ -222,10 +222,18 @@ TEST(Draw, DrawEdgeRaisedAndAdjust) {
   DrawEdge(cv.dc(), &rc, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   EXPECT_EQ(rc.left, 2);
   EXPECT_EQ(rc.bottom, 4);
-  // Sunken: dark on top-left, light on bottom-right.
+  // Sunken: shadow outside and dark shadow inside on the top-left, light on the bottom-right.
   EXPECT_LT(GetRValue(cv.At(2, 0)), 200);
+  EXPECT_LT(GetRValue(cv.At(1, 2)), GetRValue(cv.At(0, 2)));
   EXPECT_EQ(cv.At(2, 5), kWhite);
-  EXPECT_EQ(cv.At(1, 2), kBlack);
+  EXPECT_EQ(cv.At(5, 2), kWhite);
+  EXPECT_GT(GetRValue(cv.At(4, 2)), 200);
+  EXPECT_EQ(cv.Count(kWhite), 11 + 4);  // outer right and bottom edges; the middle is left alone
+  cv.Fill(kRed);
+  RECT all{0, 0, 6, 6};
+  DrawEdge(cv.dc(), &all, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  EXPECT_EQ(cv.Count(kRed), 0);
+  EXPECT_EQ(all.left, 0);  // no BF_ADJUST: the rectangle stays
 }
 
 }  // namespace
