@@ -219,8 +219,8 @@ int GetDIBits(HDC, HBITMAP hbmp, UINT start, UINT lines, LPVOID bits, LPBITMAPIN
     for (int x = 0; x < src.w; ++x) {
       std::uint32_t p = src.Get(x, static_cast<int>(y));
       if (bpp == 32 && !v.t.masks[0]) {
-        // Keep the fourth byte: callers read alpha that was written through the pointer.
-        v.t.Row32(static_cast<int>(i))[x] = bmp->bpp == 32 && !bmp->masks[0]
+        // A DIB section's fourth byte is the caller's and comes back; a device bitmap reads as 0.
+        v.t.Row32(static_cast<int>(i))[x] = bmp->dib && bmp->bpp == 32 && !bmp->masks[0]
                                                 ? reinterpret_cast<std::uint32_t*>(bmp->Row(static_cast<int>(y)))[x]
                                                 : p;
       } else {

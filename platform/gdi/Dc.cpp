@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/GdiObjects.h"
 
@@ -170,6 +171,19 @@ DcObj* CreateSurfaceDc(GdiSurface* s, POINT origin, HRGN clip, HWND hwnd) {
 using namespace gdi;
 
 HDC CreateCompatibleDC(HDC) { return reinterpret_cast<HDC>(NewDc(true)); }
+
+HDC CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  // A one-pixel colour bitmap makes it a colour DC; it goes with the DC.
+  HBITMAP screen = CreateBitmap(1, 1, 1, 32, nullptr);
+  SelectObject(dc, screen);
+  DeleteObject(screen);
+  return dc;
+}
+
+HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init) {
+  return CreateDC(driver, device, output, init);
+}
 
 BOOL DeleteDC(HDC h) {
   DcObj* dc = LookupDc(h);
@@ -424,7 +438,7 @@ int GetDeviceCaps(HDC h, int index) {
     case DESKTOPHORZRES: return 1024;
     case VERTRES:
     case DESKTOPVERTRES: return 768;
-    case BITSPIXEL: return dc->memory && dc->st.bitmap ? dc->st.bitmap->bpp : 32;
+    case BITSPIXEL: return 32;  // the display's, whatever bitmap a memory DC holds
     case PLANES: return 1;
     case NUMBRUSHES:
     case NUMPENS:

@@ -6,6 +6,11 @@
 #include "platform/gdi/Surface.h"
 
 PLATFORM_API HDC CreateCompatibleDC(HDC dc);
+// A DC of the display ("DISPLAY"): it answers like the screen and draws nowhere visible.
+PLATFORM_API HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
+PLATFORM_API HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* init);
+#define CreateDCA CreateDC
+#define CreateICA CreateIC
 PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
 PLATFORM_API HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 PLATFORM_API DWORD GetObjectType(HGDIOBJ obj);

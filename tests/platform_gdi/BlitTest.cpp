@@ -185,3 +185,35 @@ TEST(Blit, GetObjectDescribesBitmaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The imaging code reads device bitmaps through an information context of the display and
+// compares 32-bit words with a key: the fourth byte must read as 0 and the depth as 32.
+TEST(Blit, DeviceBitmapsReadBackAsPlain32BitWords) {
+  HDC ic = CreateIC("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(ic, nullptr);
+  EXPECT_EQ(GetDeviceCaps(ic, BITSPIXEL), 32);
+  HBITMAP ddb = CreateCompatibleBitmap(ic, 3, 2);
+  HDC mem = CreateCompatibleDC(ic);
+  HGDIOBJ old = SelectObject(mem, ddb);
+  Canvas32 src(3, 2, RGB(0, 254, 0));
+  src.pixels()[1] = 0xFF112233u;  // a stray fourth byte in the source
+  BitBlt(mem, 0, 0, 3, 2, src.dc(), 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  ASSERT_EQ(GetDIBits(ic, ddb, 0, 2, nullptr, &bi, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(bi.bmiHeader.biBitCount, 32);
+  EXPECT_EQ(bi.bmiHeader.biSizeImage, 24u);
+  std::uint32_t px[6] = {};
+  ASSERT_EQ(GetDIBits(ic, ddb, 0, 2, px, &bi, DIB_RGB_COLORS), 2);
+  // Bottom-up: the buffer's last row is the image's top row.
+  EXPECT_EQ(px[3], 0x0000FE00u);
+  EXPECT_EQ(px[4], 0x00112233u);
+  DeleteDC(mem);
+  DeleteDC(ic);
+  DeleteObject(ddb);
+}
+
+}  // namespace
