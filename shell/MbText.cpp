@@ -6,7 +6,9 @@ namespace {
 
 const char kDefaultDelimiters[] = " \t\n";
 
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsTrimmed(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 }  // namespace
 

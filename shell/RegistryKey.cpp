@@ -7,14 +7,17 @@ namespace {
 constexpr DWORD kStringLimit = 200;
 
 bool IsRoot(HKEY key) {
-  return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE || key == HKEY_USERS;
+  return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE ||
+         key == HKEY_USERS;
 }
 
 }  // namespace
 
 CRegistryKey::CRegistryKey(HKEY root) : key_(root) {}
 
-CRegistryKey::~CRegistryKey() { Close(); }
+CRegistryKey::~CRegistryKey() {
+  Close();
+}
 
 // The key opened before is closed here rather than left open for the life of the process.
 void CRegistryKey::Replace(HKEY key) {
@@ -46,11 +49,17 @@ CRegistryKey& CRegistryKey::Close() {
   return *this;
 }
 
-BOOL CRegistryKey::DeleteValue(LPCSTR name) { return DeleteValue(key_, name); }
+BOOL CRegistryKey::DeleteValue(LPCSTR name) {
+  return DeleteValue(key_, name);
+}
 
-BOOL CRegistryKey::DeleteValue(HKEY key, LPCSTR name) { return RegDeleteValueA(key, name) == ERROR_SUCCESS; }
+BOOL CRegistryKey::DeleteValue(HKEY key, LPCSTR name) {
+  return RegDeleteValueA(key, name) == ERROR_SUCCESS;
+}
 
-BOOL CRegistryKey::WriteDword(LPCSTR name, int value) { return WriteDword(name, static_cast<DWORD>(value)); }
+BOOL CRegistryKey::WriteDword(LPCSTR name, int value) {
+  return WriteDword(name, static_cast<DWORD>(value));
+}
 
 BOOL CRegistryKey::WriteDword(LPCSTR name, DWORD value) {
   return RegSetValueExA(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
@@ -85,7 +94,8 @@ BOOL CRegistryKey::ReadString(LPCSTR name, CString& text) {
   char buffer[kStringLimit] = {};
   DWORD size = kStringLimit;
   DWORD type = 0;
-  if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) != ERROR_SUCCESS) {
+  if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) !=
+      ERROR_SUCCESS) {
     return FALSE;
   }
   // A value of exactly 200 bytes may lack its terminator.
@@ -97,4 +107,6 @@ BOOL CRegistryKey::RestoreKey(LPCSTR file) {
   return RegRestoreKeyA(key_, file, REG_WHOLE_HIVE_VOLATILE) == ERROR_SUCCESS;
 }
 
-BOOL CRegistryKey::SaveKey(LPCSTR file) { return RegSaveKeyA(key_, file, nullptr) == ERROR_SUCCESS; }
+BOOL CRegistryKey::SaveKey(LPCSTR file) {
+  return RegSaveKeyA(key_, file, nullptr) == ERROR_SUCCESS;
+}

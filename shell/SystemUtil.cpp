@@ -10,8 +10,8 @@ BOOL RegisterServerDll(const char* libraryPath, BOOL registerIt) {
   if (libraryPath == nullptr) return FALSE;
   HMODULE library = LoadLibraryA(libraryPath);
   if (library == nullptr) return FALSE;
-  const auto entry =
-      reinterpret_cast<ServerEntry>(GetProcAddress(library, registerIt ? "DllRegisterServer" : "DllUnregisterServer"));
+  const auto entry = reinterpret_cast<ServerEntry>(
+      GetProcAddress(library, registerIt ? "DllRegisterServer" : "DllUnregisterServer"));
   const BOOL ok = entry != nullptr && entry() == S_OK;
   FreeLibrary(library);
   return ok;
@@ -23,7 +23,9 @@ int WindowsVersionKind() {
   return LOBYTE(version) < 4 ? 3 : 0;
 }
 
-CString SystemFolderPath() { return CString("/usr/lib/"); }
+CString SystemFolderPath() {
+  return CString("/usr/lib/");
+}
 
 void DeleteFolderContents(const char* folder) {
   if (folder == nullptr || *folder == '\0') return;

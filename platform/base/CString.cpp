@@ -11,9 +11,13 @@ namespace {
 
 std::atomic<LoadStringHook> g_loadStringHook{nullptr};
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Byte offsets at which characters of s start, plus s.size() at the end.
 std::vector<size_t> CharStarts(const std::string& s) {
@@ -35,11 +39,15 @@ size_t BoundaryAtOrAfter(const std::string& s, size_t index) {
   return i;
 }
 
-size_t Length(const char* text) { return text == nullptr ? 0 : std::strlen(text); }
+size_t Length(const char* text) {
+  return text == nullptr ? 0 : std::strlen(text);
+}
 
 }  // namespace
 
-void SetLoadStringHook(LoadStringHook hook) { g_loadStringHook.store(hook); }
+void SetLoadStringHook(LoadStringHook hook) {
+  g_loadStringHook.store(hook);
+}
 
 CString::CString(const char* text) {
   if (text != nullptr) s_ = text;
@@ -128,7 +136,9 @@ int CString::CompareNoCase(const char* text) const {
   return 0;
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+  return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
   if (first < 0) first = 0;
@@ -346,9 +356,15 @@ CString& CString::TrimRight(const char* set) {
   return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char ch) { return TrimRight(ch).TrimLeft(ch); }
-CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
+CString& CString::Trim() {
+  return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char ch) {
+  return TrimRight(ch).TrimLeft(ch);
+}
+CString& CString::Trim(const char* set) {
+  return TrimRight(set).TrimLeft(set);
+}
 
 CString& CString::MakeUpper() {
   for (size_t i = 0; i < s_.size();) {
@@ -431,7 +447,9 @@ void CString::ReleaseBuffer(int newLength) {
   }
 }
 
-BOOL CString::LoadString(UINT id) { return LoadString(nullptr, id); }
+BOOL CString::LoadString(UINT id) {
+  return LoadString(nullptr, id);
+}
 
 BOOL CString::LoadString(HINSTANCE module, UINT id) {
   const LoadStringHook hook = g_loadStringHook.load();

@@ -17,8 +17,8 @@ class PLATFORM_API CString {
   CString(CString&&) noexcept = default;
   CString(const char* text);  // NOLINT: implicit like the class library's
   CString(const char* text, int length);
-  CString(const unsigned char* text);  // NOLINT
-  CString(char ch, int repeat = 1);    // NOLINT
+  CString(const unsigned char* text);             // NOLINT
+  CString(char ch, int repeat = 1);               // NOLINT
   CString(const std::string& text) : s_(text) {}  // NOLINT
   CString(std::string_view text) : s_(text) {}    // NOLINT
   ~CString() = default;
@@ -41,10 +41,8 @@ class PLATFORM_API CString {
   void SetAt(int index, char ch);
   // A template so that any index type beats the built-in subscript through the conversion.
   template <typename I>
-    requires std::is_integral_v<I>
-  char operator[](I index) const {
-    return GetAt(static_cast<int>(index));
-  }
+  requires std::is_integral_v<I>
+  char operator[](I index) const { return GetAt(static_cast<int>(index)); }
 
   CString& operator+=(const CString& text);
   CString& operator+=(const char* text);
@@ -122,17 +120,45 @@ PLATFORM_API CString operator+(const char* a, const CString& b);
 PLATFORM_API CString operator+(const CString& a, char b);
 PLATFORM_API CString operator+(char a, const CString& b);
 
-inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
-inline bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
-inline bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
-inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-inline bool operator!=(const CString& a, const char* b) { return !(a == b); }
-inline bool operator!=(const char* a, const CString& b) { return !(a == b); }
-inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-inline bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
-inline bool operator<(const char* a, const CString& b) { return b.Compare(a) > 0; }
-inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-inline bool operator>(const CString& a, const char* b) { return a.Compare(b) > 0; }
-inline bool operator>(const char* a, const CString& b) { return b.Compare(a) < 0; }
-inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
+inline bool operator==(const CString& a, const CString& b) {
+  return a.str() == b.str();
+}
+inline bool operator==(const CString& a, const char* b) {
+  return a.Compare(b) == 0;
+}
+inline bool operator==(const char* a, const CString& b) {
+  return b.Compare(a) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b) {
+  return !(a == b);
+}
+inline bool operator!=(const CString& a, const char* b) {
+  return !(a == b);
+}
+inline bool operator!=(const char* a, const CString& b) {
+  return !(a == b);
+}
+inline bool operator<(const CString& a, const CString& b) {
+  return a.Compare(b) < 0;
+}
+inline bool operator<(const CString& a, const char* b) {
+  return a.Compare(b) < 0;
+}
+inline bool operator<(const char* a, const CString& b) {
+  return b.Compare(a) > 0;
+}
+inline bool operator>(const CString& a, const CString& b) {
+  return a.Compare(b) > 0;
+}
+inline bool operator>(const CString& a, const char* b) {
+  return a.Compare(b) > 0;
+}
+inline bool operator>(const char* a, const CString& b) {
+  return b.Compare(a) < 0;
+}
+inline bool operator<=(const CString& a, const CString& b) {
+  return a.Compare(b) <= 0;
+}
+inline bool operator>=(const CString& a, const CString& b) {
+  return a.Compare(b) >= 0;
+}

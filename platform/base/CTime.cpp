@@ -35,7 +35,9 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second, int
 CTime::CTime(const SYSTEMTIME& time, int dst)
     : CTime(time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond, dst) {}
 
-CTime CTime::GetCurrentTime() { return CTime(std::time(nullptr)); }
+CTime CTime::GetCurrentTime() {
+  return CTime(std::time(nullptr));
+}
 
 std::tm CTime::Local() const {
   std::tm tm{};
@@ -43,7 +45,9 @@ std::tm CTime::Local() const {
   return tm;
 }
 
-CString CTime::Format(const char* format) const { return FormatTm(Local(), format); }
+CString CTime::Format(const char* format) const {
+  return FormatTm(Local(), format);
+}
 
 CString CTime::FormatGmt(const char* format) const {
   std::tm tm{};

@@ -87,7 +87,9 @@ std::u16string FromUtf16Bytes(const std::string& bytes) {
   return out;
 }
 
-std::string_view Question16() { return {reinterpret_cast<const char*>(kQuestion16), 2}; }
+std::string_view Question16() {
+  return {reinterpret_cast<const char*>(kQuestion16), 2};
+}
 
 bool IsGbCodePage(UINT cp) {
   return cp == CP_ACP || cp == CP_OEMCP || cp == CP_THREAD_ACP || cp == CP_GBK || cp == CP_GB18030;
@@ -95,7 +97,9 @@ bool IsGbCodePage(UINT cp) {
 
 }  // namespace
 
-std::string GbToUtf8(std::string_view gb) { return GbToUtf8Converter().Run(gb.data(), gb.size(), 1, "?"); }
+std::string GbToUtf8(std::string_view gb) {
+  return GbToUtf8Converter().Run(gb.data(), gb.size(), 1, "?");
+}
 
 std::string Utf8ToGb(std::string_view utf8) {
   return Utf8ToGbConverter().Run(utf8.data(), utf8.size(), 1, "?");
@@ -144,7 +148,9 @@ LPSTR CharPrevA(LPCSTR start, LPCSTR p) {
   return const_cast<LPSTR>(prev);
 }
 
-BOOL IsDBCSLeadByte(BYTE b) { return b >= 0x81 && b <= 0xFE; }
+BOOL IsDBCSLeadByte(BYTE b) {
+  return b >= 0x81 && b <= 0xFE;
+}
 
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) {
   if (!IsGbCodePage(codePage)) return FALSE;

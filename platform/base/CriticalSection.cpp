@@ -9,21 +9,31 @@ void InitializeCriticalSection(LPCRITICAL_SECTION section) {
   pthread_mutexattr_destroy(&attr);
 }
 
-void DeleteCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_destroy(&section->mutex); }
+void DeleteCriticalSection(LPCRITICAL_SECTION section) {
+  pthread_mutex_destroy(&section->mutex);
+}
 
-void EnterCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_lock(&section->mutex); }
+void EnterCriticalSection(LPCRITICAL_SECTION section) {
+  pthread_mutex_lock(&section->mutex);
+}
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section) {
   return pthread_mutex_trylock(&section->mutex) == 0 ? TRUE : FALSE;
 }
 
-void LeaveCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_unlock(&section->mutex); }
+void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+  pthread_mutex_unlock(&section->mutex);
+}
 
 CSyncObject::~CSyncObject() = default;
 
-CCriticalSection::CCriticalSection() { InitializeCriticalSection(&m_sect); }
+CCriticalSection::CCriticalSection() {
+  InitializeCriticalSection(&m_sect);
+}
 
-CCriticalSection::~CCriticalSection() { DeleteCriticalSection(&m_sect); }
+CCriticalSection::~CCriticalSection() {
+  DeleteCriticalSection(&m_sect);
+}
 
 BOOL CCriticalSection::Lock(DWORD /*timeout*/) {
   EnterCriticalSection(&m_sect);
@@ -39,7 +49,9 @@ CSingleLock::CSingleLock(CSyncObject* object, BOOL initialLock) : m_pObject(obje
   if (initialLock) Lock();
 }
 
-CSingleLock::~CSingleLock() { Unlock(); }
+CSingleLock::~CSingleLock() {
+  Unlock();
+}
 
 BOOL CSingleLock::Lock(DWORD timeout) {
   if (m_pObject == nullptr || m_bAcquired) return m_bAcquired;

@@ -6,9 +6,13 @@
 
 const HANDLE CFile::hFileNull = nullptr;
 
-CFile::CFile(LPCSTR path, UINT flags) { Open(path, flags); }
+CFile::CFile(LPCSTR path, UINT flags) {
+  Open(path, flags);
+}
 
-CFile::~CFile() { Close(); }
+CFile::~CFile() {
+  Close();
+}
 
 BOOL CFile::Open(LPCSTR path, UINT flags, CFileException* /*error*/) {
   Close();
@@ -85,6 +89,10 @@ CString CFile::GetFileName() const {
   return path_.Mid(slash + 1);
 }
 
-BOOL CFile::Remove(LPCSTR path) { return DeleteFileA(path); }
+BOOL CFile::Remove(LPCSTR path) {
+  return DeleteFileA(path);
+}
 
-BOOL CFile::Rename(LPCSTR from, LPCSTR to) { return MoveFileA(from, to); }
+BOOL CFile::Rename(LPCSTR from, LPCSTR to) {
+  return MoveFileA(from, to);
+}

@@ -16,7 +16,9 @@
 
 namespace {
 
-char Fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Fold(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool MatchFrom(const char* p, const char* n) {
   while (*p != '\0') {
@@ -59,8 +61,8 @@ Entry Describe(const std::string& folderNative, const char* nativeName, std::str
   Entry e;
   e.name = std::move(gbName);
   const std::string full = folderNative + "/" + nativeName;
-  struct stat link{};
-  struct stat st{};
+  struct stat link {};
+  struct stat st {};
   const bool haveLink = lstat(full.c_str(), &link) == 0;
   const bool haveTarget = stat(full.c_str(), &st) == 0;
   if (!haveTarget) st = link;
@@ -175,14 +177,17 @@ struct CFileFind::State {
   std::string root;
   long current = -1;
   const Entry* At() const {
-    return current >= 0 && static_cast<size_t>(current) < entries.size() ? &entries[static_cast<size_t>(current)]
-                                                                         : nullptr;
+    return current >= 0 && static_cast<size_t>(current) < entries.size()
+               ? &entries[static_cast<size_t>(current)]
+               : nullptr;
   }
 };
 
 CFileFind::CFileFind() : state_(new State) {}
 
-CFileFind::~CFileFind() { delete state_; }
+CFileFind::~CFileFind() {
+  delete state_;
+}
 
 BOOL CFileFind::FindFile(LPCSTR pattern, DWORD /*unused*/) {
   Close();
@@ -222,7 +227,9 @@ CString CFileFind::GetFileTitle() const {
   return dot > 0 ? name.Left(dot) : name;
 }
 
-CString CFileFind::GetRoot() const { return CString(state_->root); }
+CString CFileFind::GetRoot() const {
+  return CString(state_->root);
+}
 
 ULONGLONG CFileFind::GetLength() const {
   const Entry* e = state_->At();

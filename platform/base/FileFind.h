@@ -30,8 +30,12 @@ using LPWIN32_FIND_DATA = WIN32_FIND_DATAA*;
 PLATFORM_API HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
 PLATFORM_API BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data);
 PLATFORM_API BOOL FindClose(HANDLE find);
-inline HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) { return FindFirstFileA(pattern, data); }
-inline BOOL FindNextFile(HANDLE find, LPWIN32_FIND_DATA data) { return FindNextFileA(find, data); }
+inline HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
+  return FindFirstFileA(pattern, data);
+}
+inline BOOL FindNextFile(HANDLE find, LPWIN32_FIND_DATA data) {
+  return FindNextFileA(find, data);
+}
 
 // Whether name matches the pattern (program text; * and ?; ASCII case ignored).
 PLATFORM_API bool WildcardMatch(const char* pattern, const char* name);

@@ -50,7 +50,9 @@ bool SeekTo(int fd, long long distance, DWORD method, long long* position) {
 
 }  // namespace
 
-int FileDescriptorOf(HANDLE file) { return DescriptorOf(file); }
+int FileDescriptorOf(HANDLE file) {
+  return DescriptorOf(file);
+}
 
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIBUTES /*security*/,
                    DWORD disposition, DWORD /*flags*/, HANDLE /*templateFile*/) {
@@ -62,22 +64,33 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
   const bool writing = (access & GENERIC_WRITE) != 0;
   int flags = O_CLOEXEC | (reading && writing ? O_RDWR : writing ? O_WRONLY : O_RDONLY);
   switch (disposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+    case CREATE_NEW:
+      flags |= O_CREAT | O_EXCL;
+      break;
+    case CREATE_ALWAYS:
+      flags |= O_CREAT | O_TRUNC;
+      break;
+    case OPEN_EXISTING:
+      break;
+    case OPEN_ALWAYS:
+      flags |= O_CREAT;
+      break;
+    case TRUNCATE_EXISTING:
+      flags |= O_TRUNC;
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_HANDLE_VALUE;
   }
   const std::string native = PathToNative(path);
-  struct stat before{};
+  struct stat before {};
   const bool existed = stat(native.c_str(), &before) == 0;
   const int fd = open(native.c_str(), flags, 0666);
   if (fd < 0) {
     SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
@@ -85,7 +98,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
   }
   // The platform reports an existing file met by CREATE_ALWAYS or OPEN_ALWAYS.
   SetLastError((disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS) && existed ? ERROR_ALREADY_EXISTS
-                                                                                        : ERROR_SUCCESS);
+                                                                                       : ERROR_SUCCESS);
   return MakeHandle(std::make_shared<FileObject>(fd));
 }
 
@@ -152,7 +165,7 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distance, LARGE_INTEGER* newPos
 
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
   const int fd = DescriptorOf(file);
-  struct stat st{};
+  struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) return INVALID_FILE_SIZE;
   const auto size = static_cast<unsigned long long>(st.st_size);
   if (sizeHigh != nullptr) *sizeHigh = static_cast<DWORD>(size >> 32);
@@ -173,7 +186,8 @@ BOOL FlushFileBuffers(HANDLE file) {
   return fsync(fd) == 0 ? TRUE : Fail();
 }
 
-BOOL SetFileTime(HANDLE file, const FILETIME* /*created*/, const FILETIME* accessed, const FILETIME* written) {
+BOOL SetFileTime(HANDLE file, const FILETIME* /*created*/, const FILETIME* accessed,
+                 const FILETIME* written) {
   const int fd = DescriptorOf(file);
   if (fd < 0) return FALSE;
   timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
@@ -189,7 +203,7 @@ BOOL SetFileTime(HANDLE file, const FILETIME* /*created*/, const FILETIME* acces
 
 BOOL GetFileTime(HANDLE file, LPFILETIME created, LPFILETIME accessed, LPFILETIME written) {
   const int fd = DescriptorOf(file);
-  struct stat st{};
+  struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) return FALSE;
   if (created != nullptr) *created = FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
   if (accessed != nullptr) *accessed = FileTimeFromUnix(st.st_atim.tv_sec, st.st_atim.tv_nsec);

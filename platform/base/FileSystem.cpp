@@ -28,7 +28,7 @@ DWORD CopyText(const std::string& text, DWORD size, LPSTR buffer) {
 }
 
 bool Exists(const std::string& native) {
-  struct stat st{};
+  struct stat st {};
   return lstat(native.c_str(), &st) == 0;
 }
 
@@ -36,7 +36,7 @@ bool Exists(const std::string& native) {
 bool CopyContents(const std::string& from, const std::string& to, bool exclusive) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int err = S_ISDIR(st.st_mode) ? EACCES : errno;
     close(in);
@@ -107,7 +107,7 @@ BOOL RemoveDirectoryA(LPCSTR path) {
 BOOL DeleteFileA(LPCSTR path) {
   if (path == nullptr) return FALSE;
   const std::string native = PathToNative(path);
-  struct stat st{};
+  struct stat st {};
   if (lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
@@ -151,7 +151,9 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   return TRUE;
 }
 
-BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED); }
+BOOL MoveFileA(LPCSTR from, LPCSTR to) {
+  return MoveFileExA(from, to, MOVEFILE_COPY_ALLOWED);
+}
 
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
   if (from == nullptr || to == nullptr) {
@@ -174,7 +176,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
   }
   std::string native = PathToNative(path);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
-  struct stat st{};
+  struct stat st {};
   if (stat(native.c_str(), &st) != 0) {
     SetLastError(ErrorFromErrno(errno));
     return INVALID_FILE_ATTRIBUTES;
@@ -192,7 +194,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
   if (path == nullptr) return FALSE;
   const std::string native = PathToNative(path);
-  struct stat st{};
+  struct stat st {};
   if (stat(native.c_str(), &st) != 0) return Fail();
   mode_t mode = st.st_mode & 07777;
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {

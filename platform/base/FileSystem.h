@@ -34,13 +34,33 @@ PLATFORM_API char* _tempnam(const char* folder, const char* prefix);
 inline BOOL CreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES security) {
   return CreateDirectoryA(path, security);
 }
-inline BOOL RemoveDirectory(LPCSTR path) { return RemoveDirectoryA(path); }
-inline BOOL DeleteFile(LPCSTR path) { return DeleteFileA(path); }
-inline BOOL MoveFile(LPCSTR from, LPCSTR to) { return MoveFileA(from, to); }
-inline BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) { return MoveFileExA(from, to, flags); }
-inline BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) { return CopyFileA(from, to, failIfExists); }
-inline DWORD GetFileAttributes(LPCSTR path) { return GetFileAttributesA(path); }
-inline BOOL SetFileAttributes(LPCSTR path, DWORD attributes) { return SetFileAttributesA(path, attributes); }
-inline DWORD GetCurrentDirectory(DWORD size, LPSTR buffer) { return GetCurrentDirectoryA(size, buffer); }
-inline BOOL SetCurrentDirectory(LPCSTR path) { return SetCurrentDirectoryA(path); }
-inline DWORD GetTempPath(DWORD size, LPSTR buffer) { return GetTempPathA(size, buffer); }
+inline BOOL RemoveDirectory(LPCSTR path) {
+  return RemoveDirectoryA(path);
+}
+inline BOOL DeleteFile(LPCSTR path) {
+  return DeleteFileA(path);
+}
+inline BOOL MoveFile(LPCSTR from, LPCSTR to) {
+  return MoveFileA(from, to);
+}
+inline BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
+  return MoveFileExA(from, to, flags);
+}
+inline BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
+  return CopyFileA(from, to, failIfExists);
+}
+inline DWORD GetFileAttributes(LPCSTR path) {
+  return GetFileAttributesA(path);
+}
+inline BOOL SetFileAttributes(LPCSTR path, DWORD attributes) {
+  return SetFileAttributesA(path, attributes);
+}
+inline DWORD GetCurrentDirectory(DWORD size, LPSTR buffer) {
+  return GetCurrentDirectoryA(size, buffer);
+}
+inline BOOL SetCurrentDirectory(LPCSTR path) {
+  return SetCurrentDirectoryA(path);
+}
+inline DWORD GetTempPath(DWORD size, LPSTR buffer) {
+  return GetTempPathA(size, buffer);
+}

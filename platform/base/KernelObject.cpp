@@ -55,7 +55,9 @@ class Event : public KernelObject {
 
 KernelObject::~KernelObject() = default;
 
-bool KernelObject::Wait(DWORD /*ms*/) { return false; }
+bool KernelObject::Wait(DWORD /*ms*/) {
+  return false;
+}
 
 HANDLE MakeHandle(std::shared_ptr<KernelObject> object) {
   if (!object) return nullptr;
@@ -100,7 +102,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD ms) {
   return object->Wait(ms) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES /*security*/, BOOL manualReset, BOOL initialState, LPCSTR /*name*/) {
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES /*security*/, BOOL manualReset, BOOL initialState,
+                    LPCSTR /*name*/) {
   return MakeHandle(std::make_shared<Event>(manualReset != FALSE, initialState != FALSE));
 }
 

@@ -37,8 +37,7 @@ PLATFORM_API DWORD WaitForSingleObject(HANDLE handle, DWORD ms);
 
 PLATFORM_API HANDLE CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
                                  LPCSTR name);
-inline HANDLE CreateEvent(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState,
-                          LPCSTR name) {
+inline HANDLE CreateEvent(LPSECURITY_ATTRIBUTES security, BOOL manualReset, BOOL initialState, LPCSTR name) {
   return CreateEventA(security, manualReset, initialState, name);
 }
 PLATFORM_API BOOL SetEvent(HANDLE event);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kSystemModules[] = {"kernel32.dll", "user32.dll", "gdi32.dll",  "shell32.dll",
+const char* const kSystemModules[] = {"kernel32.dll", "user32.dll", "gdi32.dll",    "shell32.dll",
                                       "advapi32.dll", "winmm.dll",  "comctl32.dll", "ole32.dll",
                                       "uxtheme.dll",  "msimg32.dll"};
 constexpr size_t kSystemModuleCount = sizeof kSystemModules / sizeof kSystemModules[0];
@@ -43,7 +43,9 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
   return s.size() >= n && EqualsNoCase(s.substr(s.size() - n), suffix);
 }
 
-std::string FileNamePart(const char* name) { return std::string(name + LastSeparator(name) + 1); }
+std::string FileNamePart(const char* name) {
+  return std::string(name + LastSeparator(name) + 1);
+}
 
 // Index of a system library, or -1. A name without extension means ".dll".
 int SystemModuleIndex(std::string base) {
@@ -60,9 +62,13 @@ int SystemIndexOfHandle(HMODULE module) {
   return static_cast<int>(p - g_systemHandles);
 }
 
-HMODULE SystemHandle(int index) { return reinterpret_cast<HMODULE>(&g_systemHandles[index]); }
+HMODULE SystemHandle(int index) {
+  return reinterpret_cast<HMODULE>(&g_systemHandles[index]);
+}
 
-HMODULE ProgramHandle() { return reinterpret_cast<HMODULE>(&g_programHandle); }
+HMODULE ProgramHandle() {
+  return reinterpret_cast<HMODULE>(&g_programHandle);
+}
 
 DWORD CopyOut(const std::string& text, LPSTR buffer, DWORD size) {
   if (buffer == nullptr || size == 0) {

@@ -11,14 +11,22 @@
 using FARPROC = void (*)();  // callers cast to the real type
 
 PLATFORM_API HMODULE LoadLibraryA(LPCSTR name);
-inline HMODULE LoadLibrary(LPCSTR name) { return LoadLibraryA(name); }
-inline HINSTANCE AfxLoadLibrary(LPCSTR name) { return LoadLibraryA(name); }
+inline HMODULE LoadLibrary(LPCSTR name) {
+  return LoadLibraryA(name);
+}
+inline HINSTANCE AfxLoadLibrary(LPCSTR name) {
+  return LoadLibraryA(name);
+}
 PLATFORM_API BOOL FreeLibrary(HMODULE module);
-inline BOOL AfxFreeLibrary(HINSTANCE module) { return FreeLibrary(module); }
+inline BOOL AfxFreeLibrary(HINSTANCE module) {
+  return FreeLibrary(module);
+}
 PLATFORM_API FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // An already loaded module, or the program itself for a null name.
 PLATFORM_API HMODULE GetModuleHandleA(LPCSTR name);
-inline HMODULE GetModuleHandle(LPCSTR name) { return GetModuleHandleA(name); }
+inline HMODULE GetModuleHandle(LPCSTR name) {
+  return GetModuleHandleA(name);
+}
 // Full path (program text, "/" separators) of the program (null module) or a loaded library.
 PLATFORM_API DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 inline DWORD GetModuleFileName(HMODULE module, LPSTR buffer, DWORD size) {

@@ -1,5 +1,6 @@
-#include "platform/base/CmdTarget.h"
 #include "platform/base/Object.h"
+
+#include "platform/base/CmdTarget.h"
 
 CObject::~CObject() = default;
 CCmdTarget::~CCmdTarget() = default;

@@ -16,14 +16,18 @@ std::string PathToNative(const char* gbPath) {
   return GbToUtf8(path);
 }
 
-std::string NativeToPath(const std::string& nativePath) { return Utf8ToGb(nativePath); }
+std::string NativeToPath(const std::string& nativePath) {
+  return Utf8ToGb(nativePath);
+}
 
 FILE* PlatformFopen(const char* gbPath, const char* mode) {
   if (gbPath == nullptr || mode == nullptr || *gbPath == '\0') return nullptr;
   return std::fopen(PathToNative(gbPath).c_str(), mode);
 }
 
-std::string ProgramFolderGb() { return NativeToPath(ProgramFolderUtf8()); }
+std::string ProgramFolderGb() {
+  return NativeToPath(ProgramFolderUtf8());
+}
 
 int LastSeparator(const char* gbPath) {
   if (gbPath == nullptr) return -1;

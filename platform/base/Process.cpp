@@ -50,7 +50,7 @@ bool IsLink(const std::string& target) {
 }
 
 bool IsExecutableFile(const std::string& native) {
-  struct stat st{};
+  struct stat st {};
   return stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(native.c_str(), X_OK) == 0;
 }
 
@@ -66,7 +66,8 @@ std::optional<std::string> OwnProgram(const std::string& file) {
   if (name.empty() || name == "." || name == "..") return std::nullopt;
   const std::string folder = ProgramFolderUtf8();
   if (slash >= 0) {
-    const std::string given = RealFolder(PathToNative(file.substr(0, static_cast<size_t>(slash + 1)).c_str()));
+    const std::string given =
+        RealFolder(PathToNative(file.substr(0, static_cast<size_t>(slash + 1)).c_str()));
     if (given.empty() || given != RealFolder(folder)) return std::nullopt;
   }
   // Only programs: "Name.exe" (also found as "Name") or a name without extension.
@@ -144,6 +145,13 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
     const pid_t grandchild = fork();
     if (grandchild == 0) {
       setsid();
+      // Only the standard streams and the report pipe (moved to 3) go on to the new program.
+      int reportFd = report[1];
+      if (reportFd != 3) {
+        reportFd = dup3(report[1], 3, O_CLOEXEC) == 3 ? 3 : -1;
+      }
+      if (reportFd == 3) close_range(4, ~0u, 0);
+      report[1] = reportFd;
       if (!folder.empty() && chdir(folder.c_str()) != 0) {
         const int err = errno;
         (void)!write(report[1], &err, sizeof err);
@@ -175,7 +183,9 @@ int Spawn(const std::string& exe, const std::vector<std::string>& args, const st
   return n == static_cast<ssize_t>(sizeof err) ? err : 0;
 }
 
-HINSTANCE Result(INT_PTR code) { return reinterpret_cast<HINSTANCE>(code); }
+HINSTANCE Result(INT_PTR code) {
+  return reinterpret_cast<HINSTANCE>(code);
+}
 
 }  // namespace
 

@@ -31,8 +31,8 @@
 // Above 32 on success, else an SE_ERR_ code: SE_ERR_FNF for a missing own program,
 // SE_ERR_NOASSOC for anything that is neither a link nor an own program. The
 // parameters of an own program are split at blanks (double quotes group).
-PLATFORM_API HINSTANCE ShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                                     LPCSTR folder, INT show);
+PLATFORM_API HINSTANCE ShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder,
+                                     INT show);
 inline HINSTANCE ShellExecute(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder,
                               INT show) {
   return ShellExecuteA(window, verb, file, parameters, folder, show);

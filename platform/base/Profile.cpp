@@ -19,7 +19,9 @@ namespace {
 
 std::mutex g_profileLock;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string Trim(const std::string& s) {
   size_t b = 0;
@@ -29,7 +31,9 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Fold(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // ASCII case ignored, double-byte characters compared as they are.
 bool SameName(const std::string& a, const char* b) {
@@ -277,7 +281,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   const auto range = ini.Section(section);
   if (key == nullptr) {
     if (!range) return TRUE;
-    lines.erase(lines.begin() + static_cast<long>(range->first - 1), lines.begin() + static_cast<long>(range->second));
+    lines.erase(lines.begin() + static_cast<long>(range->first - 1),
+                lines.begin() + static_cast<long>(range->second));
   } else if (value == nullptr) {
     if (!range) return TRUE;
     const auto at = ini.Entry(*range, key);

@@ -1,8 +1,8 @@
 #include "platform/base/ProgramFolder.h"
 
+#include <filesystem>
 #include <mutex>
 #include <system_error>
-#include <filesystem>
 
 namespace {
 

@@ -19,7 +19,8 @@
 
 namespace {
 
-const char* const kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
+const char* const kRootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                                  "HKEY_USERS"};
 constexpr size_t kRootCount = 4;
 const char kFileMagic[] = "ORVANE-REGISTRY 1";
 
@@ -205,7 +206,8 @@ class Store {
   }
 
   // Creates what is missing; fails (null) where a lasting key would go under a volatile one.
-  Node* Create(size_t root, const std::vector<std::string>& parts, bool isVolatile, bool* created, LONG* error) {
+  Node* Create(size_t root, const std::vector<std::string>& parts, bool isVolatile, bool* created,
+               LONG* error) {
     Node* node = roots_[root].get();
     *created = false;
     for (const std::string& part : parts) {
@@ -436,7 +438,9 @@ LONG CopyData(const Value& v, LPDWORD type, LPBYTE data, LPDWORD size) {
 
 }  // namespace
 
-std::string UserDesktopFolderUtf8() { return UserDirUtf8("DESKTOP", "Desktop"); }
+std::string UserDesktopFolderUtf8() {
+  return UserDirUtf8("DESKTOP", "Desktop");
+}
 
 void SetRegistryFileUtf8(const std::string& path) {
   std::lock_guard hold(TheStore().lock);
@@ -466,7 +470,8 @@ LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
 }
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD /*reserved*/, LPSTR /*keyClass*/, DWORD options,
-                     REGSAM /*access*/, LPSECURITY_ATTRIBUTES /*security*/, PHKEY result, LPDWORD disposition) {
+                     REGSAM /*access*/, LPSECURITY_ATTRIBUTES /*security*/, PHKEY result,
+                     LPDWORD disposition) {
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   Store& store = TheStore();
   std::lock_guard hold(store.lock);
@@ -630,7 +635,7 @@ LONG RegSaveKeyA(HKEY key, LPCSTR file, LPSECURITY_ATTRIBUTES /*security*/) {
   Node* node = store.Find(open->root, open->parts);
   if (node == nullptr) return ERROR_KEY_DELETED;
   const std::string native = PathToNative(file);
-  struct stat st{};
+  struct stat st {};
   if (stat(native.c_str(), &st) == 0) return ERROR_ALREADY_EXISTS;
   // A volatile key is saved too: copy it as a lasting one.
   const bool wasVolatile = node->isVolatile;

@@ -72,18 +72,25 @@ inline LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyCla
                            REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
   return RegCreateKeyExA(key, subKey, reserved, keyClass, options, access, security, result, disposition);
 }
-inline LONG RegQueryValueEx(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size) {
+inline LONG RegQueryValueEx(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                            LPDWORD size) {
   return RegQueryValueExA(key, name, reserved, type, data, size);
 }
 inline LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size) {
   return RegSetValueExA(key, name, reserved, type, data, size);
 }
-inline LONG RegDeleteValue(HKEY key, LPCSTR name) { return RegDeleteValueA(key, name); }
-inline LONG RegDeleteKey(HKEY key, LPCSTR subKey) { return RegDeleteKeyA(key, subKey); }
+inline LONG RegDeleteValue(HKEY key, LPCSTR name) {
+  return RegDeleteValueA(key, name);
+}
+inline LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
+  return RegDeleteKeyA(key, subKey);
+}
 inline LONG RegSaveKey(HKEY key, LPCSTR file, LPSECURITY_ATTRIBUTES security) {
   return RegSaveKeyA(key, file, security);
 }
-inline LONG RegRestoreKey(HKEY key, LPCSTR file, DWORD flags) { return RegRestoreKeyA(key, file, flags); }
+inline LONG RegRestoreKey(HKEY key, LPCSTR file, DWORD flags) {
+  return RegRestoreKeyA(key, file, flags);
+}
 
 // Points the registry at another file (UTF-8 path) and reloads it; for tests.
 PLATFORM_API void SetRegistryFileUtf8(const std::string& path);

@@ -10,7 +10,9 @@ constexpr DWORD kMinor = 1;
 constexpr DWORD kBuild = 2600;
 }  // namespace
 
-DWORD GetVersion() { return kMajor | (kMinor << 8) | (kBuild << 16); }
+DWORD GetVersion() {
+  return kMajor | (kMinor << 8) | (kBuild << 16);
+}
 
 BOOL GetVersionExA(LPOSVERSIONINFOA info) {
   if (info == nullptr || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA) &&

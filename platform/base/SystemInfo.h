@@ -36,4 +36,6 @@ using LPOSVERSIONINFO = OSVERSIONINFOA*;
 PLATFORM_API DWORD GetVersion();
 // Fills a record whose size field names OSVERSIONINFOA or OSVERSIONINFOEXA.
 PLATFORM_API BOOL GetVersionExA(LPOSVERSIONINFOA info);
-inline BOOL GetVersionEx(LPOSVERSIONINFOA info) { return GetVersionExA(info); }
+inline BOOL GetVersionEx(LPOSVERSIONINFOA info) {
+  return GetVersionExA(info);
+}

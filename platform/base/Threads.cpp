@@ -17,24 +17,44 @@ namespace {
 
 const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
 
-// Nice values chosen for each priority level.
-int NiceFor(int priority) {
+// Offsets from the process's own nice value for each priority level, as the platform's
+// thread priorities are relative to the process's class.
+int NiceOffsetFor(int priority) {
   if (priority <= THREAD_PRIORITY_IDLE) return 19;
   if (priority >= THREAD_PRIORITY_TIME_CRITICAL) return -15;
   switch (priority) {
-    case THREAD_PRIORITY_LOWEST: return 10;
-    case THREAD_PRIORITY_BELOW_NORMAL: return 5;
-    case THREAD_PRIORITY_ABOVE_NORMAL: return -5;
-    case THREAD_PRIORITY_HIGHEST: return -10;
-    default: return 0;
+    case THREAD_PRIORITY_LOWEST:
+      return 10;
+    case THREAD_PRIORITY_BELOW_NORMAL:
+      return 5;
+    case THREAD_PRIORITY_ABOVE_NORMAL:
+      return -5;
+    case THREAD_PRIORITY_HIGHEST:
+      return -10;
+    default:
+      return 0;
   }
+}
+
+int ProcessNice() {
+  static const int base = [] {
+    const int saved = errno;
+    errno = 0;
+    const int value = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+    const int result = errno == 0 ? value : 0;
+    errno = saved;
+    return result;
+  }();
+  return base;
 }
 
 // Failure (no right to raise priority) leaves the thread as it is.
 void ApplyNice(DWORD tid, int priority) {
   if (tid == 0) return;
+  int nice = ProcessNice() + NiceOffsetFor(priority);
+  nice = nice < -20 ? -20 : nice > 19 ? 19 : nice;
   const int saved = errno;
-  setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceFor(priority));
+  setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice);
   errno = saved;
 }
 
@@ -59,7 +79,8 @@ class ThreadObject : public KernelObject {
       changed_.wait(hold, [this] { return resumed_; });
       priority = priority_;
     }
-    if (priority != THREAD_PRIORITY_NORMAL) ApplyNice(tid_, priority);
+    // Always set: a new thread would otherwise inherit its creator's level.
+    ApplyNice(tid_, priority);
     const DWORD code = start(parameter);
     {
       std::lock_guard hold(lock_);
@@ -193,11 +214,17 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
   return TRUE;
 }
 
-HANDLE GetCurrentThread() { return kCurrentThread; }
+HANDLE GetCurrentThread() {
+  return kCurrentThread;
+}
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId() {
+  return static_cast<DWORD>(syscall(SYS_gettid));
+}
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD GetCurrentProcessId() {
+  return static_cast<DWORD>(getpid());
+}
 
 void Sleep(DWORD ms) {
   if (ms == 0) {
@@ -207,9 +234,13 @@ void Sleep(DWORD ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-LONG InterlockedIncrement(volatile LONG* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
+LONG InterlockedIncrement(volatile LONG* value) {
+  return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
 
-LONG InterlockedDecrement(volatile LONG* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
+LONG InterlockedDecrement(volatile LONG* value) {
+  return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
 
 LONG InterlockedExchange(volatile LONG* target, LONG value) {
   return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);

@@ -55,16 +55,22 @@ long LocalOffsetAt(time_t utc) {
 
 }  // namespace
 
-DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+DWORD GetTickCount() {
+  return static_cast<DWORD>(GetTickCount64());
+}
 
 ULONGLONG GetTickCount64() {
   const auto since = std::chrono::steady_clock::now().time_since_epoch();
   return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-void GetLocalTime(LPSYSTEMTIME time) { Now(true, time); }
+void GetLocalTime(LPSYSTEMTIME time) {
+  Now(true, time);
+}
 
-void GetSystemTime(LPSYSTEMTIME time) { Now(false, time); }
+void GetSystemTime(LPSYSTEMTIME time) {
+  Now(false, time);
+}
 
 void GetSystemTimeAsFileTime(LPFILETIME time) {
   if (time == nullptr) return;

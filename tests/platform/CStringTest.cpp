@@ -66,9 +66,9 @@ TEST(CStringPieces, MidLeftRightClampLikeTheClassLibrary) {
     CString got;
     const char* want;
   } const cases[] = {
-      {s.Mid(1), "ello"},    {s.Mid(1, 3), "ell"}, {s.Mid(4, 10), "o"}, {s.Mid(9), ""},
-      {s.Mid(-2, 2), "he"},  {s.Left(2), "he"},    {s.Left(0), ""},     {s.Left(99), "hello"},
-      {s.Right(3), "llo"},   {s.Right(-1), ""},    {s.Right(99), "hello"},
+      {s.Mid(1), "ello"},   {s.Mid(1, 3), "ell"}, {s.Mid(4, 10), "o"},    {s.Mid(9), ""},
+      {s.Mid(-2, 2), "he"}, {s.Left(2), "he"},    {s.Left(0), ""},        {s.Left(99), "hello"},
+      {s.Right(3), "llo"},  {s.Right(-1), ""},    {s.Right(99), "hello"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_EQ(CString("ab").SpanIncluding("a"), "a");

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string U8(const char8_t* text) {
+  return reinterpret_cast<const char*>(text);
+}
 
 TEST(CodePage, ProgramTextRoundTripsThroughUtf8AndUtf16) {
   const std::string gb = "背景音乐 mix.mp3";  // compiled as GB18030 bytes
@@ -31,12 +33,14 @@ TEST(CodePage, CharacterLengths) {
     int length;
   } const cases[] = {
       {"A", 1},
-      {"\x80", 1},                 // single byte in code page 936
-      {"\xB0\xA1", 2},             // a double-byte character
-      {"\x81\x5C", 2},             // trail byte that looks like "\"
-      {"\x95\x32\x82\x36", 4},     // four-byte form
-      {"\xB0", 1},                 // lead byte at the end of the text
-      {"\xFF" "A", 1},
+      {"\x80", 1},              // single byte in code page 936
+      {"\xB0\xA1", 2},          // a double-byte character
+      {"\x81\x5C", 2},          // trail byte that looks like "\"
+      {"\x95\x32\x82\x36", 4},  // four-byte form
+      {"\xB0", 1},              // lead byte at the end of the text
+      {"\xFF"
+       "A",
+       1},
   };
   for (const Case& c : cases) EXPECT_EQ(MbCharLength(c.bytes.c_str()), c.length) << c.bytes;
   EXPECT_EQ(MbCharLength(""), 0);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -48,7 +47,8 @@ class Launch : public ::testing::Test {
     std::filesystem::create_directories(tools);
     const std::string record = "printf '%s\\0' \"$@\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0.log\"\n";
     WriteScript(tools + "/xdg-open", record);
-    WriteScript(programs + "/Helper", "printf '%s\\0' \"$(pwd)\" \"$@\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0.log\"\n");
+    WriteScript(programs + "/Helper",
+                "printf '%s\\0' \"$(pwd)\" \"$@\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0.log\"\n");
     savedFolder = ProgramFolderUtf8();
     SetProgramFolderUtf8(programs);
     const char* path = std::getenv("PATH");
@@ -78,8 +78,9 @@ TEST_F(Launch, LinksGoToXdgOpenAsOneArgument) {
   std::filesystem::remove(tools + "/xdg-open.log");
 
   EXPECT_GT(Open("mailto:shop@example.com?subject=广告", nullptr), 32);
-  EXPECT_EQ(WaitForLog(tools + "/xdg-open.log"),
-            std::vector<std::string>{reinterpret_cast<const char*>(u8"mailto:shop@example.com?subject=广告")});
+  EXPECT_EQ(
+      WaitForLog(tools + "/xdg-open.log"),
+      std::vector<std::string>{reinterpret_cast<const char*>(u8"mailto:shop@example.com?subject=广告")});
   EXPECT_FALSE(std::filesystem::exists(dir / "PWNED"));
   EXPECT_FALSE(std::filesystem::exists("PWNED"));
 }
@@ -107,8 +108,8 @@ TEST_F(Launch, EverythingElseIsRefused) {
   WriteScript(programs + "/tool.sh", "touch \"$0.ran\"\n");
   const std::string outside = dir / "Outside";
   const char* const refused[] = {
-      "file:///etc/passwd", "/bin/sh", "sh", "ftp://example.com/x", "javascript:alert(1)",
-      "C:\\Windows\\notepad.exe", "notes.txt", "tool.sh", "..\\Outside", "../bin/../Outside",
+      "file:///etc/passwd",          "/bin/sh",       "sh",      "ftp://example.com/x", "javascript:alert(1)",
+      "C:\\Windows\\notepad.exe",    "notes.txt",     "tool.sh", "..\\Outside",         "../bin/../Outside",
       "http://example.com/\nsecond", outside.c_str(),
   };
   for (const char* target : refused) {

@@ -56,7 +56,8 @@ TEST_F(Profile, FirstWriteCreatesTheFileInCodePage936) {
   ASSERT_TRUE(WritePrivateProfileString("Ardento", "音乐广告输出左音量调整", "-20", file.c_str()));
   EXPECT_EQ(ReadAll(file), "[Ardento]\r\n制作广告重复次数=3\r\n音乐广告输出左音量调整=-20\r\n");
   EXPECT_EQ(GetPrivateProfileInt("Ardento", "制作广告重复次数", -100, file.c_str()), 3u);
-  EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("ardento", "音乐广告输出左音量调整", -100, file.c_str())), -20);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("ardento", "音乐广告输出左音量调整", -100, file.c_str())),
+            -20);
   EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Ardento", "最新软件版本", -100, file.c_str())), -100);
   ASSERT_TRUE(WritePrivateProfileString("Ardento", "制作广告重复次数", "5", file.c_str()));
   EXPECT_EQ(Get("Ardento", "制作广告重复次数"), "5");

@@ -21,7 +21,8 @@ class Registry : public ::testing::Test {
     char buffer[512] = {};
     DWORD size = sizeof buffer;
     DWORD type = 0;
-    if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) != ERROR_SUCCESS) {
+    if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) !=
+        ERROR_SUCCESS) {
       return "<missing>";
     }
     EXPECT_EQ(type, REG_SZ);
@@ -34,7 +35,8 @@ class Registry : public ::testing::Test {
 
 TEST_F(Registry, KeysThatDoNotExistDoNotOpen) {
   HKEY key = nullptr;
-  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Nobody\\Here", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Nobody\\Here", 0, KEY_READ, &key),
+            ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, ".htm", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegOpenKeyEx(reinterpret_cast<HKEY>(0x1234), "x", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(std::filesystem::exists(store));  // reading never writes
@@ -43,15 +45,17 @@ TEST_F(Registry, KeysThatDoNotExistDoNotOpen) {
 TEST_F(Registry, ValuesRoundTripAndPersist) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Zentravo\\Ardento", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_ALL_ACCESS, nullptr, &key, &disposition),
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Zentravo\\Ardento", 0, nullptr,
+                           REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &disposition),
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   const char text[] = "输出 路径=%x";
   const DWORD number = 0xDEADBEEF;
   const BYTE blob[] = {0, 1, 2, 0xFF};
-  ASSERT_EQ(RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
-  ASSERT_EQ(RegSetValueEx(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueEx(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4),
+            ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueEx(key, "", 0, REG_BINARY, blob, sizeof blob), ERROR_SUCCESS);
   RegCloseKey(key);
 
@@ -61,7 +65,8 @@ TEST_F(Registry, ValuesRoundTripAndPersist) {
   DWORD read = 0;
   DWORD size = sizeof read;
   DWORD type = 0;
-  ASSERT_EQ(RegQueryValueEx(key, "count", nullptr, &type, reinterpret_cast<LPBYTE>(&read), &size), ERROR_SUCCESS);
+  ASSERT_EQ(RegQueryValueEx(key, "count", nullptr, &type, reinterpret_cast<LPBYTE>(&read), &size),
+            ERROR_SUCCESS);
   EXPECT_EQ(type, REG_DWORD);
   EXPECT_EQ(read, number);
   BYTE bytes[8] = {};
@@ -98,14 +103,14 @@ TEST_F(Registry, ValuesRoundTripAndPersist) {
 
 TEST_F(Registry, VolatileKeysAreNotSaved) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Volatile", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                           &key, nullptr),
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Volatile", 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, &key, nullptr),
             ERROR_SUCCESS);
   const DWORD one = 1;
   EXPECT_EQ(RegSetValueEx(key, "v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
   HKEY child = nullptr;
-  EXPECT_EQ(RegCreateKeyEx(key, "Lasting", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &child,
-                           nullptr),
+  EXPECT_EQ(RegCreateKeyEx(key, "Lasting", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                           &child, nullptr),
             ERROR_CHILD_MUST_BE_VOLATILE);
   RegCloseKey(key);
   SetRegistryFileUtf8(store);
@@ -138,7 +143,8 @@ TEST_F(Registry, AnswersShellFoldersDirectXAndThemeFromThisSystem) {
   EXPECT_EQ(Text(key, "Desktop"), homeGb + "/桌面");
   EXPECT_EQ(Text(key, "Start Menu"), homeGb + "/.local/share/applications");
   RegCloseKey(key);
-  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", 0, KEY_READ, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\DirectX", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
   EXPECT_EQ(Text(key, "Version"), "4.09.00.0904");
   RegCloseKey(key);
   char theme[64];

@@ -84,9 +84,7 @@ TEST(Sync, CriticalSectionsAreRecursiveAndExclusive) {
   EnterCriticalSection(&section);
   EnterCriticalSection(&section);  // the owner may enter again
   std::atomic<bool> otherGotIn{false};
-  std::thread other([&] {
-    otherGotIn = TryEnterCriticalSection(&section) != FALSE;
-  });
+  std::thread other([&] { otherGotIn = TryEnterCriticalSection(&section) != FALSE; });
   other.join();
   EXPECT_FALSE(otherGotIn);
   LeaveCriticalSection(&section);
