@@ -107,12 +107,21 @@ Canvas::Canvas(DcObj* d) : dc(d) {
   devOrigin = dc->origin;
   ox = dc->st.vpOrg.x - dc->st.winOrg.x + dc->origin.x;
   oy = dc->st.vpOrg.y - dc->st.winOrg.y + dc->origin.y;
-  clip.push_back({0, 0, t.w, t.h});
-  if (dc->vis) NarrowTo(clip, *dc->vis);
-  if (dc->st.clip && !clip.empty()) {
-    Rgn c = *dc->st.clip;
-    c.Offset(dc->origin.x, dc->origin.y);
-    NarrowTo(clip, c);
+  if (!dc->clipDirty && dc->clipBits == t.bits && dc->clipW == t.w && dc->clipH == t.h) {
+    clip = dc->clipCache;
+  } else {
+    clip.push_back({0, 0, t.w, t.h});
+    if (dc->vis) NarrowTo(clip, *dc->vis);
+    if (dc->st.clip && !clip.empty()) {
+      Rgn c = *dc->st.clip;
+      c.Offset(dc->origin.x, dc->origin.y);
+      NarrowTo(clip, c);
+    }
+    dc->clipCache = clip;
+    dc->clipBits = t.bits;
+    dc->clipW = t.w;
+    dc->clipH = t.h;
+    dc->clipDirty = false;
   }
   if (!clip.empty()) {
     clipBox = clip.front();
@@ -281,6 +290,7 @@ BOOL RestoreDC(HDC h, int level) {
   ReleaseState(dc->st);
   dc->st = dc->saved.back();
   dc->saved.pop_back();
+  dc->clipDirty = true;
   return TRUE;
 }
 
@@ -355,6 +365,7 @@ BOOL DPtoLP(HDC h, LPPOINT pts, int n) {
 int ExtSelectClipRgn(HDC h, HRGN rgn, int mode) {
   DcObj* dc = LookupDc(h);
   if (!dc) return ERROR;
+  dc->clipDirty = true;
   auto* r = LookupRgn(rgn);
   if (!r) {
     if (mode != RGN_COPY) return ERROR;
@@ -378,6 +389,7 @@ static int ClipWithRect(HDC h, int l, int t, int r, int b, int op) {
   if (!dc) return ERROR;
   POINT a = ToDevice(dc->st, l, t), z = ToDevice(dc->st, r, b);
   Rgn rect({std::min(a.x, z.x), std::min(a.y, z.y), std::max(a.x, z.x), std::max(a.y, z.y)});
+  dc->clipDirty = true;
   Rgn base = dc->st.clip ? *dc->st.clip : Rgn(op == Rgn::kAnd ? RECT{-kFar, -kFar, kFar, kFar} : DeviceBounds(dc));
   dc->st.clip = Rgn::Combine(base, rect, op);
   return DeviceClip(dc).Complexity();
@@ -389,6 +401,7 @@ int ExcludeClipRect(HDC h, int l, int t, int r, int b) { return ClipWithRect(h, 
 int OffsetClipRgn(HDC h, int dx, int dy) {
   DcObj* dc = LookupDc(h);
   if (!dc) return ERROR;
+  dc->clipDirty = true;
   if (dc->st.clip) dc->st.clip->Offset(dx, dy);
   return DeviceClip(dc).Complexity();
 }

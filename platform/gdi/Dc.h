@@ -42,6 +42,11 @@ struct DcObj {
   HWND hwnd = nullptr;
   DcState st;
   std::vector<DcState> saved;
+  // The clip in target pixels from the last drawing call, while nothing it depends on changed.
+  bool clipDirty = true;
+  const void* clipBits = nullptr;
+  int clipW = 0, clipH = 0, clipOx = 0, clipOy = 0;
+  std::vector<RECT> clipCache;
 };
 
 DcObj* LookupDc(HDC dc);
