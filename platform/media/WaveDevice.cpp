@@ -154,10 +154,6 @@ MMRESULT WaveDevice::Open(UINT deviceId, const WAVEFORMATEX& format, UINT openMs
 }
 
 void WaveDevice::Close(UINT closeMsg) {
-  {
-    std::lock_guard<std::mutex> lock(LiveMutex());
-    LiveHandles().erase(this);
-  }
   // SDL holds its device lock around our callback: never call it with mutex_ held.
   if (sdlDevice_ != 0) OnControlThread([&] { SDL_CloseAudioDevice(sdlDevice_); });
   sdlDevice_ = 0;
@@ -168,6 +164,10 @@ void WaveDevice::Close(UINT closeMsg) {
   }
   noticeReady_.notify_all();
   if (noticeThread_.joinable()) noticeThread_.join();
+  // The handle stays known until the close notice is delivered: its callback may still
+  // unprepare the device's headers.
+  std::lock_guard<std::mutex> lock(LiveMutex());
+  LiveHandles().erase(this);
 }
 
 WaveDevice* WaveDevice::FindLive(const void* handle, bool capture) {

@@ -30,6 +30,8 @@ struct Capture {
   std::vector<DWORD> recorded;
   std::atomic<bool> requeue{true};
   std::atomic<int> requeueErrors{0};
+  WAVEHDR* header = nullptr;
+  MMRESULT unprepareOnClose = MMSYSERR_ERROR;
 
   static void CALLBACK Proc(HWAVEIN device, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
     auto* self = reinterpret_cast<Capture*>(instance);
@@ -37,6 +39,9 @@ struct Capture {
       std::lock_guard<std::mutex> lock(self->mutex);
       self->msgs.push_back(msg);
     }
+    // As the recording dialog does, the header is unprepared on the close notice.
+    if (msg == WIM_CLOSE)
+      self->unprepareOnClose = waveInUnprepareHeader(device, self->header, sizeof(WAVEHDR));
     if (msg != WIM_DATA) return;
     auto* header = reinterpret_cast<WAVEHDR*>(p1);
     {
@@ -67,6 +72,7 @@ TEST(WaveIn, RecordsIntoQueuedBuffersAndGivesThemBackOnReset) {
   header.dwBufferLength = static_cast<DWORD>(buffer.size());
   ASSERT_EQ(MMSYSERR_NOERROR, waveInPrepareHeader(device, &header, sizeof(header)));
   ASSERT_EQ(MMSYSERR_NOERROR, waveInAddBuffer(device, &header, sizeof(header)));
+  capture.header = &header;
   ASSERT_EQ(MMSYSERR_NOERROR, waveInStart(device));
   for (int waited = 0; capture.Buffers() < 3 && waited < 10000; waited += 5) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -76,8 +82,9 @@ TEST(WaveIn, RecordsIntoQueuedBuffersAndGivesThemBackOnReset) {
   ASSERT_EQ(MMSYSERR_NOERROR, waveInReset(device));
   EXPECT_TRUE(header.dwFlags & WHDR_DONE);
   EXPECT_FALSE(header.dwFlags & WHDR_INQUEUE);
-  EXPECT_EQ(MMSYSERR_NOERROR, waveInUnprepareHeader(device, &header, sizeof(header)));
   ASSERT_EQ(MMSYSERR_NOERROR, waveInClose(device));
+  EXPECT_EQ(MMSYSERR_NOERROR, capture.unprepareOnClose);
+  EXPECT_FALSE(header.dwFlags & WHDR_PREPARED);
 
   EXPECT_EQ(0, capture.requeueErrors.load());
   ASSERT_GE(capture.recorded.size(), 3u);
