@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Paint.h"
 
 using namespace gdi;
@@ -133,6 +134,14 @@ BOOL Ellipse(HDC h, int l, int t, int r, int b) {
 }
 
 int FillRect(HDC h, const RECT* rc, HBRUSH brush) {
+  // A system colour index plus one stands for that colour's brush.
+  auto index = reinterpret_cast<std::uintptr_t>(brush);
+  if (index >= 1 && index <= 31) {
+    HBRUSH solid = CreateSolidBrush(SysColor(static_cast<int>(index) - 1));
+    int r = FillRect(h, rc, solid);
+    DeleteObject(solid);
+    return r;
+  }
   Canvas c(LookupDc(h));
   BrushObj* b = LookupBrush(brush);
   if (!c.dc || !rc || !b) return FALSE;

@@ -200,14 +200,8 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, 
     FillBk(c, cell);
   }
   DrawLine(c, f, m, left, top, rc && (options & ETO_CLIPPED) ? rc : nullptr, -1);
-  if (align & TA_UPDATECP) {
-    if ((align & TA_CENTER) == TA_CENTER) {
-    } else if (align & TA_RIGHT) {
-      dc->st.cur.x = x - w;
-    } else {
-      dc->st.cur.x = x + w;
-    }
-  }
+  // The current position moves past the text; centred text leaves it where it was.
+  if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER) dc->st.cur.x = (align & TA_RIGHT) ? x - w : x + w;
   return TRUE;
 }
 

@@ -143,6 +143,13 @@ TEST(Draw, FillFrameInvertAndFocusRect) {
   EXPECT_EQ(cv.Picture(kRed), "......\n.####.\n.#..#.\n.####.\n......\n");
   InvertRect(cv.dc(), &rc);
   EXPECT_EQ(cv.At(2, 2), kBlack);
+  // A system colour index plus one fills with that colour (5: the window colour, white).
+  FillRect(cv.dc(), &rc, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(5 + 1)));
+  EXPECT_EQ(cv.At(2, 2), kWhite);
+  EXPECT_EQ(cv.At(1, 1), kWhite);
+  InvertRect(cv.dc(), &rc);
+  FrameRect(cv.dc(), &rc, red);
+  InvertRect(cv.dc(), &rc);
   EXPECT_EQ(cv.At(1, 1), RGB(0, 255, 255));
   cv.Fill(kWhite);
   RECT all{0, 0, 6, 5};

@@ -153,6 +153,35 @@ TEST(Text, AlignmentAndBackground) {
   DeleteObject(f);
 }
 
+TEST(Text, ExtTextOutOpaqueClippedAndCurrentPosition) {
+  Canvas32 cv(100, 30);
+  HFONT f = SongFont(-12);
+  SelectObject(cv.dc(), f);
+  SetBkColor(cv.dc(), kRed);
+  const std::string zh = "中文中文";
+  RECT rc{5, 5, 30, 25};
+  // Opaque fills the whole rectangle; clipped keeps the text inside it.
+  ExtTextOut(cv.dc(), 10, 8, ETO_OPAQUE | ETO_CLIPPED, &rc, zh.c_str(), static_cast<UINT>(zh.size()), nullptr);
+  RECT ink = InkBox(cv, 100, 30, kWhite);
+  EXPECT_EQ(ink.left, 5);
+  EXPECT_EQ(ink.top, 5);
+  EXPECT_EQ(ink.right, 30);
+  EXPECT_EQ(ink.bottom, 25);
+  EXPECT_GT(cv.Count(kBlack), 10);
+  // With TA_UPDATECP the text starts at the current position and moves it on.
+  cv.Fill(kWhite);
+  SetBkMode(cv.dc(), TRANSPARENT);
+  SetTextAlign(cv.dc(), TA_UPDATECP);
+  MoveToEx(cv.dc(), 40, 2, nullptr);
+  TextOut(cv.dc(), 0, 0, zh.c_str(), 2);
+  POINT cur;
+  GetCurrentPositionEx(cv.dc(), &cur);
+  EXPECT_EQ(cur.x, 52);
+  EXPECT_GE(InkBox(cv, 100, 30, kWhite).left, 40);
+  SelectObject(cv.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
 bool WholeCharsThenDots(const std::string& shown, const std::string& original) {
   if (shown.size() < 3 || shown.compare(shown.size() - 3, 3, "...") != 0) return false;
   std::string head = shown.substr(0, shown.size() - 3);
