@@ -20,12 +20,12 @@ namespace {
 
 constexpr int kDefaultX = 64, kDefaultY = 48, kDefaultW = 480, kDefaultH = 360;
 
-Wnd* NewWindowLocked(WndClass* cls, DWORD exStyle, DWORD style, Wnd* parent, HWND owner) {
+Wnd* NewWindowLocked(ThreadQueue* queue, WndClass* cls, DWORD exStyle, DWORD style, Wnd* parent, HWND owner) {
   auto w = std::make_unique<Wnd>();
   w->handle = reinterpret_cast<HWND>(S().nextHandle);
   S().nextHandle += 4;
   w->cls = cls;
-  w->queue = CurrentQueue();
+  w->queue = queue;
   w->proc = cls->proc;
   w->style = style & ~static_cast<DWORD>(WS_VISIBLE);
   w->exStyle = exStyle;
@@ -59,6 +59,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int height, HWND parentHwnd, HMENU menu, HINSTANCE instance, LPVOID param) {
   HWND hwnd;
   CREATESTRUCTA cs{};
+  ThreadQueue* queue = CurrentQueue();
   {
     Lock lock(Mutex());
     WndClass* cls = FindClassLocked(className);
@@ -82,7 +83,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (y == CW_USEDEFAULT) y = (style & WS_CHILD) ? 0 : kDefaultY;
     width = std::max(width, 0);
     height = std::max(height, 0);
-    Wnd* w = NewWindowLocked(cls, exStyle, style, parent, owner);
+    Wnd* w = NewWindowLocked(queue, cls, exStyle, style, parent, owner);
     w->instance = instance;
     w->id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
     w->rect = RECT{x, y, x + width, y + height};

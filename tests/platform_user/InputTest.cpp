@@ -1,0 +1,204 @@
+// Injected input through the display path: dragging, capture, tracking, clicks, keys and drops.
+#include "UserFixture.h"
+
+namespace {
+
+TEST_F(UserTest, DraggingTheCaptionMovesTheWindowThroughTheMoveLoop) {
+  HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  PlatformPumpMessages();
+  ClearLog();
+  const int f = GetSystemMetrics(SM_CXFRAME);
+  POINT grab{200, 100 + f + 5};
+  TestInputMouseMove(grab.x, grab.y);
+  TestInputMouseButton(grab.x, grab.y, 0, true);
+  TestInputMouseMove(grab.x + 30, grab.y + 10);
+  TestInputMouseMove(grab.x + 50, grab.y + 40);
+  TestInputMouseButton(grab.x + 50, grab.y + 40, 0, false);
+  PlatformPumpMessages();
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.left, 150);
+  EXPECT_EQ(r.top, 140);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(Count(WM_NCLBUTTONDOWN), 1);
+  EXPECT_EQ(Count(WM_ENTERSIZEMOVE), 1);
+  EXPECT_EQ(Count(WM_MOVING), 2);
+  EXPECT_EQ(Count(WM_EXITSIZEMOVE), 1);
+  EXPECT_GE(Count(WM_MOVE), 2);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(UserTest, SizingFromACornerKeepsTheMinimumTrackSize) {
+  HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  handler = [&](HWND, UINT m, WPARAM, LPARAM l, bool* handled) -> LRESULT {
+    if (m != WM_GETMINMAXINFO) return 0;
+    *handled = true;
+    reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = POINT{223, 78};
+    return 0;
+  };
+  PlatformPumpMessages();
+  TestInputMouseMove(399, 299);
+  TestInputMouseButton(399, 299, 0, true);
+  TestInputMouseMove(449, 319);
+  TestInputMouseButton(449, 319, 0, false);
+  PlatformPumpMessages();
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.right, 450);
+  EXPECT_EQ(r.bottom, 320);
+  EXPECT_GE(Count(WM_SIZING), 1);
+  TestInputMouseMove(449, 319);
+  TestInputMouseButton(449, 319, 0, true);
+  TestInputMouseMove(100, 100);
+  TestInputMouseButton(100, 100, 0, false);
+  PlatformPumpMessages();
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 223);
+  EXPECT_EQ(r.bottom - r.top, 78);
+}
+
+TEST_F(UserTest, CaptureRoutesMouseOutsideAndReleaseNotifies) {
+  HWND a = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Make(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  PlatformPumpMessages();
+  SetCapture(a);
+  ClearLog();
+  TestInputMouseMove(250, 30);
+  PlatformPumpMessages();
+  auto moves = Only(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].hwnd, a);
+  EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 250);
+  SetCapture(b);
+  auto changed = Only(WM_CAPTURECHANGED);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].hwnd, a);
+  EXPECT_EQ(reinterpret_cast<HWND>(changed[0].lParam), b);
+  ReleaseCapture();
+  EXPECT_EQ(Count(WM_CAPTURECHANGED, b), 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(UserTest, TrackedWindowGetsMouseLeaveOnce) {
+  HWND a = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  Make(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  TestInputMouseMove(50, 50);
+  PlatformPumpMessages();
+  TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, a, HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  ClearLog();
+  TestInputMouseMove(60, 50);
+  PlatformPumpMessages();
+  EXPECT_EQ(Count(WM_MOUSELEAVE), 0);
+  TestInputMouseMove(250, 50);
+  TestInputMouseMove(150, 50);
+  PlatformPumpMessages();
+  EXPECT_EQ(Count(WM_MOUSELEAVE, a), 1);
+  // Asking while outside answers at once.
+  ClearLog();
+  ASSERT_TRUE(TrackMouseEvent(&tme));
+  PlatformPumpMessages();
+  EXPECT_EQ(Count(WM_MOUSELEAVE, a), 1);
+}
+
+TEST_F(UserTest, DoubleClicksNeedTheClassStyleAndTheTimingRule) {
+  HWND dbl = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND plain = Make(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100, nullptr, 0, "UserTestPlain");
+  PlatformPumpMessages();
+  struct Case {
+    HWND hwnd;
+    int x;
+    DWORD secondAt;
+    int dblclks;
+  } cases[] = {{dbl, 50, 100, 1}, {dbl, 50, 100 + GetDoubleClickTime() + 1, 0}, {plain, 250, 100, 0}};
+  DWORD base = 1000000;
+  for (const Case& c : cases) {
+    ClearLog();
+    base += 10000;
+    TestInputClick(c.x, 50, 0, base);
+    TestInputClick(c.x, 50, 0, base + c.secondAt);
+    PlatformPumpMessages();
+    EXPECT_EQ(Count(WM_LBUTTONDBLCLK, c.hwnd), c.dblclks);
+    EXPECT_EQ(Count(WM_LBUTTONDOWN, c.hwnd), 2 - c.dblclks);
+  }
+}
+
+TEST_F(UserTest, KeysGoToTheFocusAndTranslateIntoCharacters) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND edit = Make(WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, 1);
+  ClearLog();
+  SetFocus(edit);
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(GetActiveWindow(), top);
+  EXPECT_EQ(Count(WM_SETFOCUS, edit), 1);
+  TestInputKey(VK_SHIFT, true);
+  TestInputKey('A', true);
+  TestInputKey('A', false);
+  TestInputKey(VK_SHIFT, false);
+  TestInputKey('B', true);
+  TestInputKey('B', false);
+  TestInputText("中");
+  PlatformPumpMessages();
+  std::string typed;
+  for (const Recorded& r : Only(WM_CHAR)) {
+    EXPECT_EQ(r.hwnd, edit);
+    typed.push_back(static_cast<char>(r.wParam));
+  }
+  EXPECT_EQ(typed, "Ab中");  // GB18030 bytes of the literal
+  EXPECT_EQ(Count(WM_KEYDOWN, edit), 3);
+  EXPECT_FALSE(GetKeyState(VK_SHIFT) < 0);
+  SetFocus(top);
+  EXPECT_EQ(Count(WM_KILLFOCUS, edit), 1);
+}
+
+TEST_F(UserTest, DroppedFilesReachTheAcceptingAncestor) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, 1);
+  DragAcceptFiles(top, TRUE);
+  HDROP got = nullptr;
+  std::vector<std::string> names;
+  handler = [&](HWND h, UINT m, WPARAM w, LPARAM, bool* handled) -> LRESULT {
+    if (m != WM_DROPFILES) return 0;
+    *handled = true;
+    EXPECT_EQ(h, top);
+    got = reinterpret_cast<HDROP>(w);
+    UINT n = DragQueryFileA(got, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+      char buf[MAX_PATH];
+      DragQueryFileA(got, i, buf, sizeof buf);
+      names.push_back(buf);
+    }
+    DragFinish(got);
+    return 0;
+  };
+  TestInputDropFiles(20, 20, {"/tmp/a.mp3", "/tmp/音乐.wav"});
+  PlatformPumpMessages();
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(names, (std::vector<std::string>{"/tmp/a.mp3", "/tmp/音乐.wav"}));
+  EXPECT_EQ(DragQueryFileA(got, 0xFFFFFFFF, nullptr, 0), 0u);  // finished handles answer nothing
+  (void)child;
+}
+
+TEST_F(UserTest, SystemCommandsMinimiseMaximiseRestoreAndClose) {
+  HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  SendMessageA(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(IsZoomed(hwnd));
+  RECT work, r;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  GetClientRect(hwnd, &r);
+  EXPECT_GE(r.right, work.right - 2 * GetSystemMetrics(SM_CXFRAME));
+  SendMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsZoomed(hwnd));
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.right, 400);
+  ShowWindow(hwnd, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(hwnd));
+  EXPECT_EQ(WindowFromPoint(POINT{200, 200}), nullptr);
+  ShowWindow(hwnd, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(hwnd));
+  SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+}  // namespace

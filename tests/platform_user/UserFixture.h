@@ -1,0 +1,122 @@
+// A test window class that records the messages it receives.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/display/Display.h"
+#include "platform/display/TestInput.h"
+#include "platform/user/InputQueue.h"
+
+#include <cairo.h>
+
+struct Recorded {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+class UserTest : public ::testing::Test {
+ public:
+  using Handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM, bool* handled)>;
+
+  inline static UserTest* current = nullptr;
+  std::mutex logLock;
+  std::vector<Recorded> log;
+  Handler handler;
+
+  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    UserTest* t = current;
+    if (t != nullptr) {
+      {
+        std::lock_guard<std::mutex> g(t->logLock);
+        t->log.push_back({h, m, w, l});
+      }
+      if (t->handler) {
+        bool handled = false;
+        LRESULT r = t->handler(h, m, w, l, &handled);
+        if (handled) return r;
+      }
+    }
+    return DefWindowProcA(h, m, w, l);
+  }
+
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = Proc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOW + 1));
+    wc.lpszClassName = "UserTestWindow";
+    RegisterClassA(&wc);
+    wc.style = 0;
+    wc.lpszClassName = "UserTestPlain";
+    RegisterClassA(&wc);
+  }
+
+  void SetUp() override { current = this; }
+  void TearDown() override {
+    for (HWND h : created)
+      if (IsWindow(h)) DestroyWindow(h);
+    PlatformPumpMessages();
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    ReleaseCapture();
+    handler = nullptr;
+    current = nullptr;
+  }
+
+  HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr, int id = 0,
+            const char* cls = "UserTestWindow", DWORD ex = 0) {
+    HWND hwnd = CreateWindowExA(ex, cls, "test", style, x, y, w, h, parent,
+                                reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)), nullptr, nullptr);
+    if (parent == nullptr) created.push_back(hwnd);
+    return hwnd;
+  }
+
+  int Count(UINT msg, HWND hwnd = nullptr) {
+    std::lock_guard<std::mutex> g(logLock);
+    int n = 0;
+    for (const Recorded& r : log)
+      if (r.msg == msg && (hwnd == nullptr || r.hwnd == hwnd)) ++n;
+    return n;
+  }
+
+  std::vector<Recorded> Only(UINT msg) {
+    std::lock_guard<std::mutex> g(logLock);
+    std::vector<Recorded> out;
+    for (const Recorded& r : log)
+      if (r.msg == msg) out.push_back(r);
+    return out;
+  }
+
+  void ClearLog() {
+    std::lock_guard<std::mutex> g(logLock);
+    log.clear();
+  }
+
+  // Pumps until the predicate holds, for at most about two seconds.
+  bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+      PlatformPumpMessages();
+      if (done()) break;
+      MSG m;
+      if (!PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+        struct timespec ts{0, 5 * 1000 * 1000};
+        nanosleep(&ts, nullptr);
+      }
+    }
+    return done();
+  }
+
+ private:
+  std::vector<HWND> created;
+};
