@@ -52,7 +52,7 @@ void TestInputKey(UINT vk, bool down) {
     // The reverse of the display's key table.
     for (SDL_Keycode k = 0; k < 0x80; ++k)
       if (VirtualKeyFor(k) == vk) key = k;
-    for (SDL_Keycode k = SDLK_CAPSLOCK; key == SDLK_UNKNOWN && k <= SDLK_APPLICATION + 64; ++k)
+    for (SDL_Keycode k = SDLK_CAPSLOCK; key == SDLK_UNKNOWN && k <= SDLK_CAPSLOCK + 0x100; ++k)
       if (VirtualKeyFor(k) == vk) key = k;
   }
   e.key.keysym.sym = key;

@@ -118,7 +118,8 @@ void ConvertMouse(Lock& lock, const RawInput& in) {
     lock.lock();
   }
   if (in.kind == RawInput::kButton && in.down) {
-    HWND top = RootOf(target);
+    Wnd* tl = TopLevelLocked(FindLocked(target));
+    HWND top = tl ? tl->handle : nullptr;
     lock.unlock();
     Wnd* tw = nullptr;
     bool eat = false;
