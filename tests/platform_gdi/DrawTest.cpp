@@ -244,3 +244,44 @@ TEST(Draw, DrawEdgeRaisedAndAdjust) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Draw, PatternAndHatchBrushes) {
+  // A 2x1 monochrome pattern: bit 0 takes the text colour, bit 1 the background colour.
+  const BYTE bits[2] = {0x40, 0};  // 01 ...
+  HBITMAP pat = CreateBitmap(2, 1, 1, 1, bits);
+  HBRUSH pb = CreatePatternBrush(pat);
+  Canvas32 cv(4, 2);
+  SetTextColor(cv.dc(), kRed);
+  SetBkColor(cv.dc(), RGB(0, 0, 255));
+  RECT rc{0, 0, 4, 2};
+  FillRect(cv.dc(), &rc, pb);
+  EXPECT_EQ(cv.At(0, 0), kRed);
+  EXPECT_EQ(cv.At(1, 0), RGB(0, 0, 255));
+  EXPECT_EQ(cv.At(2, 1), kRed);
+  // A brush origin shifts the pattern.
+  SetBrushOrgEx(cv.dc(), 1, 0, nullptr);
+  FillRect(cv.dc(), &rc, pb);
+  EXPECT_EQ(cv.At(1, 0), kRed);
+  SetBrushOrgEx(cv.dc(), 0, 0, nullptr);
+  // Hatch gaps take the background colour only in opaque mode.
+  HBRUSH hb = CreateHatchBrush(HS_HORIZONTAL, kBlack);
+  Canvas32 h(8, 8, RGB(0, 255, 0));
+  SetBkMode(h.dc(), TRANSPARENT);
+  RECT all{0, 0, 8, 8};
+  FillRect(h.dc(), &all, hb);
+  EXPECT_EQ(h.Count(kBlack), 8);
+  EXPECT_EQ(h.Count(RGB(0, 255, 0)), 56);
+  SetBkMode(h.dc(), OPAQUE);
+  FillRect(h.dc(), &all, hb);
+  EXPECT_EQ(h.Count(kWhite), 56);
+  LOGBRUSH lb{};
+  GetObject(hb, sizeof(lb), &lb);
+  EXPECT_EQ(lb.lbStyle, static_cast<UINT>(BS_HATCHED));
+  DeleteObject(hb);
+  DeleteObject(pb);
+  DeleteObject(pat);
+}
+
+}  // namespace
