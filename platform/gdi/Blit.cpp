@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "platform/gdi/DibView.h"
 #include "platform/gdi/Paint.h"
@@ -11,6 +12,23 @@
 using namespace gdi;
 
 namespace {
+
+// Two window surfaces are locked together, in one order, before either canvas takes its own
+// lock again; two threads copying between the same pair of windows cannot then deadlock.
+class PairLock {
+ public:
+  PairLock(HDC a, HDC b) {
+    DcObj* da = LookupDc(a);
+    DcObj* db = LookupDc(b);
+    if (!da || !db || !da->surface || !db->surface || da->surface == db->surface) return;
+    a_ = std::unique_lock<std::recursive_mutex>(da->surface->lock, std::defer_lock);
+    b_ = std::unique_lock<std::recursive_mutex>(db->surface->lock, std::defer_lock);
+    std::lock(a_, b_);
+  }
+
+ private:
+  std::unique_lock<std::recursive_mutex> a_, b_;
+};
 
 bool UsesSource(std::uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
 bool UsesPattern(std::uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
@@ -169,6 +187,7 @@ bool SourceOf(Canvas& sc, const Canvas& dst, Source& s, int& sx, int& sy) {
 }
 
 BOOL StretchCore(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop) {
+  PairLock pair(hdst, hsrc);
   std::uint8_t code = static_cast<std::uint8_t>((rop >> 16) & 0xFF);
   Canvas c(LookupDc(hdst));
   if (!c.dc) return FALSE;
@@ -206,6 +225,7 @@ BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
 }
 
 BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, UINT transparent) {
+  PairLock pair(dst, src);
   Canvas c(LookupDc(dst));
   DcObj* sdc = LookupDc(src);
   if (!c.dc || !sdc || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
@@ -226,6 +246,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy
 }
 
 BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, BLENDFUNCTION bf) {
+  PairLock pair(dst, src);
   Canvas c(LookupDc(dst));
   DcObj* sdc = LookupDc(src);
   if (!c.dc || !sdc || w < 0 || h < 0 || sw < 0 || sh < 0 || bf.BlendOp != AC_SRC_OVER) return FALSE;
@@ -264,6 +285,7 @@ BOOL MaskBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, HBITM
   BitmapObj* m = LookupBitmap(mask);
   if (!m || m->bpp != 1) return FALSE;
   // Mask bit 1 takes the foreground operation, 0 the background one, pixel by pixel.
+  PairLock pair(dst, src);
   std::uint8_t fore = static_cast<std::uint8_t>((rop >> 16) & 0xFF), back = static_cast<std::uint8_t>((rop >> 24) & 0xFF);
   Canvas c(LookupDc(dst));
   DcObj* sdc = LookupDc(src);
