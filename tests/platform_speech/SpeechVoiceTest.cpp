@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -140,8 +141,11 @@ TEST_F(SpeechVoiceTest, MarkupInTheUsersTextIsSpokenAsText) {
 
 TEST_F(SpeechVoiceTest, PlaysThroughTheSoundOutputPausesAndStops) {
   const char* longText = "欢迎光临 2024 年 欢迎光临 2025 年 欢迎光临 2026 年 欢迎光临 2027 年";
+  // "1 2" lasts 0.7 s: played through the device it takes about that long.
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(S_OK, voice_->Speak("1 2", SPF_ASYNC));
   EXPECT_EQ(S_OK, voice_->WaitUntilDone(20000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
 
   ASSERT_EQ(S_OK, voice_->Speak(longText, SPF_ASYNC | SPF_IS_XML));
   ASSERT_EQ(S_OK, voice_->Pause());
