@@ -44,14 +44,14 @@ PangoLayout* NewLayout(const FontFace& f, const std::string& utf8) {
   return layout;
 }
 
+// Cells keep the metrics of the faces the program was laid out with: one em high, the
+// baseline at 0.86 em, no internal leading. Dialog units and line heights depend on it.
 void SetMetrics(FontFace& f, double px) {
   pango_font_description_set_absolute_size(f.desc, px * PANGO_SCALE);
-  PangoFontMetrics* m = pango_context_get_metrics(Context(), f.desc, nullptr);
-  f.ascent = Px(pango_font_metrics_get_ascent(m));
-  f.descent = Px(pango_font_metrics_get_descent(m));
-  pango_font_metrics_unref(m);
-  f.height = f.ascent + f.descent;
-  f.internalLeading = std::max(0, f.height - static_cast<int>(std::lround(px)));
+  f.height = std::max(1, static_cast<int>(std::lround(px)));
+  f.ascent = static_cast<int>(std::lround(px * 0.86));
+  f.descent = f.height - f.ascent;
+  f.internalLeading = 0;
 }
 
 }  // namespace
@@ -93,15 +93,11 @@ const FontFace& FaceOf(const LOGFONT& lfIn) {
   int weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 100, 1000);
   pango_font_description_set_weight(f->desc, static_cast<PangoWeight>(weight));
   pango_font_description_set_style(f->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  // Negative heights give the character (em) height, positive ones the cell height.
+  // Negative heights give the character (em) height, positive ones the cell height; with
+  // em-high cells both name the same size.
   LONG h = lf.lfHeight == 0 ? -12 : lf.lfHeight;
   double em = std::abs(h);
   SetMetrics(*f, em);
-  if (h > 0 && f->height > 0) {
-    em = em * em / f->height;
-    SetMetrics(*f, em);
-    for (int i = 0; i < 4 && f->height > h; ++i) SetMetrics(*f, em -= 0.5);
-  }
   Measured x = Measure(*f, "x");
   f->aveWidth = std::max(1, x.Width());
   f->maxWidth = std::max(f->aveWidth, static_cast<int>(std::lround(em)));
