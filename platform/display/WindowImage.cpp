@@ -11,14 +11,28 @@
 namespace {
 
 // The alpha a top-level window shows at each pixel of the area (x0, y0, w, h) of its surface.
-void ShapeAlpha(HWND top, GdiSurface* s, int x0, int y0, int w, int h, std::vector<BYTE>* alpha) {
-  alpha->assign(static_cast<size_t>(w) * static_cast<size_t>(h), 255);
-  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-  bool shaped = GetWindowRgn(top, rgn) != ERROR;
+struct Shape {
+  HRGN rgn = nullptr;
+  bool shaped = false;
   COLORREF key = 0;
-  BYTE a = 255;
+  BYTE alpha = 255;
   DWORD flags = 0;
-  GetLayeredWindowAttributes(top, &key, &a, &flags);
+};
+
+// Read before the surface lock is taken: the window manager takes that lock under its own.
+void ReadShape(HWND top, Shape* sh) {
+  sh->rgn = CreateRectRgn(0, 0, 0, 0);
+  sh->shaped = GetWindowRgn(top, sh->rgn) != ERROR;
+  GetLayeredWindowAttributes(top, &sh->key, &sh->alpha, &sh->flags);
+}
+
+void ShapeAlpha(const Shape& sh, GdiSurface* s, int x0, int y0, int w, int h, std::vector<BYTE>* alpha) {
+  alpha->assign(static_cast<size_t>(w) * static_cast<size_t>(h), 255);
+  HRGN rgn = sh.rgn;
+  bool shaped = sh.shaped;
+  COLORREF key = sh.key;
+  BYTE a = sh.alpha;
+  DWORD flags = sh.flags;
   for (int y = 0; y < h; ++y) {
     const std::uint32_t* row = s->Row(y0 + y) + x0;
     for (int x = 0; x < w; ++x) {
@@ -35,7 +49,6 @@ void ShapeAlpha(HWND top, GdiSurface* s, int x0, int y0, int w, int h, std::vect
       if (flags & LWA_ALPHA) out = a;
     }
   }
-  DeleteObject(rgn);
 }
 
 }  // namespace
@@ -48,13 +61,16 @@ BOOL PlatformSaveWindowPng(HWND hwnd, const char* path) {
   RECT wr, tr;
   GetWindowRect(hwnd, &wr);
   GetWindowRect(top, &tr);
-  std::lock_guard<std::recursive_mutex> g(s->lock);
+  Shape shape;
+  ReadShape(top, &shape);
+  std::unique_lock<std::recursive_mutex> g(s->lock);
   int x0 = std::max(0, static_cast<int>(wr.left - tr.left)), y0 = std::max(0, static_cast<int>(wr.top - tr.top));
   int w = std::min(s->width - x0, static_cast<int>(wr.right - wr.left));
   int h = std::min(s->height - y0, static_cast<int>(wr.bottom - wr.top));
-  if (w <= 0 || h <= 0) return FALSE;
   std::vector<BYTE> alpha;
-  ShapeAlpha(top, s, x0, y0, w, h, &alpha);
+  if (w > 0 && h > 0) ShapeAlpha(shape, s, x0, y0, w, h, &alpha);
+  DeleteObject(shape.rgn);
+  if (w <= 0 || h <= 0) return FALSE;
   cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   unsigned char* data = cairo_image_surface_get_data(img);
   int stride = cairo_image_surface_get_stride(img);
@@ -70,6 +86,7 @@ BOOL PlatformSaveWindowPng(HWND hwnd, const char* path) {
       out[x] = (a << 24) | (r << 16) | (gr << 8) | b;
     }
   }
+  g.unlock();
   cairo_surface_mark_dirty(img);
   cairo_status_t st = cairo_surface_write_to_png(img, path);
   cairo_surface_destroy(img);

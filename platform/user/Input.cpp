@@ -16,6 +16,8 @@ HWND HitWindow(POINT screen, int* hit);
 
 using namespace user;
 
+static HWND Activate(HWND hwnd, WORD how);
+
 namespace {
 
 void (*g_dropDiscard)(HDROP) = nullptr;
@@ -128,7 +130,7 @@ void ConvertMouse(Lock& lock, const RawInput& in) {
                                 MAKELPARAM(static_cast<DWORD>(hit), msg));
       if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) {
         LONG_PTR ex = GetWindowLongPtrA(top, GWL_EXSTYLE);
-        if (!(ex & WS_EX_NOACTIVATE)) SetActiveWindow(top);
+        if (!(ex & WS_EX_NOACTIVATE)) Activate(top, WA_CLICKACTIVE);
       }
       eat = ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT;
     }

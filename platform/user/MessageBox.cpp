@@ -39,6 +39,19 @@ std::vector<int> ButtonsFor(UINT type) {
   }
 }
 
+const char* ButtonLabel(int id) {
+  switch (id) {
+    case IDOK: return "确定";
+    case IDCANCEL: return "取消";
+    case IDABORT: return "中止";
+    case IDRETRY: return "重试";
+    case IDIGNORE: return "忽略";
+    case IDYES: return "是";
+    case IDNO: return "否";
+    default: return "";
+  }
+}
+
 // Escape and the close box give the cancelling answer, where the box has one.
 int CancelAnswer(const Box& b) {
   for (int id : b.buttons)
@@ -70,11 +83,18 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HDC dc = BeginPaint(hwnd, &ps);
       HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
       HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      RECT client;
+      GetClientRect(hwnd, &client);
+      RECT textArea{kMargin, kMargin, client.right - kMargin, client.bottom - 2 * kMargin - kButtonH};
+      DrawTextA(dc, box->text.c_str(), -1, &textArea, DT_WORDBREAK | DT_NOPREFIX);
       for (size_t i = 0; i < box->buttons.size(); ++i) {
         RECT r = ButtonRect(hwnd, *box, i);
         FillRect(dc, &r, shadow);
         RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
         FillRect(dc, &inner, face);
+        DrawTextA(dc, ButtonLabel(box->buttons[i]), -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       }
       DeleteObject(face);
       DeleteObject(shadow);

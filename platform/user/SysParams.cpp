@@ -1,6 +1,10 @@
 // The fixed tables behind GetSystemMetrics and GetSysColor.
 #include "platform/user/SysParams.h"
 
+#include <mutex>
+
+#include "platform/gdi/Gdi.h"
+
 namespace {
 
 constexpr int kScreenW = 1280, kScreenH = 1024, kTaskbarH = 30;
@@ -74,6 +78,16 @@ int GetSystemMetrics(int index) {
 DWORD GetSysColor(int index) {
   if (index < 0 || index >= static_cast<int>(sizeof(kColors) / sizeof(kColors[0]))) return 0;
   return kColors[index];
+}
+
+HBRUSH GetSysColorBrush(int index) {
+  constexpr int kCount = sizeof(kColors) / sizeof(kColors[0]);
+  if (index < 0 || index >= kCount) return nullptr;
+  static std::mutex lock;
+  static HBRUSH brushes[kCount] = {};
+  std::lock_guard<std::mutex> g(lock);
+  if (brushes[index] == nullptr) brushes[index] = CreateSolidBrush(kColors[index]);
+  return brushes[index];
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT, PVOID data, UINT) {

@@ -5,6 +5,8 @@
 
 PLATFORM_API int GetSystemMetrics(int index);
 PLATFORM_API DWORD GetSysColor(int index);
+// A solid brush of the system colour, made once and shared; callers must not delete it.
+PLATFORM_API HBRUSH GetSysColorBrush(int index);
 // SPI_GETWORKAREA fills a RECT; other actions are not supported and return FALSE.
 PLATFORM_API BOOL SystemParametersInfoA(UINT action, UINT param, PVOID data, UINT winIni);
 #define SystemParametersInfo SystemParametersInfoA

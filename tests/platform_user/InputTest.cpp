@@ -202,3 +202,105 @@ TEST_F(UserTest, SystemCommandsMinimiseMaximiseRestoreAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame drawn by the program: fixed borders, its own caption and sizing zones.
+LRESULT SkinFrame(HWND h, UINT m, WPARAM w, LPARAM l, bool* handled) {
+  if (m == WM_NCCALCSIZE && w) {
+    *handled = true;
+    RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
+    r.left += 10;
+    r.top += 33;
+    r.right -= 12;
+    r.bottom -= 13;
+    return 0;
+  }
+  if (m == WM_NCHITTEST) {
+    *handled = true;
+    RECT wr;
+    GetWindowRect(h, &wr);
+    int x = GET_X_LPARAM(l) - wr.left, y = GET_Y_LPARAM(l) - wr.top;
+    int W = wr.right - wr.left, H = wr.bottom - wr.top;
+    if (x < 0 || y < 0 || x >= W || y >= H) return HTNOWHERE;
+    if (x >= W - 12 && y >= H - 13) return HTBOTTOMRIGHT;
+    if (y < 33) return HTCAPTION;
+    return HTCLIENT;
+  }
+  return 0;
+}
+
+TEST_F(UserTest, AProgramDrawnFrameGetsItsClientAreaHitCodesAndPlatformMoving) {
+  HWND hwnd = Make(WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 100, 100, 400, 300, nullptr, 0, "UserTestPlain");
+  handler = SkinFrame;
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  RECT cr;
+  GetClientRect(hwnd, &cr);
+  EXPECT_EQ(cr.right, 378);
+  EXPECT_EQ(cr.bottom, 254);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  EXPECT_EQ(origin.x, 110);
+  EXPECT_EQ(origin.y, 133);
+  PlatformPumpMessages();
+  ClearLog();
+  // Two quick clicks on the caption: non-client messages carry the hit code; the double click
+  // comes without CS_DBLCLKS, as on the platform.
+  TestInputClick(300, 110, 0, 5000000);
+  TestInputClick(300, 110, 0, 5000100);
+  PlatformPumpMessages();
+  auto downs = Only(WM_NCLBUTTONDOWN);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(HTCAPTION));
+  EXPECT_EQ(GET_X_LPARAM(downs[0].lParam), 300);
+  EXPECT_EQ(Count(WM_NCLBUTTONDBLCLK), 1);
+  // Dragging the program's caption moves the window through the platform's loop.
+  TestInputMouseMove(300, 110);
+  TestInputMouseButton(300, 110, 0, true);
+  TestInputMouseMove(320, 130);
+  TestInputMouseButton(320, 130, 0, false);
+  PlatformPumpMessages();
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  EXPECT_EQ(wr.left, 120);
+  EXPECT_EQ(wr.top, 120);
+  GetClientRect(hwnd, &cr);
+  EXPECT_EQ(cr.right, 378);  // the frame stays the program's after moving
+}
+
+TEST_F(UserTest, ActivationMovesFocusAndTellsBothWindows) {
+  HWND a = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = Make(WS_OVERLAPPEDWINDOW, 200, 0, 100, 100);
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetFocus(), a);
+  ClearLog();
+  ShowWindow(b, SW_SHOW);
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(GetFocus(), b);
+  std::vector<std::pair<UINT, HWND>> seq;
+  for (const Recorded& r : log)
+    if (r.msg == WM_NCACTIVATE || r.msg == WM_ACTIVATE || r.msg == WM_KILLFOCUS || r.msg == WM_SETFOCUS)
+      seq.emplace_back(r.msg, r.hwnd);
+  std::vector<std::pair<UINT, HWND>> expected{{WM_NCACTIVATE, a}, {WM_ACTIVATE, a},  {WM_NCACTIVATE, b},
+                                              {WM_ACTIVATE, b},   {WM_KILLFOCUS, a}, {WM_SETFOCUS, b}};
+  EXPECT_EQ(seq, expected);
+  auto acts = Only(WM_ACTIVATE);
+  ASSERT_EQ(acts.size(), 2u);
+  EXPECT_EQ(LOWORD(acts[0].wParam), WA_INACTIVE);
+  EXPECT_EQ(reinterpret_cast<HWND>(acts[0].lParam), b);
+  EXPECT_EQ(LOWORD(acts[1].wParam), WA_ACTIVE);
+  // Hiding the active window hands activation back.
+  ShowWindow(b, SW_HIDE);
+  EXPECT_EQ(GetActiveWindow(), a);
+  // A click on an inactive window activates it with WA_CLICKACTIVE.
+  ShowWindow(b, SW_SHOWNA);
+  ClearLog();
+  TestInputClick(250, 50);
+  PlatformPumpMessages();
+  EXPECT_EQ(GetActiveWindow(), b);
+  acts = Only(WM_ACTIVATE);
+  ASSERT_FALSE(acts.empty());
+  EXPECT_EQ(LOWORD(acts.back().wParam), WA_CLICKACTIVE);
+}
+
+}  // namespace
