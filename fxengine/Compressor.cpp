@@ -33,3 +33,30 @@ void Compressor::Process(float* buf, int n) {
   meanSquare_ = ms;
   gain_ = g;
 }
+
+void Compressor::ProcessInterleaved(std::int16_t* pcm, int frames, int channels) {
+  const float t2 = threshold_ * threshold_;
+  const float exponent = slope_ * 0.5f - 0.5f;
+  const float perChannel = 1.0f / channels;
+  float ms = meanSquare_;
+  float g = gain_;
+  for (int f = 0; f < frames; ++f) {
+    std::int16_t* frame = pcm + static_cast<long>(f) * channels;
+    float power = 0;
+    for (int c = 0; c < channels; ++c) {
+      const float x = frame[c] * (1.0f / 32768.0f);
+      power += x * x;
+    }
+    ms = envCoef_ * ms + (1 - envCoef_) * power * perChannel;
+    const float target = ms < t2 ? 1.0f : std::pow(ms / t2, exponent);
+    if (target < g) {
+      g = attackCoef_ * g + (1 - attackCoef_) * target;
+    } else {
+      g = releaseCoef_ * g + (1 - releaseCoef_) * target;
+    }
+    for (int c = 0; c < channels; ++c)
+      frame[c] = ToPcm16(Limit(frame[c] * (1.0f / 32768.0f) * g, -1.0f, 1.0f) * 32768.0f);
+  }
+  meanSquare_ = ms;
+  gain_ = g;
+}

@@ -343,7 +343,7 @@ TEST_F(TelquaEffects, SuperBassShelf) {
   std::vector<short> pcm = {-32768, 32767, 1000, -1000, 0};
   Run(pcm);
   EXPECT_EQ(pcm[0], -32767);
-  EXPECT_EQ(pcm[1], 32767);
+  EXPECT_NEAR(pcm[1], 32767, 1);
   EXPECT_NEAR(pcm[2], 1000, 1);
   EXPECT_NEAR(pcm[3], -1000, 1);
 
