@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <functional>
-#include <future>
 #include <mutex>
 #include <unordered_map>
 
@@ -34,17 +33,22 @@ void OnControlThread(const std::function<void()>& job) {
     }).detach();
     return c;
   }();
-  std::promise<void> done;
-  std::future<void> finished = done.get_future();
+  std::mutex doneMutex;
+  std::condition_variable doneSignal;
+  bool done = false;
   {
     std::lock_guard<std::mutex> lock(control->mutex);
     control->jobs.push_back([&] {
       job();
-      done.set_value();
+      // Signalled under the lock, so the caller cannot leave before this job lets go of it.
+      std::lock_guard<std::mutex> doneLock(doneMutex);
+      done = true;
+      doneSignal.notify_one();
     });
   }
   control->ready.notify_one();
-  finished.wait();
+  std::unique_lock<std::mutex> lock(doneMutex);
+  doneSignal.wait(lock, [&] { return done; });
 }
 
 bool StartAudioSystem() {

@@ -66,7 +66,7 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The program a Windows-form target names on this system.
+// The program a target ending in ".exe" names on this system.
 std::string ProgramPath(const std::string& path) {
   if (EndsWithNoCase(path, ".exe") && !IsFile(path)) {
     const std::string bare = path.substr(0, path.size() - 4);
