@@ -4,7 +4,12 @@
 #include <mpg123.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numbers>
+
+#include "audio/MpaDecoder.h"
+#include "encoder/MpegFrameSplitter.h"
 
 QuorbelApi::QuorbelApi() {
   handle = dlopen(ORV_BIN_DIR "/libquorbel.so", RTLD_NOW | RTLD_LOCAL);
@@ -42,6 +47,38 @@ DecodedPcm DecodeWithMpg123(const std::vector<std::uint8_t>& mp3) {
     rc = mpg123_decode(mh, nullptr, 0, out.data(), out.size(), &done);
   }
   mpg123_delete(mh);
+  return result;
+}
+
+DecodedPcm DecodeWithOwnDecoder(const std::vector<std::uint8_t>& mp3) {
+  constexpr int kSlot = kMpaSlots - 1;
+  DecodedPcm result;
+  if (mp3.size() < 4 || MpegFrameSplitter::FrameLength(mp3.data()) == 0) return result;
+  MpaStreamInfo info;
+  if (MpaDecParseFrame(kSlot, mp3.data(), static_cast<int>(mp3.size()), &info, 0) != 1) return result;
+  result.rate = info.sampleRate;
+  result.channels = info.channels;
+  if (MpaDecOpen(kSlot, mp3.data()) != 0) return result;
+  auto batch = std::make_unique<MpaFrameBatch>();
+  std::vector<std::uint8_t> out(static_cast<size_t>(kMpaBatchFrames) * 1152 * 2 * 2 + 4096);
+  size_t at = 0;
+  while (at + 4 <= mp3.size()) {
+    int count = 0;
+    while (count < kMpaBatchFrames && at + 4 <= mp3.size()) {
+      const size_t length = MpegFrameSplitter::FrameLength(&mp3[at]);
+      if (length == 0 || at + length > mp3.size()) break;
+      std::memcpy(batch->entries[count].data, &mp3[at], length);
+      batch->entries[count].length = static_cast<std::int32_t>(length);
+      ++count;
+      at += length;
+    }
+    if (count == 0) break;
+    const int n = MpaDecDecodeFrames(kSlot, batch.get(), count, out.data(), static_cast<int>(out.size()));
+    if (n < 0) break;
+    const auto* p = reinterpret_cast<const std::int16_t*>(out.data());
+    result.samples.insert(result.samples.end(), p, p + n / 2);
+  }
+  MpaDecFree(kSlot);
   return result;
 }
 

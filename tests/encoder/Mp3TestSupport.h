@@ -30,6 +30,8 @@ struct DecodedPcm {
 };
 
 DecodedPcm DecodeWithMpg123(const std::vector<std::uint8_t>& mp3);
+// The system's own decoder, fed whole frames in batches as its callers do.
+DecodedPcm DecodeWithOwnDecoder(const std::vector<std::uint8_t>& mp3);
 
 // Two tones per channel and a loud last quarter second, so a lost tail shows.
 std::vector<std::int16_t> MakeTestSignal(int rate, int channels, double seconds);

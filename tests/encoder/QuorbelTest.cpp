@@ -123,6 +123,20 @@ TEST_P(QuorbelRoundTrip, DecodesBackToTheSameSignal) {
   EXPECT_NEAR(1.0, m.levelRatio, 0.12);
 }
 
+TEST_P(QuorbelRoundTrip, TheProgramsOwnDecoderDecodesItBack) {
+  ASSERT_TRUE(Api().Loaded());
+  const Setting s = GetParam();
+  const auto pcm = MakeTestSignal(s.rate, s.channels, 1.5);
+  const DecodedPcm d = DecodeWithOwnDecoder(Encode(s, pcm, {}).mp3);
+  EXPECT_EQ(s.rate, d.rate);
+  EXPECT_EQ(s.channels, d.channels);
+  ASSERT_GE(d.samples.size(), pcm.size()) << "samples lost";
+  const Match m = CompareAligned(pcm, d.samples, s.channels, s.rate);
+  EXPECT_GT(m.snrDb, 18.0) << "lag " << m.lagFrames;
+  EXPECT_GT(m.tailSnrDb, 18.0);
+  EXPECT_NEAR(1.0, m.levelRatio, 0.12);
+}
+
 INSTANTIATE_TEST_SUITE_P(EverySettingsRate, QuorbelRoundTrip, ::testing::ValuesIn(AllSettings()),
                          [](const ::testing::TestParamInfo<Setting>& p) { return Name(p.param); });
 
