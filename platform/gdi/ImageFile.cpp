@@ -126,7 +126,10 @@ HBITMAP FromDib(const std::uint8_t* p, std::size_t n, const std::uint8_t* bits, 
   auto* dst = reinterpret_cast<std::uint8_t*>(info.data()) + 40;
   if (comp == BI_BITFIELDS) std::memcpy(dst, p + 40, 12);  // after a short header, or inside a long one
   else if (colors) std::memcpy(dst, p + hsize + masks, colors * 4);
-  DibView v = ViewDib(bi, bits);
+  // Files give no alignment: read the rows from an aligned copy.
+  std::vector<std::uint32_t> aligned((stride * static_cast<std::size_t>(rows) + 3) / 4);
+  std::memcpy(aligned.data(), bits, stride * static_cast<std::size_t>(rows));
+  DibView v = ViewDib(bi, aligned.data());
   if (!v.ok) return nullptr;
   v.t.mono = false;
   std::uint32_t* px = nullptr;

@@ -171,6 +171,41 @@ TEST(ImageFile, BmpAndPngLoadSaveRoundTrip) {
   EXPECT_EQ(GdiLoadBitmapFile("/nonexistent/x.bmp"), nullptr);
 }
 
+// Damaged image files of every kind are refused or loaded, never read out of bounds.
+TEST(ImageFile, MutatedFilesAreHandledSafely) {
+  auto bmp = SmallBmp();
+  std::vector<std::uint8_t> ico(6 + 16);
+  ico[2] = 1;
+  ico[4] = 1;
+  ico[6] = 2;
+  ico[7] = 2;
+  ico[12] = 24;
+  std::uint32_t size = static_cast<std::uint32_t>(bmp.size() - 14 + 16), off = 22;
+  std::memcpy(&ico[14], &size, 4);
+  std::memcpy(&ico[18], &off, 4);
+  ico.insert(ico.end(), bmp.begin() + 14, bmp.end());
+  ico[22 + 8] = 4;  // the header's height counts the mask too
+  ico.resize(ico.size() + 16, 0);
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::uint8_t> data = (round & 1) ? ico : bmp;
+    int edits = 1 + next() % 4;
+    for (int e = 0; e < edits; ++e) data[next() % data.size()] = static_cast<std::uint8_t>(next() >> 8);
+    if (next() % 4 == 0) data.resize(next() % data.size());
+    HBITMAP b = GdiLoadBitmapMemory(data.data(), data.size());
+    if (b) DeleteObject(b);
+    HICON i = GdiLoadIconMemory(data.data(), data.size());
+    if (i) DestroyIcon(i);
+  }
+  HICON good = GdiLoadIconMemory(ico.data(), ico.size());
+  ASSERT_NE(good, nullptr);
+  Canvas32 cv(2, 2);
+  DrawIcon(cv.dc(), 0, 0, good);
+  EXPECT_EQ(cv.At(0, 0), kRed);
+  DestroyIcon(good);
+}
+
 // A drawing of everything, saved for people to look at.
 TEST(ImageFile, GalleryPicture) {
   GdiSurface* s = GdiCreateSurface(320, 200);

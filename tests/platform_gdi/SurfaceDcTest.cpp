@@ -111,6 +111,8 @@ TEST(SurfaceDc, SaveRestoreAndClipRects) {
   EXPECT_EQ(GetTextColor(dc), kBlack);
   EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), prev);
   EXPECT_FALSE(RestoreDC(dc, -1));  // nothing left to restore
+  PatBlt(dc, 0, 0, 10, 10, BLACKNESS);  // the restored clip is the whole bitmap again
+  EXPECT_EQ(cv.Count(kBlack), 100);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
   DeleteObject(got);
   DeleteObject(red);
