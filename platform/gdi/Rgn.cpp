@@ -101,21 +101,30 @@ Rgn Rgn::FromRows(LONG top, const std::vector<std::vector<Span>>& rows) {
 }
 
 Rgn Rgn::FromRects(const std::vector<RECT>& rects) {
-  // Unordered, possibly overlapping input: split at every y edge.
+  // Unordered, possibly overlapping input: sweep the y edges, keeping the rectangles that
+  // cover the current band.
+  std::vector<RECT> byTop;
+  byTop.reserve(rects.size());
   std::vector<LONG> ys;
   for (const RECT& rc : rects) {
     if (rc.left >= rc.right || rc.top >= rc.bottom) continue;
+    byTop.push_back(rc);
     ys.push_back(rc.top);
     ys.push_back(rc.bottom);
   }
+  std::sort(byTop.begin(), byTop.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
   std::sort(ys.begin(), ys.end());
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
   std::vector<Band> bands;
+  std::vector<RECT> active;
+  std::size_t next = 0;
   for (std::size_t i = 0; i + 1 < ys.size(); ++i) {
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const RECT& rc) { return rc.bottom <= ys[i]; }),
+                 active.end());
+    while (next < byTop.size() && byTop[next].top <= ys[i]) active.push_back(byTop[next++]);
     std::vector<Span> spans;
-    for (const RECT& rc : rects) {
-      if (rc.left < rc.right && rc.top <= ys[i] && rc.bottom >= ys[i + 1]) spans.push_back({rc.left, rc.right});
-    }
+    spans.reserve(active.size());
+    for (const RECT& rc : active) spans.push_back({rc.left, rc.right});
     bands.push_back({ys[i], ys[i + 1], NormalizeSpans(std::move(spans))});
   }
   return FromBands(bands);

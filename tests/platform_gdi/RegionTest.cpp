@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -155,6 +157,33 @@ TEST(Region, RegionDataRoundTrip) {
   RECT box;
   EXPECT_EQ(GetRgnBox(empty, &box), NULLREGION);
   for (HRGN x : {r, back, empty}) DeleteObject(x);
+}
+
+// A key-colour region of a checkerboard-like picture: many one-row runs in a few batches,
+// ORed together, equal to the region built in one go.
+TEST(Region, ManyRunsInBatchesEqualOneBuild) {
+  std::vector<RECT> runs;
+  for (int y = 0; y < 300; ++y)
+    for (int x = (y % 3); x < 400; x += 7) runs.push_back({x, y, x + 3 + (y % 2), y + 1});
+  auto make = [](const RECT* r, std::size_t n) {
+    std::vector<char> buf(sizeof(RGNDATAHEADER) + n * sizeof(RECT));
+    RGNDATAHEADER h{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(n), 0, {0, 0, 0, 0}};
+    std::memcpy(buf.data(), &h, sizeof(h));
+    std::memcpy(buf.data() + sizeof(h), r, n * sizeof(RECT));
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(buf.size()), reinterpret_cast<RGNDATA*>(buf.data()));
+  };
+  HRGN whole = make(runs.data(), runs.size());
+  HRGN acc = CreateRectRgn(0, 0, 0, 0);
+  for (std::size_t i = 0; i < runs.size(); i += 2000) {
+    HRGN part = make(runs.data() + i, std::min<std::size_t>(2000, runs.size() - i));
+    CombineRgn(acc, acc, part, RGN_OR);
+    DeleteObject(part);
+  }
+  EXPECT_TRUE(EqualRgn(whole, acc));
+  EXPECT_TRUE(PtInRegion(whole, 0, 0));
+  EXPECT_FALSE(PtInRegion(whole, 3, 0));
+  DeleteObject(whole);
+  DeleteObject(acc);
 }
 
 }  // namespace
