@@ -10,6 +10,9 @@
 #include <set>
 #include <thread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/display/SdlInput.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/User.h"
@@ -31,6 +34,9 @@ Host& H() {
   static auto* h = new Host;
   return *h;
 }
+
+// SDL is driven from the process's main thread, where the program's interface runs.
+bool OnMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == getpid(); }
 
 bool StartLocked(Host& h) {
   if (h.tried) return h.active;
@@ -84,6 +90,35 @@ void Update(Host& h, HWND hwnd) {
   h.dirty.insert(hwnd);
 }
 
+SDL_SystemCursor SystemCursorFor(int id) {
+  switch (id) {
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+// Shows the shape the window manager last set (standard cursors only).
+void ApplyCursor() {
+  static std::map<int, SDL_Cursor*> made;
+  static int shown = -1;
+  int id = PlatformStandardCursorId(GetCursor());
+  if (id == shown) return;
+  SDL_Cursor*& c = made[id];
+  if (c == nullptr) c = SDL_CreateSystemCursor(SystemCursorFor(id));
+  if (c != nullptr) SDL_SetCursor(c);
+  shown = id;
+}
+
 void Present(Host& h, HWND hwnd) {
   auto it = h.windows.find(hwnd);
   GdiSurface* s = PlatformWindowSurface(hwnd);
@@ -97,6 +132,17 @@ void Present(Host& h, HWND hwnd) {
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   SDL_BlitSurface(src, nullptr, target, nullptr);
   SDL_FreeSurface(src);
+  HWND owner;
+  RECT caret;
+  if (PlatformCaretShown(&owner, &caret) && GetAncestor(owner, GA_ROOT) == hwnd) {
+    POINT o{0, 0};
+    MapWindowPoints(owner, nullptr, &o, 1);
+    RECT top;
+    GetWindowRect(hwnd, &top);
+    SDL_Rect r{caret.left + o.x - top.left, caret.top + o.y - top.top, caret.right - caret.left,
+               caret.bottom - caret.top};
+    SDL_FillRect(target, &r, SDL_MapRGB(target->format, 0, 0, 0));
+  }
   SDL_UpdateWindowSurface(it->second);
 }
 
@@ -131,6 +177,7 @@ int DisplayIdle() {
   {
     std::lock_guard<std::mutex> g(h.lock);
     if (h.tried && h.thread != std::this_thread::get_id()) return -1;
+    if (!h.tried && !OnMainThread()) return -1;
     if (!h.tried && h.changed.empty()) return -1;
     if (!StartLocked(h)) {
       h.changed.clear();
@@ -145,6 +192,7 @@ int DisplayIdle() {
     dirty.swap(h.dirty);
   }
   for (HWND hwnd : dirty) Present(h, hwnd);
+  ApplyCursor();
   SDL_Event e;
   while (SDL_PollEvent(&e)) DisplayHandleEvent(e, 0);
   return 10;

@@ -5,6 +5,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
+#include "platform/user/WindowSurface.h"
 
 using namespace user;
 
@@ -24,7 +25,23 @@ struct Caret {
   UINT blinkMs = 530;
 } g_caret;
 
+// The caret is drawn when the display presents; a change re-presents its window.
+void CaretChanged(HWND owner) {
+  if (owner == nullptr) return;
+  HWND top = GetAncestor(owner, GA_ROOT);
+  if (top != nullptr) DisplayOnSurfaceDirty(top);
+}
+
 }  // namespace
+
+bool PlatformCaretShown(HWND* owner, RECT* rect) {
+  Lock lock(Mutex());
+  if (g_caret.owner == nullptr || g_caret.hide > 0 || FindLocked(g_caret.owner) == nullptr) return false;
+  if (owner != nullptr) *owner = g_caret.owner;
+  if (rect != nullptr)
+    *rect = RECT{g_caret.pos.x, g_caret.pos.y, g_caret.pos.x + g_caret.width, g_caret.pos.y + g_caret.height};
+  return true;
+}
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   if (instance != nullptr || !IS_INTRESOURCE(name)) return nullptr;
@@ -69,31 +86,51 @@ BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
 }
 
 BOOL DestroyCaret() {
-  Lock lock(Mutex());
-  if (g_caret.owner == nullptr) return FALSE;
-  g_caret.owner = nullptr;
-  g_caret.hide = 1;
+  HWND owner;
+  {
+    Lock lock(Mutex());
+    if (g_caret.owner == nullptr) return FALSE;
+    owner = g_caret.owner;
+    g_caret.owner = nullptr;
+    g_caret.hide = 1;
+  }
+  CaretChanged(owner);
   return TRUE;
 }
 
 BOOL ShowCaret(HWND hwnd) {
-  Lock lock(Mutex());
-  if (g_caret.owner == nullptr || (hwnd != nullptr && hwnd != g_caret.owner)) return FALSE;
-  if (g_caret.hide > 0) --g_caret.hide;
+  HWND owner;
+  {
+    Lock lock(Mutex());
+    if (g_caret.owner == nullptr || (hwnd != nullptr && hwnd != g_caret.owner)) return FALSE;
+    if (g_caret.hide > 0) --g_caret.hide;
+    owner = g_caret.owner;
+  }
+  CaretChanged(owner);
   return TRUE;
 }
 
 BOOL HideCaret(HWND hwnd) {
-  Lock lock(Mutex());
-  if (g_caret.owner == nullptr || (hwnd != nullptr && hwnd != g_caret.owner)) return FALSE;
-  ++g_caret.hide;
+  HWND owner;
+  {
+    Lock lock(Mutex());
+    if (g_caret.owner == nullptr || (hwnd != nullptr && hwnd != g_caret.owner)) return FALSE;
+    ++g_caret.hide;
+    owner = g_caret.owner;
+  }
+  CaretChanged(owner);
   return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y) {
-  Lock lock(Mutex());
-  if (g_caret.owner == nullptr) return FALSE;
-  g_caret.pos = POINT{x, y};
+  HWND owner;
+  {
+    Lock lock(Mutex());
+    if (g_caret.owner == nullptr) return FALSE;
+    g_caret.pos = POINT{x, y};
+    owner = g_caret.owner;
+  }
+  CaretChanged(owner);
   return TRUE;
 }
 

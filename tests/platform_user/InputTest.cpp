@@ -304,3 +304,34 @@ TEST_F(UserTest, ActivationMovesFocusAndTellsBothWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserTest, CaretShowsOnlyWhenEveryHideIsMatched) {
+  HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND other = Make(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
+  ASSERT_TRUE(CreateCaret(hwnd, nullptr, 2, 14));
+  EXPECT_FALSE(PlatformCaretShown(nullptr, nullptr));  // created hidden
+  EXPECT_FALSE(ShowCaret(other));
+  EXPECT_TRUE(ShowCaret(hwnd));
+  SetCaretPos(5, 6);
+  HWND owner = nullptr;
+  RECT r{};
+  ASSERT_TRUE(PlatformCaretShown(&owner, &r));
+  EXPECT_EQ(owner, hwnd);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.bottom, 20);
+  HideCaret(hwnd);
+  HideCaret(hwnd);
+  ShowCaret(hwnd);
+  EXPECT_FALSE(PlatformCaretShown(nullptr, nullptr));
+  ShowCaret(hwnd);
+  EXPECT_TRUE(PlatformCaretShown(nullptr, nullptr));
+  POINT p;
+  GetCaretPos(&p);
+  EXPECT_EQ(p.x, 5);
+  EXPECT_TRUE(DestroyCaret());
+  EXPECT_FALSE(PlatformCaretShown(nullptr, nullptr));
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/TestInput.h"
 #include "platform/user/InputQueue.h"
+#include "platform/user/WindowSurface.h"
 
 #include <cairo.h>
 
