@@ -274,3 +274,32 @@ BOOL GetBitmapDimensionEx(HBITMAP hbmp, LPSIZE size) {
 }
 
 BOOL GdiFlush() { return TRUE; }
+
+namespace {
+
+BitmapObj* TableBitmap(HDC h) {
+  DcObj* dc = LookupDc(h);
+  if (!dc || !dc->memory || !dc->st.bitmap || !dc->st.bitmap->dib || dc->st.bitmap->bpp > 8) return nullptr;
+  return dc->st.bitmap;
+}
+
+}  // namespace
+
+UINT GetDIBColorTable(HDC h, UINT start, UINT count, RGBQUAD* colors) {
+  BitmapObj* b = TableBitmap(h);
+  if (!b || !colors || start >= b->colors.size()) return 0;
+  UINT n = std::min<UINT>(count, static_cast<UINT>(b->colors.size()) - start);
+  std::copy_n(b->colors.begin() + start, n, colors);
+  return n;
+}
+
+UINT SetDIBColorTable(HDC h, UINT start, UINT count, const RGBQUAD* colors) {
+  BitmapObj* b = TableBitmap(h);
+  if (!b || !colors) return 0;
+  // A section made with fewer entries than its depth allows grows to the full table.
+  b->colors.resize(std::size_t{1} << b->bpp, RGBQUAD{0, 0, 0, 0});
+  if (start >= b->colors.size()) return 0;
+  UINT n = std::min<UINT>(count, static_cast<UINT>(b->colors.size()) - start);
+  std::copy_n(colors, n, b->colors.begin() + start);
+  return n;
+}

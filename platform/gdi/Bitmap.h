@@ -18,3 +18,6 @@ PLATFORM_API LONG GetBitmapBits(HBITMAP bmp, LONG bytes, LPVOID bits);
 PLATFORM_API LONG SetBitmapBits(HBITMAP bmp, DWORD bytes, const void* bits);
 PLATFORM_API BOOL GetBitmapDimensionEx(HBITMAP bmp, LPSIZE size);
 PLATFORM_API BOOL GdiFlush();
+// Colour table of the DIB section selected into a memory DC (8 bits or fewer).
+PLATFORM_API UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
+PLATFORM_API UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);

@@ -156,6 +156,40 @@ TEST(Blit, DibSectionsOfEveryDepthRoundTrip) {
   EXPECT_EQ(dst.At(0, 0), kRed);  // source (0,0) of a bottom-up DIB is its lower-left corner
 }
 
+TEST(Blit, EightBitSectionsDrawThroughTheirColourTable) {
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD c[256];
+  } info{};
+  info.h = {sizeof(BITMAPINFOHEADER), 4, -1, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 256; ++i) info.c[i] = {BYTE(i), BYTE(i), BYTE(i), 0};  // grey ramp
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  auto* idx = static_cast<BYTE*>(bits);
+  idx[0] = 0;
+  idx[1] = 128;
+  idx[2] = 255;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  RGBQUAD red{0, 0, 255, 0};
+  EXPECT_EQ(SetDIBColorTable(dc, 128, 1, &red), 1u);
+  RGBQUAD back{};
+  EXPECT_EQ(GetDIBColorTable(dc, 128, 1, &back), 1u);
+  EXPECT_EQ(back.rgbRed, 255);
+  Canvas32 out(4, 1);
+  BitBlt(out.dc(), 0, 0, 4, 1, dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(out.At(0, 0), kBlack);
+  EXPECT_EQ(out.At(1, 0), kRed);
+  EXPECT_EQ(out.At(2, 0), kWhite);
+  // Drawing into the section picks the nearest table entry.
+  SetPixel(dc, 3, 0, RGB(250, 250, 250));
+  EXPECT_EQ(idx[3], 250);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+}
+
 TEST(Blit, GetObjectDescribesBitmaps) {
   BITMAPINFO bi{};
   bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 5, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
