@@ -110,6 +110,57 @@ void BM_CairoRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_CairoRepaint)->Unit(benchmark::kMillisecond);
 
+// The picture view: a 640x480 picture stretched over the window.
+void BM_GdiStretchPicture(benchmark::State& state) {
+  GdiSurface* s = GdiCreateSurface(kW, kH);
+  HDC dc = GdiCreateSurfaceDC(s, {0, 0}, nullptr, nullptr);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP pic = CreateCompatibleBitmap(dc, 640, 480);
+  HGDIOBJ old = SelectObject(mem, pic);
+  TRIVERTEX v[2] = {{0, 0, 0xFF00, 0, 0, 0}, {640, 480, 0, 0, 0xFF00, 0}};
+  GRADIENT_RECT gr{0, 1};
+  GradientFill(mem, v, 2, &gr, 1, GRADIENT_FILL_RECT_H);
+  for (auto _ : state) {
+    StretchBlt(dc, 0, 0, kW, kH, mem, 0, 0, 640, 480, SRCCOPY);
+    benchmark::DoNotOptimize(s->pixels.data());
+  }
+  SelectObject(mem, old);
+  DeleteObject(pic);
+  DeleteDC(mem);
+  DeleteDC(dc);
+  GdiDestroySurface(s);
+}
+BENCHMARK(BM_GdiStretchPicture)->Unit(benchmark::kMillisecond);
+
+void BM_CairoStretchPicture(benchmark::State& state) {
+  cairo_surface_t* dst = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
+  cairo_surface_t* pic = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 480);
+  cairo_t* pc = cairo_create(pic);
+  cairo_pattern_t* lin = cairo_pattern_create_linear(0, 0, 640, 0);
+  cairo_pattern_add_color_stop_rgb(lin, 0, 1, 0, 0);
+  cairo_pattern_add_color_stop_rgb(lin, 1, 0, 0, 1);
+  cairo_set_source(pc, lin);
+  cairo_paint(pc);
+  cairo_destroy(pc);
+  cairo_pattern_destroy(lin);
+  cairo_t* cr = cairo_create(dst);
+  for (auto _ : state) {
+    cairo_save(cr);
+    cairo_scale(cr, kW / 640.0, kH / 480.0);
+    cairo_set_source_surface(cr, pic, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(dst);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(dst));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(pic);
+  cairo_surface_destroy(dst);
+}
+BENCHMARK(BM_CairoStretchPicture)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -155,6 +155,25 @@ void Transfer(Canvas& c, Geometry g, Source* s, std::uint8_t code) {
     return;
   }
   bool halftone = src && c.dc->st.stretchMode == HALFTONE && (g.sw > g.w || g.sh > g.h);
+  // Stretched copies between 32-bit buffers: one column map, then row by row.
+  if (src && code == 0xCC && !halftone && s->t.bpp == 32 && !s->t.masks[0] && c.t.bpp == 32 && !c.t.masks[0] &&
+      !s->toColor && !s->toMono) {
+    std::vector<int> cols(static_cast<std::size_t>(g.w));
+    for (int i = 0; i < g.w; ++i) cols[static_cast<std::size_t>(i)] = g.sx + MapIndex(i, g.w, g.sw, g.flipX);
+    for (int j = 0; j < g.h; ++j) {
+      int sy = g.sy + MapIndex(j, g.h, g.sh, g.flipY);
+      if (sy < 0 || sy >= s->t.h) continue;
+      const std::uint32_t* srow = s->t.Row32(sy);
+      c.ForSpan(g.y + j, g.x, g.x + g.w, [&](int y, int a, int b) {
+        std::uint32_t* drow = c.t.Row32(y);
+        for (int x = a; x < b; ++x) {
+          int sx = cols[static_cast<std::size_t>(x - g.x)];
+          if (sx >= 0 && sx < s->t.w) drow[x] = srow[sx];
+        }
+      });
+    }
+    return;
+  }
   ForEachDest(c, g, [&](int x, int y, int si, int sj) {
     std::uint32_t sv = 0;
     if (src) {

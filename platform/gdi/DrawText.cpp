@@ -140,9 +140,10 @@ int CharIndexOf(const Measured& m, int byte) {
 namespace gdi {
 
 std::vector<TextLine> LayoutText(const FontFace& f, std::string s, int width, int height, UINT format) {
+  // Tabs first, so that the prefixed character's offset stays right.
+  if (format & DT_EXPANDTABS) s = ExpandTabs(s);
   int underline = -1;
   if (!(format & DT_NOPREFIX)) s = StripPrefix(s, !(format & DT_HIDEPREFIX), &underline);
-  if (format & DT_EXPANDTABS) s = ExpandTabs(s);
   bool single = format & DT_SINGLELINE;
   bool wrap = (format & DT_WORDBREAK) && !single;
 
