@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -174,18 +176,19 @@ TEST(ImageFile, BmpAndPngLoadSaveRoundTrip) {
 // Damaged image files of every kind are refused or loaded, never read out of bounds.
 TEST(ImageFile, MutatedFilesAreHandledSafely) {
   auto bmp = SmallBmp();
-  std::vector<std::uint8_t> ico(6 + 16);
-  ico[2] = 1;
-  ico[4] = 1;
-  ico[6] = 2;
-  ico[7] = 2;
-  ico[12] = 24;
-  std::uint32_t size = static_cast<std::uint32_t>(bmp.size() - 14 + 16), off = 22;
-  std::memcpy(&ico[14], &size, 4);
-  std::memcpy(&ico[18], &off, 4);
-  ico.insert(ico.end(), bmp.begin() + 14, bmp.end());
-  ico[22 + 8] = 4;  // the header's height counts the mask too
-  ico.resize(ico.size() + 16, 0);
+  // An icon file holding the same picture: directory, entry, header, rows, then the AND mask.
+  std::array<std::uint8_t, 22 + 56 + 16> raw{};
+  raw[2] = 1;
+  raw[4] = 1;
+  raw[6] = 2;
+  raw[7] = 2;
+  raw[12] = 24;
+  const std::uint32_t size = 56 + 16, off = 22;
+  std::memcpy(&raw[14], &size, 4);
+  std::memcpy(&raw[18], &off, 4);
+  std::copy(bmp.begin() + 14, bmp.begin() + 14 + 56, raw.begin() + 22);
+  raw[22 + 8] = 4;  // the header's height counts the mask too
+  const std::vector<std::uint8_t> ico(raw.begin(), raw.end());
   std::uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
   for (int round = 0; round < 3000; ++round) {
