@@ -2,19 +2,21 @@
 // memory outside it, while the position keeps counting so that overruns can be detected.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 class MpaBitReader {
  public:
-  MpaBitReader(const std::uint8_t* data, int bytes) : data_(data), bytes_(bytes > 0 ? bytes : 0) {}
+  MpaBitReader(const std::uint8_t* data, int bytes)
+      : data_(data), bytes_(bytes > 0 ? static_cast<std::size_t>(bytes) : 0) {}
 
   // Moves to an absolute bit position (may lie past the end).
   void Seek(int bitPos) {
     pos_ = bitPos < 0 ? 0 : bitPos;
     fill_ = 0;
     cache_ = 0;
-    next_ = pos_ >> 3;
+    next_ = static_cast<std::size_t>(pos_) >> 3;
     Refill();
     const int skip = pos_ & 7;
     cache_ <<= skip;
@@ -43,25 +45,14 @@ class MpaBitReader {
     return v;
   }
 
-  // Skips any number of bits.
-  void SkipLong(int n) { Seek(pos_ + n); }
-
  private:
-  void Refill() {
-    // Brings the cache to at least 56 valid bits.
-    while (fill_ <= 56) {
-      std::uint64_t byte = 0;
-      if (next_ < bytes_) byte = data_[next_];
-      ++next_;
-      cache_ |= byte << (56 - fill_);
-      fill_ += 8;
-    }
-  }
+  // Brings the cache to at least 56 valid bits.
+  void Refill();
 
   const std::uint8_t* data_;
-  int bytes_;
+  std::size_t bytes_;
   int pos_ = 0;
-  int next_ = 0;  // next byte to load into the cache
+  std::size_t next_ = 0;  // next byte to load into the cache
   std::uint64_t cache_ = 0;
   int fill_ = 0;
 };

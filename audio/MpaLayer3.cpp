@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "audio/MpaBitReader.h"
 #include "audio/MpaHuffmanTables.h"
 #include "audio/MpaLayer3Tables.h"
@@ -17,8 +21,8 @@ struct Layer3Tables {
   float pow43[kMaxQuantised + 1];
   float gain[kGainOffset + 64];  // 2^(q/4) * 32768 for q = -400..63
   float cs[8], ca[8];
-  float window[4][36];  // block types 0, 1, 2 (12 values), 3
-  float imdctLong[18][18];
+  float window[4][36];                  // block types 0, 1, 2 (12 values), 3
+  alignas(16) float imdctLong[18][20];  // [k][row], rows padded to 20
   float imdctShort[12][6];
   float isMpeg1[7][2];
   float isLsf[2][32][2];
@@ -50,7 +54,7 @@ struct Layer3Tables {
     for (int r = 0; r < 18; ++r) {
       const int i = r < 9 ? r : r + 9;
       for (int k = 0; k < 18; ++k)
-        imdctLong[r][k] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
+        imdctLong[k][r] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
     }
     for (int i = 0; i < 12; ++i)
       for (int k = 0; k < 6; ++k)
@@ -96,6 +100,22 @@ inline std::uint32_t ReadSymbol(MpaBitReader& br, const std::uint32_t* entries) 
   }
   br.Skip(static_cast<int>((e >> 16) & 31));
   return e & 0xFFu;
+}
+
+// The 18 distinct outputs of the 36-point IMDCT of one subband.
+inline void Imdct18Rows(const float* x, const float (*table)[20], float* rows) {
+#if defined(__SSE2__)
+  __m128 acc[5] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+  for (int k = 0; k < 18; ++k) {
+    const __m128 xk = _mm_set1_ps(x[k]);
+    for (int c = 0; c < 5; ++c) acc[c] = _mm_add_ps(acc[c], _mm_mul_ps(xk, _mm_load_ps(table[k] + 4 * c)));
+  }
+  for (int c = 0; c < 5; ++c) _mm_store_ps(rows + 4 * c, acc[c]);
+#else
+  for (int r = 0; r < 20; ++r) rows[r] = 0.0f;
+  for (int k = 0; k < 18; ++k)
+    for (int r = 0; r < 18; ++r) rows[r] += x[k] * table[k][r];
+#endif
 }
 
 }  // namespace
@@ -357,7 +377,8 @@ void MpaLayer3::StereoBand(int start, int end, int isPos, int isMax, bool lsf, b
   float* l = spectrum_[0];
   float* r = spectrum_[1];
   const Layer3Tables& t = Tables();
-  const bool intensity = isPos >= 0 && (lsf ? isPos != isMax : isPos != 7);
+  // MPEG-1 positions 7 and up (4-bit scale factors of damaged streams) are not intensity-coded.
+  const bool intensity = isPos >= 0 && (lsf ? isPos != isMax : isPos < 7);
   if (intensity) {
     float kl, kr;
     if (lsf) {
@@ -526,17 +547,15 @@ void MpaLayer3::Hybrid(const Granule& g, int ch) {
     const int type = (g.windowSwitching && !(g.mixed && sb < 2)) ? g.blockType : 0;
     if (type != 2) {
       float a[36];
+      alignas(16) float rows[20];
+      Imdct18Rows(xs, t.imdctLong, rows);
       for (int r = 0; r < 9; ++r) {
-        float s = 0.0f;
-        for (int k = 0; k < 18; ++k) s += xs[k] * t.imdctLong[r][k];
-        a[r] = s;
-        a[17 - r] = -s;
+        a[r] = rows[r];
+        a[17 - r] = -rows[r];
       }
       for (int r = 9; r < 18; ++r) {
-        float s = 0.0f;
-        for (int k = 0; k < 18; ++k) s += xs[k] * t.imdctLong[r][k];
-        a[r + 9] = s;
-        a[44 - r] = s;
+        a[r + 9] = rows[r];
+        a[44 - r] = rows[r];
       }
       const float* win = t.window[type];
       for (int i = 0; i < 18; ++i) {

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The synthesis window of ISO/IEC 11172-3 (Table 3-B.3) in units of 2^-16: entries 0..256 of its
@@ -92,6 +96,35 @@ void MpaSynthesis::Block(const float* subbands, std::int16_t* out, int stride) {
   for (int i = 17; i < 48; ++i) v[i] = -x[48 - i];
   for (int i = 48; i < 64; ++i) v[i] = -x[i - 48];
 
+#if defined(__SSE2__)
+  const float* even[8];
+  const float* odd[8];
+  for (int q = 0; q < 8; ++q) {
+    even[q] = v_[(newest_ + 2 * q) & 15];
+    odd[q] = v_[(newest_ + 2 * q + 1) & 15] + 32;
+  }
+  const __m128d top = _mm_set1_pd(32767.0);
+  const __m128d bottom = _mm_set1_pd(-32768.0);
+  // Four outputs at a time: float products, summed in double precision, truncated and clipped.
+  for (int j = 0; j < 32; j += 4) {
+    __m128d lo = _mm_setzero_pd();
+    __m128d hi = _mm_setzero_pd();
+    const float* d = t.window + j;
+    for (int q = 0; q < 8; ++q, d += 64) {
+      const __m128 p0 = _mm_mul_ps(_mm_load_ps(even[q] + j), _mm_load_ps(d));
+      const __m128 p1 = _mm_mul_ps(_mm_load_ps(odd[q] + j), _mm_load_ps(d + 32));
+      lo = _mm_add_pd(lo, _mm_add_pd(_mm_cvtps_pd(p0), _mm_cvtps_pd(p1)));
+      hi = _mm_add_pd(hi,
+                      _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(p0, p0)), _mm_cvtps_pd(_mm_movehl_ps(p1, p1))));
+    }
+    lo = _mm_max_pd(_mm_min_pd(lo, top), bottom);
+    hi = _mm_max_pd(_mm_min_pd(hi, top), bottom);
+    const __m128i ints = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+    alignas(16) std::int32_t samples[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(samples), ints);
+    for (int k = 0; k < 4; ++k) out[(j + k) * stride] = static_cast<std::int16_t>(samples[k]);
+  }
+#else
   double acc[32] = {};
   for (int q = 0; q < 8; ++q) {
     const float* even = v_[(newest_ + 2 * q) & 15];
@@ -101,4 +134,5 @@ void MpaSynthesis::Block(const float* subbands, std::int16_t* out, int stride) {
     for (int j = 0; j < 32; ++j) acc[j] += double(even[j] * d0[j]) + double(odd[j] * d1[j]);
   }
   for (int j = 0; j < 32; ++j) out[j * stride] = MpaToSample(acc[j]);
+#endif
 }

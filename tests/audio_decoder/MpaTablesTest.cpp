@@ -2,6 +2,8 @@
 // them must give back every symbol with its length.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "audio/MpaBitReader.h"
 #include "audio/MpaHuffmanTables.h"
 
@@ -13,10 +15,10 @@ void CheckTable(const MpaHuffmanCodeTable& t, const MpaHuffmanLookup& lut, int s
   for (int s = 0; s < symbols; ++s) kraft += std::uint64_t{1} << (20 - t.lengths[s]);
   EXPECT_EQ(kraft, std::uint64_t{1} << 20);
   for (int s = 0; s < symbols; ++s) {
-    std::uint8_t bytes[8] = {};
+    std::vector<std::uint8_t> bytes(8);
     const std::uint64_t code = std::uint64_t{t.codes[s]} << (64 - t.lengths[s]);
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(code >> (56 - 8 * i));
-    MpaBitReader br(bytes, 8);
+    MpaBitReader br(bytes.data(), 8);
     br.Seek(0);
     std::uint32_t e = lut.entries[br.Peek(kMpaHuffRootBits)];
     int bits = kMpaHuffRootBits;
@@ -50,8 +52,8 @@ TEST(MpaHuffmanTables, Count1TablesAreCompleteAndDecodable) {
 }
 
 TEST(MpaBitReader, ReadsPastTheEndAsZerosAndKeepsCounting) {
-  const std::uint8_t data[2] = {0xA5, 0xFF};
-  MpaBitReader br(data, 2);
+  const std::vector<std::uint8_t> data = {0xA5, 0xFF};
+  MpaBitReader br(data.data(), 2);
   br.Seek(0);
   EXPECT_EQ(br.Read(4), 0xAu);
   EXPECT_EQ(br.Read(12), 0x5FFu);
