@@ -1,0 +1,93 @@
+#include "audio/Mp3FrameSplitter.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kMinFrame = 81;
+constexpr int kMaxFrame = 1599;
+// Emphasis, original, copyright and channel mode must match; the mode extension may change.
+constexpr std::uint8_t kFourthByteMask = 0xCF;
+
+}  // namespace
+
+void Mp3FrameSplitter::Reset() {
+  m_nCarryLen = 0;
+  m_nSync = 0;
+  m_bDecoderOpen = 0;
+  std::memset(m_refHeader, 0, sizeof m_refHeader);
+}
+
+bool Mp3FrameSplitter::IsStreamHeader(const std::uint8_t* at) const {
+  return at[0] == m_refHeader[0] && at[1] == m_refHeader[1] &&
+         (at[3] & kFourthByteMask) == (m_refHeader[3] & kFourthByteMask);
+}
+
+bool Mp3FrameSplitter::Synchronise(int total, int* p, int* s) {
+  for (int i = 0; i + 3 < total; ++i) {
+    const std::uint8_t* at = work_ + i;
+    bool match = m_bDecoderOpen ? IsStreamHeader(at) : at[0] == 0xFF && (at[1] & 0xE0) == 0xE0 && at[1] != 0xFF;
+    if (!match) continue;
+    if (!m_bDecoderOpen) std::memcpy(m_refHeader, at, 4);
+    m_nSync = 1;
+    *s = i;
+    *p = i + 10;
+    return true;
+  }
+  return false;
+}
+
+bool Mp3FrameSplitter::Feed(const std::uint8_t* data, int length, int vbrKind, FrameSink sink, void* context) {
+  if (data == nullptr || length < 0) length = 0;
+  long long total = static_cast<long long>(m_nCarryLen) + length;
+  int sync = m_nSync;
+  if ((total > 0 && total < 400 && sync > 0) || (sync == 0 && total < 1200)) {
+    if (length > 0) std::memcpy(m_carry + m_nCarryLen, data, length);
+    m_nCarryLen = static_cast<int>(total);
+    return true;
+  }
+  if (total > kCarryBytes) {
+    m_nSync = 0;
+    m_nCarryLen = 0;
+    return true;
+  }
+  const int n = static_cast<int>(total);
+  std::memcpy(work_, m_carry, m_nCarryLen);
+  if (length > 0) std::memcpy(work_ + m_nCarryLen, data, length);
+  int p = 0;
+  int s = 0;
+  bool kept = true;
+  if (sync == 0) {
+    m_nCarryLen = 0;
+    if (!Synchronise(n, &p, &s)) return true;
+  } else {
+    p = vbrKind < 1 ? (sync > 3 ? sync - 3 : 0) : 1;
+  }
+  while (p < n - 4) {
+    if (p < n - 3 && IsStreamHeader(work_ + p)) {
+      int d = p - s;
+      if (d >= kMinFrame && d <= kMaxFrame) {
+        if (m_nSync == 1) m_nSync = d;
+        bool first = !m_bDecoderOpen;
+        m_bDecoderOpen = 1;
+        sink(context, work_ + s, d, first);
+        s = p;
+      }
+      int known = m_nSync;
+      if (vbrKind >= 1) {
+        p += 10;
+      } else if (known >= 101 && known <= kMaxFrame) {
+        p += known - 20;
+      }
+    }
+    ++p;
+    if (m_nSync == 0) {
+      s = n;
+      kept = false;
+      break;
+    }
+  }
+  m_nCarryLen = n - s;
+  std::memcpy(m_carry, work_ + s, m_nCarryLen);
+  return kept;
+}
