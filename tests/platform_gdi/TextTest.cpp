@@ -182,6 +182,22 @@ TEST(Text, ExtTextOutOpaqueClippedAndCurrentPosition) {
   DeleteObject(f);
 }
 
+TEST(Text, EscapementTurnsTheLineCounterClockwise) {
+  Canvas32 cv(60, 80);
+  HFONT up = CreateFont(-12, 0, 900, 900, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, kSong.c_str());
+  SelectObject(cv.dc(), up);
+  SetBkMode(cv.dc(), TRANSPARENT);
+  const std::string zh = "中文中文";
+  TextOut(cv.dc(), 20, 70, zh.c_str(), static_cast<int>(zh.size()));
+  RECT ink = InkBox(cv, 60, 80, kWhite);
+  EXPECT_GT(ink.bottom - ink.top, 40);  // four characters stacked upwards
+  EXPECT_LE(ink.right - ink.left, 13);
+  EXPECT_LE(ink.bottom, 71);            // the line runs up from the reference point
+  EXPECT_GE(ink.left, 19);              // its top side faces left
+  SelectObject(cv.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(up);
+}
+
 bool WholeCharsThenDots(const std::string& shown, const std::string& original) {
   if (shown.size() < 3 || shown.compare(shown.size() - 3, 3, "...") != 0) return false;
   std::string head = shown.substr(0, shown.size() - 3);
