@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -43,6 +45,11 @@ bool StartLocked(Host& h) {
   h.tried = true;
   h.thread = std::this_thread::get_id();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Windows are presented through window surfaces, never GL: keep the headless driver from loading
+  // the GL stack (slow to start, and it leaks at exit).
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && std::getenv("SDL_VIDEO_EGL_DRIVER") == nullptr)
+    setenv("SDL_VIDEO_EGL_DRIVER", "none", 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   h.active = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (h.active) SDL_EventState(SDL_DROPFILE, SDL_ENABLE);

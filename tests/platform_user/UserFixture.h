@@ -64,6 +64,7 @@ class UserTest : public ::testing::Test {
 
   void SetUp() override { current = this; }
   void TearDown() override {
+    handler = nullptr;  // it may refer to the finished test's locals
     for (HWND h : created)
       if (IsWindow(h)) DestroyWindow(h);
     PlatformPumpMessages();
@@ -71,7 +72,6 @@ class UserTest : public ::testing::Test {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
     ReleaseCapture();
-    handler = nullptr;
     current = nullptr;
   }
 
