@@ -491,16 +491,17 @@ void MpaLayer3::Stereo(const MpaFrameHeader& h, const Granule& gl, const Granule
 void MpaLayer3::Hybrid(const Granule& g, int ch) {
   const Layer3Tables& t = Tables();
   const MpaScaleFactorBands& bands = MpaBandsFor(version_, rateIndex_);
-  const float* in = spectrum_[ch];
-  float* x = lines_;
+  float* in = spectrum_[ch];
   const bool shortBlocks = g.windowSwitching && g.blockType == 2;
+  // Long blocks are transformed in place; short blocks are reordered into lines_ first.
+  float* x = shortBlocks ? lines_ : in;
   const int limitLines = subbandLimit_ * 18;
   int extent = std::min(extent_[ch], 576);
 
   // Reorder short blocks into [subband][window][6], and find the extent in that order.
-  int longLines = shortBlocks ? (g.mixed ? 36 : 0) : 576;
-  if (longLines > 0) std::memcpy(x, in, sizeof(float) * longLines);
   if (shortBlocks) {
+    const int longLines = g.mixed ? 36 : 0;
+    if (longLines > 0) std::memcpy(x, in, sizeof(float) * longLines);
     int reordered = std::min(extent, longLines);
     for (int b = g.mixed ? 3 : 0; b < 13; ++b) {
       const int first = bands.shortBounds[b];

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -76,6 +76,39 @@ inline void Dct(const float* in, float* out, const float* coef) {
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The same windowing eight outputs at a time, for processors with AVX; the sums are identical.
+__attribute__((target("avx"))) void WindowAvx(const float* const* even, const float* const* odd,
+                                              const float* window, std::int16_t* out, int stride) {
+  const __m256d top = _mm256_set1_pd(32767.0);
+  const __m256d bottom = _mm256_set1_pd(-32768.0);
+  for (int j = 0; j < 32; j += 8) {
+    __m256d lo = _mm256_setzero_pd();
+    __m256d hi = _mm256_setzero_pd();
+    const float* d = window + j;
+    for (int q = 0; q < 8; ++q, d += 64) {
+      const __m256 p0 = _mm256_mul_ps(_mm256_load_ps(even[q] + j), _mm256_load_ps(d));
+      const __m256 p1 = _mm256_mul_ps(_mm256_load_ps(odd[q] + j), _mm256_load_ps(d + 32));
+      lo = _mm256_add_pd(lo, _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(p0)),
+                                           _mm256_cvtps_pd(_mm256_castps256_ps128(p1))));
+      hi = _mm256_add_pd(hi, _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(p0, 1)),
+                                           _mm256_cvtps_pd(_mm256_extractf128_ps(p1, 1))));
+    }
+    lo = _mm256_max_pd(_mm256_min_pd(lo, top), bottom);
+    hi = _mm256_max_pd(_mm256_min_pd(hi, top), bottom);
+    alignas(16) std::int32_t samples[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(samples), _mm256_cvttpd_epi32(lo));
+    _mm_store_si128(reinterpret_cast<__m128i*>(samples + 4), _mm256_cvttpd_epi32(hi));
+    for (int k = 0; k < 8; ++k) out[(j + k) * stride] = static_cast<std::int16_t>(samples[k]);
+  }
+}
+
+bool HasAvx() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  return avx;
+}
+#endif
+
 }  // namespace
 
 void MpaSynthesis::Reset() {
@@ -103,6 +136,12 @@ void MpaSynthesis::Block(const float* subbands, std::int16_t* out, int stride) {
     even[q] = v_[(newest_ + 2 * q) & 15];
     odd[q] = v_[(newest_ + 2 * q + 1) & 15] + 32;
   }
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasAvx()) {
+    WindowAvx(even, odd, t.window, out, stride);
+    return;
+  }
+#endif
   const __m128d top = _mm_set1_pd(32767.0);
   const __m128d bottom = _mm_set1_pd(-32768.0);
   // Four outputs at a time: float products, summed in double precision, truncated and clipped.
