@@ -1,0 +1,224 @@
+#include "audio/Mp3StreamPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "audio/Mp3FileInfo.h"
+#include "platform/base/Threads.h"
+#include "tests/audio_engine/AudioTestFiles.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+WAVEFORMATEX PcmFormat(int rate, int channels) {
+  WAVEFORMATEX f{};
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = static_cast<WORD>(channels);
+  f.nSamplesPerSec = static_cast<DWORD>(rate);
+  f.nBlockAlign = static_cast<WORD>(channels * 2);
+  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
+  f.wBitsPerSample = 16;
+  return f;
+}
+
+// The owner's run of an MP3 clip, as the clip pages do it.
+struct Mp3Run {
+  Mp3StreamPlayer& player;
+  std::atomic<bool> paused{false};
+  std::atomic<long> decodedBytes{0};
+  std::atomic<long> fedBytes{0};
+  int firstFrame = 0;
+
+  static void Count(void* context, std::uint8_t*, int bytes) {
+    static_cast<Mp3Run*>(context)->decodedBytes += bytes;
+  }
+
+  int Play(const std::string& path) {
+    int bitrate, frameLength, rate = 0, channels = 0, mode, copyright, original, vbr, spf, frames;
+    unsigned length;
+    char time[32];
+    if (Mp3ReadFileInfo(path.c_str(), &bitrate, &frameLength, &rate, &channels, &mode, &length, time, &copyright,
+                        &original, &vbr, &spf, &frames) != 0) {
+      return -1;
+    }
+    if (player.OpenPlayback(PcmFormat(rate, channels)) != 0) return -11;
+    int offset = 0, vbrKind = 0;
+    int kind = Mp3ProbeVersion(path.c_str(), &offset, &vbrKind);
+    player.m_pfnDecoded = &Count;
+    player.m_pDecodedContext = this;
+    player.BeginRun(kind);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    firstFrame = offset;
+    std::fseek(f, offset, SEEK_SET);
+    const int chunk = rate > 31999 ? 768 : 384;
+    std::uint8_t buffer[768];
+    while (player.m_bPlaying == 1) {
+      if (paused) {
+        Sleep(10);
+        continue;
+      }
+      int n = static_cast<int>(std::fread(buffer, 1, chunk, f));
+      if (n > 0) player.FeedMp3Stream(buffer, n, kind, vbrKind);
+      fedBytes += n;
+      if (n < chunk) break;
+    }
+    std::fclose(f);
+    player.ClosePlayback();
+    player.EndRun(kind);
+    return 0;
+  }
+};
+
+class Mp3StreamPlayerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    folder_ = new TempFolder;
+    std::string wav = folder_->File("t.wav");
+    std::string longWav = folder_->File("long.wav");
+    std::string mono = folder_->File("mono.wav");
+    ready_ = MakeTone(wav, 1) && MakeTone(longWav, 6) && MakeTone(mono, 1, 22050, 1) &&
+             Encode(wav, folder_->File("cbr.mp3"), "-b 128") && Encode(wav, folder_->File("vbr.mp3"), "-V 4") &&
+             Encode(mono, folder_->File("mpeg2.mp3"), "-b 32 -m m") &&
+             Encode(longWav, folder_->File("long.mp3"), "-b 128");
+  }
+  static void TearDownTestSuite() { delete folder_; }
+  void SetUp() override {
+    if (!ready_) GTEST_SKIP() << "sox or lame missing";
+    if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no wave output device";
+  }
+  static std::string File(const char* name) { return folder_->File(name); }
+
+  static TempFolder* folder_;
+  static bool ready_;
+};
+TempFolder* Mp3StreamPlayerTest::folder_ = nullptr;
+bool Mp3StreamPlayerTest::ready_ = false;
+
+TEST_F(Mp3StreamPlayerTest, PlaysFilesToTheEndThroughBothDecoders) {
+  struct Case {
+    const char* file;
+    int blocks;
+    double seconds;
+    int bytesPerSecond;
+  };
+  // One second each: MPEG-1 through the own decoder, MPEG-2 through the decoder kit.
+  const Case cases[] = {{"cbr.mp3", 36, 1, 176400}, {"vbr.mp3", 18, 1, 176400}, {"mpeg2.mp3", 36, 1, 44100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Mp3StreamPlayer player(c.blocks);
+    Mp3Run run{player};
+    auto start = Clock::now();
+    ASSERT_EQ(run.Play(File(c.file)), 0);
+    double took = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(run.fedBytes, static_cast<long>(ReadAll(File(c.file)).size()) - run.firstFrame);
+    // Everything but the carried last frame (and the encoder's padding) is decoded and played.
+    EXPECT_NEAR(static_cast<double>(run.decodedBytes) / c.bytesPerSecond, c.seconds, 0.12);
+    EXPECT_GT(took, 0.6) << "the device plays in real time";
+    EXPECT_EQ(player.m_hWaveOut, nullptr);
+    EXPECT_EQ(player.m_pBlocks, nullptr);
+    EXPECT_EQ(player.m_splitter.m_nSync, 0);
+  }
+}
+
+TEST_F(Mp3StreamPlayerTest, PauseStopsFeedingAndStopEndsAtOnce) {
+  Mp3StreamPlayer player;
+  Mp3Run run{player};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    run.Play(File("long.mp3"));
+    done = true;
+  });
+  Sleep(300);
+  run.paused = true;
+  Sleep(100);  // a feed in progress finishes
+  long before = run.decodedBytes;
+  Sleep(300);
+  EXPECT_EQ(run.decodedBytes, before) << "nothing is fed while paused";
+  EXPECT_FALSE(done);
+  run.paused = false;
+  Sleep(300);
+  EXPECT_GT(run.decodedBytes, before);
+  auto stop = Clock::now();
+  player.m_bPlaying = 0;
+  worker.join();
+  double took = std::chrono::duration<double>(Clock::now() - stop).count();
+  // The ring holds under half a second; stopping does not wait for the rest of the file.
+  EXPECT_LT(took, 1.5);
+  EXPECT_EQ(player.m_hWaveOut, nullptr);
+}
+
+TEST_F(Mp3StreamPlayerTest, QueuePcmWritesFullBlocksAndCloseCountsThemBack) {
+  for (int blocks : {18, 36}) {
+    SCOPED_TRACE(blocks);
+    Mp3StreamPlayer player(blocks);
+    ASSERT_EQ(player.OpenPlayback(PcmFormat(44100, 2)), 0);
+    EXPECT_EQ(player.m_nFreeBlocks, blocks);
+    player.m_bPlaying = 1;
+    std::vector<std::uint8_t> pcm(3 * 2048 + 100, 1);
+    player.QueuePcm(pcm.data(), static_cast<int>(pcm.size()));
+    EXPECT_EQ(player.m_nCurBlock, 3);
+    EXPECT_EQ(player.m_pBlocks[3].dwUser, 100u);
+    EXPECT_LE(player.m_nFreeBlocks, blocks);
+    EXPECT_EQ(player.ClosePlayback(), 0);
+    EXPECT_EQ(player.m_hWaveOut, nullptr);
+    EXPECT_EQ(player.ClosePlayback(), 0) << "closing twice is harmless";
+  }
+}
+
+TEST_F(Mp3StreamPlayerTest, ClearedRunFlagDropsPcm) {
+  Mp3StreamPlayer player;
+  ASSERT_EQ(player.OpenPlayback(PcmFormat(44100, 2)), 0);
+  player.m_bPlaying = 0;
+  std::vector<std::uint8_t> pcm(10 * 2048, 1);
+  player.QueuePcm(pcm.data(), static_cast<int>(pcm.size()));
+  EXPECT_EQ(player.m_nCurBlock, 0);
+  EXPECT_EQ(player.m_nFreeBlocks, 36);
+  EXPECT_EQ(player.ClosePlayback(), 0);
+}
+
+TEST_F(Mp3StreamPlayerTest, UnplayableFormatIsRefused) {
+  Mp3StreamPlayer player;
+  WAVEFORMATEX bad = PcmFormat(44100, 2);
+  bad.wBitsPerSample = 13;
+  bad.wFormatTag = 0x55;
+  EXPECT_EQ(player.OpenPlayback(bad), -11);
+  EXPECT_EQ(player.m_pBlocks, nullptr);
+  EXPECT_EQ(player.ClosePlayback(), 0);
+}
+
+TEST(Mp3StreamPlayerScaleTest, FactorsNearUnityLeavePcmUntouched) {
+  struct Case {
+    double factor;
+    std::int16_t expectLeft;
+  };
+  const Case cases[] = {{1.0, 1000}, {0.995, 1000}, {1.0599, 1000}, {0.99, 990}, {1.06, 1060}, {2.0, 2000}};
+  for (const Case& c : cases) {
+    std::int16_t pcm[6] = {1000, 1000, 1000, 1000, 1000, 1000};
+    Mp3StreamPlayer::ScaleVolume(pcm, sizeof pcm, 2, c.factor);
+    EXPECT_EQ(pcm[0], c.expectLeft) << c.factor;
+    EXPECT_EQ(pcm[5], c.expectLeft) << c.factor;
+  }
+}
+
+TEST(Mp3StreamPlayerScaleTest, ClampsAndScalesOnlyTheFirstTwoChannels) {
+  std::int16_t pcm[6] = {30000, -30000, 1000, -7, 7, 1000};
+  Mp3StreamPlayer::ScaleVolume(pcm, sizeof pcm, 3, 1.5);
+  EXPECT_EQ(pcm[0], 32767);
+  EXPECT_EQ(pcm[1], -32768);
+  EXPECT_EQ(pcm[2], 1000) << "a third channel is left alone";
+  EXPECT_EQ(pcm[3], -10) << "truncated toward zero";
+  EXPECT_EQ(pcm[4], 10);
+  std::int16_t mono[2] = {100, 100};
+  Mp3StreamPlayer::ScaleVolume(mono, sizeof mono, 0, 2.0);
+  EXPECT_EQ(mono[0], 100) << "no channels: untouched";
+}
+
+}  // namespace
