@@ -55,7 +55,7 @@ const SynthesisTables& Tables() {
 
 // DCT-II by recursive halving: out[k] = sum in[n] cos(pi (2n + 1) k / (2N)).
 template <int N>
-inline void Dct(const float* in, float* out, const float* coef) {
+__attribute__((always_inline)) inline void Dct(const float* in, float* out, const float* coef) {
   if constexpr (N == 1) {
     out[0] = in[0];
   } else {
