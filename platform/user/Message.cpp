@@ -1,6 +1,9 @@
 // Message queues: posting, sending across threads, retrieval with paint and timer generation.
 #include <algorithm>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "platform/base/Threads.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/user/Message.h"
@@ -17,6 +20,17 @@ struct QueueHolder {
   ThreadQueue* q = nullptr;
   ~QueueHolder() {
     if (q == nullptr) return;
+    // A worker's windows end with it, as on the platform. The main thread's are left alone: at
+    // process exit the objects behind their procedures may already be gone.
+    if (static_cast<pid_t>(syscall(SYS_gettid)) != getpid()) {
+      std::vector<HWND> mine;
+      {
+        Lock lock(Mutex());
+        for (auto& [h, w] : S().windows)
+          if (w->queue == q && w->parent == nullptr) mine.push_back(h);
+      }
+      for (HWND h : mine) DestroyWindow(h);
+    }
     Lock lock(Mutex());
     for (auto& sm : q->incoming) {
       sm->done = true;

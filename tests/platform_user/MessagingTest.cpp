@@ -107,6 +107,18 @@ TEST_F(UserTest, DestroyingTheTargetReleasesAWaitingSenderWithZero) {
   EXPECT_EQ(result.load(), 0);
 }
 
+TEST_F(UserTest, AWorkersWindowsEndWithItAndSendsToThemReturnZero) {
+  HWND orphan = nullptr;
+  std::thread worker([&] {
+    orphan = CreateWindowExA(0, "UserTestPlain", "w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  });
+  worker.join();
+  ASSERT_NE(orphan, nullptr);
+  EXPECT_FALSE(IsWindow(orphan));
+  EXPECT_EQ(Count(WM_DESTROY, orphan), 1);
+  EXPECT_EQ(SendMessageA(orphan, kWork, 0, 0), 0);
+}
+
 TEST_F(UserTest, PeekMessageHonoursRangeWindowAndRemoveFlags) {
   HWND a = Make(WS_OVERLAPPEDWINDOW, 10, 10, 200, 100);
   HWND b = Make(WS_OVERLAPPEDWINDOW, 10, 10, 200, 100);
