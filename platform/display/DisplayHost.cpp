@@ -4,6 +4,8 @@
 #include "platform/display/DisplayHost.h"
 
 #include <SDL.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +13,6 @@
 #include <mutex>
 #include <set>
 #include <thread>
-
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "platform/display/SdlInput.h"
 #include "platform/gdi/Surface.h"
@@ -38,7 +37,9 @@ Host& H() {
 }
 
 // SDL is driven from the process's main thread, where the program's interface runs.
-bool OnMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == getpid(); }
+bool OnMainThread() {
+  return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+}
 
 bool StartLocked(Host& h) {
   if (h.tried) return h.active;
@@ -48,7 +49,8 @@ bool StartLocked(Host& h) {
   // Windows are presented through window surfaces, never GL: keep the headless driver from loading
   // the GL stack (slow to start, and it leaks at exit).
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 && std::getenv("SDL_VIDEO_EGL_DRIVER") == nullptr)
+  if (driver != nullptr && std::strcmp(driver, "offscreen") == 0 &&
+      std::getenv("SDL_VIDEO_EGL_DRIVER") == nullptr)
     setenv("SDL_VIDEO_EGL_DRIVER", "none", 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   h.active = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -99,18 +101,30 @@ void Update(Host& h, HWND hwnd) {
 
 SDL_SystemCursor SystemCursorFor(int id) {
   switch (id) {
-    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
-    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
-    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
-    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 32648: return SDL_SYSTEM_CURSOR_NO;
-    case 32649: return SDL_SYSTEM_CURSOR_HAND;
-    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
-    default: return SDL_SYSTEM_CURSOR_ARROW;
+    case 32513:
+      return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514:
+      return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646:
+      return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648:
+      return SDL_SYSTEM_CURSOR_NO;
+    case 32649:
+      return SDL_SYSTEM_CURSOR_HAND;
+    case 32650:
+      return SDL_SYSTEM_CURSOR_WAITARROW;
+    default:
+      return SDL_SYSTEM_CURSOR_ARROW;
   }
 }
 
@@ -133,8 +147,8 @@ void Present(Host& h, HWND hwnd) {
   SDL_Surface* target = SDL_GetWindowSurface(it->second);
   if (target == nullptr) return;
   std::lock_guard<std::recursive_mutex> g(s->lock);
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels.data(), s->width, s->height, 32, s->stride * 4,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels.data(), s->width, s->height, 32,
+                                                        s->stride * 4, SDL_PIXELFORMAT_ARGB8888);
   if (src == nullptr) return;
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
   SDL_BlitSurface(src, nullptr, target, nullptr);

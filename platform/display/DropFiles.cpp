@@ -27,7 +27,9 @@ Drop* Find(HDROP h) {
   return Live().count(d) ? d : nullptr;
 }
 
-void Discard(HDROP h) { DragFinish(h); }
+void Discard(HDROP h) {
+  DragFinish(h);
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ HDROP PlatformCreateDrop(const char* const* paths, int count, POINT screen) {
 
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
   LONG_PTR ex = GetWindowLongPtrA(hwnd, GWL_EXSTYLE);
-  SetWindowLongPtrA(hwnd, GWL_EXSTYLE, accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
+  SetWindowLongPtrA(hwnd, GWL_EXSTYLE,
+                    accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES)));
 }
 
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) {

@@ -46,8 +46,10 @@ void TestInputKey(UINT vk, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   SDL_Keycode key = SDLK_UNKNOWN;
-  if (vk >= 'A' && vk <= 'Z') key = SDLK_a + static_cast<SDL_Keycode>(vk - 'A');
-  else if (vk >= '0' && vk <= '9') key = SDLK_0 + static_cast<SDL_Keycode>(vk - '0');
+  if (vk >= 'A' && vk <= 'Z')
+    key = SDLK_a + static_cast<SDL_Keycode>(vk - 'A');
+  else if (vk >= '0' && vk <= '9')
+    key = SDLK_0 + static_cast<SDL_Keycode>(vk - '0');
   else {
     // The reverse of the display's key table.
     for (SDL_Keycode k = 0; k < 0x80; ++k)

@@ -64,7 +64,8 @@ BOOL PlatformSaveWindowPng(HWND hwnd, const char* path) {
   Shape shape;
   ReadShape(top, &shape);
   std::unique_lock<std::recursive_mutex> g(s->lock);
-  int x0 = std::max(0, static_cast<int>(wr.left - tr.left)), y0 = std::max(0, static_cast<int>(wr.top - tr.top));
+  int x0 = std::max(0, static_cast<int>(wr.left - tr.left)),
+      y0 = std::max(0, static_cast<int>(wr.top - tr.top));
   int w = std::min(s->width - x0, static_cast<int>(wr.right - wr.left));
   int h = std::min(s->height - y0, static_cast<int>(wr.bottom - wr.top));
   std::vector<BYTE> alpha;
@@ -82,7 +83,8 @@ BOOL PlatformSaveWindowPng(HWND hwnd, const char* path) {
       std::uint32_t a = alpha[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
       std::uint32_t p = in[x];
       // cairo wants premultiplied ARGB.
-      std::uint32_t r = ((p >> 16) & 0xFF) * a / 255, gr = ((p >> 8) & 0xFF) * a / 255, b = (p & 0xFF) * a / 255;
+      std::uint32_t r = ((p >> 16) & 0xFF) * a / 255, gr = ((p >> 8) & 0xFF) * a / 255,
+                    b = (p & 0xFF) * a / 255;
       out[x] = (a << 24) | (r << 16) | (gr << 8) | b;
     }
   }

@@ -58,14 +58,19 @@ LRESULT EraseBackground(HWND hwnd, HDC dc) {
 LPCSTR SizeCursorFor(int hit) {
   switch (hit) {
     case HTLEFT:
-    case HTRIGHT: return IDC_SIZEWE;
+    case HTRIGHT:
+      return IDC_SIZEWE;
     case HTTOP:
-    case HTBOTTOM: return IDC_SIZENS;
+    case HTBOTTOM:
+      return IDC_SIZENS;
     case HTTOPLEFT:
-    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTBOTTOMRIGHT:
+      return IDC_SIZENWSE;
     case HTTOPRIGHT:
-    case HTBOTTOMLEFT: return IDC_SIZENESW;
-    default: return IDC_ARROW;
+    case HTBOTTOMLEFT:
+      return IDC_SIZENESW;
+    default:
+      return IDC_ARROW;
   }
 }
 
@@ -138,24 +143,36 @@ LRESULT OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
       if (TrackButton(hwnd, HTMAXBUTTON))
         SendMessageA(hwnd, WM_SYSCOMMAND, (style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 LRESULT OnSysCommand(HWND hwnd, WPARAM wParam) {
   UINT cmd = static_cast<UINT>(wParam) & 0xFFF0;
   switch (cmd) {
-    case SC_MOVE: RunMoveSizeLoop(hwnd, HTCAPTION); return 0;
+    case SC_MOVE:
+      RunMoveSizeLoop(hwnd, HTCAPTION);
+      return 0;
     case SC_SIZE: {
       int edge = static_cast<int>(wParam & 0x0F);
       if (edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT) RunMoveSizeLoop(hwnd, edge - WMSZ_LEFT + HTLEFT);
       return 0;
     }
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-    case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
-    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-    case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); return 0;
-    default: return 0;
+    case SC_MINIMIZE:
+      ShowWindow(hwnd, SW_MINIMIZE);
+      return 0;
+    case SC_MAXIMIZE:
+      ShowWindow(hwnd, SW_MAXIMIZE);
+      return 0;
+    case SC_RESTORE:
+      ShowWindow(hwnd, SW_RESTORE);
+      return 0;
+    case SC_CLOSE:
+      SendMessageA(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      return 0;
   }
 }
 
@@ -163,15 +180,17 @@ LRESULT OnWindowPosChanged(HWND hwnd, const WINDOWPOS* wp) {
   if (wp == nullptr) return 0;
   if (!(wp->flags & 0x1000 /* client did not move */)) {
     POINT p{0, 0};
-    MapWindowPoints(hwnd, GetParent(hwnd) && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr,
-                    &p, 1);
+    MapWindowPoints(
+        hwnd, GetParent(hwnd) && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr,
+        &p, 1);
     SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<DWORD>(p.x), static_cast<DWORD>(p.y)));
   }
   if (!(wp->flags & 0x0800 /* client size unchanged */)) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     WPARAM kind = IsIconic(hwnd) ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    SendMessageA(hwnd, WM_SIZE, kind, MAKELPARAM(static_cast<DWORD>(rc.right), static_cast<DWORD>(rc.bottom)));
+    SendMessageA(hwnd, WM_SIZE, kind,
+                 MAKELPARAM(static_cast<DWORD>(rc.right), static_cast<DWORD>(rc.bottom)));
   }
   return 0;
 }
@@ -186,7 +205,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) SetText(hwnd, cs->lpszName);
+      if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName))
+        SetText(hwnd, cs->lpszName);
       return TRUE;
     }
     case WM_NCCALCSIZE: {
@@ -195,7 +215,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCHITTEST:
       return DefNcHitTest(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    case WM_NCPAINT: DefNcPaint(hwnd); return 0;
+    case WM_NCPAINT:
+      DefNcPaint(hwnd);
+      return 0;
     case WM_NCACTIVATE:
       RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
       return TRUE;
@@ -213,9 +235,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return MA_ACTIVATE;
     }
-    case WM_SETCURSOR: return OnSetCursor(hwnd, wParam, lParam);
-    case WM_SETTEXT: return SetText(hwnd, reinterpret_cast<LPCSTR>(lParam));
-    case WM_GETTEXT: return GetText(hwnd, wParam, reinterpret_cast<LPSTR>(lParam));
+    case WM_SETCURSOR:
+      return OnSetCursor(hwnd, wParam, lParam);
+    case WM_SETTEXT:
+      return SetText(hwnd, reinterpret_cast<LPCSTR>(lParam));
+    case WM_GETTEXT:
+      return GetText(hwnd, wParam, reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH: {
       Lock lock(Mutex());
       Wnd* w = FindLocked(hwnd);
@@ -227,15 +252,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_WINDOWPOSCHANGED: return OnWindowPosChanged(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
-    case WM_NCLBUTTONDOWN: return OnNcLButtonDown(hwnd, wParam, lParam);
+    case WM_ERASEBKGND:
+      return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      return OnWindowPosChanged(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+    case WM_NCLBUTTONDOWN:
+      return OnNcLButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
       if (wParam == HTCAPTION && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
         SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
-    case WM_SYSCOMMAND: return OnSysCommand(hwnd, wParam);
+    case WM_SYSCOMMAND:
+      return OnSysCommand(hwnd, wParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (GetKeyState(VK_MENU) < 0)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
@@ -275,6 +306,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HWND parent = (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
       return parent != nullptr ? SendMessageA(parent, msg, wParam, lParam) : 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }

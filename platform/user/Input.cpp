@@ -22,7 +22,9 @@ namespace {
 
 void (*g_dropDiscard)(HDROP) = nullptr;
 
-HWND RootOf(HWND hwnd) { return hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr; }
+HWND RootOf(HWND hwnd) {
+  return hwnd ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+}
 
 void QueueRaw(RawInput in) {
   Lock lock(Mutex());
@@ -52,7 +54,9 @@ const UINT kButtonDown[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
 const UINT kButtonVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
 
 // Client message -> non-client message.
-UINT NonClient(UINT msg) { return msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE; }
+UINT NonClient(UINT msg) {
+  return msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+}
 
 void PostLeaveLocked(HWND target, int hit) {
   InputState& in = S().input;
@@ -116,7 +120,8 @@ void ConvertMouse(Lock& lock, const RawInput& in) {
   bool captured = s.capture == target;
   if (!captured && (in.kind == RawInput::kMouseMove || in.down)) {
     lock.unlock();
-    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<DWORD>(hit), msg));
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(static_cast<DWORD>(hit), msg));
     lock.lock();
   }
   if (in.kind == RawInput::kButton && in.down) {
@@ -146,8 +151,8 @@ void ConvertMouse(Lock& lock, const RawInput& in) {
     LPARAM lp = MAKELPARAM(static_cast<DWORD>(in.pt.x - c.x), static_cast<DWORD>(in.pt.y - c.y));
     PostLocked(w, msg, MouseKeyFlagsLocked(), lp, in.time, in.pt);
   } else {
-    PostLocked(w, NonClient(msg), static_cast<WPARAM>(hit), MAKELPARAM(static_cast<DWORD>(in.pt.x), static_cast<DWORD>(in.pt.y)),
-               in.time, in.pt);
+    PostLocked(w, NonClient(msg), static_cast<WPARAM>(hit),
+               MAKELPARAM(static_cast<DWORD>(in.pt.x), static_cast<DWORD>(in.pt.y)), in.time, in.pt);
   }
 }
 
@@ -187,7 +192,9 @@ bool ConvertRawInput(Lock& lock) {
   S().input.raw.pop_front();
   switch (in.kind) {
     case RawInput::kMouseMove:
-    case RawInput::kButton: ConvertMouse(lock, in); break;
+    case RawInput::kButton:
+      ConvertMouse(lock, in);
+      break;
     case RawInput::kWheel: {
       S().input.cursor = in.pt;
       HWND t = KeyTargetLocked();
@@ -196,11 +203,13 @@ bool ConvertRawInput(Lock& lock) {
         t = MouseTarget(lock, in.pt, &hit);
       }
       WPARAM wp = MAKEWPARAM(static_cast<DWORD>(MouseKeyFlagsLocked()), static_cast<DWORD>(in.wheel));
-      PostLocked(FindLocked(t), WM_MOUSEWHEEL, wp, MAKELPARAM(static_cast<DWORD>(in.pt.x), static_cast<DWORD>(in.pt.y)),
-                 in.time, in.pt);
+      PostLocked(FindLocked(t), WM_MOUSEWHEEL, wp,
+                 MAKELPARAM(static_cast<DWORD>(in.pt.x), static_cast<DWORD>(in.pt.y)), in.time, in.pt);
       break;
     }
-    case RawInput::kKey: ConvertKey(in); break;
+    case RawInput::kKey:
+      ConvertKey(in);
+      break;
     case RawInput::kText: {
       Wnd* w = FindLocked(KeyTargetLocked());
       for (unsigned char c : in.text)
@@ -212,7 +221,8 @@ bool ConvertRawInput(Lock& lock) {
       HWND h = MouseTarget(lock, in.pt, &hit);
       Wnd* w = FindLocked(h);
       while (w != nullptr && !(w->exStyle & WS_EX_ACCEPTFILES)) w = w->parent;
-      if (w != nullptr && PostLocked(w, WM_DROPFILES, reinterpret_cast<WPARAM>(in.drop), 0, in.time, in.pt)) break;
+      if (w != nullptr && PostLocked(w, WM_DROPFILES, reinterpret_cast<WPARAM>(in.drop), 0, in.time, in.pt))
+        break;
       if (g_dropDiscard != nullptr) {
         lock.unlock();
         g_dropDiscard(in.drop);
@@ -288,7 +298,9 @@ void UserQueueDrop(POINT screen, HDROP drop, DWORD time) {
   QueueRaw(std::move(in));
 }
 
-void UserSetDropDiscard(void (*discard)(HDROP)) { g_dropDiscard = discard; }
+void UserSetDropDiscard(void (*discard)(HDROP)) {
+  g_dropDiscard = discard;
+}
 
 // ---- focus and activation --------------------------------------------------------------------
 
@@ -302,7 +314,9 @@ HWND GetActiveWindow() {
   return S().input.active;
 }
 
-HWND GetForegroundWindow() { return GetActiveWindow(); }
+HWND GetForegroundWindow() {
+  return GetActiveWindow();
+}
 
 HWND SetFocus(HWND hwnd) {
   if (hwnd != nullptr && !IsWindow(hwnd)) return nullptr;
@@ -318,7 +332,8 @@ HWND SetFocus(HWND hwnd) {
     S().input.focus = hwnd;
   }
   if (old != nullptr && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-  if (hwnd != nullptr && GetFocus() == hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (hwnd != nullptr && GetFocus() == hwnd)
+    SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }
 
@@ -333,7 +348,8 @@ static HWND Activate(HWND hwnd, WORD how) {
   }
   if (old != nullptr && IsWindow(old)) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(hwnd));
+    SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
+                 reinterpret_cast<LPARAM>(hwnd));
   }
   if (hwnd != nullptr && GetActiveWindow() == hwnd) {
     SendMessageA(hwnd, WM_NCACTIVATE, TRUE, 0);
@@ -452,7 +468,9 @@ SHORT GetAsyncKeyState(int vk) {
   return static_cast<SHORT>((S().input.keys[vk & 0xFF] & 0x80) ? 0x8000 : 0);
 }
 
-UINT GetDoubleClickTime() { return 500; }
+UINT GetDoubleClickTime() {
+  return 500;
+}
 
 // ---- translation ---------------------------------------------------------------------------
 
@@ -469,13 +487,13 @@ static int CharFor(UINT vk, bool shift, bool caps, bool ctrl) {
     UINT vk;
     char plain, shifted;
   };
-  static const Oem kOem[] = {{VK_OEM_1, ';', ':'},  {VK_OEM_PLUS, '=', '+'},  {VK_OEM_COMMA, ',', '<'},
+  static const Oem kOem[] = {{VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},
                              {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
-                             {VK_OEM_3, '`', '~'},  {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},
-                             {VK_OEM_6, ']', '}'},  {VK_OEM_7, '\'', '"'},    {VK_MULTIPLY, '*', '*'},
-                             {VK_ADD, '+', '+'},    {VK_SUBTRACT, '-', '-'},  {VK_DECIMAL, '.', '.'},
-                             {VK_DIVIDE, '/', '/'}, {VK_SPACE, ' ', ' '},     {VK_RETURN, '\r', '\r'},
-                             {VK_BACK, '\b', '\b'}, {VK_TAB, '\t', '\t'},     {VK_ESCAPE, 0x1B, 0x1B}};
+                             {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},
+                             {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},     {VK_MULTIPLY, '*', '*'},
+                             {VK_ADD, '+', '+'},       {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},
+                             {VK_DIVIDE, '/', '/'},    {VK_SPACE, ' ', ' '},      {VK_RETURN, '\r', '\r'},
+                             {VK_BACK, '\b', '\b'},    {VK_TAB, '\t', '\t'},      {VK_ESCAPE, 0x1B, 0x1B}};
   for (const Oem& o : kOem)
     if (o.vk == vk) return shift ? o.shifted : o.plain;
   return -1;
@@ -489,6 +507,7 @@ BOOL TranslateMessage(const MSG* msg) {
   if (c < 0) return FALSE;
   UINT charMsg = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   Lock lock(Mutex());
-  return PostLocked(FindLocked(msg->hwnd), charMsg, static_cast<WPARAM>(c), msg->lParam, msg->time, msg->pt) ? TRUE
-                                                                                                              : FALSE;
+  return PostLocked(FindLocked(msg->hwnd), charMsg, static_cast<WPARAM>(c), msg->lParam, msg->time, msg->pt)
+             ? TRUE
+             : FALSE;
 }

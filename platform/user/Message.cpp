@@ -1,12 +1,13 @@
 // Message queues: posting, sending across threads, retrieval with paint and timer generation.
-#include <algorithm>
+#include "platform/user/Message.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/base/Threads.h"
 #include "platform/display/DisplayHost.h"
-#include "platform/user/Message.h"
 #include "platform/user/Paint.h"
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
@@ -95,7 +96,9 @@ Wnd* FindPaintLocked(Wnd* w, ThreadQueue* q, HWND filter) {
   return nullptr;
 }
 
-bool InRange(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi); }
+bool InRange(UINT msg, UINT lo, UINT hi) {
+  return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi);
+}
 
 // One pass over the sources of messages, in the platform's order. Returns true with *out filled.
 bool TakeLocked(Lock& lock, ThreadQueue* q, MSG* out, HWND hwnd, UINT lo, UINT hi, UINT remove) {
@@ -192,7 +195,8 @@ ThreadQueue* CurrentQueue() {
 
 DWORD NowMs() {
   static const auto start = Clock::now();
-  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  return static_cast<DWORD>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 void WakeAllLocked() {
@@ -356,7 +360,8 @@ BOOL SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     CallProc(hwnd, msg, wParam, lParam);
     return TRUE;
   }
-  w->queue->incoming.push_back(std::make_shared<SentMessage>(SentMessage{hwnd, msg, wParam, lParam, 0, false, nullptr}));
+  w->queue->incoming.push_back(
+      std::make_shared<SentMessage>(SentMessage{hwnd, msg, wParam, lParam, 0, false, nullptr}));
   w->queue->cv.notify_all();
   return TRUE;
 }
@@ -373,7 +378,9 @@ BOOL InSendMessage() {
   return FALSE;
 }
 
-BOOL ReplyMessage(LRESULT) { return FALSE; }
+BOOL ReplyMessage(LRESULT) {
+  return FALSE;
+}
 
 DWORD GetMessagePos() {
   ThreadQueue* q = CurrentQueue();
@@ -424,9 +431,10 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   ThreadQueue* q = it->queue;
   t.erase(it);
   // A WM_TIMER already posted for it is not delivered any more.
-  q->posted.erase(std::remove_if(q->posted.begin(), q->posted.end(),
-                                 [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == id; }),
-                  q->posted.end());
+  q->posted.erase(
+      std::remove_if(q->posted.begin(), q->posted.end(),
+                     [&](const MSG& m) { return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == id; }),
+      q->posted.end());
   return TRUE;
 }
 

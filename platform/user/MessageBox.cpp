@@ -30,25 +30,39 @@ struct Box {
 
 std::vector<int> ButtonsFor(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+      return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+      return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+      return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+      return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+      return {IDRETRY, IDCANCEL};
+    default:
+      return {IDOK};
   }
 }
 
 const char* ButtonLabel(int id) {
   switch (id) {
-    case IDOK: return "确定";
-    case IDCANCEL: return "取消";
-    case IDABORT: return "中止";
-    case IDRETRY: return "重试";
-    case IDIGNORE: return "忽略";
-    case IDYES: return "是";
-    case IDNO: return "否";
-    default: return "";
+    case IDOK:
+      return "确定";
+    case IDCANCEL:
+      return "取消";
+    case IDABORT:
+      return "中止";
+    case IDRETRY:
+      return "重试";
+    case IDIGNORE:
+      return "忽略";
+    case IDYES:
+      return "是";
+    case IDNO:
+      return "否";
+    default:
+      return "";
   }
 }
 
@@ -110,11 +124,15 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN:
-      if (wParam == VK_RETURN || wParam == VK_SPACE) finish(box->buttons[static_cast<size_t>(box->defaultIndex)]);
+      if (wParam == VK_RETURN || wParam == VK_SPACE)
+        finish(box->buttons[static_cast<size_t>(box->defaultIndex)]);
       if (wParam == VK_ESCAPE) finish(CancelAnswer(*box));
       return 0;
-    case WM_CLOSE: finish(CancelAnswer(*box)); return 0;
-    default: return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_CLOSE:
+      finish(CancelAnswer(*box));
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -160,11 +178,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     GetWindowRect(top, &o);
     at = RECT{(o.left + o.right - width) / 2, (o.top + o.bottom - height) / 2, 0, 0};
   } else {
-    at = RECT{(GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0};
+    at =
+        RECT{(GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0};
   }
   HWND hwnd = CreateWindowExA(WS_EX_DLGMODALFRAME | WS_EX_TOPMOST, kBoxClass, caption ? caption : "错误",
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU, at.left, at.top, width, height, top, nullptr,
-                              nullptr, nullptr);
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU, at.left, at.top, width, height, top,
+                              nullptr, nullptr, nullptr);
   if (hwnd == nullptr) return 0;
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
   bool ownerWasEnabled = top != nullptr && IsWindowEnabled(top);

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "platform/user/Input.h"
-#include "platform/user/Rect.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
+#include "platform/user/Rect.h"
 #include "platform/user/SysParams.h"
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
@@ -19,7 +19,9 @@ void FrameMetrics(DWORD style, DWORD exStyle, RECT* in) {
     b = GetSystemMetrics(SM_CXDLGFRAME);
   else if (style & WS_BORDER)
     b = GetSystemMetrics(SM_CXBORDER);
-  int edge = (exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : (exStyle & WS_EX_STATICEDGE) ? 1 : 0;
+  int edge = (exStyle & WS_EX_CLIENTEDGE)   ? GetSystemMetrics(SM_CXEDGE)
+             : (exStyle & WS_EX_STATICEDGE) ? 1
+                                            : 0;
   int caption = ((style & WS_CAPTION) == WS_CAPTION) ? GetSystemMetrics(SM_CYCAPTION) : 0;
   *in = RECT{b + edge, b + edge + caption, b + edge, b + edge};
 }
@@ -38,7 +40,9 @@ LRESULT DefNcCalcSize(Wnd* w, BOOL, LPARAM lParam) {
   return 0;
 }
 
-static bool In(int x, int y, int l, int t, int r, int b) { return x >= l && x < r && y >= t && y < b; }
+static bool In(int x, int y, int l, int t, int r, int b) {
+  return x >= l && x < r && y >= t && y < b;
+}
 
 LRESULT DefNcHitTest(HWND hwnd, POINT screen) {
   DWORD style, ex;
@@ -62,7 +66,8 @@ LRESULT DefNcHitTest(HWND hwnd, POINT screen) {
     int corner = GetSystemMetrics(SM_CXSIZE) + b;
     bool left = x < b, right = x >= W - b, top = y < b, bottom = y >= H - b;
     if (left || right || top || bottom) {
-      bool nearTop = y < corner, nearBottom = y >= H - corner, nearLeft = x < corner, nearRight = x >= W - corner;
+      bool nearTop = y < corner, nearBottom = y >= H - corner, nearLeft = x < corner,
+           nearRight = x >= W - corner;
       if ((left && nearTop) || (top && nearLeft)) return HTTOPLEFT;
       if ((right && nearTop) || (top && nearRight)) return HTTOPRIGHT;
       if ((left && nearBottom) || (bottom && nearLeft)) return HTBOTTOMLEFT;
@@ -110,7 +115,9 @@ void DefNcPaint(HWND hwnd) {
   HDC dc = GetWindowDC(hwnd);
   if (dc == nullptr) return;
   HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  const RECT bands[] = {{0, 0, W, client.top}, {0, client.bottom, W, H}, {0, client.top, client.left, client.bottom},
+  const RECT bands[] = {{0, 0, W, client.top},
+                        {0, client.bottom, W, H},
+                        {0, client.top, client.left, client.bottom},
                         {client.right, client.top, W, client.bottom}};
   for (const RECT& r : bands)
     if (!RectSet::Empty(r)) FillRect(dc, &r, face);
@@ -160,12 +167,16 @@ void RunMoveSizeLoop(HWND hwnd, int hit) {
     bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
     bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
     bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
-    if (left) r.left = std::clamp<LONG>(r.left + dx, r.right - mmi.ptMaxTrackSize.x, r.right - mmi.ptMinTrackSize.x);
-    if (right) r.right = std::clamp<LONG>(r.right + dx, r.left + mmi.ptMinTrackSize.x, r.left + mmi.ptMaxTrackSize.x);
-    if (top) r.top = std::clamp<LONG>(r.top + dy, r.bottom - mmi.ptMaxTrackSize.y, r.bottom - mmi.ptMinTrackSize.y);
+    if (left)
+      r.left = std::clamp<LONG>(r.left + dx, r.right - mmi.ptMaxTrackSize.x, r.right - mmi.ptMinTrackSize.x);
+    if (right)
+      r.right = std::clamp<LONG>(r.right + dx, r.left + mmi.ptMinTrackSize.x, r.left + mmi.ptMaxTrackSize.x);
+    if (top)
+      r.top = std::clamp<LONG>(r.top + dy, r.bottom - mmi.ptMaxTrackSize.y, r.bottom - mmi.ptMinTrackSize.y);
     if (bottom)
       r.bottom = std::clamp<LONG>(r.bottom + dy, r.top + mmi.ptMinTrackSize.y, r.top + mmi.ptMaxTrackSize.y);
-    SendMessageA(hwnd, WM_SIZING, static_cast<WPARAM>(hit - HTLEFT + WMSZ_LEFT), reinterpret_cast<LPARAM>(&r));
+    SendMessageA(hwnd, WM_SIZING, static_cast<WPARAM>(hit - HTLEFT + WMSZ_LEFT),
+                 reinterpret_cast<LPARAM>(&r));
     apply(r);
   };
   MSG m;

@@ -8,7 +8,9 @@
 
 namespace user {
 
-bool NeedsPaintLocked(const Wnd* w) { return !w->update.IsEmpty() || w->ncPaint || w->internalPaint; }
+bool NeedsPaintLocked(const Wnd* w) {
+  return !w->update.IsEmpty() || w->ncPaint || w->internalPaint;
+}
 
 static RECT ClientBox(const Wnd* w) {
   return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
@@ -46,7 +48,9 @@ void InvalidateLocked(Wnd* w, const RectSet* clientRegion, UINT flags) {
   }
 }
 
-void MarkSurfaceDirty(HWND topLevel) { DisplayOnSurfaceDirty(topLevel); }
+void MarkSurfaceDirty(HWND topLevel) {
+  DisplayOnSurfaceDirty(topLevel);
+}
 
 // Builds a DC on the top-level surface for `w`; `extra` (surface coordinates) further limits it.
 static HDC MakeDCLocked(Wnd* w, bool clientArea, const RectSet* extra) {
@@ -147,8 +151,12 @@ BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
   return RedrawWindow(hwnd, nullptr, region, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect) { return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN); }
-BOOL ValidateRgn(HWND hwnd, HRGN region) { return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN); }
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+  return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+BOOL ValidateRgn(HWND hwnd, HRGN region) {
+  return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
+}
 
 BOOL UpdateWindow(HWND hwnd) {
   bool needs;
@@ -228,8 +236,10 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   }
   ps->hdc = dc;
   ps->fErase = TRUE;
-  if (erase && dc != nullptr) ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
-  else if (!erase) ps->fErase = FALSE;
+  if (erase && dc != nullptr)
+    ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  else if (!erase)
+    ps->fErase = FALSE;
   return dc;
 }
 
@@ -244,7 +254,8 @@ HDC GetDCEx(HWND hwnd, HRGN region, DWORD flags) {
   if (hwnd == nullptr) return CreateCompatibleDC(nullptr);
   RectSet extra;
   bool useExtra = false, exclude = false;
-  if (region != nullptr && reinterpret_cast<ULONG_PTR>(region) > 1 && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
+  if (region != nullptr && reinterpret_cast<ULONG_PTR>(region) > 1 &&
+      (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
     extra = FromRegion(region);
     useExtra = true;
     exclude = (flags & DCX_EXCLUDERGN) != 0;
@@ -266,8 +277,12 @@ HDC GetDCEx(HWND hwnd, HRGN region, DWORD flags) {
   return MakeDCLocked(w, !(flags & DCX_WINDOW), useExtra ? &extra : nullptr);
 }
 
-HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
-HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW); }
+HDC GetDC(HWND hwnd) {
+  return GetDCEx(hwnd, nullptr, 0);
+}
+HDC GetWindowDC(HWND hwnd) {
+  return GetDCEx(hwnd, nullptr, DCX_WINDOW);
+}
 
 int ReleaseDC(HWND hwnd, HDC dc) {
   if (dc == nullptr) return 0;

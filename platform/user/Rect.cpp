@@ -8,7 +8,9 @@ BOOL SetRect(LPRECT r, int left, int top, int right, int bottom) {
   return TRUE;
 }
 
-BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL SetRectEmpty(LPRECT r) {
+  return SetRect(r, 0, 0, 0, 0);
+}
 
 BOOL CopyRect(LPRECT dst, const RECT* src) {
   if (dst == nullptr || src == nullptr) return FALSE;
@@ -34,7 +36,9 @@ BOOL OffsetRect(LPRECT r, int dx, int dy) {
   return TRUE;
 }
 
-BOOL IsRectEmpty(const RECT* r) { return r == nullptr || r->right <= r->left || r->bottom <= r->top; }
+BOOL IsRectEmpty(const RECT* r) {
+  return r == nullptr || r->right <= r->left || r->bottom <= r->top;
+}
 
 BOOL PtInRect(const RECT* r, POINT p) {
   return r != nullptr && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
@@ -73,11 +77,15 @@ BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
   // Only a cut across a whole side leaves a rectangle.
   if (IntersectRect(&i, a, b)) {
     if (i.top == r.top && i.bottom == r.bottom) {
-      if (i.left == r.left) r.left = i.right;
-      else if (i.right == r.right) r.right = i.left;
+      if (i.left == r.left)
+        r.left = i.right;
+      else if (i.right == r.right)
+        r.right = i.left;
     } else if (i.left == r.left && i.right == r.right) {
-      if (i.top == r.top) r.top = i.bottom;
-      else if (i.bottom == r.bottom) r.bottom = i.top;
+      if (i.top == r.top)
+        r.top = i.bottom;
+      else if (i.bottom == r.bottom)
+        r.bottom = i.top;
     }
   }
   *dst = r;

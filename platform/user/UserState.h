@@ -154,6 +154,8 @@ State& S();
 
 // Inserts into a z-order list (push and rotate: vector::insert trips a false null warning in g++ 12).
 void InsertAt(std::vector<Wnd*>& v, size_t pos, Wnd* w);
+// Where the top of the ordinary (not topmost) top-level windows is.
+size_t FirstNonTopmostLocked();
 
 // Queues and timing.
 ThreadQueue* CurrentQueue();

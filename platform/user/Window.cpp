@@ -1,14 +1,15 @@
 // Creating and destroying windows, window longs, the tree relations and window text.
+#include "platform/user/Window.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/base/Threads.h"
 #include "platform/display/DisplayHost.h"
+#include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
-#include "platform/user/Input.h"
 #include "platform/user/UserState.h"
-#include "platform/user/Window.h"
 
 namespace user {
 WndClass* FindClassLocked(LPCSTR name);
@@ -39,7 +40,7 @@ Wnd* NewWindowLocked(ThreadQueue* queue, WndClass* cls, DWORD exStyle, DWORD sty
   if (parent != nullptr)
     parent->children.push_back(raw);
   else
-    InsertAt(S().topLevels, 0, raw);
+    InsertAt(S().topLevels, (exStyle & WS_EX_TOPMOST) ? 0 : FirstNonTopmostLocked(), raw);
   return raw;
 }
 
@@ -90,8 +91,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->client = RECT{0, 0, width, height};
     if (parent == nullptr) w->surface = GdiCreateSurface(std::max(width, 1), std::max(height, 1));
     hwnd = w->handle;
-    cs = CREATESTRUCTA{param,  instance, menu,  parentHwnd,           height,   width,
-                       y,      x,        static_cast<LONG>(style), windowName, className, exStyle};
+    cs = CREATESTRUCTA{
+        param,      instance,  menu,   parentHwnd, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
   }
   if (!SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
     DestroyWindow(hwnd);
@@ -124,7 +126,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   MapWindowPoints(hwnd, GetParent(hwnd), &origin, 1);
   SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
   if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY))
-    SendMessageA(parentHwnd, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(menu))),
+    SendMessageA(parentHwnd, WM_PARENTNOTIFY,
+                 MAKEWPARAM(WM_CREATE, static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(menu))),
                  reinterpret_cast<LPARAM>(hwnd));
   if (!IsWindow(hwnd)) return nullptr;
   if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
@@ -150,7 +153,8 @@ BOOL DestroyWindow(HWND hwnd) {
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (isChild && !(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_NOPARENTNOTIFY))
-    SendMessageA(GetParent(hwnd), WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<DWORD>(GetDlgCtrlID(hwnd))),
+    SendMessageA(GetParent(hwnd), WM_PARENTNOTIFY,
+                 MAKEWPARAM(WM_DESTROY, static_cast<DWORD>(GetDlgCtrlID(hwnd))),
                  reinterpret_cast<LPARAM>(hwnd));
   {
     Lock lock(Mutex());
@@ -177,8 +181,9 @@ BOOL DestroyWindow(HWND hwnd) {
       OnWindowGoneLocked(*it);
       ReleaseSendsForLocked(*it);
       auto& timers = S().timers;
-      timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == *it; }),
-                   timers.end());
+      timers.erase(
+          std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == *it; }),
+          timers.end());
       for (Wnd* c : w->children) c->parent = nullptr;  // already gone or going
       UnlinkLocked(w);
       surface = w->surface;
@@ -218,8 +223,12 @@ BOOL IsChild(HWND parent, HWND hwnd) {
   return p != nullptr && w != nullptr && w != p && IsDescendantLocked(p, w);
 }
 
-BOOL IsIconic(HWND hwnd) { return (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MINIMIZE) != 0; }
-BOOL IsZoomed(HWND hwnd) { return (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MAXIMIZE) != 0; }
+BOOL IsIconic(HWND hwnd) {
+  return (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MINIMIZE) != 0;
+}
+BOOL IsZoomed(HWND hwnd) {
+  return (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MAXIMIZE) != 0;
+}
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
   bool wasDisabled;
@@ -249,15 +258,22 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
   Wnd* w = FindLocked(hwnd);
   if (w == nullptr) return 0;
   switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_WNDPROC:
+      return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE:
+      return reinterpret_cast<LONG_PTR>(w->instance);
     case GWLP_HWNDPARENT:
       return reinterpret_cast<LONG_PTR>(w->parent ? w->parent->handle : w->owner);
-    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
-    case GWLP_USERDATA: return w->userData;
-    case GWLP_ID: return w->id;
-    default: break;
+    case GWL_STYLE:
+      return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+    case GWL_EXSTYLE:
+      return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+    case GWLP_USERDATA:
+      return w->userData;
+    case GWLP_ID:
+      return w->id;
+    default:
+      break;
   }
   if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size()) {
     LONG_PTR v;
@@ -330,7 +346,9 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   return old;
 }
 
-LONG GetWindowLongA(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrA(hwnd, index)); }
+LONG GetWindowLongA(HWND hwnd, int index) {
+  return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
+}
 LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
   return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
 }
@@ -347,7 +365,8 @@ HANDLE GetPropA(HWND hwnd, LPCSTR name) {
   Lock lock(Mutex());
   Wnd* w = FindLocked(hwnd);
   if (w == nullptr || name == nullptr) return nullptr;
-  auto it = w->props.find(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name);
+  auto it =
+      w->props.find(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name);
   return it == w->props.end() ? nullptr : it->second;
 }
 
@@ -355,7 +374,8 @@ HANDLE RemovePropA(HWND hwnd, LPCSTR name) {
   Lock lock(Mutex());
   Wnd* w = FindLocked(hwnd);
   if (w == nullptr || name == nullptr) return nullptr;
-  auto it = w->props.find(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name);
+  auto it =
+      w->props.find(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : name);
   if (it == w->props.end()) return nullptr;
   HANDLE h = it->second;
   w->props.erase(it);
@@ -395,7 +415,8 @@ HWND SetParent(HWND child, HWND newParent) {
     Lock lock(Mutex());
     Wnd* w = FindLocked(child);
     Wnd* p = newParent ? FindLocked(newParent) : nullptr;
-    if (w == nullptr || (newParent != nullptr && p == nullptr) || (p && IsDescendantLocked(w, p))) return nullptr;
+    if (w == nullptr || (newParent != nullptr && p == nullptr) || (p && IsDescendantLocked(w, p)))
+      return nullptr;
     old = w->parent ? w->parent->handle : nullptr;
     wasVisible = (w->style & WS_VISIBLE) != 0;
   }
@@ -427,7 +448,9 @@ HWND SetParent(HWND child, HWND newParent) {
   return old != nullptr ? old : GetDesktopWindow();
 }
 
-HWND GetDesktopWindow() { return nullptr; }
+HWND GetDesktopWindow() {
+  return nullptr;
+}
 
 HWND GetWindow(HWND hwnd, UINT cmd) {
   Lock lock(Mutex());
@@ -438,11 +461,16 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
   auto& sibs = SiblingsLocked(w);
   auto it = std::find(sibs.begin(), sibs.end(), w);
   switch (cmd) {
-    case GW_HWNDFIRST: return sibs.front()->handle;
-    case GW_HWNDLAST: return sibs.back()->handle;
-    case GW_HWNDNEXT: return (it + 1) == sibs.end() ? nullptr : (*(it + 1))->handle;
-    case GW_HWNDPREV: return it == sibs.begin() ? nullptr : (*(it - 1))->handle;
-    default: return nullptr;
+    case GW_HWNDFIRST:
+      return sibs.front()->handle;
+    case GW_HWNDLAST:
+      return sibs.back()->handle;
+    case GW_HWNDNEXT:
+      return (it + 1) == sibs.end() ? nullptr : (*(it + 1))->handle;
+    case GW_HWNDPREV:
+      return it == sibs.begin() ? nullptr : (*(it - 1))->handle;
+    default:
+      return nullptr;
   }
 }
 
@@ -454,7 +482,9 @@ HWND GetTopWindow(HWND hwnd) {
   return GetWindow(hwnd, GW_CHILD);
 }
 
-HWND GetNextWindow(HWND hwnd, UINT cmd) { return GetWindow(hwnd, cmd); }
+HWND GetNextWindow(HWND hwnd, UINT cmd) {
+  return GetWindow(hwnd, cmd);
+}
 
 HWND GetDlgItem(HWND dialog, int id) {
   Lock lock(Mutex());
@@ -539,10 +569,13 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
 int GetWindowTextA(HWND hwnd, LPSTR text, int maxCount) {
   if (text == nullptr || maxCount <= 0) return 0;
   text[0] = '\0';
-  return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(
+      SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(text)));
 }
 
-int GetWindowTextLengthA(HWND hwnd) { return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLengthA(HWND hwnd) {
+  return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
 
 UINT RegisterWindowMessageA(LPCSTR name) {
   if (name == nullptr || *name == '\0') return 0;

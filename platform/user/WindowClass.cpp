@@ -1,6 +1,7 @@
 // Window classes: registration and lookup by name or atom.
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
 
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
@@ -45,9 +46,9 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
 
 ATOM RegisterClassA(const WNDCLASSA* wc) {
   if (wc == nullptr) return 0;
-  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,         wc->lpfnWndProc, wc->cbClsExtra,
-                 wc->cbWndExtra,       wc->hInstance,     wc->hIcon,       wc->hCursor,
-                 wc->hbrBackground,    wc->lpszMenuName,  wc->lpszClassName, nullptr};
+  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
   return RegisterClassExA(&ex);
 }
 
@@ -71,17 +72,17 @@ BOOL GetClassInfoExA(HINSTANCE, LPCSTR className, WNDCLASSEXA* wc) {
   Lock lock(Mutex());
   WndClass* c = FindClassLocked(className);
   if (c == nullptr || wc == nullptr) return FALSE;
-  *wc = WNDCLASSEXA{sizeof(WNDCLASSEXA), c->style,      c->proc,       c->clsExtra,
-                    c->wndExtra,         c->instance,   c->icon,       c->cursor,
-                    c->background,       nullptr,       c->name.c_str(), c->iconSmall};
+  *wc = WNDCLASSEXA{sizeof(WNDCLASSEXA), c->style,    c->proc,         c->clsExtra,
+                    c->wndExtra,         c->instance, c->icon,         c->cursor,
+                    c->background,       nullptr,     c->name.c_str(), c->iconSmall};
   return TRUE;
 }
 
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* wc) {
   WNDCLASSEXA ex{};
   if (wc == nullptr || !GetClassInfoExA(instance, className, &ex)) return FALSE;
-  *wc = WNDCLASSA{ex.style,    ex.lpfnWndProc, ex.cbClsExtra,     ex.cbWndExtra,   ex.hInstance,
-                  ex.hIcon,    ex.hCursor,     ex.hbrBackground,  ex.lpszMenuName, ex.lpszClassName};
+  *wc = WNDCLASSA{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                  ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return TRUE;
 }
 
@@ -101,13 +102,20 @@ ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
   if (w == nullptr) return 0;
   WndClass* c = w->cls;
   switch (index) {
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(c->background);
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(c->cursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(c->icon);
-    case GCLP_HICONSM: return reinterpret_cast<ULONG_PTR>(c->iconSmall);
-    case GCL_STYLE: return c->style;
-    case GCL_WNDPROC: return reinterpret_cast<ULONG_PTR>(c->proc);
-    default: break;
+    case GCLP_HBRBACKGROUND:
+      return reinterpret_cast<ULONG_PTR>(c->background);
+    case GCLP_HCURSOR:
+      return reinterpret_cast<ULONG_PTR>(c->cursor);
+    case GCLP_HICON:
+      return reinterpret_cast<ULONG_PTR>(c->icon);
+    case GCLP_HICONSM:
+      return reinterpret_cast<ULONG_PTR>(c->iconSmall);
+    case GCL_STYLE:
+      return c->style;
+    case GCL_WNDPROC:
+      return reinterpret_cast<ULONG_PTR>(c->proc);
+    default:
+      break;
   }
   if (index >= 0 && static_cast<size_t>(index) + sizeof(ULONG_PTR) <= c->extra.size()) {
     ULONG_PTR v;
@@ -117,7 +125,9 @@ ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
   return 0;
 }
 
-DWORD GetClassLongA(HWND hwnd, int index) { return static_cast<DWORD>(GetClassLongPtrA(hwnd, index)); }
+DWORD GetClassLongA(HWND hwnd, int index) {
+  return static_cast<DWORD>(GetClassLongPtrA(hwnd, index));
+}
 
 ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   Lock lock(Mutex());
@@ -142,7 +152,8 @@ ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
       old = c->style;
       c->style = static_cast<UINT>(value);
       return old;
-    default: break;
+    default:
+      break;
   }
   if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG_PTR) <= c->extra.size()) {
     std::memcpy(&old, c->extra.data() + index, sizeof old);

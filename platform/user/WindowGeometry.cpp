@@ -71,7 +71,9 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 
 namespace user {
 
-static bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+static bool InRect(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 // True when the window's own shape (window region, colour key, zero alpha) lets the point through.
 static bool ShapeLetsThroughLocked(Wnd* w, POINT screen) {
@@ -95,7 +97,8 @@ static void CandidatesLocked(Wnd* w, POINT screen, std::vector<HWND>* out) {
   if (!(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return;
   if (!InRect(WindowRectScreenLocked(w), screen) || ShapeLetsThroughLocked(w, screen)) return;
   POINT co = ClientOriginScreenLocked(w);
-  RECT client{co.x, co.y, co.x + (w->client.right - w->client.left), co.y + (w->client.bottom - w->client.top)};
+  RECT client{co.x, co.y, co.x + (w->client.right - w->client.left),
+              co.y + (w->client.bottom - w->client.top)};
   if (InRect(client, screen))
     for (Wnd* c : w->children) CandidatesLocked(c, screen, out);
   out->push_back(w->handle);
@@ -119,7 +122,9 @@ HWND HitWindow(POINT screen, int* hitOut) {
 
 }  // namespace user
 
-HWND WindowFromPoint(POINT point) { return HitWindow(point, nullptr); }
+HWND WindowFromPoint(POINT point) {
+  return HitWindow(point, nullptr);
+}
 
 HWND ChildWindowFromPoint(HWND parent, POINT point) {
   Lock lock(Mutex());
@@ -143,7 +148,9 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
   return TRUE;
 }
 
-BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+  return AdjustWindowRectEx(rect, style, menu, 0);
+}
 
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
   HRGN old;

@@ -19,8 +19,12 @@ namespace {
 void ReorderLocked(Wnd* w, HWND after) {
   auto& sibs = SiblingsLocked(w);
   sibs.erase(std::remove(sibs.begin(), sibs.end(), w), sibs.end());
+  bool top = w->parent == nullptr;
+  if (top && after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+  if (top && after == HWND_NOTOPMOST) w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
   if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-    InsertAt(sibs, 0, w);
+    // Ordinary top-level windows stay below the topmost ones.
+    InsertAt(sibs, (top && !(w->exStyle & WS_EX_TOPMOST)) ? FirstNonTopmostLocked() : 0, w);
     return;
   }
   if (after == HWND_BOTTOM) {
@@ -45,7 +49,8 @@ void LeaveHidden(HWND hwnd) {
     {
       Lock lock(Mutex());
       Wnd* w = FindLocked(hwnd);
-      if (w != nullptr && w->owner != nullptr && FindLocked(w->owner) && IsVisibleLocked(FindLocked(w->owner)))
+      if (w != nullptr && w->owner != nullptr && FindLocked(w->owner) &&
+          IsVisibleLocked(FindLocked(w->owner)))
         next = w->owner;
       for (Wnd* t : S().topLevels)
         if (next == nullptr && t->handle != hwnd && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) &&
@@ -69,7 +74,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if ((flags & SWP_SHOWWINDOW) && (w->style & WS_VISIBLE)) wp.flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
     if ((flags & SWP_HIDEWINDOW) && !(w->style & WS_VISIBLE)) wp.flags &= ~static_cast<UINT>(SWP_HIDEWINDOW);
   }
-  if (!(wp.flags & SWP_NOSENDCHANGING)) SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+  if (!(wp.flags & SWP_NOSENDCHANGING))
+    SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
   wp.cx = std::max(wp.cx, 0);
   wp.cy = std::max(wp.cy, 0);
 
@@ -92,12 +98,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     NCCALCSIZE_PARAMS p{};
     p.rgrc[0] = newRect;
     p.rgrc[1] = oldRect;
-    p.rgrc[2] = RECT{oldRect.left + oldClient.left, oldRect.top + oldClient.top, oldRect.left + oldClient.right,
-                     oldRect.top + oldClient.bottom};
+    p.rgrc[2] = RECT{oldRect.left + oldClient.left, oldRect.top + oldClient.top,
+                     oldRect.left + oldClient.right, oldRect.top + oldClient.bottom};
     p.lppos = &wp;
     SendMessageA(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&p));
-    newClient = RECT{p.rgrc[0].left - newRect.left, p.rgrc[0].top - newRect.top, p.rgrc[0].right - newRect.left,
-                     p.rgrc[0].bottom - newRect.top};
+    newClient = RECT{p.rgrc[0].left - newRect.left, p.rgrc[0].top - newRect.top,
+                     p.rgrc[0].right - newRect.left, p.rgrc[0].bottom - newRect.top};
     if (RectSet::Empty(newClient)) newClient.right = newClient.left, newClient.bottom = newClient.top;
   } else {
     newClient = oldClient;
@@ -137,7 +143,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (top != nullptr) DisplayOnWindowChanged(top);
   if (show && !child && !(wp.flags & SWP_NOACTIVATE)) SetActiveWindow(hwnd);
 
-  if (!moved && (newClient.left == oldClient.left && newClient.top == oldClient.top)) wp.flags |= SWP_NOCLIENTMOVE;
+  if (!moved && (newClient.left == oldClient.left && newClient.top == oldClient.top))
+    wp.flags |= SWP_NOCLIENTMOVE;
   if (!clientChanged) wp.flags |= SWP_NOCLIENTSIZE;
   if (!moved) wp.flags |= SWP_NOMOVE;
   if (!sized) wp.flags |= SWP_NOSIZE;
@@ -190,7 +197,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   BOOL wasVisible = (style & WS_VISIBLE) ? TRUE : FALSE;
   bool child = (style & WS_CHILD) != 0;
   UINT noActivate = (child || cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWMINNOACTIVE)
-                        ? SWP_NOACTIVATE : 0;
+                        ? SWP_NOACTIVATE
+                        : 0;
   auto setStyle = [&](DWORD add, DWORD remove) {
     Lock lock(Mutex());
     if (Wnd* w = FindLocked(hwnd)) w->style = (w->style | add) & ~remove;
@@ -206,7 +214,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_HIDE:
       if (!wasVisible) return FALSE;
       SendMessageA(hwnd, WM_SHOWWINDOW, FALSE, 0);
-      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       return wasVisible;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
@@ -218,8 +227,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         setStyle(WS_MINIMIZE, WS_MAXIMIZE);
       }
       if (GetActiveWindow() == hwnd || IsChild(hwnd, GetFocus())) LeaveHidden(hwnd);
-      SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
-                                                  SWP_FRAMECHANGED);
+      SetWindowPos(
+          hwnd, nullptr, 0, 0, 0, 0,
+          SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       SendMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
       if (!child) DisplayOnWindowChanged(hwnd);
       return wasVisible;
@@ -247,25 +257,29 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
           restore = max;
         }
         SetWindowPos(hwnd, nullptr, restore.left, restore.top, restore.right - restore.left,
-                     restore.bottom - restore.top, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | noActivate);
+                     restore.bottom - restore.top,
+                     SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | noActivate);
         RECT rc;
         GetClientRect(hwnd, &rc);
-        SendMessageA(hwnd, WM_SIZE, IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+        SendMessageA(hwnd, WM_SIZE, IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                     MAKELPARAM(rc.right, rc.bottom));
         if (!child) DisplayOnWindowChanged(hwnd);
       } else if (style & WS_MAXIMIZE) {
         setStyle(0, WS_MAXIMIZE);
         SetWindowPos(hwnd, nullptr, restore.left, restore.top, restore.right - restore.left,
-                     restore.bottom - restore.top, SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | noActivate);
+                     restore.bottom - restore.top,
+                     SWP_SHOWWINDOW | SWP_NOZORDER | SWP_FRAMECHANGED | noActivate);
       } else {
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | noActivate);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | noActivate);
       }
       return wasVisible;
     }
     default:  // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE
       if (!wasVisible) SendMessageA(hwnd, WM_SHOWWINDOW, TRUE, 0);
       SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                   SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (cmd == SW_SHOW ? (child ? SWP_NOACTIVATE : 0)
-                                                                                              : SWP_NOACTIVATE));
+                   SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                       (cmd == SW_SHOW ? (child ? SWP_NOACTIVATE : 0) : SWP_NOACTIVATE));
       return wasVisible;
   }
 }
@@ -276,7 +290,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   if (w == nullptr || placement == nullptr) return FALSE;
   placement->length = sizeof(WINDOWPLACEMENT);
   placement->flags = 0;
-  placement->showCmd = (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+  placement->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
                        : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                                                   : SW_SHOWNORMAL;
   placement->ptMinPosition = POINT{-1, -1};

@@ -21,6 +21,13 @@ void InsertAt(std::vector<Wnd*>& v, size_t pos, Wnd* w) {
   std::rotate(v.begin() + static_cast<std::ptrdiff_t>(pos), v.end() - 1, v.end());
 }
 
+size_t FirstNonTopmostLocked() {
+  const auto& v = S().topLevels;
+  size_t i = 0;
+  while (i < v.size() && (v[i]->exStyle & WS_EX_TOPMOST)) ++i;
+  return i;
+}
+
 Wnd* FindLocked(HWND hwnd) {
   auto it = S().windows.find(hwnd);
   return it == S().windows.end() ? nullptr : it->second.get();
@@ -65,7 +72,9 @@ RECT WindowRectScreenLocked(const Wnd* w) {
   return RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
 }
 
-std::vector<Wnd*>& SiblingsLocked(Wnd* w) { return w->parent ? w->parent->children : S().topLevels; }
+std::vector<Wnd*>& SiblingsLocked(Wnd* w) {
+  return w->parent ? w->parent->children : S().topLevels;
+}
 
 bool IsDescendantLocked(const Wnd* ancestor, const Wnd* w) {
   for (; w != nullptr; w = w->parent)

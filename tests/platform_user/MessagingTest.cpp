@@ -70,7 +70,8 @@ TEST_F(UserTest, SendsCrossingBetweenTwoThreadsDoNotDeadlock) {
   };
   std::atomic<LRESULT> workerResult{0};
   std::thread worker([&] {
-    HWND own = CreateWindowExA(0, "UserTestPlain", "worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND own = CreateWindowExA(0, "UserTestPlain", "worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
     workerWnd = own;
     workerResult = SendMessageA(ui, kPing, 7, 0);
     while (!stop) {
@@ -110,7 +111,8 @@ TEST_F(UserTest, DestroyingTheTargetReleasesAWaitingSenderWithZero) {
 TEST_F(UserTest, AWorkersWindowsEndWithItAndSendsToThemReturnZero) {
   HWND orphan = nullptr;
   std::thread worker([&] {
-    orphan = CreateWindowExA(0, "UserTestPlain", "w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    orphan =
+        CreateWindowExA(0, "UserTestPlain", "w", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   });
   worker.join();
   ASSERT_NE(orphan, nullptr);

@@ -10,7 +10,9 @@ std::uint32_t PixelAt(HWND top, int x, int y) {
   return s->Row(y)[x] & 0xFFFFFF;
 }
 
-constexpr std::uint32_t Bgr(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+constexpr std::uint32_t Bgr(COLORREF c) {
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
 
 TEST_F(UserTest, PaintComesOnlyWhenTheQueueIsEmptyWithTheMergedRegion) {
   HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);

@@ -1,6 +1,7 @@
 // A test window class that records the messages it receives.
 #pragma once
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,8 +15,6 @@
 #include "platform/display/TestInput.h"
 #include "platform/user/InputQueue.h"
 #include "platform/user/WindowSurface.h"
-
-#include <cairo.h>
 
 struct Recorded {
   HWND hwnd;
@@ -111,7 +110,9 @@ class UserTest : public ::testing::Test {
       if (done()) break;
       MSG m;
       if (!PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
-        struct timespec ts{0, 5 * 1000 * 1000};
+        struct timespec ts {
+          0, 5 * 1000 * 1000
+        };
         nanosleep(&ts, nullptr);
       }
     }

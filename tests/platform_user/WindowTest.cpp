@@ -29,8 +29,10 @@ TEST_F(UserTest, SubclassChainsRunNewestFirstAndUnwind) {
     return 42;
   };
   WNDPROC original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
-  g_prevA = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookA)));
-  g_prevB = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookB)));
+  g_prevA =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookA)));
+  g_prevB =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HookB)));
   EXPECT_EQ(g_prevA, original);
   EXPECT_EQ(g_prevB, &HookA);
   EXPECT_EQ(SendMessageA(hwnd, WM_APP, 0, 0), 42);
@@ -78,7 +80,7 @@ TEST_F(UserTest, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst) {
   std::vector<std::pair<UINT, HWND>> seq;
   for (const Recorded& r : log)
     if (r.msg == WM_DESTROY || r.msg == WM_NCDESTROY) seq.emplace_back(r.msg, r.hwnd);
-  std::vector<std::pair<UINT, HWND>> expected{{WM_DESTROY, parent},    {WM_DESTROY, child},
+  std::vector<std::pair<UINT, HWND>> expected{{WM_DESTROY, parent},     {WM_DESTROY, child},
                                               {WM_DESTROY, grandchild}, {WM_NCDESTROY, grandchild},
                                               {WM_NCDESTROY, child},    {WM_NCDESTROY, parent}};
   EXPECT_EQ(seq, expected);
@@ -99,6 +101,15 @@ TEST_F(UserTest, ZOrderRelationsAndReparenting) {
   EXPECT_EQ(GetParent(first), other);
   EXPECT_TRUE(IsChild(other, first));
   EXPECT_FALSE(IsChild(parent, first));
+  // Topmost windows stay above ordinary ones, whichever comes later.
+  HWND pinned = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, 0, "UserTestWindow", WS_EX_TOPMOST);
+  HWND later = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), pinned);
+  SetWindowPos(later, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), pinned);
+  SetWindowPos(pinned, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(later, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(WindowFromPoint(POINT{10, 10}), later);
 }
 
 TEST_F(UserTest, RectanglesAndPointMapping) {
@@ -136,12 +147,18 @@ TEST_F(UserTest, DefaultHitTestGivesEveryFrameCode) {
     int x, y;
     LRESULT hit;
   } cases[] = {
-      {150, 150, HTCLIENT},       {100 + f + 100, 100 + f + 5, HTCAPTION},
-      {100, 200, HTLEFT},         {399, 200, HTRIGHT},
-      {250, 100, HTTOP},          {250, 299, HTBOTTOM},
-      {100, 100, HTTOPLEFT},      {399, 100, HTTOPRIGHT},
-      {100, 299, HTBOTTOMLEFT},   {399, 299, HTBOTTOMRIGHT},
-      {100 + f + 2, 100 + f + 5, HTSYSMENU}, {400 - f - 3, 100 + f + 5, HTCLOSE},
+      {150, 150, HTCLIENT},
+      {100 + f + 100, 100 + f + 5, HTCAPTION},
+      {100, 200, HTLEFT},
+      {399, 200, HTRIGHT},
+      {250, 100, HTTOP},
+      {250, 299, HTBOTTOM},
+      {100, 100, HTTOPLEFT},
+      {399, 100, HTTOPRIGHT},
+      {100, 299, HTBOTTOMLEFT},
+      {399, 299, HTBOTTOMRIGHT},
+      {100 + f + 2, 100 + f + 5, HTSYSMENU},
+      {400 - f - 3, 100 + f + 5, HTCLOSE},
       {50, 50, HTNOWHERE},
   };
   (void)cap;

@@ -39,8 +39,10 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string png;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) headless = true;
-    else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
+    if (std::strcmp(argv[i], "--headless") == 0)
+      headless = true;
+    else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
+      png = argv[++i];
   }
   if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
@@ -55,9 +57,10 @@ int main(int argc, char** argv) {
   wc.lpszClassName = "WindemoPanel";
   RegisterClassA(&wc);
 
-  HWND frame = CreateWindowExA(0, "WindemoFrame", "windemo", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 120, 120, 400,
-                               300, nullptr, nullptr, nullptr, nullptr);
-  CreateWindowExA(0, "WindemoPanel", "", WS_CHILD | WS_VISIBLE, 40, 40, 200, 120, frame, nullptr, nullptr, nullptr);
+  HWND frame = CreateWindowExA(0, "WindemoFrame", "windemo", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 120, 120,
+                               400, 300, nullptr, nullptr, nullptr, nullptr);
+  CreateWindowExA(0, "WindemoPanel", "", WS_CHILD | WS_VISIBLE, 40, 40, 200, 120, frame, nullptr, nullptr,
+                  nullptr);
   ShowWindow(frame, SW_SHOW);
   UpdateWindow(frame);
 
