@@ -77,8 +77,10 @@ void Update(Host& h, HWND hwnd) {
   int w = std::max<int>(1, r.right - r.left), ht = std::max<int>(1, r.bottom - r.top);
   SDL_Window*& win = h.windows[hwnd];
   if (win == nullptr) {
-    char title[256];
-    GetWindowTextA(hwnd, title, sizeof title);
+    // The title only for this thread's windows: asking another thread could wait on it.
+    char title[256] = "";
+    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
+      GetWindowTextA(hwnd, title, sizeof title);
     win = SDL_CreateWindow(title, r.left, r.top, w, ht, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (win == nullptr) {
       h.windows.erase(hwnd);
@@ -142,26 +144,31 @@ void ApplyCursor() {
 
 void Present(Host& h, HWND hwnd) {
   auto it = h.windows.find(hwnd);
-  GdiSurface* s = PlatformWindowSurface(hwnd);
-  if (it == h.windows.end() || s == nullptr) return;
+  if (it == h.windows.end()) return;
   SDL_Surface* target = SDL_GetWindowSurface(it->second);
   if (target == nullptr) return;
-  std::lock_guard<std::recursive_mutex> g(s->lock);
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels.data(), s->width, s->height, 32,
-                                                        s->stride * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (src == nullptr) return;
-  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(src, nullptr, target, nullptr);
-  SDL_FreeSurface(src);
+  // The caret's place, read before the surface is held.
   HWND owner;
   RECT caret;
-  if (PlatformCaretShown(&owner, &caret) && GetAncestor(owner, GA_ROOT) == hwnd) {
+  bool showCaret = PlatformCaretShown(&owner, &caret) && GetAncestor(owner, GA_ROOT) == hwnd;
+  if (showCaret) {
     POINT o{0, 0};
     MapWindowPoints(owner, nullptr, &o, 1);
     RECT top;
     GetWindowRect(hwnd, &top);
-    SDL_Rect r{caret.left + o.x - top.left, caret.top + o.y - top.top, caret.right - caret.left,
-               caret.bottom - caret.top};
+    OffsetRect(&caret, o.x - top.left, o.y - top.top);
+  }
+  bool copied = PlatformWithWindowSurface(hwnd, [&](GdiSurface* s) {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels.data(), s->width, s->height, 32,
+                                                          s->stride * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (src == nullptr) return;
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(src, nullptr, target, nullptr);
+    SDL_FreeSurface(src);
+  });
+  if (!copied) return;
+  if (showCaret) {
+    SDL_Rect r{caret.left, caret.top, caret.right - caret.left, caret.bottom - caret.top};
     SDL_FillRect(target, &r, SDL_MapRGB(target->format, 0, 0, 0));
   }
   SDL_UpdateWindowSurface(it->second);

@@ -222,3 +222,12 @@ GdiSurface* PlatformWindowSurface(HWND topLevel) {
   Wnd* w = FindLocked(topLevel);
   return w != nullptr ? w->surface : nullptr;
 }
+
+bool PlatformWithWindowSurface(HWND topLevel, const std::function<void(GdiSurface*)>& fn) {
+  Lock lock(Mutex());
+  Wnd* w = FindLocked(topLevel);
+  if (w == nullptr || w->surface == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> g(w->surface->lock);
+  fn(w->surface);
+  return true;
+}
