@@ -289,8 +289,13 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
   const ScaleFactors& s = sf_[ch];
   float* out = spectrum_[ch];
 
-  // Multiplier of every line in Huffman order.
-  float mult[576];
+  // Multiplier of each band in Huffman order, as (end line, multiplier) segments.
+  struct Segment {
+    int end;
+    float mult;
+  };
+  Segment segments[48];
+  int count = 0;
   const int gain = g.globalGain - 210;
   const int sfShift = 2 * (1 + g.sfScale);
   int line = 0;
@@ -299,20 +304,26 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     for (int b = 0; b < 22 && line < 576; ++b) {
       if (shortBlocks && bands.longBounds[b] >= 36) break;
       const int pre = g.preflag ? kMpaPretab[b] : 0;
-      const float m = Gain(gain - sfShift * (s.longSf[b] + pre));
-      for (; line < bands.longBounds[b + 1]; ++line) mult[line] = m;
+      line = bands.longBounds[b + 1];
+      segments[count++] = {line, Gain(gain - sfShift * (s.longSf[b] + pre))};
     }
   }
   if (shortBlocks) {
     for (int b = g.mixed ? 3 : 0; b < 13 && line < 576; ++b) {
       const int width = bands.shortBounds[b + 1] - bands.shortBounds[b];
       for (int w = 0; w < 3; ++w) {
-        const float m = Gain(gain - 8 * g.subblockGain[w] - sfShift * s.shortSf[b][w]);
-        for (int i = 0; i < width && line < 576; ++i) mult[line++] = m;
+        line = std::min(line + width, 576);
+        segments[count++] = {line, Gain(gain - 8 * g.subblockGain[w] - sfShift * s.shortSf[b][w])};
       }
     }
   }
-  for (; line < 576; ++line) mult[line] = 0.0f;
+  segments[count++] = {1 << 20, 0.0f};  // lines past the last band
+  const Segment* seg = segments;
+  // Lines only move forward, so the band of a line is found by stepping on.
+  auto multAt = [&seg](int i) {
+    while (i >= seg->end) ++seg;
+    return seg->mult;
+  };
 
   const int bigEnd = std::min(g.bigValues * 2, 576);
   int i = 0;
@@ -323,7 +334,8 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     const int table = g.tableSelect[region];
     if (table == 4 || table == 14) return false;  // not defined by the standard
     if (table == 0) {
-      for (; i < regionEnd; ++i) out[i] = 0.0f;
+      if (regionEnd > i) std::fill(out + i, out + regionEnd, 0.0f);
+      i = std::max(i, regionEnd);
       continue;
     }
     const MpaHuffmanLookup& lut = MpaBigValueLookup(table);
@@ -335,13 +347,13 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
       float vx = 0.0f, vy = 0.0f;
       if (x) {
         if (x == 15 && linbits) x += static_cast<int>(br.Read(linbits));
-        vx = t.pow43[x] * mult[i];
+        vx = t.pow43[x] * multAt(i);
         if (br.Read(1)) vx = -vx;
         extent = i + 1;
       }
       if (y) {
         if (y == 15 && linbits) y += static_cast<int>(br.Read(linbits));
-        vy = t.pow43[y] * mult[i + 1];
+        vy = t.pow43[y] * multAt(i + 1);
         if (br.Read(1)) vy = -vy;
         extent = i + 2;
       }
@@ -359,7 +371,8 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     for (int k = 0; k < 4; ++k) {
       v[k] = 0.0f;
       if (sym & (8u >> k)) {
-        v[k] = br.Read(1) ? -mult[i + k] : mult[i + k];
+        const float m = multAt(i + k);
+        v[k] = br.Read(1) ? -m : m;
         last = k;
       }
     }
@@ -368,7 +381,7 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     if (last >= 0) extent = i + last + 1;
     i += 4;
   }
-  for (; i < 576; ++i) out[i] = 0.0f;
+  if (i < 576) std::fill(out + i, out + 576, 0.0f);
   extent_[ch] = extent;
   return true;
 }
