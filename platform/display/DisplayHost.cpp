@@ -221,6 +221,13 @@ int DisplayIdle() {
   }
   for (HWND hwnd : dirty) Present(h, hwnd);
   ApplyCursor();
+  // While a window has the capture the pointer is followed outside our windows too.
+  static bool captured = false;
+  bool want = GetCapture() != nullptr;
+  if (want != captured) {
+    SDL_CaptureMouse(want ? SDL_TRUE : SDL_FALSE);
+    captured = want;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) DisplayHandleEvent(e, 0);
   return 10;
