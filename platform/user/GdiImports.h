@@ -2,5 +2,3 @@
 #pragma once
 
 #include "platform/gdi/Gdi.h"
-
-PLATFORM_API int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
