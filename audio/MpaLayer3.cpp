@@ -105,12 +105,23 @@ inline std::uint32_t ReadSymbol(MpaBitReader& br, const std::uint32_t* entries) 
 // The 18 distinct outputs of the 36-point IMDCT of one subband.
 inline void Imdct18Rows(const float* x, const float (*table)[20], float* rows) {
 #if defined(__SSE2__)
-  __m128 acc[5] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+  // Five named accumulators so that they stay in registers.
+  __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps(),
+         a4 = _mm_setzero_ps();
   for (int k = 0; k < 18; ++k) {
     const __m128 xk = _mm_set1_ps(x[k]);
-    for (int c = 0; c < 5; ++c) acc[c] = _mm_add_ps(acc[c], _mm_mul_ps(xk, _mm_load_ps(table[k] + 4 * c)));
+    const float* row = table[k];
+    a0 = _mm_add_ps(a0, _mm_mul_ps(xk, _mm_load_ps(row)));
+    a1 = _mm_add_ps(a1, _mm_mul_ps(xk, _mm_load_ps(row + 4)));
+    a2 = _mm_add_ps(a2, _mm_mul_ps(xk, _mm_load_ps(row + 8)));
+    a3 = _mm_add_ps(a3, _mm_mul_ps(xk, _mm_load_ps(row + 12)));
+    a4 = _mm_add_ps(a4, _mm_mul_ps(xk, _mm_load_ps(row + 16)));
   }
-  for (int c = 0; c < 5; ++c) _mm_store_ps(rows + 4 * c, acc[c]);
+  _mm_store_ps(rows, a0);
+  _mm_store_ps(rows + 4, a1);
+  _mm_store_ps(rows + 8, a2);
+  _mm_store_ps(rows + 12, a3);
+  _mm_store_ps(rows + 16, a4);
 #else
   for (int r = 0; r < 20; ++r) rows[r] = 0.0f;
   for (int k = 0; k < 18; ++k)
