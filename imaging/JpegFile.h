@@ -1,0 +1,31 @@
+// JPEG files and frames to and from packed RGB buffers (rows top-down, 3 bytes a pixel), and the
+// buffer manipulations their callers need. Every buffer returned is the caller's (delete[]).
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Types.h"
+
+struct jpeg_common_struct;
+
+class JpegFile {
+ public:
+  static BYTE* ReadToRgb(CString path, UINT* width, UINT* height);
+  static BOOL ReadDimensions(CString path, UINT* width, UINT* height);
+  // A header-less frame (its own SOI, then scan data) decoded behind the standard tables.
+  static BYTE* DecodeFrame(const BYTE* frame, UINT length, UINT* outWidth, UINT* outHeight, UINT width,
+                           UINT height);
+  static BOOL WriteFromRgb(CString path, const BYTE* rgb, UINT width, UINT height, BOOL colour, int quality);
+  static int EncodeToMemory(BYTE* out, UINT capacity, const BYTE* rgb, UINT width, UINT height, BOOL colour,
+                            int quality);
+
+  static BYTE* PadRows(const BYTE* rgb, UINT width, UINT height, UINT* stride);
+  static BYTE* UnpadRows(const BYTE* padded, UINT width, UINT stride, UINT height);
+  static BOOL FlipRows(BYTE* buffer, UINT rowBytes, UINT height);
+  static BOOL SwapRedBlue(BYTE* rgb, UINT width, UINT height);
+  static BOOL ToGrey(BYTE* rgb, UINT width, UINT height);
+
+  [[noreturn]] static void OnFatalError(jpeg_common_struct* cinfo);
+
+  // Pictures above this many pixels are refused before anything is allocated for them.
+  static constexpr unsigned long long kMaxPixels = 1ull << 26;
+};
