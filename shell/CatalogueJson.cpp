@@ -61,6 +61,8 @@ bool ReadFileText(const char* path, std::string& text) {
 
 void ShowStatus() { SendPrivateNotify(g_hMainWnd, PN_STATUS_TEXT, 1); }
 
+void MergeKeyPhraseInfo(const std::vector<KeyPhraseInfo>& items, int kind, int& added, int& changed);
+
 }  // namespace
 
 bool ReadDictionaryReply(const std::string& text, DictionaryReply& out) {
@@ -147,17 +149,19 @@ void ParseDictionaries(const char* path) {
   std::string text;
   DictionaryReply reply;
   if (!ReadFileText(path, text) || !ReadDictionaryReply(text, reply)) return;
-  std::lock_guard<std::mutex> lock(CatalogueMutex());
-  const auto& tables = DictTables();
-  for (std::size_t m = 0; m < tables.size(); ++m) {
-    const auto& member = reply.members[m];
-    if (!member.present) continue;
-    const DictTable& dict = tables[m];
-    dict.count->store(0);
-    for (std::size_t i = 0; i < member.entries.size(); ++i) dict.table[i] = member.entries[i];
-    dict.count->store(static_cast<int>(member.entries.size()));
-    SaveDictionaryFile(dict);
-    if (dict.kind == 1) RebuildArtistFetchTable(true);
+  {
+    std::lock_guard<std::mutex> lock(CatalogueMutex());
+    const auto& tables = DictTables();
+    for (std::size_t m = 0; m < tables.size(); ++m) {
+      const auto& member = reply.members[m];
+      if (!member.present) continue;
+      const DictTable& dict = tables[m];
+      dict.count->store(0);
+      for (std::size_t i = 0; i < member.entries.size(); ++i) dict.table[i] = member.entries[i];
+      dict.count->store(static_cast<int>(member.entries.size()));
+      SaveDictionaryFile(dict);
+      if (dict.kind == 1) RebuildArtistFetchTable(true);
+    }
   }
   if (g_nArtistDictCount > 0 || g_nKeyTypeDictCount > 0 || g_nPhraseTypeDictCount > 0) {
     std::snprintf(g_szStatusText, sizeof g_szStatusText, "字典信息更新完成 %d %d", g_nKeyTypeDictCount.load(),
@@ -170,15 +174,30 @@ int ParseKeyPhraseInfo(const char* path, int kind) {
   std::string text;
   std::vector<KeyPhraseInfo> items;
   if (!ReadFileText(path, text) || !ReadKeyPhraseReply(text, kind, items) || items.empty()) return 0;
-  std::lock_guard<std::mutex> lock(CatalogueMutex());
-  if (!AllocateRecordArrays()) return 0;
+  int added = 0, changed = 0;
+  {
+    std::lock_guard<std::mutex> lock(CatalogueMutex());
+    if (!AllocateRecordArrays()) return 0;
+    MergeKeyPhraseInfo(items, kind, added, changed);
+    SaveKeyPhraseFile();
+  }
+  std::snprintf(g_szStatusText, sizeof g_szStatusText,
+                kind == 2 ? "下载解析关键字完成 增加%d 改变%d 总%d" : "下载解析短语完成 增加%d 改变%d 总%d", added,
+                changed, g_nKeyPhraseCount.load());
+  // Sent outside the lock: the window that shows it may read the tables.
+  ShowStatus();
+  return 0;
+}
+
+namespace {
+
+void MergeKeyPhraseInfo(const std::vector<KeyPhraseInfo>& items, int kind, int& added, int& changed) {
   // First record of each (text, kind, artist, category), as a scan from the start would find it.
   std::map<std::tuple<std::string, int, int, int>, int> index;
   for (int i = g_nKeyPhraseCount - 1; i >= 0; --i) {
     const KeyPhraseRecord& r = g_pKeyPhraseRecords[i];
     if (r.text[0]) index[{r.text, r.kind, r.artistId, r.category}] = i;
   }
-  int added = 0, changed = 0;
   for (const auto& k : items) {
     KeyPhraseRecord probe{};
     CopyText(probe.text, sizeof probe.text, k.name);
@@ -209,13 +228,9 @@ int ParseKeyPhraseInfo(const char* path, int kind) {
     if (r.text[0]) index.emplace(std::make_tuple(std::string(r.text), kind, r.artistId, r.category), slot);
     ++added;
   }
-  SaveKeyPhraseFile();
-  std::snprintf(g_szStatusText, sizeof g_szStatusText,
-                kind == 2 ? "下载解析关键字完成 增加%d 改变%d 总%d" : "下载解析短语完成 增加%d 改变%d 总%d", added,
-                changed, g_nKeyPhraseCount.load());
-  ShowStatus();
-  return 0;
 }
+
+}  // namespace
 
 int ParseKeyPhraseMp3Info(const char* path, int kind) {
   std::string text;

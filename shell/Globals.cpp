@@ -38,6 +38,19 @@ char g_szAnnouncedPictureId[kPathBufferSize] = "";
 BYTE g_bLocalTestMode = 0;
 char g_szStatusText[kStatusTextSize] = "";
 COLORREF g_crInterfaceTint = 0xAC6A10;
+COLORREF g_crThemeFace = 0xAC6A10;
+COLORREF g_crThemeShade = 0;
+COLORREF g_crThemeText = 0;
+std::atomic<BYTE> g_bSpeechPaused{0};
+std::atomic<BYTE> g_bOutputEffectsOn{0};
+std::atomic<BYTE> g_bVoiceAdjustShown{0};
+
+BYTE* g_pTemplateAudio = nullptr;
+int g_nTemplateAudioBytes = 0;
+
+CNoticeDlg* g_pNoticeDlg = nullptr;
+CUpdateDlg* g_pUpdateDlg = nullptr;
+CAnalyseProgressDlg* g_pAnalyseDlg = nullptr;
 
 const char kLocalDataBaseUrl[] = "http://127.0.0.1/mp3web/testjson/";
 const char kLocalClipBaseUrl[] = "http://127.0.0.1/mp3web/mp3key/";

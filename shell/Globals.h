@@ -56,6 +56,23 @@ extern char g_szAnnouncedPictureId[kPathBufferSize];
 extern BYTE g_bLocalTestMode;
 extern char g_szStatusText[kStatusTextSize];
 extern COLORREF g_crInterfaceTint;
+extern COLORREF g_crThemeFace;
+extern COLORREF g_crThemeShade;
+extern COLORREF g_crThemeText;
+extern std::atomic<BYTE> g_bSpeechPaused;
+extern std::atomic<BYTE> g_bOutputEffectsOn;
+extern std::atomic<BYTE> g_bVoiceAdjustShown;
+
+// Audio of the loaded advertisement template.
+extern BYTE* g_pTemplateAudio;
+extern int g_nTemplateAudioBytes;
+
+class CNoticeDlg;
+class CUpdateDlg;
+class CAnalyseProgressDlg;
+extern CNoticeDlg* g_pNoticeDlg;
+extern CUpdateDlg* g_pUpdateDlg;
+extern CAnalyseProgressDlg* g_pAnalyseDlg;
 
 // Held while the synchronisation rewrites the record arrays, the dictionary tables and
 // their files; another writer of the same tables takes it too.

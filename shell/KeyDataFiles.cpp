@@ -60,6 +60,7 @@ void TerminateKeyRecord(KeyPhraseRecord& r) {
   r.text[sizeof r.text - 1] = '\0';
   r.clip[sizeof r.clip - 1] = '\0';
   for (auto& u : r.users) u[sizeof u - 1] = '\0';
+  if (!IsPlainFileName(r.clip)) std::memset(r.clip, 0, sizeof r.clip);
 }
 
 void TerminateAdRecord(AdCatalogueRecord& r) {
