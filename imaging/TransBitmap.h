@@ -1,0 +1,41 @@
+// Bitmaps the window-frame skin draws with: plain, stretched and colour-keyed blits, and the
+// window region of every pixel that is not the key colour.
+#pragma once
+
+#include "platform/gdi/Gdi.h"
+
+// Holds a device-dependent bitmap handle as the class library's bitmap object would; the handle
+// is deleted with the object.
+class CPictureBitmap {
+ public:
+  CPictureBitmap() = default;
+  CPictureBitmap(const CPictureBitmap&) = delete;
+  CPictureBitmap& operator=(const CPictureBitmap&) = delete;
+  virtual ~CPictureBitmap() { DeleteObject(); }
+
+  HBITMAP GetSafeHandle() const { return m_hObject; }
+  operator HBITMAP() const { return m_hObject; }  // NOLINT: as the class library's
+  BOOL Attach(HBITMAP bmp);
+  HBITMAP Detach();
+  BOOL DeleteObject();
+  int GetBitmap(BITMAP* bm) const;
+
+ protected:
+  HBITMAP m_hObject = nullptr;
+};
+
+class CTransBitmap : public CPictureBitmap {
+ public:
+  ~CTransBitmap() override = default;
+
+  int Draw(HDC dc, int x, int y, const RECT* src);
+  int DrawInRect(HDC dc, const RECT* dst);
+  int DrawKeyed(HDC dc, int x, int y, const RECT* src, COLORREF key, BOOL transparent);
+  int DrawTransparent(HDC dc, int x, int y, COLORREF key);
+  int StretchDraw(HDC dc, const RECT* dst, const RECT* src);
+  int StretchDrawWhole(HDC dc, const RECT* placement);
+  HRGN CreateRegion(COLORREF key);
+};
+
+void DrawTransparentBitmap(HDC dst, int x, int y, int w, int h, HBITMAP src, int sx, int sy, COLORREF key,
+                           HPALETTE palette);
