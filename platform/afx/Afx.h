@@ -1,0 +1,10 @@
+// The class library: resources, dialogs and the window classes over them.
+#pragma once
+
+#include "platform/afx/DialogManager.h"
+#include "platform/afx/ResourceScript.h"
+#include "platform/afx/Resources.h"
+#include "platform/afx/MessageMap.h"
+#include "platform/afx/Wnd.h"
+#include "platform/afx/Dialog.h"
+#include "platform/afx/DataExchange.h"

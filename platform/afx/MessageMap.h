@@ -1,0 +1,103 @@
+// Message maps: tables of handlers per class, searched from the most derived class to CWnd.
+#pragma once
+
+#include "platform/base/Types.h"
+
+class CWnd;
+struct NMHDR;
+
+// Messages reflected to the control that sent them are looked up as this base plus the message.
+#define WM_REFLECT_BASE 0xBC00
+
+using AfxHandlerThunk = LRESULT (*)(CWnd* target, WPARAM wParam, LPARAM lParam);
+
+struct AFX_MSGMAP_ENTRY {
+  UINT nMessage;  // 0 ends the table
+  UINT nCode;     // control notification or WM_NOTIFY code
+  UINT nID;       // first control or command id
+  UINT nLastID;   // last id of a range
+  const UINT* pRegistered;  // registered message number, read when dispatching
+  AfxHandlerThunk pfn;
+};
+
+struct AFX_MSGMAP {
+  const AFX_MSGMAP* (*pfnGetBaseMap)();
+  const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+#define afx_msg
+
+#define DECLARE_MESSAGE_MAP()                  \
+ protected:                                    \
+  static const AFX_MSGMAP* GetThisMessageMap(); \
+  const AFX_MSGMAP* GetMessageMap() const override;
+
+// Handlers are reached through small thunks made in the scope of the class, so that protected
+// handlers can be named and the handler's own signature is checked by the compiler.
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                              \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }         \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                         \
+    using ThisClass = theClass;                                                             \
+    using TheBaseClass = baseClass;                                                         \
+    static const AFX_MSGMAP_ENTRY entries[] = {
+#define END_MESSAGE_MAP()                                                       \
+  { 0, 0, 0, 0, nullptr, nullptr }                                              \
+  }                                                                             \
+  ;                                                                             \
+  static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]}; \
+  return &map;                                                                  \
+  }
+
+#define AFX_THUNK(body) \
+  [](CWnd* afxTarget, WPARAM wParam, LPARAM lParam) -> LRESULT { \
+    auto* self = static_cast<ThisClass*>(afxTarget);             \
+    (void)self;                                                   \
+    (void)wParam;                                                 \
+    (void)lParam;                                                 \
+    body                                                          \
+  }
+
+#define ON_MESSAGE(message, memberFxn) \
+  {message, 0, 0, 0, nullptr, AFX_THUNK(return self->memberFxn(wParam, lParam);)},
+#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn) \
+  {0xC000, 0, 0, 0, &nMessageVariable, AFX_THUNK(return self->memberFxn(wParam, lParam);)},
+#define ON_COMMAND(id, memberFxn) \
+  {WM_COMMAND, 0, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, AFX_THUNK(self->memberFxn(); return 0;)},
+#define ON_COMMAND_RANGE(id, idLast, memberFxn)                                       \
+  {WM_COMMAND, 0, static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr,         \
+   AFX_THUNK(self->memberFxn(static_cast<UINT>(LOWORD(wParam))); return 0;)},
+#define ON_CONTROL(code, id, memberFxn)                                                          \
+  {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+   AFX_THUNK(self->memberFxn(); return 0;)},
+#define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(0, id, memberFxn)
+#define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(5, id, memberFxn)
+#define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(0x0300, id, memberFxn)
+#define ON_EN_KILLFOCUS(id, memberFxn) ON_CONTROL(0x0200, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(1, id, memberFxn)
+#define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(1, id, memberFxn)
+#define ON_LBN_DBLCLK(id, memberFxn) ON_CONTROL(2, id, memberFxn)
+#define ON_NOTIFY(code, id, memberFxn)                                                           \
+  {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), nullptr,  \
+   AFX_THUNK(LRESULT afxResult = 0; self->memberFxn(reinterpret_cast<NMHDR*>(lParam), &afxResult); \
+             return afxResult;)},
+#define ON_CONTROL_REFLECT(code, memberFxn)                                       \
+  {WM_REFLECT_BASE + WM_COMMAND, static_cast<UINT>(code), 0, 0, nullptr,         \
+   AFX_THUNK(self->memberFxn(); return 0;)},
+#define ON_NOTIFY_REFLECT(code, memberFxn)                                                       \
+  {WM_REFLECT_BASE + WM_NOTIFY, static_cast<UINT>(code), 0, 0, nullptr,                         \
+   AFX_THUNK(LRESULT afxResult = 0; self->memberFxn(reinterpret_cast<NMHDR*>(lParam), &afxResult); \
+             return afxResult;)},
+
+#define ON_WM_TIMER() \
+  {WM_TIMER, 0, 0, 0, nullptr, AFX_THUNK(self->OnTimer(static_cast<UINT_PTR>(wParam)); return 0;)},
+#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, nullptr, AFX_THUNK(self->OnDestroy(); return 0;)},
+#define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, nullptr, AFX_THUNK(self->OnClose(); return 0;)},
+#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, nullptr, AFX_THUNK(self->OnPaint(); return 0;)},
+#define ON_WM_SIZE()                                                                          \
+  {WM_SIZE, 0, 0, 0, nullptr,                                                                 \
+   AFX_THUNK(self->OnSize(static_cast<UINT>(wParam), static_cast<short>(LOWORD(lParam)),      \
+                          static_cast<short>(HIWORD(lParam)));                                \
+             return 0;)},
+#define ON_WM_SHOWWINDOW()                                                                        \
+  {WM_SHOWWINDOW, 0, 0, 0, nullptr,                                                               \
+   AFX_THUNK(self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); return 0;)},

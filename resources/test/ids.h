@@ -1,0 +1,4 @@
+#define IDD_SAMPLE 100
+#define IDC_NAME 1001
+#define IDC_COUNT 1002
+#define IDS_GREETING 201

@@ -1,0 +1,274 @@
+// Dialogs from templates: geometry, modal loops serving other threads, keyboard and items.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "AfxFixture.h"
+
+namespace afxtest {
+namespace {
+
+constexpr UINT kWork = WM_APP + 1;
+
+class DialogTest : public AfxTest {};
+
+INT_PTR CALLBACK QuietProc(HWND, UINT m, WPARAM, LPARAM) {
+  return m == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(DialogTest, TemplateGeometryFollowsTheDialogFont) {
+  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, QuietProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(dlg, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  DialogUnits u = DialogUnitsOfFont(font);
+  // A 9 point face at 96 dpi: cells 12 pixels high, average width about half of that.
+  EXPECT_EQ(u.baseY, 12);
+  EXPECT_GE(u.baseX, 5);
+  EXPECT_LE(u.baseX, 8);
+
+  RECT client;
+  GetClientRect(dlg, &client);
+  EXPECT_EQ(client.right, 200 * u.baseX / 4);
+  EXPECT_EQ(client.bottom, 100 * u.baseY / 8);
+
+  HWND ok = GetDlgItem(dlg, IDOK);
+  ASSERT_NE(ok, nullptr);
+  RECT rc;
+  GetWindowRect(ok, &rc);
+  POINT origin{0, 0};
+  ClientToScreen(dlg, &origin);
+  EXPECT_EQ(rc.left - origin.x, 90 * u.baseX / 4);
+  EXPECT_EQ(rc.top - origin.y, 80 * u.baseY / 8);
+  EXPECT_EQ(rc.right - rc.left, 50 * u.baseX / 4);
+  EXPECT_EQ(rc.bottom - rc.top, 14 * u.baseY / 8);
+
+  RECT mapped{90, 80, 140, 94};
+  ASSERT_TRUE(MapDialogRect(dlg, &mapped));
+  POINT tl{rc.left, rc.top};
+  ScreenToClient(dlg, &tl);
+  EXPECT_EQ(mapped.left, tl.x);
+  EXPECT_EQ(mapped.bottom - mapped.top, rc.bottom - rc.top);
+
+  char caption[64];
+  GetWindowTextA(dlg, caption, sizeof caption);
+  EXPECT_STREQ(caption, "示例对话框");
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(ok, WM_GETFONT, 0, 0)), font);
+  EXPECT_FALSE(IsWindowVisible(dlg));
+  DestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, ChildTemplatesBecomeControlParentPages) {
+  HWND owner = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, QuietProc, 0);
+  HWND page = CreateDialogParam(Module(), "page", owner, QuietProc, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(GetParent(page), owner);
+  EXPECT_TRUE(GetWindowLongA(page, GWL_STYLE) & WS_CHILD);
+  ShowWindow(owner, SW_SHOW);
+  ShowWindow(page, SW_SHOW);
+  // Tabbing walks into the page's controls as if they were the owner's.
+  HWND inPage = GetDlgItem(page, 10);
+  HWND cancel = GetDlgItem(owner, IDCANCEL);
+  EXPECT_EQ(GetNextDlgTabItem(owner, cancel, FALSE), inPage);
+  EXPECT_EQ(GetNextDlgTabItem(owner, inPage, TRUE), cancel);
+  DestroyWindow(owner);
+  EXPECT_FALSE(IsWindow(page));
+}
+
+struct ModalRun {
+  std::atomic<int> served{0};
+  std::atomic<int> wrong{0};
+  std::thread worker;
+};
+
+INT_PTR CALLBACK WorkerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  auto* run = reinterpret_cast<ModalRun*>(GetWindowLongPtrA(h, DWLP_USER));
+  switch (m) {
+    case WM_INITDIALOG:
+      run = reinterpret_cast<ModalRun*>(l);
+      SetWindowLongPtrA(h, DWLP_USER, l);
+      run->worker = std::thread([h, run] {
+        for (int i = 0; i < 50; ++i)
+          if (SendMessageA(h, kWork, static_cast<WPARAM>(i), 0) != i + 1) ++run->wrong;
+        // A message box on the interface thread must keep serving too.
+        SendMessageA(h, kWork, 1000, 0);
+        PostMessageA(h, WM_COMMAND, IDOK, 0);
+      });
+      return TRUE;
+    case kWork:
+      if (w == 1000) {
+        MessageBoxA(h, "worker done", "test", MB_OK);
+        return TRUE;
+      }
+      ++run->served;
+      SetWindowLongPtrA(h, DWLP_MSGRESULT, static_cast<LONG_PTR>(w + 1));
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(w) == IDOK) EndDialog(h, 42);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+TEST_F(DialogTest, ModalDialogAndMessageBoxKeepServingAWorkersSends) {
+  std::atomic<int> boxes{0};
+  std::thread::id boxThread;
+  PlatformSetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
+    ++boxes;
+    boxThread = std::this_thread::get_id();
+    EXPECT_STREQ(text, "worker done");
+    return IDOK;
+  });
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "AfxTestOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "AfxTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  ModalRun run;
+  INT_PTR r = DialogBoxParam(Module(), MAKEINTRESOURCE(100), owner, WorkerProc, reinterpret_cast<LPARAM>(&run));
+  run.worker.join();
+  PlatformSetMessageBoxHandler(nullptr);
+  EXPECT_EQ(r, 42);
+  EXPECT_EQ(run.served, 50);
+  EXPECT_EQ(run.wrong, 0);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(boxThread, std::this_thread::get_id());
+  EXPECT_TRUE(IsWindowEnabled(owner));  // given back when the dialog ended
+  DestroyWindow(owner);
+}
+
+struct KeyRun {
+  std::vector<int> commands;
+};
+
+INT_PTR CALLBACK RecordingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_INITDIALOG) {
+    SetWindowLongPtrA(h, DWLP_USER, l);
+    return TRUE;
+  }
+  if (m == WM_COMMAND) {
+    reinterpret_cast<KeyRun*>(GetWindowLongPtrA(h, DWLP_USER))->commands.push_back(LOWORD(w));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+MSG KeyDown(HWND h, UINT vk) {
+  MSG m{};
+  m.hwnd = h;
+  m.message = WM_KEYDOWN;
+  m.wParam = vk;
+  return m;
+}
+
+TEST_F(DialogTest, EnterEscapeAndTabFollowTheDefaultButton) {
+  KeyRun run;
+  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, RecordingProc,
+                               reinterpret_cast<LPARAM>(&run));
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  PlatformPumpMessages();
+  HWND name = GetDlgItem(dlg, 1001), count = GetDlgItem(dlg, 1002);
+  EXPECT_EQ(GetFocus(), name);  // WM_INITDIALOG said TRUE: the first tab stop has the focus
+  EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+
+  const struct {
+    HWND target;
+    UINT vk;
+    int command;  // 0: none
+  } cases[] = {
+      {name, VK_RETURN, IDOK},
+      {name, VK_ESCAPE, IDCANCEL},
+      {count, VK_RETURN, IDOK},
+  };
+  for (const auto& c : cases) {
+    run.commands.clear();
+    MSG m = KeyDown(c.target, c.vk);
+    EXPECT_TRUE(IsDialogMessage(dlg, &m));
+    ASSERT_EQ(run.commands.size(), 1u) << c.vk;
+    EXPECT_EQ(run.commands[0], c.command);
+  }
+
+  // The default moves to Cancel: its look follows and Enter now presses it.
+  SendMessageA(dlg, DM_SETDEFID, IDCANCEL, 0);
+  EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDCANCEL), GWL_STYLE) & 0xF, 1);
+  EXPECT_EQ(GetWindowLongA(GetDlgItem(dlg, IDOK), GWL_STYLE) & 0xF, 0);
+  run.commands.clear();
+  MSG enter = KeyDown(name, VK_RETURN);
+  IsDialogMessage(dlg, &enter);
+  ASSERT_EQ(run.commands.size(), 1u);
+  EXPECT_EQ(run.commands[0], IDCANCEL);
+
+  // Tab walks the tab stops in order and wraps.
+  MSG tab = KeyDown(name, VK_TAB);
+  IsDialogMessage(dlg, &tab);
+  EXPECT_EQ(GetFocus(), count);
+  EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, IDCANCEL), FALSE), name);
+  EXPECT_EQ(GetNextDlgTabItem(dlg, name, TRUE), GetDlgItem(dlg, IDCANCEL));
+
+  // A disabled Cancel is not pressed by Escape.
+  EnableWindow(GetDlgItem(dlg, IDCANCEL), FALSE);
+  run.commands.clear();
+  MSG esc = KeyDown(name, VK_ESCAPE);
+  IsDialogMessage(dlg, &esc);
+  EXPECT_TRUE(run.commands.empty());
+
+  // Messages of other windows are not the dialog's.
+  MSG foreign = KeyDown(nullptr, VK_RETURN);
+  EXPECT_FALSE(IsDialogMessage(dlg, &foreign));
+  DestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, ItemTextAndNumbers) {
+  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, QuietProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_TRUE(SetDlgItemText(dlg, 1001, "歌曲"));
+  char buf[16];
+  EXPECT_EQ(GetDlgItemText(dlg, 1001, buf, sizeof buf), 4u);
+  EXPECT_STREQ(buf, "歌曲");
+  EXPECT_EQ(GetDlgItemText(dlg, 4242, buf, sizeof buf), 0u);
+
+  const struct {
+    const char* text;
+    BOOL isSigned;
+    BOOL ok;
+    UINT value;
+  } cases[] = {
+      {"123", FALSE, TRUE, 123},         {" -45 ", TRUE, TRUE, static_cast<UINT>(-45)},
+      {"-45", FALSE, FALSE, 0},          {"12a", TRUE, FALSE, 0},
+      {"", TRUE, FALSE, 0},              {"4294967295", FALSE, TRUE, 4294967295u},
+      {"4294967296", FALSE, FALSE, 0},   {"2147483648", TRUE, FALSE, 0},
+      {"-2147483648", TRUE, TRUE, 0x80000000u},
+  };
+  for (const auto& c : cases) {
+    SetDlgItemText(dlg, 1002, c.text);
+    BOOL ok = -1;
+    EXPECT_EQ(GetDlgItemInt(dlg, 1002, &ok, c.isSigned), c.value) << c.text;
+    EXPECT_EQ(ok, c.ok) << c.text;
+  }
+  SetDlgItemInt(dlg, 1002, static_cast<UINT>(-7), TRUE);
+  EXPECT_EQ(GetDlgItemText(dlg, 1002, buf, sizeof buf), 2u);
+  EXPECT_STREQ(buf, "-7");
+
+  CheckDlgButton(dlg, IDOK, 1);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDOK), 1u);
+  CheckRadioButton(dlg, IDOK, IDCANCEL, IDCANCEL);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDOK), 0u);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDCANCEL), 1u);
+  DestroyWindow(dlg);
+}
+
+TEST_F(DialogTest, EndingInsideInitDialogNeverShowsTheBox) {
+  auto proc = [](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR {
+    if (m != WM_INITDIALOG) return FALSE;
+    EndDialog(h, 7);
+    return TRUE;
+  };
+  EXPECT_EQ(DialogBoxParam(Module(), MAKEINTRESOURCE(100), nullptr, proc, 0), 7);
+  EXPECT_EQ(DialogBoxParam(Module(), MAKEINTRESOURCE(555), nullptr, proc, 0), -1);
+}
+
+}  // namespace
+}  // namespace afxtest

@@ -1,0 +1,134 @@
+// Resource scripts: parsing, errors, and loading strings, bitmaps and templates per module.
+#include <string>
+
+#include "AfxFixture.h"
+#include "platform/base/CodePage.h"
+
+namespace afxtest {
+namespace {
+
+TEST(ResourceScriptTest, ParsesDefinesStylesTextsAndDialogs) {
+  const std::string script =
+      "#define IDD_X 7\n"
+      "// comment\n"
+      "STRINGTABLE\n  5 \"a\\tb\"\n  6 \"中文\"\nEND\n"
+      "DIALOG IDD_X 1 2 30 40\n"
+      "  STYLE WS_CHILD | 0x4 | DS_CONTROL\n  CAPTION \"标题\"\n  FONT 12 \"楷体_GB2312\"\n"
+      "  CONTROL \"OK\" IDOK \"Button\" BS_DEFPUSHBUTTON|WS_TABSTOP 3 4 50 14 WS_EX_CLIENTEDGE\n"
+      "  CONTROL \"\" IDC_STATIC \"Static\" SS_LEFT | NOT WS_VISIBLE, 1, 1, 2, 2\n"
+      "END\n";
+  ResourceTable t;
+  std::string error;
+  // Scripts are UTF-8 files; the literal above is program text.
+  ASSERT_TRUE(ParseResourceScript(GbToUtf8(script), "/res", t, error)) << error;
+  EXPECT_EQ(t.strings[5], "a\tb");
+  EXPECT_EQ(t.strings[6], "中文");
+  ASSERT_EQ(t.dialogs.count("#7"), 1u);
+  const DialogTemplate& d = t.dialogs["#7"];
+  EXPECT_EQ(d.style, static_cast<DWORD>(WS_CHILD | 0x4 | 0x400));
+  EXPECT_EQ(d.caption, "标题");
+  EXPECT_EQ(d.pointSize, 12);
+  EXPECT_EQ(d.face, "楷体_GB2312");
+  EXPECT_EQ((RECT{d.x, d.y, d.cx, d.cy}.left), 1);
+  ASSERT_EQ(d.items.size(), 2u);
+  EXPECT_EQ(d.items[0].id, IDOK);
+  EXPECT_EQ(d.items[0].className, "Button");
+  EXPECT_EQ(d.items[0].style, static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | 1));
+  EXPECT_EQ(d.items[1].style, static_cast<DWORD>(WS_CHILD));
+  EXPECT_EQ(d.items[0].exStyle, static_cast<DWORD>(WS_EX_CLIENTEDGE));
+  EXPECT_EQ(d.items[1].id, -1);
+  EXPECT_EQ(d.items[1].cy, 2);
+}
+
+TEST(ResourceScriptTest, RejectsMalformedScriptsWithTheLine) {
+  const struct {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"STRINGTABLE\n1 \"x\"\n", "line 2: missing END"},
+      {"FROB 1\n", "line 1: unknown statement FROB"},
+      {"STRINGTABLE\n1 \"open\nEND\n", "line 2: unterminated text"},
+      {"DIALOG 1 0 0 10 10\nCONTROL \"\" 1 \"Button\" NOT 0 0 1 1\nEND\n", "line 2: expected a number"},
+      {"BITMAP 1 \"../secret.png\"\n", "line 1: file name outside the resource folder: ../secret.png"},
+      {"BITMAP 1 \"/etc/passwd\"\n", "line 1: file name outside the resource folder: /etc/passwd"},
+      {"DIALOG 1 0 0 10 10\nCONTROL \"\" 1 \"Button\" WS_NOPE 0 0 1 1\nEND\n", "line 2: unknown name WS_NOPE"},
+      {"DIALOG 1 0 0 10 99999\nEND\n", "line 1: number out of range"},
+      {"END\n", "line 1: END without a block"},
+      {"STRINGTABLE\n70000 \"x\"\nEND\n", "line 2: string id out of range"},
+  };
+  for (const auto& c : cases) {
+    ResourceTable t;
+    std::string error;
+    EXPECT_FALSE(ParseResourceScript(c.script, "/res", t, error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
+  }
+}
+
+TEST(ResourceScriptTest, KeysOfNumericAndTextNames) {
+  EXPECT_EQ(ResourceKey(MAKEINTRESOURCE(300)), "#300");
+  EXPECT_EQ(ResourceKey("#300"), "#300");
+  EXPECT_EQ(ResourceKey("300"), "#300");
+  EXPECT_EQ(ResourceKey("AppIcon"), "APPICON");
+}
+
+class ResourceLoadTest : public AfxTest {};
+
+TEST_F(ResourceLoadTest, StringsLoadAsProgramText) {
+  CString s;
+  ASSERT_TRUE(s.LoadString(201));
+  EXPECT_EQ(std::string(s), "你好，世界");
+  ASSERT_TRUE(s.LoadString(Module(), 202));
+  EXPECT_EQ(std::string(s), "line one\nline \"two\"");
+  EXPECT_FALSE(s.LoadString(999));
+
+  char buf[5];
+  EXPECT_EQ(LoadString(Module(), 202, buf, sizeof buf), 4);
+  EXPECT_STREQ(buf, "line");
+  EXPECT_EQ(LoadString(Module(), 999, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "");
+}
+
+TEST_F(ResourceLoadTest, BitmapsAndIconsComeFromTheModulesFiles) {
+  HBITMAP bmp = LoadBitmap(Module(), MAKEINTRESOURCE(300));
+  ASSERT_NE(bmp, nullptr);
+  BITMAP bm{};
+  ASSERT_NE(GetObject(bmp, sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmWidth, 4);
+  EXPECT_EQ(bm.bmHeight, 3);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  EXPECT_EQ(GetPixel(dc, 1, 2), RGB(255, 160, 200));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bmp);
+
+  HANDLE image = LoadImage(Module(), MAKEINTRESOURCE(300), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
+  EXPECT_NE(image, nullptr);
+  DeleteObject(image);
+  HICON icon = LoadIcon(Module(), "AppIcon");
+  EXPECT_NE(icon, nullptr);
+  DestroyIcon(icon);
+  EXPECT_EQ(LoadBitmap(Module(), MAKEINTRESOURCE(301)), nullptr);
+}
+
+TEST_F(ResourceLoadTest, FindResourceHandleSearchesEveryRegisteredModule) {
+  HINSTANCE fake = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x7E570000));
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), Module());
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(100), RT_DIALOG), Module());
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(201 / 16 + 1), RT_STRING), Module());
+  EXPECT_NE(FindResource(Module(), MAKEINTRESOURCE(300), RT_BITMAP), nullptr);
+  EXPECT_EQ(FindResource(Module(), MAKEINTRESOURCE(300), RT_ICON), nullptr);
+  // A second module with the same script is found while the program's own lacks nothing;
+  // with the resource handle pointing at it, it is asked first.
+  ASSERT_TRUE(AfxRegisterModuleResources(fake, "test"));
+  AfxSetResourceHandle(fake);
+  EXPECT_EQ(AfxGetResourceHandle(), fake);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), fake);
+  AfxSetResourceHandle(nullptr);
+  AfxUnregisterModuleResources(fake);
+  EXPECT_EQ(AfxModuleResources(fake), nullptr);
+  EXPECT_FALSE(AfxRegisterModuleResources(fake, "no-such-module"));
+}
+
+}  // namespace
+}  // namespace afxtest
