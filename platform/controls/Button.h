@@ -1,0 +1,6 @@
+// The button window class.
+#pragma once
+
+namespace controls {
+void RegisterButtonClass();
+}

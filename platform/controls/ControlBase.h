@@ -1,0 +1,45 @@
+// Shared plumbing of the control window procedures.
+#pragma once
+
+#include <string>
+
+#include "platform/controls/ControlConstants.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/user/User.h"
+
+namespace controls {
+
+// Every control keeps its state behind the first pointer of its window extra bytes.
+constexpr int kStateExtra = static_cast<int>(sizeof(void*));
+
+template <class T>
+T* StateOf(HWND hwnd) {
+  return reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, 0));
+}
+template <class T>
+void SetState(HWND hwnd, T* state) {
+  SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+}
+
+DWORD StyleOf(HWND hwnd);
+// WM_COMMAND to the parent with the control's id and `code`.
+void NotifyParent(HWND hwnd, int code);
+// The brush the parent picks with WM_CTLCOLOR*, with the DC's colours set by it; never null.
+HBRUSH ControlColor(HWND hwnd, HDC dc, UINT msg);
+// The font set with WM_SETFONT, else the default GUI font.
+HFONT ControlFont(HWND hwnd, HFONT set);
+// Registers a control class once; used by the start-up registration.
+void RegisterControlClass(const char* name, WNDPROC proc, UINT style, LPCSTR cursor);
+// DRAWITEMSTRUCT sent to the parent of `hwnd` (or `to` when given).
+void SendDrawItem(HWND hwnd, HWND to, DRAWITEMSTRUCT* dis);
+
+// Length in bytes of the GB18030 character at s[i] (1, 2 or 4), never past the end.
+size_t CharLen(const std::string& s, size_t i);
+// The character boundary at or before byte `pos`.
+size_t SnapBack(const std::string& s, size_t pos);
+
+// The in-process text clipboard the edit controls share.
+void SetClipboardText(const std::string& text);
+std::string ClipboardText();
+
+}  // namespace controls

@@ -1,0 +1,689 @@
+// The "Edit" class: single-line and multi-line text entry over GB18030 program text. Positions are byte
+// offsets, and every position the control settles on is a character boundary, so a double-byte
+// character is never split by the caret, a selection, a deletion or the length limit.
+#include "platform/controls/Edit.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/controls/ControlBase.h"
+#include "platform/controls/ControlDraw.h"
+
+namespace controls {
+
+namespace {
+
+constexpr size_t kDefaultLimit = 0x7FFFFFFE;
+constexpr int kMargin = 2;
+
+struct EditState {
+  std::string text;
+  size_t anchor = 0, caret = 0;
+  size_t limit = kDefaultLimit;
+  bool modified = false;
+  bool focus = false;
+  bool dragging = false;
+  HFONT font = nullptr;
+  int scrollX = 0;
+  int firstLine = 0;
+  std::string pending;  // lead bytes of a character still arriving through WM_CHAR
+  std::string undoText;
+  bool canUndo = false;
+  char passwordChar = '*';
+};
+
+bool Multi(HWND h) {
+  return (StyleOf(h) & ES_MULTILINE) != 0;
+}
+bool ReadOnly(HWND h) {
+  return (StyleOf(h) & ES_READONLY) != 0;
+}
+size_t SelMin(const EditState* s) {
+  return std::min(s->anchor, s->caret);
+}
+size_t SelMax(const EditState* s) {
+  return std::max(s->anchor, s->caret);
+}
+
+// A DC of the control with its font selected, released on scope exit.
+class FontDc {
+ public:
+  FontDc(HWND h, EditState* s) : h_(h), dc_(GetDC(h)) { old_ = SelectObject(dc_, ControlFont(h, s->font)); }
+  ~FontDc() {
+    SelectObject(dc_, old_);
+    ReleaseDC(h_, dc_);
+  }
+  HDC dc() const { return dc_; }
+
+ private:
+  HWND h_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+struct Line {
+  size_t start, end;  // end excludes the line break
+};
+
+std::vector<Line> Lines(HWND h, const std::string& t) {
+  std::vector<Line> out;
+  if (!Multi(h)) return {{0, t.size()}};
+  size_t start = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != '\n') continue;
+    size_t end = (i > start && t[i - 1] == '\r') ? i - 1 : i;
+    out.push_back({start, end});
+    start = i + 1;
+  }
+  out.push_back({start, t.size()});
+  return out;
+}
+
+int LineOf(const std::vector<Line>& lines, size_t pos) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (pos <= lines[i].end) return static_cast<int>(i);
+  return static_cast<int>(lines.size()) - 1;
+}
+
+std::string Shown(HWND h, const EditState* s, size_t from, size_t to) {
+  if (!(StyleOf(h) & ES_PASSWORD)) return s->text.substr(from, to - from);
+  size_t n = 0;
+  for (size_t i = from; i < to; i += CharLen(s->text, i)) ++n;
+  return std::string(n, s->passwordChar);
+}
+
+int Width(HDC dc, const std::string& t) {
+  SIZE sz{0, 0};
+  if (!t.empty()) GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &sz);
+  return sz.cx;
+}
+
+int LineHeight(HDC dc) {
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  return tm.tmHeight > 0 ? tm.tmHeight : 16;
+}
+
+RECT Client(HWND h) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  return rc;
+}
+
+// Left edge of a line's text in client coordinates, before scrolling.
+int LineOrigin(HWND h, HDC dc, const EditState* s, const Line& l) {
+  RECT rc = Client(h);
+  DWORD style = StyleOf(h);
+  int w = Width(dc, Shown(h, s, l.start, l.end));
+  int avail = rc.right - rc.left - 2 * kMargin;
+  if (style & ES_RIGHT) return kMargin + std::max(0, avail - w);
+  if (style & ES_CENTER) return kMargin + std::max(0, (avail - w) / 2);
+  return kMargin;
+}
+
+int TopOfText(HWND h, HDC dc) {
+  if (Multi(h)) return 1;
+  RECT rc = Client(h);
+  return std::max(0, (rc.bottom - rc.top - LineHeight(dc)) / 2);
+}
+
+POINT PosToPoint(HWND h, HDC dc, const EditState* s, size_t pos) {
+  auto lines = Lines(h, s->text);
+  int li = LineOf(lines, pos);
+  const Line& l = lines[static_cast<size_t>(li)];
+  int x = LineOrigin(h, dc, s, l) + Width(dc, Shown(h, s, l.start, pos)) - s->scrollX;
+  int y = TopOfText(h, dc) + (li - s->firstLine) * LineHeight(dc);
+  return {x, y};
+}
+
+size_t PointToPos(HWND h, HDC dc, const EditState* s, POINT p) {
+  auto lines = Lines(h, s->text);
+  int li = s->firstLine + (p.y - TopOfText(h, dc)) / LineHeight(dc);
+  li = std::clamp(li, 0, static_cast<int>(lines.size()) - 1);
+  const Line& l = lines[static_cast<size_t>(li)];
+  int x0 = LineOrigin(h, dc, s, l) - s->scrollX;
+  size_t best = l.start;
+  for (size_t i = l.start; i < l.end;) {
+    size_t next = i + CharLen(s->text, i);
+    int left = x0 + Width(dc, Shown(h, s, l.start, i));
+    int right = x0 + Width(dc, Shown(h, s, l.start, next));
+    if (p.x < (left + right) / 2) return i;
+    best = next;
+    i = next;
+  }
+  return best;
+}
+
+void ScrollToCaret(HWND h, EditState* s) {
+  FontDc fd(h, s);
+  HDC dc = fd.dc();
+  RECT rc = Client(h);
+  auto lines = Lines(h, s->text);
+  int li = LineOf(lines, s->caret);
+  int lh = LineHeight(dc);
+  int visibleLines = std::max(1, (rc.bottom - rc.top - 2) / lh);
+  if (li < s->firstLine) s->firstLine = li;
+  if (li >= s->firstLine + visibleLines) s->firstLine = li - visibleLines + 1;
+  const Line& l = lines[static_cast<size_t>(li)];
+  int x = LineOrigin(h, dc, s, l) + Width(dc, Shown(h, s, l.start, s->caret));
+  int width = rc.right - rc.left - kMargin;
+  if (x - s->scrollX > width) s->scrollX = x - width + (rc.right - rc.left) / 4;
+  if (x - s->scrollX < kMargin) s->scrollX = std::max(0, x - kMargin - (rc.right - rc.left) / 4);
+  if (s->scrollX < 0) s->scrollX = 0;
+  if (s->focus) {
+    POINT p = PosToPoint(h, dc, s, s->caret);
+    SetCaretPos(p.x, p.y);
+  }
+}
+
+void Changed(HWND h, EditState* s) {
+  ScrollToCaret(h, s);
+  InvalidateRect(h, nullptr, FALSE);
+  (void)s;
+}
+
+void SetSel(HWND h, EditState* s, size_t anchor, size_t caret) {
+  s->anchor = SnapBack(s->text, std::min(anchor, s->text.size()));
+  s->caret = SnapBack(s->text, std::min(caret, s->text.size()));
+  Changed(h, s);
+}
+
+// Replaces the selection with `in`, keeping within the limit; returns false when nothing changed.
+bool ReplaceSel(HWND h, EditState* s, std::string in, bool notify) {
+  if (!Multi(h)) {
+    // A single line keeps only the first line of what comes in.
+    size_t cut = in.find_first_of("\r\n");
+    if (cut != std::string::npos) in.resize(cut);
+  }
+  size_t a = SelMin(s), b = SelMax(s);
+  size_t room = s->limit - std::min(s->limit, s->text.size() - (b - a));
+  bool truncated = false;
+  if (in.size() > room) {
+    size_t keep = 0;
+    while (keep < in.size() && keep + CharLen(in, keep) <= room) keep += CharLen(in, keep);
+    in.resize(keep);
+    truncated = true;
+  }
+  if (in.empty() && a == b) {
+    if (truncated && notify) NotifyParent(h, EN_MAXTEXT);
+    return false;
+  }
+  s->undoText = s->text;
+  s->canUndo = true;
+  s->text.replace(a, b - a, in);
+  s->anchor = s->caret = a + in.size();
+  s->modified = true;
+  Changed(h, s);
+  if (notify) {
+    if (truncated) NotifyParent(h, EN_MAXTEXT);
+    NotifyParent(h, EN_UPDATE);
+    NotifyParent(h, EN_CHANGE);
+  }
+  return true;
+}
+
+bool CharAllowed(HWND h, unsigned char c) {
+  if ((StyleOf(h) & ES_NUMBER) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+void TypeBytes(HWND h, EditState* s, std::string in) {
+  DWORD style = StyleOf(h);
+  for (char& c : in) {
+    if ((style & ES_UPPERCASE) && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if ((style & ES_LOWERCASE) && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  ReplaceSel(h, s, in, true);
+}
+
+void OnChar(HWND h, EditState* s, unsigned char c) {
+  if (!s->pending.empty()) {
+    s->pending.push_back(static_cast<char>(c));
+    size_t need = CharLen(s->pending + std::string(3, '\x30'), 0);
+    if (s->pending.size() < need) return;
+    std::string ch;
+    ch.swap(s->pending);
+    if (!ReadOnly(h) && !(StyleOf(h) & ES_NUMBER)) TypeBytes(h, s, ch);
+    return;
+  }
+  if (c >= 0x81 && c != 0xFF) {
+    s->pending.assign(1, static_cast<char>(c));
+    return;
+  }
+  if (ReadOnly(h)) return;
+  if (c == '\b') {
+    if (SelMin(s) == SelMax(s) && s->caret > 0) s->anchor = SnapBack(s->text, s->caret - 1);
+    if (SelMin(s) != SelMax(s)) ReplaceSel(h, s, "", true);
+    return;
+  }
+  if (c == '\r') {
+    if (Multi(h)) TypeBytes(h, s, "\r\n");
+    return;
+  }
+  if (c == '\t') {
+    if (Multi(h)) TypeBytes(h, s, "\t");
+    return;
+  }
+  if (c < 0x20 || c == 0x7F) return;
+  if (!CharAllowed(h, c)) {
+    MessageBeep(0);
+    return;
+  }
+  TypeBytes(h, s, std::string(1, static_cast<char>(c)));
+}
+
+size_t NextPos(const EditState* s, size_t pos) {
+  if (pos >= s->text.size()) return s->text.size();
+  size_t n = pos + CharLen(s->text, pos);
+  if (s->text[pos] == '\r' && n < s->text.size() && s->text[n] == '\n') ++n;
+  return n;
+}
+
+size_t PrevPos(const EditState* s, size_t pos) {
+  if (pos == 0) return 0;
+  size_t p = SnapBack(s->text, pos - 1);
+  if (s->text[p] == '\n' && p > 0 && s->text[p - 1] == '\r') --p;
+  return p;
+}
+
+void Copy(EditState* s, HWND h) {
+  if (SelMin(s) == SelMax(s) || (StyleOf(h) & ES_PASSWORD)) return;
+  SetClipboardText(s->text.substr(SelMin(s), SelMax(s) - SelMin(s)));
+}
+
+void MoveCaret(HWND h, EditState* s, size_t to, bool extend) {
+  s->caret = to;
+  if (!extend) s->anchor = to;
+  Changed(h, s);
+}
+
+size_t VerticalMove(HWND h, EditState* s, int lines) {
+  FontDc fd(h, s);
+  POINT p = PosToPoint(h, fd.dc(), s, s->caret);
+  p.y += lines * LineHeight(fd.dc()) + 1;
+  return PointToPos(h, fd.dc(), s, p);
+}
+
+LRESULT OnKeyDown(HWND h, EditState* s, WPARAM vk) {
+  bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  auto lines = Lines(h, s->text);
+  const Line& l = lines[static_cast<size_t>(LineOf(lines, s->caret))];
+  switch (vk) {
+    case VK_LEFT:
+      if (!shift && SelMin(s) != SelMax(s))
+        MoveCaret(h, s, SelMin(s), false);
+      else
+        MoveCaret(h, s, PrevPos(s, s->caret), shift);
+      return 0;
+    case VK_RIGHT:
+      if (!shift && SelMin(s) != SelMax(s))
+        MoveCaret(h, s, SelMax(s), false);
+      else
+        MoveCaret(h, s, NextPos(s, s->caret), shift);
+      return 0;
+    case VK_HOME:
+      MoveCaret(h, s, ctrl ? 0 : l.start, shift);
+      return 0;
+    case VK_END:
+      MoveCaret(h, s, ctrl ? s->text.size() : l.end, shift);
+      return 0;
+    case VK_UP:
+    case VK_DOWN:
+      if (Multi(h)) MoveCaret(h, s, VerticalMove(h, s, vk == VK_UP ? -1 : 1), shift);
+      return 0;
+    case VK_DELETE:
+      if (ReadOnly(h)) return 0;
+      if (shift) {
+        SendMessageA(h, WM_CUT, 0, 0);
+        return 0;
+      }
+      if (SelMin(s) == SelMax(s)) s->anchor = NextPos(s, s->caret);
+      ReplaceSel(h, s, "", true);
+      return 0;
+    case VK_INSERT:
+      if (ctrl) SendMessageA(h, WM_COPY, 0, 0);
+      if (shift) SendMessageA(h, WM_PASTE, 0, 0);
+      return 0;
+    default:
+      break;
+  }
+  if (!ctrl) return 0;
+  switch (vk) {
+    case 'A':
+      SetSel(h, s, 0, s->text.size());
+      break;
+    case 'C':
+      SendMessageA(h, WM_COPY, 0, 0);
+      break;
+    case 'X':
+      SendMessageA(h, WM_CUT, 0, 0);
+      break;
+    case 'V':
+      SendMessageA(h, WM_PASTE, 0, 0);
+      break;
+    case 'Z':
+      SendMessageA(h, WM_UNDO, 0, 0);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void Paint(HWND h, EditState* s, HDC dc) {
+  RECT rc = Client(h);
+  bool disabled = !IsWindowEnabled(h);
+  HBRUSH back = ControlColor(h, dc, ReadOnly(h) || disabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  FillRect(dc, &rc, back);
+  HGDIOBJ oldFont = SelectObject(dc, ControlFont(h, s->font));
+  COLORREF textColor = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
+  int lh = LineHeight(dc);
+  int top = TopOfText(h, dc);
+  bool showSel = s->focus || (StyleOf(h) & ES_NOHIDESEL);
+  size_t a = SelMin(s), b = SelMax(s);
+  auto lines = Lines(h, s->text);
+  SetBkMode(dc, TRANSPARENT);
+  for (size_t i = static_cast<size_t>(s->firstLine); i < lines.size(); ++i) {
+    int y = top + (static_cast<int>(i) - s->firstLine) * lh;
+    if (y > rc.bottom) break;
+    const Line& l = lines[i];
+    int x0 = LineOrigin(h, dc, s, l) - s->scrollX;
+    size_t cuts[4] = {l.start, std::clamp(a, l.start, l.end), std::clamp(b, l.start, l.end), l.end};
+    for (int part = 0; part < 3; ++part) {
+      if (cuts[part] >= cuts[part + 1]) continue;
+      int x = x0 + Width(dc, Shown(h, s, l.start, cuts[part]));
+      std::string piece = Shown(h, s, cuts[part], cuts[part + 1]);
+      bool selected = part == 1 && showSel;
+      if (selected) {
+        RECT sel{x, y, x + Width(dc, piece), y + lh};
+        FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+      }
+      SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
+      TextOut(dc, x, y, piece.c_str(), static_cast<int>(piece.size()));
+    }
+  }
+  SelectObject(dc, oldFont);
+}
+
+void OnSetFocus(HWND h, EditState* s) {
+  s->focus = true;
+  {
+    FontDc fd(h, s);
+    CreateCaret(h, nullptr, 1, LineHeight(fd.dc()));
+  }
+  ScrollToCaret(h, s);
+  ShowCaret(h);
+  InvalidateRect(h, nullptr, FALSE);
+  NotifyParent(h, EN_SETFOCUS);
+}
+
+void OnKillFocus(HWND h, EditState* s) {
+  s->focus = false;
+  s->pending.clear();
+  DestroyCaret();
+  InvalidateRect(h, nullptr, FALSE);
+  NotifyParent(h, EN_KILLFOCUS);
+}
+
+LRESULT OnMouse(HWND h, EditState* s, UINT msg, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (msg) {
+    case WM_LBUTTONDOWN: {
+      if (GetFocus() != h) SetFocus(h);
+      FontDc fd(h, s);
+      MoveCaret(h, s, PointToPos(h, fd.dc(), s, p), GetKeyState(VK_SHIFT) < 0);
+      s->dragging = true;
+      SetCapture(h);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+      // Selects the word (a run of characters up to spaces) under the mouse.
+      FontDc fd(h, s);
+      size_t at = PointToPos(h, fd.dc(), s, p), a = at, b = at;
+      while (a > 0 && !isspace(static_cast<unsigned char>(s->text[a - 1]))) a = PrevPos(s, a);
+      while (b < s->text.size() && !isspace(static_cast<unsigned char>(s->text[b]))) b = NextPos(s, b);
+      SetSel(h, s, a, b);
+      return 0;
+    }
+    case WM_MOUSEMOVE:
+      if (s->dragging && GetCapture() == h) {
+        FontDc fd(h, s);
+        MoveCaret(h, s, PointToPos(h, fd.dc(), s, p), true);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (s->dragging) {
+        s->dragging = false;
+        if (GetCapture() == h) ReleaseCapture();
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT GetLineText(EditState* s, HWND h, WPARAM line, LPARAM buf) {
+  auto lines = Lines(h, s->text);
+  if (buf == 0 || line >= lines.size()) return 0;
+  char* out = reinterpret_cast<char*>(buf);
+  WORD cap = *reinterpret_cast<WORD*>(out);
+  const Line& l = lines[line];
+  size_t n = std::min<size_t>(cap, l.end - l.start);
+  s->text.copy(out, n, l.start);
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT EditMessage(HWND h, EditState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case EM_GETSEL: {
+      DWORD a = static_cast<DWORD>(SelMin(s)), b = static_cast<DWORD>(SelMax(s));
+      if (wParam) *reinterpret_cast<DWORD*>(wParam) = a;
+      if (lParam) *reinterpret_cast<DWORD*>(lParam) = b;
+      return MAKELONG(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
+    }
+    case EM_SETSEL: {
+      auto start = static_cast<long>(static_cast<int>(wParam));
+      auto end = static_cast<long>(static_cast<int>(lParam));
+      if (start < 0) {
+        SetSel(h, s, s->caret, s->caret);
+        return 0;
+      }
+      size_t e = end < 0 ? s->text.size() : static_cast<size_t>(end);
+      SetSel(h, s, static_cast<size_t>(start), e);
+      return 0;
+    }
+    case EM_REPLACESEL:
+      ReplaceSel(h, s, lParam ? reinterpret_cast<const char*>(lParam) : "", true);
+      if (!wParam) s->canUndo = false;
+      return 0;
+    case EM_LIMITTEXT:
+      s->limit = wParam ? static_cast<size_t>(wParam) : kDefaultLimit;
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(s->limit);
+    case EM_GETMODIFY:
+      return s->modified;
+    case EM_SETMODIFY:
+      s->modified = wParam != 0;
+      return 0;
+    case EM_SETREADONLY: {
+      DWORD style = StyleOf(h);
+      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(wParam ? style | ES_READONLY : style & ~ES_READONLY));
+      InvalidateRect(h, nullptr, FALSE);
+      return TRUE;
+    }
+    case EM_GETLINECOUNT:
+      return static_cast<LRESULT>(Lines(h, s->text).size());
+    case EM_LINEINDEX: {
+      auto lines = Lines(h, s->text);
+      int li = static_cast<int>(wParam) < 0 ? LineOf(lines, s->caret) : static_cast<int>(wParam);
+      return li < static_cast<int>(lines.size()) ? static_cast<LRESULT>(lines[static_cast<size_t>(li)].start)
+                                                 : -1;
+    }
+    case EM_LINEFROMCHAR: {
+      auto lines = Lines(h, s->text);
+      size_t pos = static_cast<int>(wParam) < 0 ? s->caret : static_cast<size_t>(wParam);
+      return LineOf(lines, pos);
+    }
+    case EM_LINELENGTH: {
+      auto lines = Lines(h, s->text);
+      size_t pos = static_cast<int>(wParam) < 0 ? s->caret : static_cast<size_t>(wParam);
+      const Line& l = lines[static_cast<size_t>(LineOf(lines, pos))];
+      return static_cast<LRESULT>(l.end - l.start);
+    }
+    case EM_GETLINE:
+      return GetLineText(s, h, wParam, lParam);
+    case EM_CANUNDO:
+      return s->canUndo;
+    case EM_EMPTYUNDOBUFFER:
+      s->canUndo = false;
+      return 0;
+    case EM_SETPASSWORDCHAR:
+      s->passwordChar = wParam ? static_cast<char>(wParam) : '*';
+      SetWindowLongA(h, GWL_STYLE,
+                     static_cast<LONG>(wParam ? StyleOf(h) | ES_PASSWORD : StyleOf(h) & ~ES_PASSWORD));
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return (StyleOf(h) & ES_PASSWORD) ? s->passwordChar : 0;
+    case EM_SCROLLCARET:
+      ScrollToCaret(h, s);
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case EM_GETRECT: {
+      RECT rc = Client(h);
+      InflateRect(&rc, -kMargin, 0);
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = rc;
+      return 0;
+    }
+    default:
+      return DefWindowProcA(h, msg, wParam, lParam);
+  }
+}
+
+LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* s = StateOf<EditState>(h);
+  if (s == nullptr && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* st = new EditState;
+      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) st->text = cs->lpszName;
+      if (!(cs->style & ES_MULTILINE)) st->text = st->text.substr(0, st->text.find_first_of("\r\n"));
+      SetState(h, st);
+      return DefWindowProcA(h, msg, wParam, lParam);
+    }
+    case WM_NCDESTROY:
+      SetState<EditState>(h, nullptr);
+      delete s;
+      return DefWindowProcA(h, msg, wParam, lParam);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      PAINTSTRUCT ps;
+      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(h, &ps);
+      Paint(h, s, dc);
+      if (!wParam) EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_SETTEXT: {
+      std::string t = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      if (!Multi(h)) t = t.substr(0, t.find_first_of("\r\n"));
+      s->text = t;
+      s->anchor = s->caret = 0;
+      s->scrollX = 0;
+      s->firstLine = 0;
+      s->modified = false;
+      s->canUndo = false;
+      Changed(h, s);
+      NotifyParent(h, EN_UPDATE);
+      NotifyParent(h, EN_CHANGE);
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      if (wParam == 0 || lParam == 0) return 0;
+      size_t n = SnapBack(s->text, std::min<size_t>(wParam - 1, s->text.size()));
+      char* out = reinterpret_cast<char*>(lParam);
+      s->text.copy(out, n);
+      out[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(s->text.size());
+    case WM_SETFONT:
+      s->font = reinterpret_cast<HFONT>(wParam);
+      if (s->focus) OnSetFocus(h, s);
+      if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(s->font);
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_SIZE:
+      ScrollToCaret(h, s);
+      return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if (Multi(h)) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_SETFOCUS:
+      OnSetFocus(h, s);
+      return 0;
+    case WM_KILLFOCUS:
+      OnKillFocus(h, s);
+      return 0;
+    case WM_CHAR:
+      OnChar(h, s, static_cast<unsigned char>(wParam));
+      return 0;
+    case WM_KEYDOWN:
+      return OnKeyDown(h, s, wParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      return OnMouse(h, s, msg, lParam);
+    case WM_CAPTURECHANGED:
+      s->dragging = false;
+      return 0;
+    case WM_COPY:
+      Copy(s, h);
+      return 0;
+    case WM_CUT:
+      if (ReadOnly(h)) return 0;
+      Copy(s, h);
+      ReplaceSel(h, s, "", true);
+      return 0;
+    case WM_CLEAR:
+      if (!ReadOnly(h)) ReplaceSel(h, s, "", true);
+      return 0;
+    case WM_PASTE:
+      if (!ReadOnly(h)) {
+        std::string t = ClipboardText();
+        if (StyleOf(h) & ES_NUMBER)
+          t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c < '0' || c > '9'; }), t.end());
+        ReplaceSel(h, s, t, true);
+      }
+      return 0;
+    case WM_UNDO:
+    case EM_UNDO:
+      if (!s->canUndo || ReadOnly(h)) return FALSE;
+      std::swap(s->text, s->undoText);
+      s->anchor = s->caret = SnapBack(s->text, std::min(s->caret, s->text.size()));
+      Changed(h, s);
+      NotifyParent(h, EN_CHANGE);
+      return TRUE;
+    default:
+      return EditMessage(h, s, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+void RegisterEditClass() {
+  RegisterControlClass(WC_EDIT, EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
+}
+
+}  // namespace controls

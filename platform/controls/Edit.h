@@ -1,0 +1,6 @@
+// The edit window class.
+#pragma once
+
+namespace controls {
+void RegisterEditClass();
+}

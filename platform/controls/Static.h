@@ -1,0 +1,6 @@
+// The static window class.
+#pragma once
+
+namespace controls {
+void RegisterStaticClass();
+}

@@ -1,0 +1,150 @@
+// Edits: typing, double-byte characters, limits, selection, clipboard and focus notices.
+#include "ControlsFixture.h"
+
+namespace {
+
+class EditTest : public ControlsTest {
+ public:
+  HWND MakeEdit(DWORD style = ES_AUTOHSCROLL, const char* text = "") {
+    return Make(WC_EDIT, text, WS_BORDER | style, 10, 10, 200, 24, 300);
+  }
+  static std::pair<DWORD, DWORD> Sel(HWND e) {
+    DWORD a = 0, b = 0;
+    SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    return {a, b};
+  }
+};
+
+TEST_F(EditTest, TypingSendsChangeAndKeepsDoubleByteCharactersWhole) {
+  HWND e = MakeEdit();
+  Click(Center(e));
+  ASSERT_EQ(GetFocus(), e);
+  Type("ab");
+  TestInputText(Utf8(u8"中文"));
+  Pump();
+  EXPECT_EQ(Text(e), "ab中文");
+  EXPECT_EQ(CountCommand(e, EN_CHANGE), 4);
+  EXPECT_TRUE(SendMessageA(e, EM_GETMODIFY, 0, 0));
+
+  // Backspace and the arrows step over a whole character.
+  Key(VK_BACK);
+  EXPECT_EQ(Text(e), "ab中");
+  Key(VK_LEFT);
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD{2}, DWORD{2}));
+  Key(VK_DELETE);
+  EXPECT_EQ(Text(e), "ab");
+
+  // A selection that starts inside a character is moved to its start.
+  SetWindowTextA(e, "中文字");
+  SendMessageA(e, EM_SETSEL, 3, 5);
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD{2}, DWORD{4}));
+  SendMessageA(e, EM_SETSEL, 0, -1);
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD{0}, DWORD{6}));
+  SendMessageA(e, EM_SETSEL, -1, 0);
+  EXPECT_EQ(Sel(e).first, Sel(e).second);
+
+  // GetWindowText with a short buffer never ends in half a character.
+  char buf[4] = {};
+  EXPECT_EQ(GetWindowTextA(e, buf, sizeof buf), 2);
+  EXPECT_EQ(std::string(buf), "中");
+}
+
+TEST_F(EditTest, LimitNumberAndReadOnlyRules) {
+  struct Case {
+    DWORD style;
+    int limit;
+    const char* keys;
+    const char8_t* wide;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {ES_AUTOHSCROLL, 3, "a", u8"中文", "a中"},  // the limit cuts before a character that does not fit
+      {ES_NUMBER, 0, "1x2", nullptr, "12"},       // letters are refused
+      {ES_NUMBER, 0, "", u8"五", ""},             // and so are wide characters
+      {ES_READONLY, 0, "abc", u8"中", "初始"},    // typing leaves read-only text alone
+      {ES_UPPERCASE, 0, "ab", nullptr, "AB"},
+  };
+  for (const Case& c : cases) {
+    HWND e = MakeEdit(c.style, (c.style & ES_READONLY) ? "初始" : "");
+    if (c.limit) SendMessageA(e, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
+    SetFocus(e);
+    Pump();
+    Type(c.keys);
+    if (c.wide) TestInputText(Utf8(c.wide));
+    Pump();
+    EXPECT_EQ(Text(e), c.expect) << c.keys;
+    DestroyWindow(e);
+  }
+  HWND e = MakeEdit();
+  SendMessageA(e, EM_LIMITTEXT, 4, 0);
+  sent.clear();
+  SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("abc中"));
+  EXPECT_EQ(Text(e), "abc");
+  EXPECT_EQ(CountCommand(e, EN_MAXTEXT), 1);
+  EXPECT_EQ(CountCommand(e, EN_CHANGE), 1);
+  EXPECT_EQ(SendMessageA(e, EM_GETLIMITTEXT, 0, 0), 4);
+}
+
+TEST_F(EditTest, ClipboardAndReplaceSelection) {
+  HWND e = MakeEdit(ES_AUTOHSCROLL, "你好世界");
+  SetFocus(e);
+  SendMessageA(e, EM_SETSEL, 0, 4);
+  CtrlKey('X');
+  EXPECT_EQ(Text(e), "世界");
+  SendMessageA(e, EM_SETSEL, 4, 4);
+  CtrlKey('V');
+  EXPECT_EQ(Text(e), "世界你好");
+  SendMessageA(e, EM_SETSEL, 0, 2);
+  SendMessageA(e, WM_COPY, 0, 0);
+  SendMessageA(e, EM_SETSEL, 0, -1);
+  SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("新"));
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "新世");
+  EXPECT_TRUE(SendMessageA(e, EM_CANUNDO, 0, 0));
+  SendMessageA(e, WM_UNDO, 0, 0);
+  EXPECT_EQ(Text(e), "新");
+
+  // Passwords are never copied out.
+  HWND pw = Make(WC_EDIT, "secret", ES_PASSWORD, 10, 50, 100, 24, 301);
+  SendMessageA(pw, EM_SETSEL, 0, -1);
+  SendMessageA(pw, WM_COPY, 0, 0);
+  SendMessageA(e, EM_SETSEL, 0, -1);
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "世");
+}
+
+TEST_F(EditTest, FocusNoticesMultilineAndMouseSelection) {
+  HWND e = MakeEdit();
+  HWND other = MakeEdit();
+  SetFocus(e);
+  SetFocus(other);
+  Pump();
+  EXPECT_EQ(CountCommand(e, EN_SETFOCUS), 1);
+  EXPECT_EQ(CountCommand(e, EN_KILLFOCUS), 1);
+
+  HWND m = Make(WC_EDIT, "", ES_MULTILINE | ES_WANTRETURN, 10, 100, 200, 80, 302);
+  SetFocus(m);
+  Type("ab");
+  Key(VK_RETURN);
+  Type("cd");
+  EXPECT_EQ(Text(m), "ab\r\ncd");
+  EXPECT_EQ(SendMessageA(m, EM_GETLINECOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(m, EM_LINEINDEX, 1, 0), 4);
+  EXPECT_EQ(SendMessageA(m, EM_LINELENGTH, 4, 0), 2);
+  Key(VK_UP);
+  EXPECT_EQ(SendMessageA(m, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0), 0);
+  EXPECT_EQ(SendMessageA(m, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS, DLGC_WANTALLKEYS);
+
+  // Dragging across the text selects it; the text start is at the left margin.
+  SetWindowTextA(e, "abcdef");
+  POINT from = At(e, 1, 12), to = At(e, 190, 12);
+  TestInputMouseMove(from.x, from.y);
+  TestInputMouseButton(from.x, from.y, 0, true);
+  TestInputMouseMove(to.x, to.y);
+  TestInputMouseButton(to.x, to.y, 0, false);
+  Pump();
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD{0}, DWORD{6}));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace
