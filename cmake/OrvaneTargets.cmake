@@ -32,10 +32,13 @@ function(orv_add_gtest name)
     ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ORV_BIN_DIR="${ORV_BIN_DIR}"
     ORV_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
+  # Test discovery cannot pass a list as one property value, so several labels
+  # become one ("platform-user"); ctest -L matches a regular expression, so -L user still finds it.
+  string(JOIN "-" labels ${A_LABELS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300)
+    PROPERTIES LABELS "${labels}" TIMEOUT 300)
 endfunction()
 
 # orv_add_bench(<name> SOURCES ... [LIBS ...])

@@ -18,6 +18,11 @@ else()
   set(ORV_CHARSET_OPTIONS -DORV_UTF8_LITERALS=1)
 endif()
 
+# Fuzz builds instrument every library for coverage, not only the fuzz programs.
+if(ORV_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(ORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
