@@ -1,0 +1,78 @@
+// A DIB-section image with a selection, undo and redo stacks and a family of effects.
+#pragma once
+
+#include <list>
+#include <memory>
+
+#include "imaging/DibImage.h"
+
+struct UndoRecord {
+  int kind = 0;  // 0 a rectangular part, 1 the whole image
+  std::unique_ptr<CDibImage> image;
+  int x = 0, y = 0;
+};
+
+class CEffectImage : public CDibImage {
+ public:
+  explicit CEffectImage(BOOL undo = FALSE) : undo_(undo != 0) {}
+  CEffectImage(const CEffectImage& other);
+  CEffectImage& operator=(const CDibImage& other);
+  CEffectImage& operator=(const CEffectImage& other) { return *this = static_cast<const CDibImage&>(other); }
+  ~CEffectImage() override;
+
+  void SetUndoEnabled(BOOL on) { undo_ = on != 0; }
+  BOOL IsUndoEnabled() const { return undo_; }
+
+  void SelectRect(int left, int top, int right, int bottom, int mode);
+  void SelectEllipse(int left, int top, int right, int bottom, int mode);
+  void SelectRoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH, int mode);
+  void SelectPolygon(const POINT* points, int count, int fillMode, int mode);
+  void ClearSelection();
+  void ClipSelection();
+  void OffsetSelection(int dx, int dy);
+  void GetSelectionRect(RECT* rc) const;
+  bool HasSelection() const { return region_ && !IsRectEmpty(&selRect_); }
+  int PasteThroughRegion(const CDibImage& image, int x, int y);
+
+  void SaveUndo();
+  void PushUndoPart(const RECT* rc, BOOL clearRedo);
+  void PushUndoWhole(BOOL clearRedo);
+  void Undo();
+  void Redo();
+  void ClearHistory();
+  void ClearUndo() { undoStack_.clear(); }
+  void ClearRedo() { redoStack_.clear(); }
+  std::size_t UndoDepth() const { return undoStack_.size(); }
+  std::size_t RedoDepth() const { return redoStack_.size(); }
+
+  void Brightness(int amount, int mode, LONG* progress);
+  void Contrast(int amount, LONG* progress);
+  int AdjustChannels(int red, int green, int blue, LONG* progress);
+  void Invert(LONG* progress);
+  void MirrorHorizontal(LONG* progress);
+  void FlipVertical(LONG* progress);
+  void Mosaic(int block, LONG* progress);
+  void Convolve(const int* kernel, int n, int divisor);
+  void ConvolveWithBorder(const int* kernel, int n, int divisor);
+  void ApplyKernelPreset(int id);
+  void Expand(int left, int top, int right, int bottom);
+  void ExpandReplicate(int left, int top, int right, int bottom);
+  void Crop(int left, int top, int right, int bottom);
+  void RotateClockwise();
+  void RotateCounterClockwise();
+
+ private:
+  static bool IsRectEmpty(const RECT* rc) { return rc->right <= rc->left || rc->bottom <= rc->top; }
+  void SetRegion(HRGN shape, int mode);
+  // Runs an effect on the selection (through a copy pasted back through the region) or the image.
+  template <class Effect>
+  void RunSelective(Effect&& effect);
+  void ReplaceWith(const CDibImage& image);
+  bool BeginRebuild(CDibImage& source);
+  void ConvolveFrom(const CDibImage& source, const int* kernel, int n, int divisor);
+
+  bool undo_ = false;
+  RECT selRect_{0, 0, 0, 0};
+  HRGN region_ = nullptr;
+  std::list<UndoRecord> undoStack_, redoStack_;
+};
