@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -170,6 +171,32 @@ TEST_F(Mp3StreamPlayerTest, QueuePcmWritesFullBlocksAndCloseCountsThemBack) {
     EXPECT_EQ(player.ClosePlayback(), 0);
     EXPECT_EQ(player.m_hWaveOut, nullptr);
     EXPECT_EQ(player.ClosePlayback(), 0) << "closing twice is harmless";
+  }
+}
+
+TEST_F(Mp3StreamPlayerTest, LastPartialBlockIsPlayedAtTheEndOfARunOnly) {
+  for (int running : {1, 0}) {
+    SCOPED_TRACE(running);
+    Mp3StreamPlayer player;
+    ASSERT_EQ(player.OpenPlayback(PcmFormat(44100, 2)), 0);
+    player.m_bPlaying = 1;
+    std::vector<std::uint8_t> pcm(100, 1);
+    player.QueuePcm(pcm.data(), static_cast<int>(pcm.size()));
+    ASSERT_EQ(player.m_nFreeBlocks, 36) << "a partial block waits";
+    player.m_bPlaying = static_cast<std::uint8_t>(running);
+    // The device is paused so that a written block stays out of the ring until it is seen.
+    HWAVEOUT device = player.m_hWaveOut;
+    waveOutPause(device);
+    std::atomic<bool> closing{true};
+    std::atomic<int> lowest{36};
+    std::thread watcher([&] {
+      while (closing && lowest == 36) lowest = player.m_nFreeBlocks.load();
+      waveOutRestart(device);
+    });
+    EXPECT_EQ(player.ClosePlayback(), 0);
+    closing = false;
+    watcher.join();
+    EXPECT_EQ(lowest, running ? 35 : 36);
   }
 }
 
