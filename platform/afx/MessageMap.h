@@ -4,6 +4,7 @@
 #include "platform/base/Types.h"
 
 class CWnd;
+class CScrollBar;
 struct NMHDR;
 
 // Messages reflected to the control that sent them are looked up as this base plus the message.
@@ -101,3 +102,13 @@ struct AFX_MSGMAP {
 #define ON_WM_SHOWWINDOW()                                                                        \
   {WM_SHOWWINDOW, 0, 0, 0, nullptr,                                                               \
    AFX_THUNK(self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); return 0;)},
+#define ON_WM_HSCROLL()                                                                              \
+  {WM_HSCROLL, 0, 0, 0, nullptr,                                                                     \
+   AFX_THUNK(self->OnHScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),                    \
+                             reinterpret_cast<CScrollBar*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)))); \
+             return 0;)},
+#define ON_WM_VSCROLL()                                                                              \
+  {WM_VSCROLL, 0, 0, 0, nullptr,                                                                     \
+   AFX_THUNK(self->OnVScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),                    \
+                             reinterpret_cast<CScrollBar*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)))); \
+             return 0;)},

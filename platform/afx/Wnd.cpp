@@ -15,6 +15,7 @@ std::mutex g_mapLock;
 std::map<HWND, CWnd*> g_permanent;
 thread_local std::map<HWND, std::unique_ptr<CWnd>> t_temporary;
 thread_local MSG t_current{};
+thread_local CWnd* t_hookCreate = nullptr;  // takes the window over on its first message
 CWnd* g_mainWnd = nullptr;
 
 // The part of a WM_NOTIFY header the dispatcher reads.
@@ -103,10 +104,12 @@ HWND CWnd::UnsubclassWindow() {
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU idOrMenu, LPVOID param) {
+  t_hookCreate = this;
   HWND h = ::CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, idOrMenu,
                              GetModuleHandleA(nullptr), param);
+  t_hookCreate = nullptr;
   if (h == nullptr) return FALSE;
-  return SubclassWindow(h);
+  return m_hWnd == h || SubclassWindow(h);
 }
 
 BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rc, CWnd* parent, UINT id) {
@@ -200,6 +203,15 @@ const AFX_MSGMAP* CWnd::GetThisMessageMap() {
 
 const AFX_MSGMAP* CWnd::GetMessageMap() const {
   return GetThisMessageMap();
+}
+
+const CRuntimeClass* CWnd::GetThisClass() {
+  static const CRuntimeClass record = {"CWnd", static_cast<int>(sizeof(CWnd)), nullptr, nullptr};
+  return &record;
+}
+
+const CRuntimeClass* CWnd::GetRuntimeClass() const {
+  return GetThisClass();
 }
 
 void CWnd::OnTimer(UINT_PTR) {
@@ -377,6 +389,11 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  if (wnd == nullptr && t_hookCreate != nullptr && t_hookCreate->m_hWnd == nullptr) {
+    wnd = t_hookCreate;
+    t_hookCreate = nullptr;
+    wnd->Attach(hwnd);
+  }
   if (wnd == nullptr) return ::DefWindowProcA(hwnd, msg, w, l);
   return AfxCallWndProc(wnd, hwnd, msg, w, l);
 }

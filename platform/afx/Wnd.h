@@ -3,11 +3,15 @@
 
 #include "platform/afx/DialogManager.h"
 #include "platform/afx/MessageMap.h"
+#include "platform/afx/RuntimeClass.h"
 #include "platform/base/CString.h"
 #include "platform/base/CmdTarget.h"
 #include "platform/user/User.h"
 
 class CDataExchange;
+
+// The scroll bar control seen through the class library.
+class CScrollBar;
 
 class PLATFORM_API CWnd : public CCmdTarget {
  public:
@@ -92,6 +96,9 @@ class PLATFORM_API CWnd : public CCmdTarget {
 
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
+  static const CRuntimeClass* GetThisClass();
+  virtual const CRuntimeClass* GetRuntimeClass() const;
+  BOOL IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
 
  protected:
   // Default message handlers the message-map macros name.
