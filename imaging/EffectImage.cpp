@@ -490,3 +490,199 @@ void CEffectImage::RotateCounterClockwise() {
     for (int x = 0; x < out.GetWidth(); ++x) out.SetPixel(x, y, source.GetPixel(source.GetWidth() - 1 - y, x));
   ReplaceWith(out);
 }
+
+void CEffectImage::Emboss(int strength, int, LONG* progress) {
+  if (!HasImage() || !TrueColour(GetBitCount())) return;
+  RunSelective([&](CDibImage& image) {
+    const int n = image.GetBitCount() / 8, w = image.GetWidth();
+    StoreProgress(progress, 0);
+    for (int y = 0; y < image.GetHeight(); ++y) {
+      BYTE* row = image.GetRow(y);
+      for (int x = 0; x + 1 < w; ++x) {
+        BYTE* p = row + x * n;
+        const int e = (p[0] + p[1] + p[2] - p[n] - p[n + 1] - p[n + 2]) / 3;
+        const int v = strength * e >= 127 ? 255 : std::max(0, strength * e + 128);
+        p[0] = p[1] = p[2] = static_cast<BYTE>(v);
+      }
+      if (w > 0) std::memset(row + (w - 1) * n, 128, 3);
+      StoreProgress(progress, y * 100 / image.GetHeight());
+    }
+    StoreProgress(progress, 100);
+  });
+}
+
+void CEffectImage::SharpenRows(int strength, LONG* progress) {
+  if (!HasImage() || !TrueColour(GetBitCount()) || strength <= 0) return;
+  RunSelective([&](CDibImage& image) {
+    const int n = image.GetBitCount() / 8, w = image.GetWidth();
+    StoreProgress(progress, 0);
+    for (int y = 0; y < image.GetHeight(); ++y) {
+      BYTE* row = image.GetRow(y);
+      for (int x = 0; x + 1 < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const int v = row[x * n + c], r = row[(x + 1) * n + c];
+          if (v != r) row[x * n + c] = static_cast<BYTE>(Clamp255(v + strength * (v - r)));
+        }
+      StoreProgress(progress, y * 100 / image.GetHeight());
+    }
+    StoreProgress(progress, 100);
+  });
+}
+
+void CEffectImage::BoxBlur(int a, LONG* progress) {
+  if (!HasImage() || !TrueColour(GetBitCount())) return;
+  if (!(a >= 2 && a < GetWidth() && a < GetHeight())) return;
+  auto blur = [a, progress](CDibImage& image, const CDibImage& source) {
+    const int n = image.GetBitCount() / 8, w = image.GetWidth(), h = image.GetHeight();
+    const int area = a * a;
+    std::vector<int> columns(static_cast<std::size_t>(w) * 3);
+    StoreProgress(progress, 0);
+    // Column sums over the window's rows, moved down one row at a time.
+    for (int y = 0; y < a; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c) columns[x * 3 + c] += source.GetRow(y)[x * n + c];
+    for (int i = 0; i + a <= h; ++i) {
+      if (i > 0)
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < 3; ++c)
+            columns[x * 3 + c] += source.GetRow(i + a - 1)[x * n + c] - source.GetRow(i - 1)[x * n + c];
+      int sum[3] = {0, 0, 0};
+      for (int x = 0; x < a; ++x)
+        for (int c = 0; c < 3; ++c) sum[c] += columns[x * 3 + c];
+      BYTE* out = image.GetRow(i + a / 2);
+      for (int j = 0; j + a <= w; ++j) {
+        if (j > 0)
+          for (int c = 0; c < 3; ++c) sum[c] += columns[(j + a - 1) * 3 + c] - columns[(j - 1) * 3 + c];
+        for (int c = 0; c < 3; ++c) out[(j + a / 2) * n + c] = static_cast<BYTE>(sum[c] / area);
+      }
+      StoreProgress(progress, i * 100 / h);
+    }
+    StoreProgress(progress, 100);
+  };
+  if (undo_) SaveUndo();
+  if (HasSelection()) {
+    CEffectImage part(FALSE);
+    if (!CopyPart(&part, &selRect_)) return;
+    CDibImage source(part);
+    blur(part, source);
+    PasteThroughRegion(part, selRect_.left, selRect_.top);
+    return;
+  }
+  if (undo_ && !undoStack_.empty() && undoStack_.back().kind == 1) return blur(*this, *undoStack_.back().image);
+  CDibImage source(*this);
+  blur(*this, source);
+}
+
+void RgbToHsl(int red, int green, int blue, double* hue, double* lightness, double* saturation) {
+  const double r = red / 255.0, g = green / 255.0, b = blue / 255.0;
+  const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  *lightness = (mx + mn) / 2;
+  if (mx == mn) {
+    *hue = *saturation = 0;
+    return;
+  }
+  const double d = mx - mn;
+  *saturation = *lightness >= 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+  double h = r == mx ? (g - b) / d : g == mx ? (b - r) / d + 2 : (r - g) / d + 4;
+  h /= 6;
+  if (h < 0) h += 1;
+  *hue = h;
+}
+
+namespace {
+
+double HueToChannel(double p, double q, double t) {
+  if (t < 0) t += 1;
+  if (t > 1) t -= 1;
+  if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+  if (t < 0.5) return q;
+  if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+  return p;
+}
+
+int ToByte(double v) { return Clamp255(static_cast<int>(v * 255)); }
+
+}  // namespace
+
+void HslToRgb(double hue, double lightness, double saturation, int* red, int* green, int* blue) {
+  if (saturation == 0) {
+    *red = *green = *blue = ToByte(lightness);
+    return;
+  }
+  const double q = lightness <= 0.5 ? lightness * (1 + saturation) : lightness + saturation - lightness * saturation;
+  const double p = 2 * lightness - q;
+  *red = ToByte(HueToChannel(p, q, hue + 1.0 / 3));
+  *green = ToByte(HueToChannel(p, q, hue));
+  *blue = ToByte(HueToChannel(p, q, hue - 1.0 / 3));
+}
+
+void CEffectImage::ScaleHueSaturation(int hue, int saturation, LONG* progress) {
+  if (!HasImage() || GetBitCount() == 16) return;
+  const int hs = hue * 128 / 100, ss = saturation * 128 / 100;
+  auto adjust = [hs, ss](BYTE* bgr) {
+    double h, l, s;
+    RgbToHsl(bgr[2], bgr[1], bgr[0], &h, &l, &s);
+    if (hs != 128) h = h * hs / 128;
+    if (ss != 128) s = s * ss / 128;
+    int r, g, b;
+    HslToRgb(h, l, s, &r, &g, &b);
+    bgr[0] = static_cast<BYTE>(b), bgr[1] = static_cast<BYTE>(g), bgr[2] = static_cast<BYTE>(r);
+  };
+  RunSelective([&](CDibImage& image) {
+    StoreProgress(progress, 0);
+    if (image.GetBitCount() <= 8) {
+      const UINT n = 1u << image.GetBitCount();
+      std::vector<RGBQUAD> table(n);
+      image.GetPalette(0, n, table.data());
+      for (RGBQUAD& q : table) adjust(reinterpret_cast<BYTE*>(&q));
+      image.SetPalette(0, n, table.data());
+    } else {
+      const int bpp = image.GetBitCount() / 8;
+      for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) adjust(image.GetRow(y) + x * bpp);
+        StoreProgress(progress, y * 100 / image.GetHeight());
+      }
+    }
+    StoreProgress(progress, 100);
+  });
+}
+
+void CEffectImage::ShiftRows(int count, bool left) {
+  if (!HasImage() || GetBitCount() < 8 || count <= 0 || count >= GetWidth()) return;
+  RunSelective([&](CDibImage& image) {
+    const int n = image.GetBitCount() / 8, w = image.GetWidth();
+    if (count >= w) return;
+    const std::size_t kept = static_cast<std::size_t>(w - count) * n, cleared = static_cast<std::size_t>(count) * n;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+      BYTE* row = image.GetRow(y);
+      if (left) {
+        std::memmove(row, row + cleared, kept);
+        std::memset(row + kept, 0xFF, cleared);
+      } else {
+        std::memmove(row + cleared, row, kept);
+        std::memset(row, 0xFF, cleared);
+      }
+    }
+  });
+}
+
+void CEffectImage::ShiftLines(int count, bool up) {
+  if (!HasImage() || count <= 0 || count >= GetHeight()) return;
+  RunSelective([&](CDibImage& image) {
+    const int h = image.GetHeight();
+    if (count >= h) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.GetStride());
+    if (up) {
+      for (int y = 0; y + count < h; ++y) std::memcpy(image.GetRow(y), image.GetRow(y + count), rowBytes);
+      for (int y = h - count; y < h; ++y) std::memset(image.GetRow(y), 0xFF, rowBytes);
+    } else {
+      for (int y = h - 1; y >= count; --y) std::memcpy(image.GetRow(y), image.GetRow(y - count), rowBytes);
+      for (int y = 0; y < count; ++y) std::memset(image.GetRow(y), 0xFF, rowBytes);
+    }
+  });
+}
+
+void CEffectImage::ShiftLeft(int count) { ShiftRows(count, true); }
+void CEffectImage::ShiftRight(int count) { ShiftRows(count, false); }
+void CEffectImage::ShiftUp(int count) { ShiftLines(count, true); }
+void CEffectImage::ShiftDown(int count) { ShiftLines(count, false); }

@@ -6,6 +6,10 @@
 
 #include "imaging/DibImage.h"
 
+// Colour models: channels and results in 0..1.
+void RgbToHsl(int red, int green, int blue, double* hue, double* lightness, double* saturation);
+void HslToRgb(double hue, double lightness, double saturation, int* red, int* green, int* blue);
+
 struct UndoRecord {
   int kind = 0;  // 0 a rectangular part, 1 the whole image
   std::unique_ptr<CDibImage> image;
@@ -58,6 +62,14 @@ class CEffectImage : public CDibImage {
   void Expand(int left, int top, int right, int bottom);
   void ExpandReplicate(int left, int top, int right, int bottom);
   void Crop(int left, int top, int right, int bottom);
+  void Emboss(int strength, int unused, LONG* progress);
+  void SharpenRows(int strength, LONG* progress);
+  void BoxBlur(int size, LONG* progress);
+  void ScaleHueSaturation(int hue, int saturation, LONG* progress);
+  void ShiftLeft(int count);
+  void ShiftRight(int count);
+  void ShiftUp(int count);
+  void ShiftDown(int count);
   void RotateClockwise();
   void RotateCounterClockwise();
 
@@ -69,6 +81,8 @@ class CEffectImage : public CDibImage {
   void RunSelective(Effect&& effect);
   void ReplaceWith(const CDibImage& image);
   bool BeginRebuild(CDibImage& source);
+  void ShiftRows(int count, bool left);
+  void ShiftLines(int count, bool up);
   void ConvolveFrom(const CDibImage& source, const int* kernel, int n, int divisor);
 
   bool undo_ = false;

@@ -250,3 +250,12 @@ void CRgbImage::ReplaceColourRange(CRgbImage* image, DWORD low, DWORD high) {
       if (inside) RgbPixel::SetRgb(p, g_keyColour);
     }
 }
+
+void CRgbImage::AdjustChannels(CRgbImage* image, int red, int green, int blue) {
+  const int offsets[3] = {blue, green, red};
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) {
+      BYTE* p = image->At(x, y);
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<BYTE>(std::clamp(p[c] + offsets[c], 0, 255));
+    }
+}

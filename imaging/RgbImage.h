@@ -53,6 +53,8 @@ class CRgbImage {
   static void Blit(CRgbImage* dst, int x, int y, const CRgbImage* src, RECT* rc, int flags);
   static void BlendBlit(CRgbImage* dst, int x, int y, const CRgbImage* src, RECT* rc, const CRgbImage* mask, int mx,
                         int my);
+  // Adds signed offsets to the red, green and blue bytes of every pixel, each held within 0-255.
+  static void AdjustChannels(CRgbImage* image, int red, int green, int blue);
   static void ReplaceColourRange(CRgbImage* image, DWORD low, DWORD high);
 
   static void DrawStraightLine(CRgbImage* image, DWORD rgb, int x1, int y1, int x2, int y2);

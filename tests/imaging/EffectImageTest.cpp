@@ -216,4 +216,51 @@ TEST(EffectImageTest, GeometryAndKernels) {
   EXPECT_EQ(turn.GetPixel(1, 0), 0xBu);
 }
 
+TEST(EffectImageTest, RowFiltersShiftsAndColourModel) {
+  CEffectImage image(FALSE);
+  ASSERT_TRUE(image.Create(3, 1, 24));
+  const DWORD row[3] = {90 * 0x010101u, 30 * 0x010101u, 30 * 0x010101u};
+  auto reset = [&] {
+    for (int x = 0; x < 3; ++x) image.SetPixel(x, 0, row[x]);
+  };
+  reset();
+  image.Emboss(1, 0, nullptr);
+  EXPECT_EQ(image.GetPixel(0, 0), 188u * 0x010101);  // (270 - 90) / 3 + 128
+  EXPECT_EQ(image.GetPixel(1, 0), 128u * 0x010101);
+  EXPECT_EQ(image.GetPixel(2, 0), 128u * 0x010101);
+  reset();
+  image.SharpenRows(1, nullptr);
+  EXPECT_EQ(image.GetPixel(0, 0), 150u * 0x010101);  // 90 + (90 - 30)
+  EXPECT_EQ(image.GetPixel(1, 0), 30u * 0x010101);
+  reset();
+  image.ShiftLeft(1);
+  EXPECT_EQ(image.GetPixel(0, 0), row[1]);
+  EXPECT_EQ(image.GetPixel(2, 0), 0xFFFFFFu);
+  reset();
+  image.ShiftRight(2);
+  EXPECT_EQ(image.GetPixel(2, 0), row[0]);
+  EXPECT_EQ(image.GetPixel(1, 0), 0xFFFFFFu);
+
+  CEffectImage dot(FALSE);
+  Uniform(dot, 5, 5, 0);
+  dot.SetPixel(1, 1, 36 * 0x010101);
+  dot.BoxBlur(2, nullptr);
+  // Windows whose corner is (0..1, 0..1) hold the pixel: 36 / 4 written at corner + (1, 1).
+  EXPECT_EQ(dot.GetPixel(1, 1), 9u * 0x010101);
+  EXPECT_EQ(dot.GetPixel(2, 2), 9u * 0x010101);
+  EXPECT_EQ(dot.GetPixel(3, 3), 0u);
+  EXPECT_EQ(dot.GetPixel(0, 0), 0u);  // border stays
+
+  CEffectImage colour(FALSE);
+  ASSERT_TRUE(colour.Create(1, 1, 24));
+  colour.SetPixel(0, 0, 0xC86400);
+  colour.ScaleHueSaturation(100, 0, nullptr);
+  EXPECT_EQ(colour.GetPixel(0, 0), 0x646464u);  // lightness (200 + 0) / 2 / 255, back as 100
+  int r, g, b;
+  HslToRgb(0.0, 0.5, 1.0, &r, &g, &b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(b, 0);
+}
+
 }  // namespace

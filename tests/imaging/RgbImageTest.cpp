@@ -39,6 +39,9 @@ TEST_F(RgbImageTest, StrideAndFill) {
   // The fill byte after a row's pixels stays zero.
   EXPECT_EQ(filled.Row(0)[6], 0);
   EXPECT_EQ(CRgbImage::SetKeyColourRgb(1, 2, 3), 0x010203u);
+  CRgbImage tint(1, 1, 0x10F080);
+  CRgbImage::AdjustChannels(&tint, -20, 20, 5);
+  EXPECT_EQ(RgbPixel::GetRgb(tint.At(0, 0)), 0x00FF85u);
 }
 
 TEST_F(RgbImageTest, FlipsAndQuarterTurnsComeBack) {
