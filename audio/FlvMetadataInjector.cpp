@@ -22,8 +22,12 @@ constexpr int kFileHeader = 13;   // what the output puts before its first tag
 
 enum : std::uint8_t { kAudio = 8, kVideo = 9, kScript = 18 };
 
-std::uint32_t Be24(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 16) | (p[1] << 8) | p[2]; }
-std::uint32_t Be32(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 24) | Be24(p + 1); }
+std::uint32_t Be24(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 16) | (p[1] << 8) | p[2];
+}
+std::uint32_t Be32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | Be24(p + 1);
+}
 
 struct FlvTag {
   std::uint8_t type;
@@ -59,7 +63,9 @@ class TagWalker {
 };
 
 // A video tag's frame type 1 is a keyframe; 0x10 alone would also match types 3 and 5.
-bool IsKeyframe(const FlvTag& t) { return t.dataSize >= 1 && (t.data[0] >> 4) == 1; }
+bool IsKeyframe(const FlvTag& t) {
+  return t.dataSize >= 1 && (t.data[0] >> 4) == 1;
+}
 
 void ReadH263Size(const std::uint8_t* d, size_t n, FlvMetaState& m) {
   if (n < 9 || (((d[0] << 16) | (d[1] << 8) | d[2]) >> 7) != 1) return;
@@ -306,8 +312,8 @@ void WriteFile(int fd, const std::uint8_t* file, long long size) {
   FlvMetaState& m = g_flvMeta;
   std::vector<std::uint8_t> out;
   const std::uint8_t header[kFileHeader] = {
-      'F', 'L', 'V', 1, static_cast<std::uint8_t>((m.hasAudio ? 4 : 0) | (m.hasVideo ? 1 : 0)), 0, 0, 0, 9, 0, 0,
-      0, 0};
+      'F', 'L', 'V', 1, static_cast<std::uint8_t>((m.hasAudio ? 4 : 0) | (m.hasVideo ? 1 : 0)), 0, 0, 0, 9,
+      0,   0,   0,   0};
   out.insert(out.end(), header, header + kFileHeader);
   WriteMetaData(out);
   WriteAll(fd, out.data(), out.size());
@@ -325,7 +331,7 @@ void WriteFile(int fd, const std::uint8_t* file, long long size) {
 }
 
 bool SameFile(const struct stat& a, const char* path) {
-  struct stat b{};
+  struct stat b {};
   return ::stat(path, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -333,11 +339,20 @@ std::string XmlEscaped(const char* text) {
   std::string r;
   for (const char* p = text; *p != '\0'; ++p) {
     switch (*p) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      default: r += *p;
+      case '&':
+        r += "&amp;";
+        break;
+      case '<':
+        r += "&lt;";
+        break;
+      case '>':
+        r += "&gt;";
+        break;
+      case '"':
+        r += "&quot;";
+        break;
+      default:
+        r += *p;
     }
   }
   return r;
@@ -349,7 +364,7 @@ int FlvMetaInjector(const char* inputPath, const char* outputPath) {
   if (inputPath == nullptr || outputPath == nullptr) return -1;
   std::string input = PathToNative(inputPath);
   std::string output = PathToNative(outputPath);
-  struct stat st{};
+  struct stat st {};
   if (::stat(input.c_str(), &st) != 0) {
     std::fprintf(stderr, "Couldn't stat on %s.\n", inputPath);
     return -11;
@@ -367,7 +382,8 @@ int FlvMetaInjector(const char* inputPath, const char* outputPath) {
     return -2;
   }
   long long size = st.st_size;
-  void* view = size > 0 ? ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, in, 0) : MAP_FAILED;
+  void* view =
+      size > 0 ? ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, in, 0) : MAP_FAILED;
   if (view == MAP_FAILED) {
     ::close(out);
     ::close(in);
@@ -391,7 +407,8 @@ int FlvMetaInjector(const char* inputPath, const char* outputPath) {
       m.lastkeyframelocation = m.filepositions.back();
     }
     // The onLastSecond tag counts only where one is written.
-    m.filesize = metaTotal + kFileHeader + m.datasize + (m.lastSecondAfterVideoTag > 0 ? m.lastSecondTotal : 0);
+    m.filesize =
+        metaTotal + kFileHeader + m.datasize + (m.lastSecondAfterVideoTag > 0 ? m.lastSecondTotal : 0);
     WriteFile(out, file, size);
   }
   ::munmap(view, static_cast<size_t>(size));
@@ -410,8 +427,8 @@ void FlvWriteXml(FILE* out, const char* inputName, const char* outputName) {
                XmlEscaped(name).c_str());
   std::fprintf(out, "<hasKeyframes>%s</hasKeyframes>\n<hasVideo>%s</hasVideo>\n<hasAudio>%s</hasAudio>\n",
                b(m.hasKeyframes), b(m.hasVideo), b(m.hasAudio));
-  std::fprintf(out, "<hasMetadata>%s</hasMetadata>\n<hasCuePoints>%s</hasCuePoints>\n",
-               b(m.hasMetadata), b(m.hasCuePoints));
+  std::fprintf(out, "<hasMetadata>%s</hasMetadata>\n<hasCuePoints>%s</hasCuePoints>\n", b(m.hasMetadata),
+               b(m.hasCuePoints));
   std::fprintf(out, "<canSeekToEnd>%s</canSeekToEnd>\n", b(m.canSeekToEnd));
   std::fprintf(out, "<audiocodecid>%i</audiocodecid>\n<audiosamplerate>%i</audiosamplerate>\n",
                i(m.audiocodecid), i(m.audiosamplerate));
@@ -437,7 +454,8 @@ void FlvWriteXml(FILE* out, const char* inputName, const char* outputName) {
   for (size_t k = 0; k < m.filepositions.size(); ++k) {
     std::fprintf(out, "<value id=\"%i\">%i</value>\n", static_cast<int>(k), i(m.filepositions[k]));
   }
-  std::fprintf(out, "</filepositions>\n</keyframes>\n<duration>%.2f</duration>\n</flv>\n</fileset>\n", m.duration);
+  std::fprintf(out, "</filepositions>\n</keyframes>\n<duration>%.2f</duration>\n</flv>\n</fileset>\n",
+               m.duration);
 }
 
 void FlvPrintUsage() {

@@ -15,7 +15,9 @@ constexpr char kWndClass[] = "Input Volume Msg Wnd Class";
 constexpr char kWndName[] = "Input Volume Msg Wnd";
 constexpr DWORD kNoValue = 0xFFFFFFFFu;
 
-HMIXEROBJ Obj(HMIXER mixer) { return reinterpret_cast<HMIXEROBJ>(mixer); }
+HMIXEROBJ Obj(HMIXER mixer) {
+  return reinterpret_cast<HMIXEROBJ>(mixer);
+}
 
 LRESULT InputVolumeWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == MM_MIXM_CONTROL_CHANGE && g_pInputVolumeControl != nullptr) {
@@ -50,7 +52,9 @@ bool GetSource(HMIXER mixer, const MIXERLINE& destination, DWORD source, MIXERLI
   return mixerGetLineInfo(Obj(mixer), line, MIXER_GETLINEINFOF_SOURCE) == MMSYSERR_NOERROR;
 }
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+bool StartsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 }  // namespace
 
@@ -147,7 +151,9 @@ void CInputVolumeControl::CloseMixer() {
   m_bHasVolume = false;
 }
 
-bool CInputVolumeControl::GetRecordingDestination(MIXERLINE* line) { return GetDestination(m_hMixer, line); }
+bool CInputVolumeControl::GetRecordingDestination(MIXERLINE* line) {
+  return GetDestination(m_hMixer, line);
+}
 
 bool CInputVolumeControl::InitSourceLine(int sourceIndex) {
   MIXERLINE destination;
@@ -164,7 +170,8 @@ bool CInputVolumeControl::InitSourceLine(int sourceIndex) {
   controls.cControls = 1;
   controls.cbmxctrl = sizeof control;
   controls.pamxctrl = &control;
-  bool found = mixerGetLineControls(Obj(m_hMixer), &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE) == MMSYSERR_NOERROR;
+  bool found =
+      mixerGetLineControls(Obj(m_hMixer), &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE) == MMSYSERR_NOERROR;
   m_bHasVolume = found && (control.fdwControl & MIXERCONTROL_CONTROLF_DISABLED) == 0;
   for (DWORD i = 0; i < destination.cConnections; ++i) {
     MIXERLINE line;
@@ -187,11 +194,21 @@ bool CInputVolumeControl::InitSourceLine(int sourceIndex) {
   return true;
 }
 
-bool CInputVolumeControl::HasVolumeControl() { return m_bHasVolume; }
-bool CInputVolumeControl::IsAvailable() { return true; }
-DWORD CInputVolumeControl::GetVolumeSteps() { return m_bHasVolume ? m_dwSteps : kNoValue; }
-DWORD CInputVolumeControl::GetMinVolume() { return m_bHasVolume ? m_dwMinimum : kNoValue; }
-DWORD CInputVolumeControl::GetMaxVolume() { return m_bHasVolume ? m_dwMaximum : kNoValue; }
+bool CInputVolumeControl::HasVolumeControl() {
+  return m_bHasVolume;
+}
+bool CInputVolumeControl::IsAvailable() {
+  return true;
+}
+DWORD CInputVolumeControl::GetVolumeSteps() {
+  return m_bHasVolume ? m_dwSteps : kNoValue;
+}
+DWORD CInputVolumeControl::GetMinVolume() {
+  return m_bHasVolume ? m_dwMinimum : kNoValue;
+}
+DWORD CInputVolumeControl::GetMaxVolume() {
+  return m_bHasVolume ? m_dwMaximum : kNoValue;
+}
 
 DWORD CInputVolumeControl::GetVolume() {
   if (!m_bHasVolume || m_nChannels < 1) return kNoValue;

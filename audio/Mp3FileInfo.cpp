@@ -30,7 +30,9 @@ bool SameHeader(const std::uint8_t* a, const std::uint8_t* b) {
   return a[0] == b[0] && a[1] == b[1] && ((a[2] >> 4) == (b[2] >> 4) || a[3] == b[3]);
 }
 
-bool IsSyncStart(const std::uint8_t* p) { return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && p[1] != 0xFF; }
+bool IsSyncStart(const std::uint8_t* p) {
+  return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && p[1] != 0xFF;
+}
 
 // The file's bytes [base, end) after the head has been read. Only 8000 bytes are ever held: a long
 // ID3v2 tag is skipped by reading from its end instead of reading the tag itself.
@@ -109,13 +111,18 @@ int OpenAndAnalyse(const char* path, Mp3Head& h, int minBytes) {
 
 int VersionIndex(const std::uint8_t* header) {
   switch ((header[1] >> 3) & 3) {
-    case 3: return 0;
-    case 0: return 2;
-    default: return 1;  // 10, and the reserved 01 read as MPEG-2
+    case 3:
+      return 0;
+    case 0:
+      return 2;
+    default:
+      return 1;  // 10, and the reserved 01 read as MPEG-2
   }
 }
 
-int LayerIndex(const std::uint8_t* header) { return 3 - ((header[1] >> 1) & 3); }
+int LayerIndex(const std::uint8_t* header) {
+  return 3 - ((header[1] >> 1) & 3);
+}
 
 template <typename T>
 void Put(T* out, T value) {
@@ -125,8 +132,8 @@ void Put(T* out, T value) {
 }  // namespace
 
 int ReadBigEndian32(const std::uint8_t* p) {
-  return static_cast<int>((std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-                          p[3]);
+  return static_cast<int>((std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+                          (std::uint32_t{p[2]} << 8) | p[3]);
 }
 
 int Mp3FindFrameSync(const std::uint8_t* data, int length) {
@@ -147,8 +154,8 @@ int Mp3ReadFormat(const char* path, int* layerIndex, int* vbrKind, int* versionI
   return Mp3ReadFirstFrame(path, layerIndex, vbrKind, versionIndex, nullptr, nullptr);
 }
 
-int Mp3ReadFirstFrame(const char* path, int* layerIndex, int* vbrKind, int* versionIndex, int* firstFrameOffset,
-                      std::uint8_t header[4]) {
+int Mp3ReadFirstFrame(const char* path, int* layerIndex, int* vbrKind, int* versionIndex,
+                      int* firstFrameOffset, std::uint8_t header[4]) {
   Mp3Head h;
   int rc = OpenAndAnalyse(path, h, 0);
   if (rc == -1) return -1;
@@ -174,7 +181,7 @@ int Mp3ReadFileInfo(const char* path, int* bitrate, int* frameLength, int* sampl
                     int* channelMode, unsigned int* fileLength, char* timeText, int* copyright, int* original,
                     int* vbrKind, int* samplesPerFrame, int* vbrFrames) {
   if (path == nullptr) return -1;
-  struct stat st{};
+  struct stat st {};
   if (::stat(PathToNative(path).c_str(), &st) != 0) return -1;
   Put(fileLength, static_cast<unsigned int>(st.st_size));
   if (timeText != nullptr) {

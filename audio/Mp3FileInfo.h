@@ -9,8 +9,8 @@ int Mp3FindFrameSync(const std::uint8_t* data, int length);
 
 // 0; -1 the file cannot be opened; -2 no frame sync; -3 no second header.
 int Mp3ReadFormat(const char* path, int* layerIndex, int* vbrKind, int* versionIndex);
-int Mp3ReadFirstFrame(const char* path, int* layerIndex, int* vbrKind, int* versionIndex, int* firstFrameOffset,
-                      std::uint8_t header[4]);
+int Mp3ReadFirstFrame(const char* path, int* layerIndex, int* vbrKind, int* versionIndex,
+                      int* firstFrameOffset, std::uint8_t header[4]);
 // The MPEG version index (the stream player's decoder kind); -1 no file; -2 and -3 after a
 // message box.
 int Mp3ProbeVersion(const char* path, int* firstFrameOffset, int* vbrKind);

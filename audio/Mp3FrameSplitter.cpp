@@ -26,7 +26,8 @@ bool Mp3FrameSplitter::IsStreamHeader(const std::uint8_t* at) const {
 bool Mp3FrameSplitter::Synchronise(int total, int* p, int* s) {
   for (int i = 0; i + 3 < total; ++i) {
     const std::uint8_t* at = work_ + i;
-    bool match = m_bDecoderOpen ? IsStreamHeader(at) : at[0] == 0xFF && (at[1] & 0xE0) == 0xE0 && at[1] != 0xFF;
+    bool match =
+        m_bDecoderOpen ? IsStreamHeader(at) : at[0] == 0xFF && (at[1] & 0xE0) == 0xE0 && at[1] != 0xFF;
     if (!match) continue;
     if (!m_bDecoderOpen) std::memcpy(m_refHeader, at, 4);
     m_nSync = 1;
@@ -37,7 +38,8 @@ bool Mp3FrameSplitter::Synchronise(int total, int* p, int* s) {
   return false;
 }
 
-bool Mp3FrameSplitter::Feed(const std::uint8_t* data, int length, int vbrKind, FrameSink sink, void* context) {
+bool Mp3FrameSplitter::Feed(const std::uint8_t* data, int length, int vbrKind, FrameSink sink,
+                            void* context) {
   if (data == nullptr || length < 0) length = 0;
   long long total = static_cast<long long>(m_nCarryLen) + length;
   int sync = m_nSync;

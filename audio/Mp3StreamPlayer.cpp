@@ -43,7 +43,9 @@ WAVEHDR* Mp3StreamPlayer::AllocBlocks(int blockSize, int count) {
   return headers;
 }
 
-void Mp3StreamPlayer::FreeBlocks(WAVEHDR* blocks) { std::free(blocks); }
+void Mp3StreamPlayer::FreeBlocks(WAVEHDR* blocks) {
+  std::free(blocks);
+}
 
 int Mp3StreamPlayer::OpenPlayback(WAVEFORMATEX format) {
   if (m_hWaveOut != nullptr) ClosePlayback();
@@ -52,8 +54,9 @@ int Mp3StreamPlayer::OpenPlayback(WAVEFORMATEX format) {
   m_nCurBlock = 0;
   m_nChannels = format.nChannels;
   InitializeCriticalSection(&m_lock);
-  MMRESULT rc = waveOutOpen(&m_hWaveOut, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&PlaybackDoneCallback),
-                            reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION);
+  MMRESULT rc =
+      waveOutOpen(&m_hWaveOut, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&PlaybackDoneCallback),
+                  reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION);
   if (rc == MMSYSERR_NOERROR) return 0;
   m_hWaveOut = nullptr;
   DeleteCriticalSection(&m_lock);
@@ -134,7 +137,8 @@ int Mp3StreamPlayer::ClosePlayback() {
   current->dwUser = 0;
   while (m_nFreeBlocks < m_nBlockCount) Sleep(10);
   for (int i = 0; i < m_nBlockCount; ++i) {
-    if (m_pBlocks[i].dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(m_hWaveOut, &m_pBlocks[i], sizeof(WAVEHDR));
+    if (m_pBlocks[i].dwFlags & WHDR_PREPARED)
+      waveOutUnprepareHeader(m_hWaveOut, &m_pBlocks[i], sizeof(WAVEHDR));
   }
   waveOutClose(m_hWaveOut);
   m_hWaveOut = nullptr;
@@ -186,15 +190,18 @@ int Mp3StreamPlayer::FeedMp3Stream(const std::uint8_t* data, int length, int dec
     m_nKitBytes = 0;
   }
   int produced = 0;
-  bool ready = m_pPcmOut != nullptr && ((m_nBatchFrames >= 1 && m_nBatchFrames < kMpaBatchFrames) || m_nKitBytes > 10);
+  bool ready =
+      m_pPcmOut != nullptr && ((m_nBatchFrames >= 1 && m_nBatchFrames < kMpaBatchFrames) || m_nKitBytes > 10);
   if (ready && decoderKind < 1) {
-    produced = MpaDecDecodeFrames(kOwnDecoderSlot, &g_playFrameBatch, m_nBatchFrames, m_pPcmOut, m_nPcmCapacity);
+    produced =
+        MpaDecDecodeFrames(kOwnDecoderSlot, &g_playFrameBatch, m_nBatchFrames, m_pPcmOut, m_nPcmCapacity);
   } else if (ready && m_hKitDecoder != nullptr) {
     produced = DecodeKit(m_kitBuffer, m_nKitBytes, true);
   }
   if (produced > 0) {
     if (m_pfnDecoded != nullptr) m_pfnDecoded(m_pDecodedContext, m_pPcmOut, produced);
-    if (m_bScaleFeed) ScaleVolume(reinterpret_cast<std::int16_t*>(m_pPcmOut), produced, m_nChannels, m_dVolume);
+    if (m_bScaleFeed)
+      ScaleVolume(reinterpret_cast<std::int16_t*>(m_pPcmOut), produced, m_nChannels, m_dVolume);
     QueuePcm(m_pPcmOut, produced);
   }
   m_nBatchFrames = 0;

@@ -10,7 +10,9 @@ namespace {
 std::uint32_t Le32(const std::uint8_t* p) {
   return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
-WORD Le16(const std::uint8_t* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD Le16(const std::uint8_t* p) {
+  return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 
 std::int16_t Scaled(std::int16_t sample, double gain) {
   double v = sample * gain;

@@ -28,8 +28,8 @@ struct Sample {
     folder = pattern;
     mp3 = folder + "/sample.mp3";
     std::string wav = folder + "/sample.wav";
-    ok = std::system(("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 10 sine 440 sine 660 >/dev/null 2>&1").c_str()) ==
-             0 &&
+    ok = std::system(("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 10 sine 440 sine 660 >/dev/null 2>&1")
+                         .c_str()) == 0 &&
          std::system(("lame --quiet -b 128 '" + wav + "' '" + mp3 + "' >/dev/null 2>&1").c_str()) == 0;
     if (FILE* f = std::fopen(mp3.c_str(), "rb")) {
       std::uint8_t buffer[65536];
@@ -55,12 +55,13 @@ void BM_AnalyseFile(benchmark::State& state) {
   if (!s.ok) return state.SkipWithError("sox or lame missing");
   CId3v1Tag tag;
   for (auto _ : state) {
-    int bitrate, frameLength, rate, channels, mode, copyright, original, vbr, spf, frames, layer, version, offset;
+    int bitrate, frameLength, rate, channels, mode, copyright, original, vbr, spf, frames, layer, version,
+        offset;
     unsigned length;
     char time[32];
     std::uint8_t header[4];
-    benchmark::DoNotOptimize(Mp3ReadFileInfo(s.mp3.c_str(), &bitrate, &frameLength, &rate, &channels, &mode, &length,
-                                             time, &copyright, &original, &vbr, &spf, &frames));
+    benchmark::DoNotOptimize(Mp3ReadFileInfo(s.mp3.c_str(), &bitrate, &frameLength, &rate, &channels, &mode,
+                                             &length, time, &copyright, &original, &vbr, &spf, &frames));
     benchmark::DoNotOptimize(Mp3ReadFirstFrame(s.mp3.c_str(), &layer, &vbr, &version, &offset, header));
     benchmark::DoNotOptimize(tag.ReadTag(s.mp3.c_str()));
   }
@@ -78,7 +79,8 @@ void BM_Mpg123AnalyseFile(benchmark::State& state) {
     long rate;
     int channels, encoding;
     mpg123_frameinfo info;
-    if (mpg123_open(h, s.mp3.c_str()) == MPG123_OK && mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK) {
+    if (mpg123_open(h, s.mp3.c_str()) == MPG123_OK &&
+        mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK) {
       mpg123_info(h, &info);
       benchmark::DoNotOptimize(info.bitrate);
     }
@@ -109,8 +111,12 @@ void PlayWithoutWaiting(benchmark::State& state, int decoderKind) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes.size()));
 }
-void BM_PlayOwnDecoder(benchmark::State& state) { PlayWithoutWaiting(state, 0); }
-void BM_PlayDecoderKit(benchmark::State& state) { PlayWithoutWaiting(state, 1); }
+void BM_PlayOwnDecoder(benchmark::State& state) {
+  PlayWithoutWaiting(state, 0);
+}
+void BM_PlayDecoderKit(benchmark::State& state) {
+  PlayWithoutWaiting(state, 1);
+}
 BENCHMARK(BM_PlayOwnDecoder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayDecoderKit)->Unit(benchmark::kMillisecond);
 

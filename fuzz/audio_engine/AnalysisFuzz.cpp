@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   (void)quiet;
   Mp3FindFrameSync(data, static_cast<int>(size));
   std::string path = WriteFuzzFile(".mp3", data, size);
-  int bitrate, frameLength, rate, channels, mode, copyright, original, vbr, spf, frames, layer, version, offset;
+  int bitrate, frameLength, rate, channels, mode, copyright, original, vbr, spf, frames, layer, version,
+      offset;
   unsigned length;
   char time[32];
   std::uint8_t header[4];

@@ -28,7 +28,9 @@ class TempFolder {
   std::string path_;
 };
 
-inline bool RunTool(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+inline bool RunTool(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A sine tone as WAV; returns false when sox is missing.
 inline bool MakeTone(const std::string& wav, double seconds, int rate = 44100, int channels = 2) {

@@ -1,10 +1,9 @@
-#include "audio/FlvMetadataInjector.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "audio/FlvMetadataInjector.h"
 #include "tests/audio_engine/AudioTestFiles.h"
 
 namespace {
@@ -37,14 +36,18 @@ std::vector<std::uint8_t> BuildFlv(const std::vector<TagSpec>& tags) {
   return out;
 }
 
-TagSpec Audio(std::uint32_t ms) { return {8, ms, {0x2F, 1, 2, 3, 4, 5, 6, 7}}; }
+TagSpec Audio(std::uint32_t ms) {
+  return {8, ms, {0x2F, 1, 2, 3, 4, 5, 6, 7}};
+}
 // H.263 video; frame type in the high nibble; size code 2 (352 x 288) unless told.
 TagSpec Video(std::uint32_t ms, int frameType, int sizeCode = 2) {
   std::uint8_t d3 = static_cast<std::uint8_t>(sizeCode >> 1);
   std::uint8_t d4 = static_cast<std::uint8_t>((sizeCode & 1) << 7);
   return {9, ms, {static_cast<std::uint8_t>(frameType << 4 | 2), 0, 0, 0x84, d3, d4, 0, 0, 0, 0, 0, 0}};
 }
-TagSpec OldMetadata() { return {18, 0, {2, 0, 10, 'o', 'n', 'M', 'e', 't', 'a', 'D', 'a', 't', 'a', 5}}; }
+TagSpec OldMetadata() {
+  return {18, 0, {2, 0, 10, 'o', 'n', 'M', 'e', 't', 'a', 'D', 'a', 't', 'a', 5}};
+}
 
 struct ParsedTag {
   std::uint8_t type;
@@ -203,10 +206,11 @@ TEST_F(FlvMetadataInjectorTest, XmlReport) {
   std::string text(bytes.begin(), bytes.end());
   EXPECT_EQ(text.rfind("<?xml version='1.0' encoding='UTF-8'?>\n<fileset>\n", 0), 0u);
   EXPECT_NE(text.find("<flv name=\"a&lt;b&gt;&amp;&quot;c&quot;.flv\">\n"), std::string::npos);
-  for (const char* line : {"<hasVideo>true</hasVideo>\n", "<hasCuePoints>false</hasCuePoints>\n",
-                           "<width>352</width>\n", "<audiosamplerate>44100</audiosamplerate>\n",
-                           "<audiodelay>0.00</audiodelay>\n", "<lasttimestamp>3.00</lasttimestamp>\n",
-                           "<value id=\"0\">0.00</value>\n", "<duration>3.00</duration>\n</flv>\n</fileset>\n"}) {
+  for (const char* line :
+       {"<hasVideo>true</hasVideo>\n", "<hasCuePoints>false</hasCuePoints>\n", "<width>352</width>\n",
+        "<audiosamplerate>44100</audiosamplerate>\n", "<audiodelay>0.00</audiodelay>\n",
+        "<lasttimestamp>3.00</lasttimestamp>\n", "<value id=\"0\">0.00</value>\n",
+        "<duration>3.00</duration>\n</flv>\n</fileset>\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
 }

@@ -1,17 +1,17 @@
-#include "audio/Id3v1Tag.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
+#include "audio/Id3v1Tag.h"
 #include "tests/audio_engine/AudioTestFiles.h"
 
 namespace {
 
 // 300 bytes of audio followed by a tag block with the given fields.
-std::vector<std::uint8_t> TaggedFile(const std::string& title, const std::string& comment30, int track, int genre) {
+std::vector<std::uint8_t> TaggedFile(const std::string& title, const std::string& comment30, int track,
+                                     int genre) {
   std::vector<std::uint8_t> bytes(428, 0x55);
   std::uint8_t* tag = bytes.data() + 300;
   std::memset(tag, 0, 128);
@@ -26,7 +26,9 @@ std::vector<std::uint8_t> TaggedFile(const std::string& title, const std::string
   return bytes;
 }
 
-std::string Padded(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+std::string Padded(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
 
 TEST(Id3v1TagTest, TagWrittenByTheEncoderIsRead) {
   TempFolder folder;
@@ -52,7 +54,8 @@ TEST(Id3v1TagTest, OnlyMp3NamesAreRead) {
     const char* name;
     bool read;
   };
-  const Case cases[] = {{"a.mp3", true}, {"b.Mp3", true}, {"c.MP3", true}, {"d.mp3 ", false}, {"e.mpeg", false}};
+  const Case cases[] = {
+      {"a.mp3", true}, {"b.Mp3", true}, {"c.MP3", true}, {"d.mp3 ", false}, {"e.mpeg", false}};
   for (const Case& c : cases) {
     WriteAll(folder.File(c.name), TaggedFile("Song", "", 3, 5));
     Id3TagInfo info = CId3v1Tag().ReadTag(folder.File(c.name).c_str());

@@ -1,8 +1,8 @@
-#include "audio/MixerInputControl.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "audio/MixerInputControl.h"
 
 namespace {
 
@@ -35,12 +35,9 @@ TEST(MixerInputControlTest, RecordSourceDisplayNames) {
     const char* shown;
   };
   const Case cases[] = {
-      {"Microphone", "话筒录音"},
-      {"Aux", "辅助设备录音"},
-      {"Line In", "线路录音"},
-      {"Wave Out Mix", "混音录音[播放器播放声音抓起]"},
-      {"CD Player", "CD Player"},
-      {"micro", "micro"},
+      {"Microphone", "话筒录音"}, {"Aux", "辅助设备录音"},
+      {"Line In", "线路录音"},    {"Wave Out Mix", "混音录音[播放器播放声音抓起]"},
+      {"CD Player", "CD Player"}, {"micro", "micro"},
   };
   for (const Case& c : cases) {
     char name[256];

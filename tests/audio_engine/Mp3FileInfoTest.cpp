@@ -1,11 +1,10 @@
-#include "audio/Mp3FileInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <mutex>
 #include <string>
 
+#include "audio/Mp3FileInfo.h"
 #include "platform/user/MessageBox.h"
 #include "tests/audio_engine/AudioTestFiles.h"
 
@@ -18,8 +17,8 @@ struct FileInfo {
   int copyright = -1, original = -1, vbrKind = -1, samplesPerFrame = -1, vbrFrames = -1;
 
   explicit FileInfo(const std::string& path) {
-    rc = Mp3ReadFileInfo(path.c_str(), &bitrate, &frameLength, &sampleRate, &channels, &mode, &fileLength, time,
-                         &copyright, &original, &vbrKind, &samplesPerFrame, &vbrFrames);
+    rc = Mp3ReadFileInfo(path.c_str(), &bitrate, &frameLength, &sampleRate, &channels, &mode, &fileLength,
+                         time, &copyright, &original, &vbrKind, &samplesPerFrame, &vbrFrames);
   }
   // As the clip pages derive it.
   double Duration() const {
@@ -44,7 +43,8 @@ class Mp3FileInfoTest : public ::testing::Test {
     std::string wav = folder_->File("tone.wav");
     std::string mono = folder_->File("mono.wav");
     ready_ = MakeTone(wav, 3) && MakeTone(mono, 3, 22050, 1) &&
-             Encode(wav, folder_->File("cbr.mp3"), "-b 128") && Encode(wav, folder_->File("vbr.mp3"), "-V 4") &&
+             Encode(wav, folder_->File("cbr.mp3"), "-b 128") &&
+             Encode(wav, folder_->File("vbr.mp3"), "-V 4") &&
              Encode(wav, folder_->File("abr.mp3"), "--abr 96 --resample 44.1") &&
              Encode(mono, folder_->File("mpeg2.mp3"), "-b 32 -m m");
   }
@@ -163,7 +163,8 @@ TEST_F(Mp3FileInfoTest, FreeFormatHeaderReportsBitrateZero) {
 TEST(Mp3FrameSyncTest, HeadersMustRepeatWithin1100Bytes) {
   for (int spacing : {1100, 1101}) {
     std::vector<std::uint8_t> bytes = RepeatedHeaders(kHeader128k, spacing, 2 * spacing + 300);
-    EXPECT_EQ(Mp3FindFrameSync(bytes.data(), static_cast<int>(bytes.size())), spacing == 1100 ? 0 : -1) << spacing;
+    EXPECT_EQ(Mp3FindFrameSync(bytes.data(), static_cast<int>(bytes.size())), spacing == 1100 ? 0 : -1)
+        << spacing;
   }
 }
 

@@ -1,5 +1,3 @@
-#include "audio/Mp3FrameSplitter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <memory>
 
 #include "audio/Mp3FileInfo.h"
+#include "audio/Mp3FrameSplitter.h"
 #include "tests/audio_engine/AudioTestFiles.h"
 
 namespace {
@@ -36,7 +35,8 @@ std::vector<std::vector<std::uint8_t>> FramesOf(const std::vector<std::uint8_t>&
 }
 
 // Synthetic frames: a header and `length - 4` zero bytes each.
-std::vector<std::uint8_t> SyntheticStream(const std::vector<std::array<std::uint8_t, 4>>& headers, int length) {
+std::vector<std::uint8_t> SyntheticStream(const std::vector<std::array<std::uint8_t, 4>>& headers,
+                                          int length) {
   std::vector<std::uint8_t> bytes;
   for (const auto& h : headers) {
     bytes.insert(bytes.end(), h.begin(), h.end());
@@ -45,7 +45,8 @@ std::vector<std::uint8_t> SyntheticStream(const std::vector<std::array<std::uint
   return bytes;
 }
 
-void FeedInChunks(Mp3FrameSplitter& splitter, const std::vector<std::uint8_t>& stream, int vbrKind, Cut& cut) {
+void FeedInChunks(Mp3FrameSplitter& splitter, const std::vector<std::uint8_t>& stream, int vbrKind,
+                  Cut& cut) {
   static const int kChunks[] = {77, 313, 768, 1001, 5, 640, 384};
   size_t at = 0;
   for (int i = 0; at < stream.size(); ++i) {

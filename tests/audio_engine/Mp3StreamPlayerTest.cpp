@@ -1,5 +1,3 @@
-#include "audio/Mp3StreamPlayer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <thread>
 
 #include "audio/Mp3FileInfo.h"
+#include "audio/Mp3StreamPlayer.h"
 #include "platform/base/Threads.h"
 #include "tests/audio_engine/AudioTestFiles.h"
 
@@ -45,8 +44,8 @@ struct Mp3Run {
     int bitrate, frameLength, rate = 0, channels = 0, mode, copyright, original, vbr, spf, frames;
     unsigned length;
     char time[32];
-    if (Mp3ReadFileInfo(path.c_str(), &bitrate, &frameLength, &rate, &channels, &mode, &length, time, &copyright,
-                        &original, &vbr, &spf, &frames) != 0) {
+    if (Mp3ReadFileInfo(path.c_str(), &bitrate, &frameLength, &rate, &channels, &mode, &length, time,
+                        &copyright, &original, &vbr, &spf, &frames) != 0) {
       return -1;
     }
     if (player.OpenPlayback(PcmFormat(rate, channels)) != 0) return -11;
@@ -86,7 +85,8 @@ class Mp3StreamPlayerTest : public ::testing::Test {
     std::string longWav = folder_->File("long.wav");
     std::string mono = folder_->File("mono.wav");
     ready_ = MakeTone(wav, 1) && MakeTone(longWav, 6) && MakeTone(mono, 1, 22050, 1) &&
-             Encode(wav, folder_->File("cbr.mp3"), "-b 128") && Encode(wav, folder_->File("vbr.mp3"), "-V 4") &&
+             Encode(wav, folder_->File("cbr.mp3"), "-b 128") &&
+             Encode(wav, folder_->File("vbr.mp3"), "-V 4") &&
              Encode(mono, folder_->File("mpeg2.mp3"), "-b 32 -m m") &&
              Encode(longWav, folder_->File("long.mp3"), "-b 128");
   }
