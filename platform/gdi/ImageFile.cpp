@@ -112,6 +112,8 @@ HBITMAP FromDib(const std::uint8_t* p, std::size_t n, const std::uint8_t* bits, 
   std::size_t masks = (comp == BI_BITFIELDS && hsize == 40) ? 12 : 0;
   std::size_t table = hsize + masks + colors * 4;
   if (table > n) return nullptr;
+  // The three masks sit right after the 40-byte header, inside a longer header or after it.
+  if (comp == BI_BITFIELDS && table < 52) return nullptr;
   std::size_t stride = static_cast<std::size_t>(DibStride(w, bpp));
   if (!bits) {
     bits = p + table;

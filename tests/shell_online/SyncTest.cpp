@@ -134,8 +134,7 @@ TEST_F(Sync, FailedDownloadsLeaveThePreviousFilesIntact) {
   const std::string dictBefore = ReadFile(dir.File("recorddict.dat"));
   const char* const switches[] = {
       "drop=downdict.dat,downkey.dat,downad.dat,dict_json.asp,key_json.asp,phr_json.asp,mp3key_json.asp,mp3phr_json.asp",
-      "missing=downdict.dat,downkey.dat,downad.dat,dict_json.asp,key_json.asp,phr_json.asp,mp3key_json.asp,"
-      "mp3phr_json.asp",
+      "missing=downdict.dat,downkey.dat,downad.dat,dict_json.asp,key_json.asp,phr_json.asp,mp3key_json.asp,mp3phr_json.asp",
       "drop=downkey.dat,downad.dat&missing=",
   };
   for (const char* s : switches) {
