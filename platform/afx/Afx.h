@@ -14,3 +14,6 @@
 #include "platform/afx/RuntimeClass.h"
 #include "platform/afx/View.h"
 #include "platform/afx/ScrollView.h"
+#include "platform/afx/WinApp.h"
+#include "platform/afx/ImageList.h"
+#include "platform/afx/Collections.h"

@@ -7,6 +7,7 @@
 
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/DialogManager.h"
+#include "platform/afx/WinApp.h"
 #include "platform/base/Module.h"
 
 namespace {
@@ -379,6 +380,12 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   LRESULT r = wnd->WindowProc(msg, w, l);
   t_current = saved;
   if (msg == WM_NCDESTROY) {
+    // The end of the main window ends the program's run loop.
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == wnd) {
+      app->m_pMainWnd = nullptr;
+      PostQuitMessage(0);
+    }
     // The previous procedure has seen the message by now; the object lets go of the handle.
     wnd->m_pfnSuper = nullptr;
     wnd->Detach();
@@ -408,6 +415,8 @@ BOOL AfxPreTranslateMessage(MSG* msg, HWND stopAt) {
 }
 
 CWnd* AfxGetMainWnd() {
+  CWinApp* app = AfxGetApp();
+  if (app != nullptr && app->m_pMainWnd != nullptr) return app->m_pMainWnd;
   std::lock_guard<std::mutex> g(g_mapLock);
   return g_mainWnd;
 }
@@ -424,7 +433,9 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT) {
   CWnd* main = AfxGetMainWnd();
   HWND owner = ::GetActiveWindow();
   if (owner == nullptr && main != nullptr) owner = main->m_hWnd;
-  return ::MessageBoxA(owner, text, slash != nullptr ? slash + 1 : path, type);
+  CWinApp* app = AfxGetApp();
+  LPCSTR caption = app != nullptr ? app->m_pszAppName : slash != nullptr ? slash + 1 : path;
+  return ::MessageBoxA(owner, text, caption, type);
 }
 
 int AfxMessageBox(UINT textId, UINT type, UINT helpId) {
