@@ -7,6 +7,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Static.h"
+#include "platform/controls/Trackbar.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ void RegisterAll() {
     controls::RegisterEditClass();
     controls::RegisterListBoxClasses();
     controls::RegisterComboBoxClass();
+    controls::RegisterTrackbarClass();
+    controls::RegisterProgressClass();
   });
 }
 

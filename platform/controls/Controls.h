@@ -1,6 +1,7 @@
 // The standard controls: classes, messages, notifications and the owner-draw protocol.
 #pragma once
 
+#include "platform/controls/CommonConstants.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ControlConstants.h"
 #include "platform/user/Menu.h"

@@ -36,7 +36,7 @@ class ControlsTest : public ::testing::Test {
       if (m == WM_COMMAND || m == WM_DRAWITEM || m == WM_MEASUREITEM || m == WM_NOTIFY ||
           m == WM_MENUSELECT || m == WM_INITMENUPOPUP || m == WM_ENTERMENULOOP || m == WM_EXITMENULOOP ||
           m == WM_MENUCHAR || m == WM_CTLCOLORSTATIC || m == WM_CTLCOLOREDIT || m == WM_CTLCOLORBTN ||
-          m == WM_LBUTTONDOWN)
+          m == WM_LBUTTONDOWN || m == WM_HSCROLL || m == WM_VSCROLL)
         t->sent.push_back(s);
       if (t->handler) {
         bool handled = false;

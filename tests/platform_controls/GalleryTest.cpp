@@ -53,6 +53,13 @@ TEST_F(ControlsTest, GalleryOfStandardControls) {
   for (const char* s : rows) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   SendMessageA(list, LB_SETCURSEL, 1, 0);
   Make(WC_STATIC, "", SS_ETCHEDHORZ, 240, 190, 220, 2, 17);
+  HWND track = Make(TRACKBAR_CLASS, "", TBS_AUTOTICKS, 240, 200, 220, 36, 18);
+  SendMessageA(track, TBM_SETTICFREQ, 10, 0);
+  SendMessageA(track, TBM_SETPOS, TRUE, 30);
+  HWND progress = Make(PROGRESS_CLASS, "", 0, 240, 244, 220, 18, 19);
+  SendMessageA(progress, PBM_SETPOS, 60, 0);
+  HWND smooth = Make(PROGRESS_CLASS, "", PBS_SMOOTH, 240, 270, 220, 18, 20);
+  SendMessageA(smooth, PBM_SETPOS, 40, 0);
 
   UpdateWindow(parent);
   Pump();
