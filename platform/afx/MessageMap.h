@@ -1,11 +1,16 @@
 // Message maps: tables of handlers per class, searched from the most derived class to CWnd.
 #pragma once
 
+#include "platform/afx/Geometry.h"
 #include "platform/base/Types.h"
 
 class CWnd;
 class CScrollBar;
 struct NMHDR;
+struct DRAWITEMSTRUCT;
+
+// All WM_CTLCOLOR* messages are looked up under this one, with the kind as a parameter.
+#define AFX_WM_CTLCOLOR 0x0019
 
 // Messages reflected to the control that sent them are looked up as this base plus the message.
 #define WM_REFLECT_BASE 0xBC00
@@ -112,3 +117,50 @@ struct AFX_MSGMAP {
    AFX_THUNK(self->OnVScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),                    \
                              reinterpret_cast<CScrollBar*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam)))); \
              return 0;)},
+
+#define AFX_MOUSE_THUNK(fn) \
+  AFX_THUNK(self->fn(static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))); return 0;)
+#define ON_WM_LBUTTONDOWN() {WM_LBUTTONDOWN, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnLButtonDown)},
+#define ON_WM_LBUTTONUP() {WM_LBUTTONUP, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnLButtonUp)},
+#define ON_WM_LBUTTONDBLCLK() {WM_LBUTTONDBLCLK, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnLButtonDblClk)},
+#define ON_WM_RBUTTONDOWN() {WM_RBUTTONDOWN, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnRButtonDown)},
+#define ON_WM_RBUTTONUP() {WM_RBUTTONUP, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnRButtonUp)},
+#define ON_WM_MOUSEMOVE() {WM_MOUSEMOVE, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnMouseMove)},
+#define ON_WM_NCMOUSEMOVE() {WM_NCMOUSEMOVE, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnNcMouseMove)},
+#define ON_WM_NCLBUTTONDOWN() {WM_NCLBUTTONDOWN, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnNcLButtonDown)},
+#define ON_WM_NCHITTEST() \
+  {WM_NCHITTEST, 0, 0, 0, nullptr, \
+   AFX_THUNK(return static_cast<LRESULT>(self->OnNcHitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))));)},
+#define ON_WM_CREATE() \
+  {WM_CREATE, 0, 0, 0, nullptr, AFX_THUNK(return self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));)},
+#define ON_WM_ERASEBKGND() \
+  {WM_ERASEBKGND, 0, 0, 0, nullptr, \
+   AFX_THUNK(return self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));)},
+#define ON_WM_SYSCOMMAND() \
+  {WM_SYSCOMMAND, 0, 0, 0, nullptr, AFX_THUNK(self->OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;)},
+#define ON_WM_QUERYDRAGICON() \
+  {WM_QUERYDRAGICON, 0, 0, 0, nullptr, AFX_THUNK(return reinterpret_cast<LRESULT>(self->OnQueryDragIcon());)},
+#define ON_WM_DROPFILES() \
+  {WM_DROPFILES, 0, 0, 0, nullptr, AFX_THUNK(self->OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;)},
+#define ON_WM_SETTINGCHANGE() \
+  {WM_SETTINGCHANGE, 0, 0, 0, nullptr, \
+   AFX_THUNK(self->OnSettingChange(static_cast<UINT>(wParam), reinterpret_cast<LPCSTR>(lParam)); return 0;)},
+// lParam carries the control, the kind (CTLCOLOR_*) comes from AfxCtlColorKind().
+#define ON_WM_CTLCOLOR() \
+  {AFX_WM_CTLCOLOR, 0, 0, 0, nullptr, \
+   AFX_THUNK(return reinterpret_cast<LRESULT>(self->OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), \
+                                                               CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), \
+                                                               AfxCtlColorKind()));)},
+#define ON_WM_CTLCOLOR_REFLECT() \
+  {WM_REFLECT_BASE + AFX_WM_CTLCOLOR, 0, 0, 0, nullptr, \
+   AFX_THUNK(return reinterpret_cast<LRESULT>(self->CtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), \
+                                                             AfxCtlColorKind()));)},
+#define ON_WM_DRAWITEM() \
+  {WM_DRAWITEM, 0, 0, 0, nullptr, \
+   AFX_THUNK(self->OnDrawItem(static_cast<int>(wParam), reinterpret_cast<DRAWITEMSTRUCT*>(lParam)); return TRUE;)},
+#define ON_WM_DRAWITEM_REFLECT() \
+  {WM_REFLECT_BASE + WM_DRAWITEM, 0, 0, 0, nullptr, \
+   AFX_THUNK(self->DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)); return TRUE;)},
+
+// The kind of the WM_CTLCOLOR* message being dispatched (0 message box ... 6 static).
+PLATFORM_API UINT AfxCtlColorKind();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/afx/DataExchange.h"
+#include "platform/afx/Dc.h"
 #include "platform/afx/DialogManager.h"
 #include "platform/afx/WinApp.h"
 #include "platform/base/Module.h"
@@ -16,7 +17,14 @@ std::mutex g_mapLock;
 std::map<HWND, CWnd*> g_permanent;
 thread_local std::map<HWND, std::unique_ptr<CWnd>> t_temporary;
 thread_local MSG t_current{};
-thread_local CWnd* t_hookCreate = nullptr;  // takes the window over on its first message
+thread_local CWnd* t_hookCreate = nullptr;
+thread_local UINT t_ctlColorKind = 0;
+
+// The part of an owner-draw record the reflection reads.
+struct DrawItemHeader {
+  UINT ctlType, ctlId, itemId, itemAction, itemState;
+  HWND hwndItem;
+};  // takes the window over on its first message
 CWnd* g_mainWnd = nullptr;
 
 // The part of a WM_NOTIFY header the dispatcher reads.
@@ -158,6 +166,27 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     *result = r;
     return TRUE;
   }
+  if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) {
+    UINT saved = t_ctlColorKind;
+    t_ctlColorKind = msg - WM_CTLCOLORMSGBOX;
+    const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), AFX_WM_CTLCOLOR, 0, 0);
+    LRESULT brush = 0;
+    if (e != nullptr) brush = e->pfn(this, w, l);
+    else brush = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(w)),
+                                                      FromHandle(reinterpret_cast<HWND>(l)), t_ctlColorKind));
+    t_ctlColorKind = saved;
+    *result = brush;
+    return TRUE;
+  }
+  if (msg >= WM_REFLECT_BASE + WM_CTLCOLORMSGBOX && msg <= WM_REFLECT_BASE + WM_CTLCOLORSTATIC) {
+    t_ctlColorKind = msg - WM_REFLECT_BASE - WM_CTLCOLORMSGBOX;
+    msg = WM_REFLECT_BASE + AFX_WM_CTLCOLOR;
+  }
+  if (msg == WM_DRAWITEM && l != 0 && FindEntry(GetMessageMap(), WM_DRAWITEM, 0, 0) == nullptr) {
+    OnDrawItem(static_cast<int>(w), reinterpret_cast<DRAWITEMSTRUCT*>(l));
+    *result = TRUE;
+    return TRUE;
+  }
   UINT code = 0;
   if (msg == WM_REFLECT_BASE + WM_COMMAND) code = HIWORD(w);
   if (msg == WM_REFLECT_BASE + WM_NOTIFY && l != 0) code = reinterpret_cast<const NotifyHeader*>(l)->code;
@@ -192,8 +221,35 @@ BOOL CWnd::OnNotify(WPARAM w, LPARAM l, LRESULT* result) {
 }
 
 BOOL CWnd::OnChildNotify(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
-  if (msg != WM_COMMAND && msg != WM_NOTIFY) return FALSE;
+  bool reflectable = msg == WM_COMMAND || msg == WM_NOTIFY || msg == WM_DRAWITEM ||
+                     (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC);
+  if (!reflectable) return FALSE;
   return OnWndMsg(WM_REFLECT_BASE + msg, w, l, result);
+}
+
+UINT AfxCtlColorKind() {
+  return t_ctlColorKind;
+}
+
+HBRUSH CWnd::OnCtlColor(CDC* dc, CWnd* control, UINT kind) {
+  HWND h = control != nullptr ? control->m_hWnd : nullptr;
+  CWnd* child = h != nullptr && h != m_hWnd ? FromHandlePermanent(h) : nullptr;
+  LRESULT r = 0;
+  UINT msg = WM_CTLCOLORMSGBOX + kind;
+  WPARAM w = reinterpret_cast<WPARAM>(dc != nullptr ? dc->m_hDC : nullptr);
+  if (child != nullptr && child->OnChildNotify(msg, w, reinterpret_cast<LPARAM>(h), &r) && r != 0)
+    return reinterpret_cast<HBRUSH>(r);
+  return reinterpret_cast<HBRUSH>(DefWindowProc(msg, w, reinterpret_cast<LPARAM>(h)));
+}
+
+void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* item) {
+  auto* header = reinterpret_cast<DrawItemHeader*>(item);
+  CWnd* child = header != nullptr ? FromHandlePermanent(header->hwndItem) : nullptr;
+  LRESULT r = 0;
+  if (child != nullptr && child != this &&
+      child->OnChildNotify(WM_DRAWITEM, static_cast<WPARAM>(header->ctlId), reinterpret_cast<LPARAM>(item), &r))
+    return;
+  Default();
 }
 
 const AFX_MSGMAP* CWnd::GetThisMessageMap() {
@@ -231,6 +287,51 @@ void CWnd::OnSize(UINT, int, int) {
   Default();
 }
 void CWnd::OnShowWindow(BOOL, UINT) {
+  Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnNcMouseMove(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnNcLButtonDown(UINT, CPoint) {
+  Default();
+}
+LRESULT CWnd::OnNcHitTest(CPoint) {
+  return Default();
+}
+int CWnd::OnCreate(LPCREATESTRUCT) {
+  return static_cast<int>(Default());
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+  return static_cast<BOOL>(Default());
+}
+void CWnd::OnSysCommand(UINT, LPARAM) {
+  Default();
+}
+HCURSOR CWnd::OnQueryDragIcon() {
+  return reinterpret_cast<HCURSOR>(Default());
+}
+void CWnd::OnDropFiles(HDROP) {
+  Default();
+}
+void CWnd::OnSettingChange(UINT, LPCSTR) {
   Default();
 }
 

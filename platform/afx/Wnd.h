@@ -9,6 +9,7 @@
 #include "platform/user/User.h"
 
 class CDataExchange;
+class CDC;
 
 // The scroll bar control seen through the class library.
 class CScrollBar;
@@ -108,6 +109,24 @@ class PLATFORM_API CWnd : public CCmdTarget {
   void OnPaint();
   void OnSize(UINT type, int cx, int cy);
   void OnShowWindow(BOOL show, UINT status);
+  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, CPoint point);
+  void OnRButtonUp(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, CPoint point);
+  void OnNcMouseMove(UINT hitTest, CPoint point);
+  void OnNcLButtonDown(UINT hitTest, CPoint point);
+  LRESULT OnNcHitTest(CPoint point);
+  int OnCreate(LPCREATESTRUCT create);
+  BOOL OnEraseBkgnd(CDC* dc);
+  void OnSysCommand(UINT id, LPARAM lParam);
+  HCURSOR OnQueryDragIcon();
+  void OnDropFiles(HDROP drop);
+  void OnSettingChange(UINT flags, LPCSTR section);
+  // Offers the message to the control first (its reflected handler), then to the default.
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
+  void OnDrawItem(int id, DRAWITEMSTRUCT* item);
 
   WNDPROC m_pfnSuper = nullptr;
   friend LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

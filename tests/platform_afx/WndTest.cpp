@@ -19,8 +19,16 @@ struct Header {  // the layout of a WM_NOTIFY header
 class ReflectingButton : public CWnd {
  public:
   std::vector<std::string> calls;
+  HBRUSH own = nullptr;
 
  protected:
+  afx_msg HBRUSH CtlColor(CDC*, UINT kind) {
+    calls.push_back("colour " + std::to_string(kind));
+    return own;
+  }
+  afx_msg void OnLButtonDown(UINT flags, CPoint at) {
+    calls.push_back("down " + std::to_string(flags) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
+  }
   afx_msg void OnDoubleClickedReflect() { calls.push_back("reflected command"); }
   afx_msg void OnReflectedNotify(NMHDR*, LRESULT* result) {
     calls.push_back("reflected notify");
@@ -32,6 +40,8 @@ class ReflectingButton : public CWnd {
 BEGIN_MESSAGE_MAP(ReflectingButton, CWnd)
   ON_CONTROL_REFLECT(kDoubleClicked, OnDoubleClickedReflect)
   ON_NOTIFY_REFLECT(kNotifyReflected, OnReflectedNotify)
+  ON_WM_CTLCOLOR_REFLECT()
+  ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 class ParentWnd : public CWnd {
@@ -108,6 +118,18 @@ TEST_F(WndTest, MessageMapsDispatchAndReflectToTheControl) {
   EXPECT_EQ(parent.SendMessage(g_registered, 0, 21), 42);
   EXPECT_EQ(parent.calls, (std::vector<std::string>{"clicked 1", "notify 77"}));
   EXPECT_EQ(control.calls, (std::vector<std::string>{"reflected command", "reflected notify"}));
+
+  // Colours: the control's own brush wins; without one the parent's default answers.
+  control.calls.clear();
+  HDC dc = GetDC(parent);
+  control.own = GetSysColorBrush(COLOR_HIGHLIGHT);
+  EXPECT_EQ(parent.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(two)),
+            reinterpret_cast<LRESULT>(control.own));
+  control.own = nullptr;
+  EXPECT_NE(parent.SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(two)), 0);
+  ReleaseDC(parent, dc);
+  control.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 9));
+  EXPECT_EQ(control.calls, (std::vector<std::string>{"colour 6", "colour 3", "down 1 7,9"}));
 
   parent.SetTimer(3, 1);
   for (int i = 0; i < 200 && parent.calls.size() < 3; ++i) {
