@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -406,5 +407,151 @@ void CDibImage::Blend(const CDibImage& src, int weight, int x, int y) {
       BYTE* d = GetRow(row) + col * (db / 8);
       const BYTE* s = src.GetRow(row - y) + (col - x) * (sb / 8);
       for (int c = 0; c < 3; ++c) d[c] = static_cast<BYTE>(Clamp255(weight * (s[c] - d[c]) / 255 + d[c]));
+    }
+}
+
+namespace {
+
+int GreyOf(DWORD rgb) {
+  return static_cast<int>((30 * ((rgb >> 16) & 0xFF) + 59 * ((rgb >> 8) & 0xFF) + 11 * (rgb & 0xFF)) / 100);
+}
+
+}  // namespace
+
+void CDibImage::ToGrey() {
+  if (!HasImage() || (GetBitCount() <= 8 && IsGreyPalette())) return;
+  if (GetBitCount() > 8) {
+    const CDibImage copy(*this);
+    if (!Create(copy.GetWidth(), copy.GetHeight(), 8)) return;
+    for (int y = 0; y < GetHeight(); ++y)
+      for (int x = 0; x < GetWidth(); ++x) SetPixel(x, y, static_cast<DWORD>(GreyOf(copy.GetPixelRgb(x, y))));
+    return;
+  }
+  const UINT n = 1u << GetBitCount();
+  std::vector<RGBQUAD> table(n);
+  GetPalette(0, n, table.data());
+  if (GetBitCount() == 8) {
+    for (int y = 0; y < GetHeight(); ++y)
+      for (int x = 0; x < GetWidth(); ++x) SetPixel(x, y, static_cast<DWORD>(GreyOf(PixelToRgb(GetPixel(x, y)))));
+    SetGreyPalette();
+    return;
+  }
+  for (RGBQUAD& q : table) {
+    const BYTE g = static_cast<BYTE>(GreyOf(static_cast<DWORD>(q.rgbRed << 16 | q.rgbGreen << 8 | q.rgbBlue)));
+    q.rgbRed = q.rgbGreen = q.rgbBlue = g;
+  }
+  SetPalette(0, n, table.data());
+}
+
+void CDibImage::ConvertTo(int bits) {
+  if (!HasImage() || bits == GetBitCount()) return;
+  const CDibImage copy(*this);
+  if (!Create(copy.GetWidth(), copy.GetHeight(), bits)) return;
+  const int from = copy.GetBitCount();
+  for (int y = 0; y < GetHeight(); ++y)
+    for (int x = 0; x < GetWidth(); ++x) {
+      if (from < 8) {
+        SetPixelRgb(x, y, copy.GetPixelRgb(x, y));
+        continue;
+      }
+      // Only the target's own pixel bytes are written, whatever the source offers.
+      BYTE bytes[4] = {0, 0, 0, 0};
+      if (from == 8) {
+        RGBQUAD q = copy.GetPaletteEntry(copy.GetPixel(x, y));
+        std::memcpy(bytes, &q, 4);
+      } else if (from == 16) {
+        const DWORD rgb = copy.GetPixelRgb(x, y);
+        std::memcpy(bytes, &rgb, 3);
+      } else {
+        std::memcpy(bytes, copy.GetPixelAddress(x, y), 3);
+      }
+      SetPixelBytes(GetRow(y), x, bytes);
+    }
+}
+
+int CDibImage::CountColours() const {
+  if (!HasImage()) return 0;
+  if (GetBitCount() < 8) {
+    CDibImage wide(*this);
+    wide.ConvertTo(24);
+    return wide.CountColours();
+  }
+  const std::size_t range = std::size_t{1} << std::min(GetBitCount(), 24);
+  std::vector<BYTE> seen;
+  try {
+    seen.assign(range + 1, 0);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  std::size_t count = 0;
+  const int n = BytesPerPixel();
+  for (int y = 0; y < GetHeight(); ++y) {
+    const BYTE* p = GetRow(y);
+    for (int x = 0; x < GetWidth(); ++x, p += n) {
+      const DWORD v = PixelValueAt(p) & 0xFFFFFF;
+      if (!seen[v]) {
+        seen[v] = 1;
+        if (++count >= range) return static_cast<int>(count);
+      }
+    }
+  }
+  return static_cast<int>(count);
+}
+
+BOOL CDibImage::SplitChannels(CDibImage* red, CDibImage* green, CDibImage* blue, CDibImage* alpha) const {
+  if (!HasImage() || (GetBitCount() != 24 && GetBitCount() != 32)) return 0;
+  CDibImage* channels[4] = {blue, green, red, GetBitCount() == 32 ? alpha : nullptr};
+  const int n = BytesPerPixel();
+  for (int c = 0; c < 4; ++c) {
+    CDibImage* out = channels[c];
+    if (!out || !out->Create(GetWidth(), GetHeight(), 8)) continue;
+    for (int y = 0; y < GetHeight(); ++y)
+      for (int x = 0; x < GetWidth(); ++x) out->GetRow(y)[x] = GetRow(y)[x * n + c];
+  }
+  return 1;
+}
+
+BOOL CDibImage::MergeChannels(const CDibImage* red, const CDibImage* green, const CDibImage* blue,
+                              const CDibImage* alpha) {
+  const CDibImage* channels[4] = {blue, green, red, alpha};
+  const CDibImage* sizer = alpha ? alpha : blue ? blue : green ? green : red;
+  if (!sizer || !sizer->HasImage()) return 0;
+  const int w = sizer->GetWidth(), h = sizer->GetHeight();
+  if (!Create(w, h, alpha ? 32 : 24)) return 0;
+  const int n = BytesPerPixel();
+  for (int c = 0; c < 4; ++c) {
+    const CDibImage* in = channels[c];
+    // A channel of another size or depth would be read out of bounds; it is left out.
+    if (!in || !in->HasImage() || in->GetBitCount() != 8 || in->GetWidth() != w || in->GetHeight() != h) continue;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) GetRow(y)[x * n + c] = in->GetRow(y)[x];
+  }
+  return 1;
+}
+
+void CDibImage::SetAlphaFrom(const CDibImage& alpha) {
+  if (GetBitCount() != 32 || alpha.GetBitCount() != 8 || alpha.GetWidth() != GetWidth() ||
+      alpha.GetHeight() != GetHeight())
+    return;
+  for (int y = 0; y < GetHeight(); ++y)
+    for (int x = 0; x < GetWidth(); ++x) GetRow(y)[x * 4 + 3] = alpha.GetRow(y)[x];
+}
+
+void CDibImage::InvertAlpha() {
+  if (GetBitCount() != 32) return;
+  for (int y = 0; y < GetHeight(); ++y)
+    for (int x = 0; x < GetWidth(); ++x) GetRow(y)[x * 4 + 3] = static_cast<BYTE>(~GetRow(y)[x * 4 + 3]);
+}
+
+void CDibImage::AlphaBlend(const CDibImage& src, int x, int y) {
+  const int db = GetBitCount();
+  if ((db != 24 && db != 32) || src.GetBitCount() != 32) return;
+  const int left = std::max(x, 0), top = std::max(y, 0);
+  const int right = std::min(x + src.GetWidth(), GetWidth()), bottom = std::min(y + src.GetHeight(), GetHeight());
+  for (int row = top; row < bottom; ++row)
+    for (int col = left; col < right; ++col) {
+      BYTE* d = GetRow(row) + col * (db / 8);
+      const BYTE* s = src.GetRow(row - y) + (col - x) * 4;
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<BYTE>(Clamp255(s[3] * (s[c] - d[c]) / 255 + d[c]));
     }
 }

@@ -73,6 +73,16 @@ class CDibImage {
   void Combine(const CDibImage& src, int operation, int x, int y);
   void Blend(const CDibImage& src, int weight, int x, int y);
 
+  void ToGrey();
+  void ConvertTo(int bits);
+  void ConvertTo24() { ConvertTo(24); }
+  int CountColours() const;
+  BOOL SplitChannels(CDibImage* red, CDibImage* green, CDibImage* blue, CDibImage* alpha) const;
+  BOOL MergeChannels(const CDibImage* red, const CDibImage* green, const CDibImage* blue, const CDibImage* alpha);
+  void SetAlphaFrom(const CDibImage& alpha);
+  void InvertAlpha();
+  void AlphaBlend(const CDibImage& src, int x, int y);
+
   LONG m_progress = 0;
 
  protected:

@@ -190,19 +190,6 @@ void CEffectImage::ClearHistory() {
   ClearRedo();
 }
 
-template <class Effect>
-void CEffectImage::RunSelective(Effect&& effect) {
-  if (undo_) SaveUndo();
-  if (HasSelection()) {
-    CEffectImage part(FALSE);
-    if (!CopyPart(&part, &selRect_)) return;
-    effect(part);
-    PasteThroughRegion(part, selRect_.left, selRect_.top);
-    return;
-  }
-  effect(*this);
-}
-
 namespace {
 
 // Applies fn to each colour byte (bytes 0 to 2) of every pixel, or of every colour-table entry.

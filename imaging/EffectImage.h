@@ -70,6 +70,20 @@ class CEffectImage : public CDibImage {
   void ShiftRight(int count);
   void ShiftUp(int count);
   void ShiftDown(int count);
+  void BlurWithBorder(int size);
+  void MotionBlur(int length, int direction, BOOL fixed, LONG* progress);
+  void Diffuse(int range);
+  void Wave(int amplitude, int periods, LONG* progress);
+  void Cylinder();
+  void Pinch(int strength, LONG* progress);
+  void Resize(int width, int height, BOOL keepAspect);
+  void RotateDegrees(int angle);
+  void BlindsTransition(int direction, int period, int frame);
+  void RevealTransition(int type, int period, int frame);
+  void FillSelection(HBRUSH brush);
+  void FrameSelection(HBRUSH brush);
+  void MoveSelection(int dx, int dy, BOOL keep);
+  BOOL CopySelectionScaled(CDibImage* dst, int width, int height);
   void RotateClockwise();
   void RotateCounterClockwise();
 
@@ -90,3 +104,16 @@ class CEffectImage : public CDibImage {
   HRGN region_ = nullptr;
   std::list<UndoRecord> undoStack_, redoStack_;
 };
+
+template <class Effect>
+inline void CEffectImage::RunSelective(Effect&& effect) {
+  if (undo_) SaveUndo();
+  if (HasSelection()) {
+    CEffectImage part(FALSE);
+    if (!CopyPart(&part, &selRect_)) return;
+    effect(part);
+    PasteThroughRegion(part, selRect_.left, selRect_.top);
+    return;
+  }
+  effect(*this);
+}

@@ -263,4 +263,108 @@ TEST(EffectImageTest, RowFiltersShiftsAndColourModel) {
   EXPECT_EQ(b, 0);
 }
 
+TEST(DibImageTest, GreyChannelsAndAlpha) {
+  CDibImage colour;
+  ASSERT_TRUE(colour.Create(2, 1, 24));
+  colour.SetPixel(0, 0, 0x64C832);  // red 100, green 200, blue 50
+  colour.ToGrey();
+  ASSERT_EQ(colour.GetBitCount(), 8);
+  EXPECT_EQ(colour.GetPixel(0, 0), 153u);  // (3000 + 11800 + 550) / 100
+  EXPECT_TRUE(colour.IsGreyPalette());
+
+  CDibImage alpha;
+  ASSERT_TRUE(alpha.Create(3, 1, 32));
+  alpha.SetPixel(0, 0, 0x01123456), alpha.SetPixel(1, 0, 0xFF123456), alpha.SetPixel(2, 0, 0x00123456);
+  EXPECT_EQ(alpha.CountColours(), 1);
+  alpha.InvertAlpha();
+  EXPECT_EQ(alpha.GetPixel(1, 0), 0x00123456u);
+
+  CDibImage red, green, blue, a;
+  ASSERT_TRUE(alpha.SplitChannels(&red, &green, &blue, &a));
+  EXPECT_EQ(red.GetPixel(2, 0), 0x12u);
+  EXPECT_EQ(blue.GetPixel(2, 0), 0x56u);
+  EXPECT_EQ(a.GetPixel(2, 0), 0xFFu);
+  CDibImage merged;
+  ASSERT_TRUE(merged.MergeChannels(&red, &green, &blue, &a));
+  EXPECT_EQ(merged.GetBitCount(), 32);
+  EXPECT_EQ(merged.GetPixel(2, 0), alpha.GetPixel(2, 0));
+  CDibImage wrongSize;
+  ASSERT_TRUE(wrongSize.Create(1, 1, 8));
+  ASSERT_TRUE(merged.MergeChannels(&red, &wrongSize, &blue, nullptr));
+  EXPECT_EQ(merged.GetPixel(2, 0), 0x120056u);  // the mismatched channel is left out
+
+  CDibImage back;
+  Uniform(back, 2, 1, 100);
+  CDibImage over;
+  ASSERT_TRUE(over.Create(2, 1, 32));
+  over.SetPixel(0, 0, 0xFF323232), over.SetPixel(1, 0, 0x00323232);
+  back.AlphaBlend(over, 0, 0);
+  EXPECT_EQ(back.GetPixel(0, 0), 0x323232u);
+  EXPECT_EQ(back.GetPixel(1, 0), 0x646464u);
+
+  CDibImage wide;
+  Uniform(wide, 2, 1, 7);
+  wide.ConvertTo(32);
+  EXPECT_EQ(wide.GetBitCount(), 32);
+  EXPECT_EQ(wide.GetPixel(1, 0) & 0xFFFFFF, 0x070707u);
+}
+
+TEST(EffectImageTest, BlursWarpsAndTransitions) {
+  CEffectImage row(FALSE);
+  ASSERT_TRUE(row.Create(4, 1, 24));
+  const BYTE values[4] = {30, 60, 90, 120};
+  for (int x = 0; x < 4; ++x) row.SetPixel(x, 0, values[x] * 0x010101u);
+  row.MotionBlur(1, 8, TRUE, nullptr);
+  const BYTE expected[4] = {45, 67, 94, 120};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(row.GetPixel(x, 0), expected[x] * 0x010101u) << x;
+
+  CEffectImage picture(FALSE);
+  ASSERT_TRUE(picture.Create(4, 4, 24));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, static_cast<DWORD>(0x111111 * (y + 1) + x));
+  const std::vector<DWORD> start = Pixels(picture);
+  picture.RevealTransition(3, 1, 16);
+  picture.RevealTransition(3, 1, 40);  // 40 mod 24 = 16: past the last frame
+  picture.BlindsTransition(0, 1, 12);
+  EXPECT_EQ(Pixels(picture), start);
+  picture.RevealTransition(3, 1, 8);  // half the memory rows: the bottom half of the picture
+  EXPECT_EQ(picture.GetPixel(0, 0), 0u);
+  EXPECT_EQ(picture.GetPixel(0, 1), 0u);
+  EXPECT_EQ(picture.GetPixel(3, 2), start[2 * 4 + 3]);
+  EXPECT_EQ(picture.GetPixel(0, 3), start[3 * 4]);
+
+  CEffectImage resized(FALSE);
+  Uniform(resized, 4, 2, 9);
+  resized.Resize(2, 2, TRUE);
+  EXPECT_EQ(resized.GetWidth(), 2);
+  EXPECT_EQ(resized.GetHeight(), 1);
+  EXPECT_EQ(resized.GetPixel(1, 0), 9u * 0x010101);
+
+  CEffectImage turned(FALSE);
+  Uniform(turned, 10, 10, 200);
+  turned.RotateDegrees(45);
+  EXPECT_EQ(turned.GetWidth(), 15);
+  EXPECT_EQ(turned.GetHeight(), 15);
+  EXPECT_EQ(turned.GetPixel(0, 0), 0u);
+  EXPECT_EQ(turned.GetPixel(7, 7), 200u * 0x010101);
+
+  CEffectImage moving(FALSE);
+  Uniform(moving, 3, 1, 0);
+  moving.SetPixel(0, 0, 0x123456);
+  moving.SelectRect(0, 0, 1, 1, 0);
+  moving.MoveSelection(1, 0, FALSE);
+  EXPECT_EQ(moving.GetPixel(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(moving.GetPixel(1, 0), 0x123456u);
+  RECT sel;
+  moving.GetSelectionRect(&sel);
+  EXPECT_EQ(sel.left, 1);
+
+  CEffectImage pinched(FALSE);
+  Uniform(pinched, 9, 9, 60);
+  pinched.Pinch(50, nullptr);
+  pinched.Cylinder();
+  pinched.Wave(50, 2, nullptr);
+  EXPECT_EQ(pinched.GetWidth(), 9);
+}
+
 }  // namespace
