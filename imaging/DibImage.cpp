@@ -555,3 +555,42 @@ void CDibImage::AlphaBlend(const CDibImage& src, int x, int y) {
       for (int c = 0; c < 3; ++c) d[c] = static_cast<BYTE>(Clamp255(s[3] * (s[c] - d[c]) / 255 + d[c]));
     }
 }
+
+namespace {
+
+DWORD Pack555(DWORD rgb) { return ((rgb >> 16) & 0xFF) / 8 << 10 | ((rgb >> 8) & 0xFF) / 8 << 5 | (rgb & 0xFF) >> 3; }
+
+}  // namespace
+
+void CDibImage::To16Bit() {
+  if (!HasImage() || GetBitCount() == 16) return;
+  const CDibImage copy(*this);
+  if (!Create(copy.GetWidth(), copy.GetHeight(), 16)) return;
+  std::vector<DWORD> packed;
+  if (copy.GetBitCount() == 8)
+    for (UINT i = 0; i < 256; ++i) packed.push_back(Pack555(copy.PixelToRgb(i)));
+  for (int y = 0; y < GetHeight(); ++y)
+    for (int x = 0; x < GetWidth(); ++x) {
+      const DWORD v = copy.GetPixel(x, y);
+      SetPixel(x, y, copy.GetBitCount() == 8 ? packed[v & 0xFF] : Pack555(copy.PixelToRgb(v)));
+    }
+}
+
+int CDibImage::FindUnusedColour(DWORD* colour) const {
+  if (!HasImage() || GetBitCount() <= 8 || !colour) return 0;
+  const std::size_t range = std::size_t{1} << std::min(GetBitCount(), 24);
+  std::vector<BYTE> seen;
+  try {
+    seen.assign(range + 1, 0);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  for (int y = 0; y < GetHeight(); ++y)
+    for (int x = 0; x < GetWidth(); ++x) seen[GetPixel(x, y) & 0xFFFFFF] = 1;
+  for (std::size_t v = 0; v < range; ++v)
+    if (!seen[v]) {
+      *colour = PixelToRgb(static_cast<DWORD>(v));
+      return 1;
+    }
+  return 0;
+}

@@ -76,7 +76,11 @@ class CDibImage {
   void ToGrey();
   void ConvertTo(int bits);
   void ConvertTo24() { ConvertTo(24); }
+  void To16Bit();
   int CountColours() const;
+  // Writes the first pixel value no pixel uses (as RGB) and returns 1; 0 when none is free or at
+  // 8 bits or fewer.
+  int FindUnusedColour(DWORD* colour) const;
   BOOL SplitChannels(CDibImage* red, CDibImage* green, CDibImage* blue, CDibImage* alpha) const;
   BOOL MergeChannels(const CDibImage* red, const CDibImage* green, const CDibImage* blue, const CDibImage* alpha);
   void SetAlphaFrom(const CDibImage& alpha);

@@ -302,6 +302,18 @@ TEST(DibImageTest, GreyChannelsAndAlpha) {
   EXPECT_EQ(back.GetPixel(0, 0), 0x323232u);
   EXPECT_EQ(back.GetPixel(1, 0), 0x646464u);
 
+  CDibImage packed;
+  ASSERT_TRUE(packed.Create(1, 1, 24));
+  packed.SetPixel(0, 0, 0xFF8040);
+  packed.To16Bit();
+  EXPECT_EQ(packed.GetPixel(0, 0), 0x7E08u);
+  DWORD unused = 1;
+  ASSERT_EQ(packed.FindUnusedColour(&unused), 1);
+  EXPECT_EQ(unused, 0u);
+  packed.SetPixel(0, 0, 0);
+  ASSERT_EQ(packed.FindUnusedColour(&unused), 1);
+  EXPECT_EQ(unused, 0x000008u);  // value 1: blue 1 << 3
+
   CDibImage wide;
   Uniform(wide, 2, 1, 7);
   wide.ConvertTo(32);
