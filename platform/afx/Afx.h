@@ -17,3 +17,4 @@
 #include "platform/afx/WinApp.h"
 #include "platform/afx/ImageList.h"
 #include "platform/afx/Collections.h"
+#include "platform/afx/Menu.h"

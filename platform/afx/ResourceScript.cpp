@@ -94,7 +94,7 @@ class Parser {
   }
 
  private:
-  enum class Block { kNone, kStrings, kDialog };
+  enum class Block { kNone, kStrings, kDialog, kMenu };
 
   bool Fail(const std::string& what) {
     error_ = what;
@@ -231,9 +231,14 @@ class Parser {
     std::string w = Word();
     if (w == "END") {
       if (block_ == Block::kNone) return Fail("END without a block");
+      if (block_ == Block::kMenu) {
+        menuStack_.pop_back();
+        if (!menuStack_.empty()) return Rest();
+      }
       block_ = Block::kNone;
       return Rest();
     }
+    if (block_ == Block::kMenu) return MenuLine(w);
     if (block_ == Block::kStrings) return StringEntry(w);
     if (block_ == Block::kDialog) return DialogLine(w);
     if (w == "#define") return Define();
@@ -247,6 +252,16 @@ class Parser {
       if (!Name(key) || !File(path)) return false;
       auto& table = w == "BITMAP" ? out_.bitmaps : w == "ICON" ? out_.icons : out_.cursors;
       table[key] = path;
+      return Rest();
+    }
+    if (w == "MENU") {
+      std::string key;
+      if (!Name(key)) return false;
+      MenuItemTemplate& bar = out_.menus[key];
+      bar = MenuItemTemplate{};
+      bar.flags = 0x10;  // MF_POPUP
+      menuStack_.assign(1, &bar);
+      block_ = Block::kMenu;
       return Rest();
     }
     if (w == "DIALOG") {
@@ -268,6 +283,44 @@ class Parser {
     if (!Number(idWord, id) || !Quoted(text)) return false;
     if (id < 0 || id > 65535) return Fail("string id out of range");
     out_.strings[static_cast<UINT>(id)] = text;
+    return Rest();
+  }
+
+  bool MenuLine(const std::string& w) {
+    static const StyleName kMenuFlags[] = {
+        {"GRAYED", 0x1}, {"INACTIVE", 0x2}, {"CHECKED", 0x8}, {"MENUBREAK", 0x40}, {"DEFAULT", 0x1000}};
+    MenuItemTemplate item;
+    if (w == "POPUP") {
+      if (!Quoted(item.text) || !Rest()) return false;
+      item.flags = 0x10;
+      // Pointers into the parent's items stay valid: nothing is added to a parent while a child is open.
+      menuStack_.back()->items.push_back(std::move(item));
+      menuStack_.push_back(&menuStack_.back()->items.back());
+      return true;
+    }
+    if (w != "MENUITEM") return Fail("unknown menu statement " + w);
+    size_t save = pos_;
+    if (Word() == "SEPARATOR") {
+      item.flags = 0x800;  // MF_SEPARATOR
+    } else {
+      pos_ = save;
+      long id = 0;
+      if (!Quoted(item.text) || !Number(Word(), id)) return false;
+      if (id < 0 || id > 65535) return Fail("menu id out of range");
+      item.id = static_cast<UINT>(id);
+      while (!AtEnd()) {
+        std::string flag = Word();
+        bool known = false;
+        for (const StyleName& f : kMenuFlags) {
+          if (flag == f.name) {
+            item.flags |= f.value;
+            known = true;
+          }
+        }
+        if (!known) return Fail("unknown menu flag " + flag);
+      }
+    }
+    menuStack_.back()->items.push_back(std::move(item));
     return Rest();
   }
 
@@ -296,6 +349,7 @@ class Parser {
   int lineNo_ = 0;
   Block block_ = Block::kNone;
   std::string dialogKey_;
+  std::vector<MenuItemTemplate*> menuStack_;
   std::string error_;
 };
 

@@ -6,6 +6,8 @@
 //   #include "ids.h"               reads the #define lines of another file beside this one
 //   STRINGTABLE ... END            entries: <id> "text"
 //   BITMAP <name> "file.png"       PNG or BMP; ICON <name> "file.ico|png"; CURSOR <name> "file.png"
+//   MENU <name> ... END             entries: POPUP "text" ... END, MENUITEM "text" <id> [flags],
+//                                  MENUITEM SEPARATOR; flags: GRAYED INACTIVE CHECKED MENUBREAK
 //   DIALOG <name> <x> <y> <cx> <cy>
 //     STYLE <flags>  EXSTYLE <flags>  CAPTION "text"  FONT <points> "face"
 //     CONTROL "text" <id> "class" <flags> <x> <y> <cx> <cy> [<exflags>]
@@ -41,9 +43,17 @@ struct DialogTemplate {
   std::vector<DialogItemTemplate> items;
 };
 
+struct MenuItemTemplate {
+  std::string text;  // program text
+  UINT id = 0;
+  UINT flags = 0;  // MF_* state and type bits; MF_POPUP for submenus
+  std::vector<MenuItemTemplate> items;
+};
+
 struct ResourceTable {
   std::map<UINT, std::string> strings;           // program text
   std::map<std::string, DialogTemplate> dialogs;  // keyed by ResourceKey
+  std::map<std::string, MenuItemTemplate> menus;  // the menu bar: its items are the top level
   std::map<std::string, std::string> bitmaps;     // UTF-8 paths
   std::map<std::string, std::string> icons;
   std::map<std::string, std::string> cursors;

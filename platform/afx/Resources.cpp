@@ -10,6 +10,7 @@
 #include "platform/base/Path.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/gdi/ImageFile.h"
+#include "platform/user/Menu.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ bool Has(const ResourceTable& t, LPCSTR name, LPCSTR type) {
     case 3:
     case 14:
       return t.icons.count(key) != 0;
+    case 4:
+      return t.menus.count(key) != 0;
     case 5:
       return t.dialogs.count(key) != 0;
     case 6: {
@@ -97,6 +100,18 @@ bool Has(const ResourceTable& t, LPCSTR name, LPCSTR type) {
     }
     default:
       return false;
+  }
+}
+
+void AppendItems(HMENU menu, const MenuItemTemplate& parent) {
+  for (const MenuItemTemplate& item : parent.items) {
+    if (item.flags & MF_POPUP) {
+      HMENU sub = CreatePopupMenu();
+      AppendItems(sub, item);
+      AppendMenuA(menu, item.flags, reinterpret_cast<UINT_PTR>(sub), item.text.c_str());
+    } else {
+      AppendMenuA(menu, item.flags, item.id, item.flags & MF_SEPARATOR ? nullptr : item.text.c_str());
+    }
   }
 }
 
@@ -223,4 +238,14 @@ const DialogTemplate* AfxFindDialogTemplate(HINSTANCE module, LPCSTR name) {
   if (t == nullptr) return nullptr;
   auto it = t->dialogs.find(ResourceKey(name));
   return it == t->dialogs.end() ? nullptr : &it->second;
+}
+
+HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
+  const ResourceTable* t = Table(module);
+  if (t == nullptr) return nullptr;
+  auto it = t->menus.find(ResourceKey(name));
+  if (it == t->menus.end()) return nullptr;
+  HMENU menu = CreateMenu();
+  AppendItems(menu, it->second);
+  return menu;
 }

@@ -65,6 +65,11 @@ PLATFORM_API HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int cx,
 inline HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
   return LoadImageA(module, name, type, cx, cy, flags);
 }
+// A new menu bar built from the module's MENU resource (its popups are submenus), or null.
+PLATFORM_API HMENU LoadMenuA(HINSTANCE module, LPCSTR name);
+inline HMENU LoadMenu(HINSTANCE module, LPCSTR name) {
+  return LoadMenuA(module, name);
+}
 // A module's own cursor (an image file), or null.
 PLATFORM_API HCURSOR AfxLoadModuleCursor(HINSTANCE module, LPCSTR name);
 

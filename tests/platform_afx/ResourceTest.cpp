@@ -55,6 +55,9 @@ TEST(ResourceScriptTest, RejectsMalformedScriptsWithTheLine) {
       {"DIALOG 1 0 0 10 99999\nEND\n", "line 1: number out of range"},
       {"END\n", "line 1: END without a block"},
       {"STRINGTABLE\n70000 \"x\"\nEND\n", "line 2: string id out of range"},
+      {"MENU 1\nMENUITEM \"x\" 1 BOLD\nEND\n", "line 2: unknown menu flag BOLD"},
+      {"MENU 1\nPOPUP \"a\"\nEND\n", "line 3: missing END"},
+      {"MENU 1\nBUTTON \"a\"\nEND\n", "line 2: unknown menu statement BUTTON"},
   };
   for (const auto& c : cases) {
     ResourceTable t;
@@ -109,6 +112,27 @@ TEST_F(ResourceLoadTest, BitmapsAndIconsComeFromTheModulesFiles) {
   EXPECT_NE(icon, nullptr);
   DestroyIcon(icon);
   EXPECT_EQ(LoadBitmap(Module(), MAKEINTRESOURCE(301)), nullptr);
+}
+
+TEST_F(ResourceLoadTest, MenusBuildNestedPopupsWithTheirStates) {
+  CMenu bar;
+  ASSERT_TRUE(bar.LoadMenu(400));
+  ASSERT_EQ(bar.GetMenuItemCount(), 1u);
+  CMenu* file = bar.GetSubMenu(0);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->GetMenuItemCount(), 4u);
+  EXPECT_EQ(file->GetMenuItemID(0), 101u);
+  EXPECT_TRUE(file->GetMenuState(1, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(file->GetMenuItemID(2), static_cast<UINT>(-1));  // a submenu
+  EXPECT_TRUE(file->GetMenuState(102, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(file->GetSubMenu(2)->GetMenuState(111, MF_BYCOMMAND) & MF_CHECKED);
+  CString text;
+  file->GetMenuString(101, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, "打开");
+  bar.GetMenuString(0, text, MF_BYPOSITION);
+  EXPECT_EQ(text, "文件");
+  CMenu missing;
+  EXPECT_FALSE(missing.LoadMenu(401));
 }
 
 TEST_F(ResourceLoadTest, FindResourceHandleSearchesEveryRegisteredModule) {
