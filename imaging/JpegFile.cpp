@@ -15,6 +15,7 @@ extern "C" {
 #include <jerror.h>
 }
 
+#include "imaging/JpegMemory.h"
 #include "imaging/JpegTables.h"
 #include "platform/base/Path.h"
 #include "platform/user/MessageBox.h"
@@ -24,6 +25,7 @@ namespace {
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf recovery;
+  bool quiet;  // pictures loaded for drawing fail silently
 };
 
 void ShowOpenFailure(const char* prefix, const char* path) {
@@ -36,6 +38,7 @@ void ShowOutOfMemory() { MessageBoxA(nullptr, "JpegFile :\nOut of memory", nullp
 
 void InstallErrors(ErrorManager* err, jpeg_common_struct*) {
   jpeg_std_error(&err->pub);
+  err->quiet = false;
   err->pub.error_exit = &JpegFile::OnFatalError;
 }
 
@@ -77,7 +80,7 @@ bool RunDecode(DecodeJob* job) {
     return true;
   }
   if (TooLarge(cinfo->image_width, cinfo->image_height)) {
-    ShowOutOfMemory();
+    if (!job->err.quiet) ShowOutOfMemory();
     return false;
   }
   jpeg_start_decompress(cinfo);
@@ -85,7 +88,7 @@ bool RunDecode(DecodeJob* job) {
   const UINT h = job->forceSize ? job->height : cinfo->output_height;
   job->pixels = new (std::nothrow) BYTE[static_cast<size_t>(w) * h * 3]();
   if (!job->pixels) {
-    ShowOutOfMemory();
+    if (!job->err.quiet) ShowOutOfMemory();
     return false;
   }
   job->width = w;
@@ -196,10 +199,28 @@ BYTE* GreyCopy(const BYTE* rgb, UINT width, UINT height) {
 }  // namespace
 
 void JpegFile::OnFatalError(jpeg_common_struct* cinfo) {
-  char message[JMSG_LENGTH_MAX] = {};
-  (*cinfo->err->format_message)(cinfo, message);
-  MessageBoxA(nullptr, message, "JPEG Fatal Error", MB_OK | MB_ICONERROR);
-  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->recovery, 1);
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (!err->quiet) {
+    char message[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, message);
+    MessageBoxA(nullptr, message, "JPEG Fatal Error", MB_OK | MB_ICONERROR);
+  }
+  std::longjmp(err->recovery, 1);
+}
+
+BYTE* DecodeJpegMemoryQuietly(const BYTE* data, std::size_t length, UINT* width, UINT* height) {
+  if (!data || length < 2 || length > 0x7FFFFFFF) return nullptr;
+  DecodeJob job;
+  job.memory = data;
+  job.memoryLength = static_cast<unsigned long>(length);
+  InstallErrors(&job.err, nullptr);
+  job.err.quiet = true;
+  const bool ok = RunDecode(&job);
+  EndDecode(&job, ok);
+  if (!ok) return nullptr;
+  *width = job.width;
+  *height = job.height;
+  return job.pixels;
 }
 
 BYTE* JpegFile::ReadToRgb(CString path, UINT* width, UINT* height) {

@@ -76,7 +76,7 @@ class CRgbImage {
   static CRgbImage* FromBitmap(HBITMAP bmp);
   static CRgbImage* FromBitmapFixed(HBITMAP bmp);
   static CRgbImage* CaptureDC(HDC dc, const RECT* rc);
-  // Flag 1 loads a bitmap file by name; flag 2 (resources) needs a resource loader the layer lacks.
+  // Flag 1 loads a bitmap file by name, flag 2 the module's bitmap resource.
   static CRgbImage* LoadBitmapImage(HINSTANCE module, const char* name, int flags);
   static BOOL SaveBmp(CRgbImage* image, const char* path);
   static int CopyPixelsBottomUp(CRgbImage* image, BYTE* buffer, int length);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/RgbImage.h"
+#include "platform/afx/Resources.h"
 #include "platform/base/Path.h"
 #include "platform/user/Paint.h"
 
@@ -118,9 +119,9 @@ CRgbImage* CRgbImage::CaptureDC(HDC dc, const RECT* rc) {
   return image;
 }
 
-CRgbImage* CRgbImage::LoadBitmapImage(HINSTANCE, const char* name, int flags) {
-  if (!(flags & 1) || !name) return nullptr;
-  HBITMAP bmp = GdiLoadBitmapFile(PathToNative(name).c_str());
+CRgbImage* CRgbImage::LoadBitmapImage(HINSTANCE module, const char* name, int flags) {
+  if (!name || !(flags & 3)) return nullptr;
+  HBITMAP bmp = (flags & 1) ? GdiLoadBitmapFile(PathToNative(name).c_str()) : LoadBitmapA(module, name);
   if (!bmp) return nullptr;
   CRgbImage* image = FromBitmap(bmp);
   DeleteObject(bmp);

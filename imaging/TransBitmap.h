@@ -13,6 +13,12 @@ class CPictureBitmap {
   CPictureBitmap& operator=(const CPictureBitmap&) = delete;
   virtual ~CPictureBitmap() { DeleteObject(); }
 
+  // Picture loading keeps a screen-compatible copy drawn over the background colour (-1: none).
+  // Resources come from the module's registered bitmaps; files may be BMP, PNG or JPEG pictures.
+  int LoadFromResource(WORD id, LPCSTR type, HINSTANCE module, COLORREF background);
+  int LoadFromFile(const char* path, COLORREF background);
+  int RenderBitmap(HBITMAP picture, COLORREF background);
+
   HBITMAP GetSafeHandle() const { return m_hObject; }
   operator HBITMAP() const { return m_hObject; }  // NOLINT: as the class library's
   BOOL Attach(HBITMAP bmp);

@@ -5,6 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "ImagingTestSupport.h"
+#include "imaging/BmpFile.h"
+#include "imaging/JpegFile.h"
+#include "platform/afx/Resources.h"
+
 namespace {
 
 struct Section {
@@ -148,6 +153,47 @@ TEST(TransBitmapTest, KeyedBlitLeavesKeyPixelsOutAndPlainBlitsCopy) {
   DeleteDC(dc);
   DeleteDC(screen);
   DeleteObject(dst.bmp);
+}
+
+TEST(PictureBitmapTest, LoadsPictureFilesOnceIntoAnEmptyObject) {
+  MessageRecorder messages;
+  ScratchDir dir;
+  CRgbImage image(3, 2, 0x204060);
+  const std::string bmpPath = dir.File("p.bmp");
+  CBmpFile bmp(bmpPath.c_str());
+  ASSERT_EQ(bmp.Write(&image), 0);
+  std::vector<BYTE> rgb(16 * 8 * 3, 200);
+  const std::string jpgPath = dir.File("p.jpg");
+  ASSERT_EQ(JpegFile::WriteFromRgb(jpgPath.c_str(), rgb.data(), 16, 8, TRUE, 90), 1);
+  const std::string emptyPath = dir.File("empty.bin");
+  ScratchDir::Write(emptyPath, {});
+  const std::string junkPath = dir.File("junk.jpg");
+  ScratchDir::Write(junkPath, {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3});
+
+  const struct {
+    const char* name;
+    std::string path;
+    int width;
+  } cases[] = {{"bmp", bmpPath, 3}, {"jpeg", jpgPath, 16}, {"empty", emptyPath, 0},
+               {"broken jpeg", junkPath, 0}, {"missing", dir.File("none.bmp"), 0}};
+  for (const auto& c : cases) {
+    CTransBitmap picture;
+    const int loaded = picture.LoadFromFile(c.path.c_str(), RGB(1, 2, 3));
+    EXPECT_EQ(loaded != 0, c.width != 0) << c.name;
+    BITMAP bm{};
+    if (loaded) {
+      ASSERT_TRUE(picture.GetBitmap(&bm));
+      EXPECT_EQ(bm.bmWidth, c.width) << c.name;
+    }
+  }
+  CTransBitmap held;
+  ASSERT_TRUE(held.LoadFromFile(bmpPath.c_str(), 0xFFFFFFFF));
+  HBITMAP first = held.GetSafeHandle();
+  EXPECT_EQ(held.LoadFromFile(jpgPath.c_str(), 0xFFFFFFFF), 0);
+  EXPECT_EQ(held.GetSafeHandle(), first);
+  EXPECT_EQ(held.LoadFromResource(1, RT_BITMAP, nullptr, 0x000C0C01), 0);
+  // Pictures loaded for drawing never show a message.
+  EXPECT_TRUE(messages.Messages().empty());
 }
 
 }  // namespace
