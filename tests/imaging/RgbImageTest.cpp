@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -206,6 +207,42 @@ TEST_F(RgbImageTest, RegionFromKeyColour) {
   EXPECT_TRUE(EqualRgn(built, expected));
   DeleteObject(built);
   DeleteObject(expected);
+}
+
+TEST_F(RgbImageTest, DrawStretchedAndBackThroughABitmap) {
+  CRgbImage image(2, 2);
+  RgbPixel::SetRgb(image.At(0, 0), 0xFF0000);
+  RgbPixel::SetRgb(image.At(1, 0), 0x00FF00);
+  RgbPixel::SetRgb(image.At(0, 1), 0x0000FF);
+  RgbPixel::SetRgb(image.At(1, 1), 0xFFFFFF);
+  BITMAPINFO info{};
+  info.bmiHeader = {40, 4, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP target = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(target);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, target);
+  RECT dst{0, 0, 4, 4};
+  CRgbImage::DrawStretched(dc, &dst, &image, 0, 0);
+  const auto* px = static_cast<const DWORD*>(bits);
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(px[3] & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(px[12] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(px[15] & 0xFFFFFF, 0xFFFFFFu);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+
+  std::unique_ptr<CRgbImage> back(CRgbImage::FromBitmap(target));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width, 4);
+  EXPECT_EQ(RgbPixel::GetRgb(back->At(3, 0)), 0x00FF00u);
+  EXPECT_EQ(RgbPixel::GetRgb(back->At(0, 3)), 0x0000FFu);
+  HBITMAP made = CRgbImage::MakeBitmap(&image, nullptr);
+  std::unique_ptr<CRgbImage> again(CRgbImage::FromBitmap(made));
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(SamePixels(*again, image));
+  DeleteObject(made);
+  DeleteObject(target);
 }
 
 }  // namespace
