@@ -18,3 +18,4 @@
 #include "platform/afx/ImageList.h"
 #include "platform/afx/Collections.h"
 #include "platform/afx/Menu.h"
+#include "platform/afx/ControlWrappers.h"

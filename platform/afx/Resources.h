@@ -3,6 +3,7 @@
 
 #include "platform/afx/ResourceScript.h"
 #include "platform/base/Types.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/user/UserConstants.h"
 
 #ifndef RT_BITMAP
@@ -14,15 +15,6 @@
 #define RT_STRING MAKEINTRESOURCE(6)
 #define RT_GROUP_CURSOR MAKEINTRESOURCE(12)
 #define RT_GROUP_ICON MAKEINTRESOURCE(14)
-#endif
-#ifndef IMAGE_BITMAP
-#define IMAGE_BITMAP 0
-#define IMAGE_ICON 1
-#define IMAGE_CURSOR 2
-#define LR_DEFAULTCOLOR 0x0000
-#define LR_LOADFROMFILE 0x0010
-#define LR_DEFAULTSIZE 0x0040
-#define LR_SHARED 0x8000
 #endif
 
 // Reads the module's resource script and registers it under `module`; a module registered again is
