@@ -152,6 +152,15 @@ TEST_F(ResourceLoadTest, FindResourceHandleSearchesEveryRegisteredModule) {
   AfxUnregisterModuleResources(fake);
   EXPECT_EQ(AfxModuleResources(fake), nullptr);
   EXPECT_FALSE(AfxRegisterModuleResources(fake, "no-such-module"));
+
+  // The copy the build puts beside the program reads the same.
+  SetProgramFolderUtf8(ORV_BIN_DIR);
+  EXPECT_TRUE(AfxRegisterModuleResources(fake, "test"));
+  SetProgramFolderUtf8(ORV_SOURCE_DIR);
+  ASSERT_NE(AfxModuleResources(fake), nullptr);
+  EXPECT_EQ(AfxModuleResources(fake)->strings.at(201), "你好，世界");
+  EXPECT_NE(AfxModuleResources(fake)->bitmaps.at("#300").find(ORV_BIN_DIR), std::string::npos);
+  AfxUnregisterModuleResources(fake);
 }
 
 }  // namespace
