@@ -76,6 +76,8 @@ class CRgbImage {
   static CRgbImage* FromBitmap(HBITMAP bmp);
   static CRgbImage* FromBitmapFixed(HBITMAP bmp);
   static CRgbImage* CaptureDC(HDC dc, const RECT* rc);
+  // As CaptureDC, with the mouse cursor drawn in at its screen position less (xOffset, yOffset).
+  static CRgbImage* CaptureScreen(HDC dc, const RECT* rc, int xOffset, int yOffset);
   // Flag 1 loads a bitmap file by name, flag 2 the module's bitmap resource.
   static CRgbImage* LoadBitmapImage(HINSTANCE module, const char* name, int flags);
   static BOOL SaveBmp(CRgbImage* image, const char* path);

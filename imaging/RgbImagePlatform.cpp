@@ -7,6 +7,7 @@
 #include "imaging/RgbImage.h"
 #include "platform/afx/Resources.h"
 #include "platform/base/Path.h"
+#include "platform/user/Input.h"
 #include "platform/user/Paint.h"
 
 namespace {
@@ -112,6 +113,28 @@ CRgbImage* CRgbImage::CaptureDC(HDC dc, const RECT* rc) {
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bmp);
   BitBlt(mem, 0, 0, w, h, dc, rc->left, rc->top, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  CRgbImage* image = FromBitmap(bmp);
+  DeleteObject(bmp);
+  return image;
+}
+
+CRgbImage* CRgbImage::CaptureScreen(HDC dc, const RECT* rc, int xOffset, int yOffset) {
+  int w = rc->right - rc->left, h = rc->bottom - rc->top;
+  HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, dc, rc->left, rc->top, SRCCOPY);
+  HCURSOR cursor = GetCursor();
+  POINT pt{0, 0};
+  ICONINFO ii{};
+  if (cursor && GetCursorPos(&pt) && GetIconInfo(cursor, &ii)) {
+    DrawIconEx(mem, pt.x - static_cast<int>(ii.xHotspot) - xOffset, pt.y - static_cast<int>(ii.yHotspot) - yOffset,
+               cursor, 0, 0, 0, nullptr, DI_NORMAL | DI_COMPAT);
+    if (ii.hbmMask) DeleteObject(ii.hbmMask);
+    if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  }
   SelectObject(mem, old);
   DeleteDC(mem);
   CRgbImage* image = FromBitmap(bmp);

@@ -229,14 +229,22 @@ TEST_F(RgbImageTest, DrawStretchedAndBackThroughABitmap) {
   EXPECT_EQ(px[3] & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(px[12] & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(px[15] & 0xFFFFFF, 0xFFFFFFu);
-  SelectObject(dc, old);
-  DeleteDC(dc);
 
   std::unique_ptr<CRgbImage> back(CRgbImage::FromBitmap(target));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width, 4);
   EXPECT_EQ(RgbPixel::GetRgb(back->At(3, 0)), 0x00FF00u);
   EXPECT_EQ(RgbPixel::GetRgb(back->At(0, 3)), 0x0000FFu);
+  RECT part{2, 0, 4, 2};
+  std::unique_ptr<CRgbImage> captured(CRgbImage::CaptureDC(dc, &part));
+  ASSERT_TRUE(captured);
+  EXPECT_EQ(captured->width, 2);
+  EXPECT_EQ(RgbPixel::GetRgb(captured->At(1, 1)), 0x00FF00u);
+  std::unique_ptr<CRgbImage> screen(CRgbImage::CaptureScreen(dc, &part, 0, 0));
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->height, 2);
+  SelectObject(dc, old);
+  DeleteDC(dc);
   HBITMAP made = CRgbImage::MakeBitmap(&image, nullptr);
   std::unique_ptr<CRgbImage> again(CRgbImage::FromBitmap(made));
   ASSERT_TRUE(again);
