@@ -8,6 +8,7 @@ class CWnd;
 class CScrollBar;
 struct NMHDR;
 struct DRAWITEMSTRUCT;
+struct MEASUREITEMSTRUCT;
 
 // All WM_CTLCOLOR* messages are looked up under this one, with the kind as a parameter.
 #define AFX_WM_CTLCOLOR 0x0019
@@ -161,6 +162,42 @@ struct AFX_MSGMAP {
 #define ON_WM_DRAWITEM_REFLECT() \
   {WM_REFLECT_BASE + WM_DRAWITEM, 0, 0, 0, nullptr, \
    AFX_THUNK(self->DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)); return TRUE;)},
+#define ON_WM_MEASUREITEM() \
+  {WM_MEASUREITEM, 0, 0, 0, nullptr, \
+   AFX_THUNK(self->OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)); return TRUE;)},
+#define ON_WM_MEASUREITEM_REFLECT() \
+  {WM_REFLECT_BASE + WM_MEASUREITEM, 0, 0, 0, nullptr, \
+   AFX_THUNK(self->MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)); return TRUE;)},
+#define ON_WM_MBUTTONDOWN() {WM_MBUTTONDOWN, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnMButtonDown)},
+#define ON_WM_RBUTTONDBLCLK() {WM_RBUTTONDBLCLK, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnRButtonDblClk)},
+#define ON_WM_NCRBUTTONDOWN() {WM_NCRBUTTONDOWN, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnNcRButtonDown)},
+#define ON_WM_NCRBUTTONUP() {WM_NCRBUTTONUP, 0, 0, 0, nullptr, AFX_MOUSE_THUNK(OnNcRButtonUp)},
+#define ON_WM_SETCURSOR() \
+  {WM_SETCURSOR, 0, 0, 0, nullptr, \
+   AFX_THUNK(return self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), \
+                                      HIWORD(lParam));)},
+#define ON_WM_MENUCHAR() \
+  {WM_MENUCHAR, 0, 0, 0, nullptr, \
+   AFX_THUNK(return self->OnMenuChar(LOWORD(wParam), HIWORD(wParam), CMenu::FromHandle(reinterpret_cast<HMENU>(lParam)));)},
+#define ON_WM_SYSCOLORCHANGE() {WM_SYSCOLORCHANGE, 0, 0, 0, nullptr, AFX_THUNK(self->OnSysColorChange(); return 0;)},
+#define ON_WM_NCCALCSIZE() \
+  {WM_NCCALCSIZE, 0, 0, 0, nullptr, \
+   AFX_THUNK(self->OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)); return 0;)},
+#define ON_WM_NCPAINT() {WM_NCPAINT, 0, 0, 0, nullptr, AFX_THUNK(self->OnNcPaint(); return 0;)},
+#define ON_WM_NCACTIVATE() \
+  {WM_NCACTIVATE, 0, 0, 0, nullptr, AFX_THUNK(return self->OnNcActivate(static_cast<BOOL>(wParam));)},
+#define ON_WM_NCDESTROY() {WM_NCDESTROY, 0, 0, 0, nullptr, AFX_THUNK(self->OnNcDestroy(); return 0;)},
+#define ON_WM_ACTIVATE() \
+  {WM_ACTIVATE, 0, 0, 0, nullptr, \
+   AFX_THUNK(self->OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), \
+                              static_cast<BOOL>(HIWORD(wParam))); \
+             return 0;)},
+#define ON_WM_WINDOWPOSCHANGING() \
+  {WM_WINDOWPOSCHANGING, 0, 0, 0, nullptr, \
+   AFX_THUNK(self->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); return 0;)},
+#define ON_WM_SIZING() \
+  {WM_SIZING, 0, 0, 0, nullptr, \
+   AFX_THUNK(self->OnSizing(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam)); return TRUE;)},
 
 // The kind of the WM_CTLCOLOR* message being dispatched (0 message box ... 6 static).
 PLATFORM_API UINT AfxCtlColorKind();

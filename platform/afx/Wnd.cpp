@@ -182,6 +182,11 @@ BOOL CWnd::OnWndMsg(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
     t_ctlColorKind = msg - WM_REFLECT_BASE - WM_CTLCOLORMSGBOX;
     msg = WM_REFLECT_BASE + AFX_WM_CTLCOLOR;
   }
+  if (msg == WM_MEASUREITEM && l != 0 && FindEntry(GetMessageMap(), WM_MEASUREITEM, 0, 0) == nullptr) {
+    OnMeasureItem(static_cast<int>(w), reinterpret_cast<MEASUREITEMSTRUCT*>(l));
+    *result = TRUE;
+    return TRUE;
+  }
   if (msg == WM_DRAWITEM && l != 0 && FindEntry(GetMessageMap(), WM_DRAWITEM, 0, 0) == nullptr) {
     OnDrawItem(static_cast<int>(w), reinterpret_cast<DRAWITEMSTRUCT*>(l));
     *result = TRUE;
@@ -221,7 +226,7 @@ BOOL CWnd::OnNotify(WPARAM w, LPARAM l, LRESULT* result) {
 }
 
 BOOL CWnd::OnChildNotify(UINT msg, WPARAM w, LPARAM l, LRESULT* result) {
-  bool reflectable = msg == WM_COMMAND || msg == WM_NOTIFY || msg == WM_DRAWITEM ||
+  bool reflectable = msg == WM_COMMAND || msg == WM_NOTIFY || msg == WM_DRAWITEM || msg == WM_MEASUREITEM ||
                      (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC);
   if (!reflectable) return FALSE;
   return OnWndMsg(WM_REFLECT_BASE + msg, w, l, result);
@@ -332,6 +337,58 @@ void CWnd::OnDropFiles(HDROP) {
   Default();
 }
 void CWnd::OnSettingChange(UINT, LPCSTR) {
+  Default();
+}
+void CWnd::OnMeasureItem(int id, MEASUREITEMSTRUCT* item) {
+  // Menus have no control to reflect to (their id is 0).
+  HWND control = id != 0 ? ::GetDlgItem(m_hWnd, id) : nullptr;
+  CWnd* child = control != nullptr ? FromHandlePermanent(control) : nullptr;
+  LRESULT r = 0;
+  if (child != nullptr && child != this &&
+      child->OnChildNotify(WM_MEASUREITEM, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(item), &r))
+    return;
+  Default();
+}
+void CWnd::OnMButtonDown(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnRButtonDblClk(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnNcRButtonDown(UINT, CPoint) {
+  Default();
+}
+void CWnd::OnNcRButtonUp(UINT, CPoint) {
+  Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+  return static_cast<BOOL>(Default());
+}
+LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) {
+  return Default();
+}
+void CWnd::OnSysColorChange() {
+  Default();
+}
+void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) {
+  Default();
+}
+void CWnd::OnNcPaint() {
+  Default();
+}
+BOOL CWnd::OnNcActivate(BOOL) {
+  return static_cast<BOOL>(Default());
+}
+void CWnd::OnNcDestroy() {
+  Default();
+}
+void CWnd::OnActivate(UINT, CWnd*, BOOL) {
+  Default();
+}
+void CWnd::OnWindowPosChanging(WINDOWPOS*) {
+  Default();
+}
+void CWnd::OnSizing(UINT, LPRECT) {
   Default();
 }
 

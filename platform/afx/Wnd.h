@@ -10,6 +10,7 @@
 
 class CDataExchange;
 class CDC;
+class CMenu;
 
 // The scroll bar control seen through the class library.
 class CScrollBar;
@@ -127,6 +128,22 @@ class PLATFORM_API CWnd : public CCmdTarget {
   // Offers the message to the control first (its reflected handler), then to the default.
   HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT kind);
   void OnDrawItem(int id, DRAWITEMSTRUCT* item);
+  // Reflected to the control with that id when the parent does not answer it.
+  void OnMeasureItem(int id, MEASUREITEMSTRUCT* item);
+  void OnMButtonDown(UINT flags, CPoint point);
+  void OnRButtonDblClk(UINT flags, CPoint point);
+  void OnNcRButtonDown(UINT hitTest, CPoint point);
+  void OnNcRButtonUp(UINT hitTest, CPoint point);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  LRESULT OnMenuChar(UINT ch, UINT flags, CMenu* menu);
+  void OnSysColorChange();
+  void OnNcCalcSize(BOOL calcValidRects, NCCALCSIZE_PARAMS* params);
+  void OnNcPaint();
+  BOOL OnNcActivate(BOOL active);
+  void OnNcDestroy();
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  void OnWindowPosChanging(WINDOWPOS* pos);
+  void OnSizing(UINT edge, LPRECT rect);
 
   WNDPROC m_pfnSuper = nullptr;
   friend LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -26,6 +26,7 @@ class ReflectingButton : public CWnd {
     calls.push_back("colour " + std::to_string(kind));
     return own;
   }
+  afx_msg void MeasureItem(MEASUREITEMSTRUCT* item) { item->itemHeight = 33; }
   afx_msg void OnLButtonDown(UINT flags, CPoint at) {
     calls.push_back("down " + std::to_string(flags) + " " + std::to_string(at.x) + "," + std::to_string(at.y));
   }
@@ -41,6 +42,7 @@ BEGIN_MESSAGE_MAP(ReflectingButton, CWnd)
   ON_CONTROL_REFLECT(kDoubleClicked, OnDoubleClickedReflect)
   ON_NOTIFY_REFLECT(kNotifyReflected, OnReflectedNotify)
   ON_WM_CTLCOLOR_REFLECT()
+  ON_WM_MEASUREITEM_REFLECT()
   ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
@@ -129,6 +131,10 @@ TEST_F(WndTest, MessageMapsDispatchAndReflectToTheControl) {
   EXPECT_NE(parent.SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(two)), 0);
   ReleaseDC(parent, dc);
   control.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 9));
+  MEASUREITEMSTRUCT measure{};
+  measure.CtlID = 2;
+  EXPECT_EQ(parent.SendMessage(WM_MEASUREITEM, 2, reinterpret_cast<LPARAM>(&measure)), TRUE);
+  EXPECT_EQ(measure.itemHeight, 33u);
   EXPECT_EQ(control.calls, (std::vector<std::string>{"colour 6", "colour 3", "down 1 7,9"}));
 
   parent.SetTimer(3, 1);
