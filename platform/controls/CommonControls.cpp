@@ -6,6 +6,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/Trackbar.h"
 
@@ -21,6 +22,8 @@ void RegisterAll() {
     controls::RegisterComboBoxClass();
     controls::RegisterTrackbarClass();
     controls::RegisterProgressClass();
+    controls::RegisterHeaderClass();
+    controls::RegisterListViewClass();
   });
 }
 

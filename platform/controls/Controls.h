@@ -4,4 +4,5 @@
 #include "platform/controls/CommonConstants.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ControlConstants.h"
+#include "platform/controls/ListViewConstants.h"
 #include "platform/user/Menu.h"

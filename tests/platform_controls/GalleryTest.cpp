@@ -61,6 +61,34 @@ TEST_F(ControlsTest, GalleryOfStandardControls) {
   HWND smooth = Make(PROGRESS_CLASS, "", PBS_SMOOTH, 240, 270, 220, 18, 20);
   SendMessageA(smooth, PBM_SETPOS, 40, 0);
 
+  MoveWindow(parent, 100, 100, 740, 360, TRUE);
+  HWND lv = Make(WC_LISTVIEW, "", LVS_REPORT | LVS_SHOWSELALWAYS, 476, 10, 256, 200, 21, WS_EX_CLIENTEDGE);
+  SendMessageA(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+               LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  const char* heads[] = {"广告", "时长"};
+  for (int c = 0; c < 2; ++c) {
+    LVCOLUMNA col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.pszText = const_cast<LPSTR>(heads[c]);
+    col.cx = c == 0 ? 150 : 80;
+    SendMessageA(lv, LVM_INSERTCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+  }
+  for (int i = 0; i < 4; ++i) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = i;
+    it.pszText = const_cast<LPSTR>(rows[i]);
+    SendMessageA(lv, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    std::string secs = std::to_string(15 + 5 * i) + "秒";
+    it.iSubItem = 1;
+    it.pszText = secs.data();
+    SendMessageA(lv, LVM_SETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+  }
+  LVITEMA state{};
+  state.stateMask = LVIS_SELECTED | LVIS_STATEIMAGEMASK;
+  state.state = LVIS_SELECTED | INDEXTOSTATEIMAGEMASK(2);
+  SendMessageA(lv, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+
   UpdateWindow(parent);
   Pump();
   std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
