@@ -594,3 +594,21 @@ int CDibImage::FindUnusedColour(DWORD* colour) const {
     }
   return 0;
 }
+
+BOOL CDibImage::CaptureScreen(const RECT* rc) {
+  HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+  const int bits = GetDeviceCaps(screen, BITSPIXEL);
+  RECT area{0, 0, GetDeviceCaps(screen, HORZRES), GetDeviceCaps(screen, VERTRES)};
+  if (rc) {
+    area.left = std::max(area.left, rc->left), area.top = std::max(area.top, rc->top);
+    area.right = std::min(area.right, rc->right), area.bottom = std::min(area.bottom, rc->bottom);
+  }
+  BOOL copied = 0;
+  if (bits > 8 && area.right > area.left && area.bottom > area.top &&
+      Create(area.right - area.left, area.bottom - area.top, bits)) {
+    SectionDc mem(section_);
+    copied = BitBlt(mem.dc(), 0, 0, GetWidth(), GetHeight(), screen, area.left, area.top, SRCCOPY);
+  }
+  DeleteDC(screen);
+  return copied;
+}

@@ -63,6 +63,8 @@ class CDibImage {
   HBITMAP MakeBitmap(HDC dc) const;
   BOOL LoadFromBitmap(HBITMAP bmp, int bits);
   void ConvertBitDepth(int bits);
+  // The screen part (whole screen for null) at the display's depth; 0 on a palette display.
+  BOOL CaptureScreen(const RECT* rc);
   BOOL StretchTo(CDibImage* dst, int width, int height, const RECT* src) const;
 
   BOOL CopyPart(CDibImage* dst, const RECT* rc) const;

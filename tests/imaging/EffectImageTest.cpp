@@ -33,6 +33,11 @@ TEST(DibImageTest, StridesPixelFormsAndPalettes) {
   ASSERT_TRUE(display.Create(0, 0, 0));
   EXPECT_GT(display.GetWidth(), 0);
   EXPECT_GT(display.GetBitCount(), 8);
+  CDibImage shot;
+  RECT corner{-5, -5, 10, 20};
+  ASSERT_TRUE(shot.CaptureScreen(&corner));
+  EXPECT_EQ(shot.GetWidth(), 10);
+  EXPECT_EQ(shot.GetHeight(), 20);
 
   CDibImage w16;
   ASSERT_TRUE(w16.Create(2, 2, 16));
