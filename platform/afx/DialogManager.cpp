@@ -1,5 +1,6 @@
 #include "platform/afx/DialogManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -15,6 +16,8 @@ namespace {
 
 // Control protocol values the dialog manager speaks (the control classes define the public names).
 constexpr UINT kBmGetCheck = 0x00F0, kBmSetCheck = 0x00F1, kBmSetStyle = 0x00F4, kEmSetSel = 0x00B1;
+constexpr UINT kBmClick = 0x00F5;
+constexpr LRESULT kRadioButton = 0x40;
 constexpr LRESULT kWantArrows = 0x1, kWantTab = 0x2, kWantAllKeys = 0x4, kHasSetSel = 0x8,
                   kDefPushButton = 0x10, kUndefPushButton = 0x20;
 constexpr DWORD kDsModalFrame = 0x80, kDsControl = 0x400, kDsCenter = 0x800;
@@ -412,8 +415,20 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
           SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), reinterpret_cast<LPARAM>(cancel));
         return TRUE;
       }
+      case VK_LEFT:
+      case VK_UP:
+      case VK_RIGHT:
+      case VK_DOWN: {
+        if (wantsAll || (code & kWantArrows)) break;
+        HWND focus = GetFocus();
+        HWND next = GetNextDlgGroupItem(dlg, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+        if (next == nullptr || next == focus) return TRUE;
+        SetDialogFocus(dlg, next);
+        // Moving onto a radio button of the group chooses it, as clicking would.
+        if (DlgCode(next, nullptr) & kRadioButton) SendMessageA(next, kBmClick, 0, 0);
+        return TRUE;
+      }
       default:
-        (void)kWantArrows;
         break;
     }
   }
@@ -431,6 +446,29 @@ HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous) {
     if (items[i] == control) return items[previous ? (i + n - 1) % n : (i + 1) % n];
   }
   return previous ? items.back() : items.front();
+}
+
+HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous) {
+  if (control == nullptr || GetParent(control) == nullptr) return nullptr;
+  HWND parent = GetParent(control);
+  // The group runs from the item with WS_GROUP at or before the control to the next one with it.
+  std::vector<HWND> siblings;
+  for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) siblings.push_back(c);
+  size_t at = 0;
+  while (at < siblings.size() && siblings[at] != control) ++at;
+  if (at == siblings.size()) return nullptr;
+  size_t first = at;
+  while (first > 0 && !(GetWindowLongA(siblings[first], GWL_STYLE) & WS_GROUP)) --first;
+  size_t end = at + 1;
+  while (end < siblings.size() && !(GetWindowLongA(siblings[end], GWL_STYLE) & WS_GROUP)) ++end;
+  std::vector<HWND> group;
+  for (size_t i = first; i < end; ++i)
+    if (siblings[i] == control || (IsWindowVisible(siblings[i]) && IsWindowEnabled(siblings[i])))
+      group.push_back(siblings[i]);
+  size_t n = group.size();
+  size_t self = static_cast<size_t>(std::find(group.begin(), group.end(), control) - group.begin());
+  (void)dlg;
+  return group[previous ? (self + n - 1) % n : (self + 1) % n];
 }
 
 BOOL MapDialogRect(HWND dlg, LPRECT rect) {

@@ -52,5 +52,41 @@ TEST_F(AfxTest, DataExchangeWithTheStandardControls) {
   EXPECT_EQ(dlg.m_combo.m_hWnd, nullptr);
 }
 
+class RadioDlg : public CDialog {
+ public:
+  RadioDlg() : CDialog(120) {}
+  int m_choice = 1;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override { DDX_Radio(dx, 1201, m_choice); }
+};
+
+TEST_F(AfxTest, ArrowsMoveWithinARadioGroupAndChooseIt) {
+  RadioDlg dlg;
+  ASSERT_TRUE(dlg.Create(120));
+  dlg.ShowWindow(SW_SHOW);
+  PlatformPumpMessages();
+  HWND one = ::GetDlgItem(dlg, 1201), two = ::GetDlgItem(dlg, 1202), three = ::GetDlgItem(dlg, 1203);
+  EXPECT_EQ(::IsDlgButtonChecked(dlg, 1202), 1u);  // from the member
+  ::SetFocus(two);
+  const struct {
+    UINT vk;
+    HWND focus;
+    int choice;
+  } steps[] = {{VK_DOWN, three, 2}, {VK_DOWN, one, 0}, {VK_UP, three, 2}, {VK_LEFT, two, 1}};
+  for (const auto& s : steps) {
+    MSG m{};
+    m.hwnd = ::GetFocus();
+    m.message = WM_KEYDOWN;
+    m.wParam = s.vk;
+    EXPECT_TRUE(IsDialogMessage(dlg, &m));
+    EXPECT_EQ(::GetFocus(), s.focus) << s.vk;
+    ASSERT_TRUE(dlg.UpdateData(TRUE));
+    EXPECT_EQ(dlg.m_choice, s.choice) << s.vk;
+  }
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, ::GetDlgItem(dlg, IDOK), FALSE), ::GetDlgItem(dlg, IDOK));
+  dlg.DestroyWindow();
+}
+
 }  // namespace
 }  // namespace afxtest
