@@ -133,6 +133,12 @@ void RestoreFocus(HWND dialog) {
   if (target != nullptr) SetFocus(target);
 }
 
+// Posted when a dialog is shown: a hidden dialog could not take the focus, a visible one can.
+UINT FocusOnShowMessage() {
+  static const UINT message = RegisterWindowMessageA("PlatformDialogFocusOnShow");
+  return message;
+}
+
 int Pixels(int points) {
   return (points * 96 + 36) / 72;
 }
@@ -298,6 +304,11 @@ BOOL EndDialog(HWND dlg, INT_PTR result) {
 }
 
 LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == FocusOnShowMessage()) {
+    HWND focus = GetFocus();
+    if (focus == dlg || !IsChild(dlg, focus)) RestoreFocus(dlg);
+    return 0;
+  }
   switch (msg) {
     case DM_GETDEFID: {
       DialogState s;
@@ -336,7 +347,7 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
       RestoreFocus(dlg);
       return 0;
     case WM_SHOWWINDOW:
-      if (w != 0) PostMessageA(dlg, WM_NEXTDLGCTL, 0, 0x10000);  // focus once visible
+      if (w != 0) PostMessageA(dlg, FocusOnShowMessage(), 0, 0);
       return DefWindowProcA(dlg, msg, w, l);
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(dlg, IDCANCEL);
@@ -345,11 +356,6 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_NEXTDLGCTL: {
-      if (l == 0x10000) {
-        HWND focus = GetFocus();
-        if (focus == nullptr || (focus != dlg && !IsChild(dlg, focus)) || focus == dlg) RestoreFocus(dlg);
-        return 0;
-      }
       HWND target = l != 0 ? reinterpret_cast<HWND>(w) : GetNextDlgTabItem(dlg, GetFocus(), w != 0);
       SetDialogFocus(dlg, target);
       return 0;
