@@ -8,6 +8,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/Static.h"
+#include "platform/controls/TabControl.h"
 #include "platform/controls/Trackbar.h"
 
 namespace {
@@ -24,6 +25,7 @@ void RegisterAll() {
     controls::RegisterProgressClass();
     controls::RegisterHeaderClass();
     controls::RegisterListViewClass();
+    controls::RegisterTabControlClass();
   });
 }
 

@@ -5,4 +5,5 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ControlConstants.h"
 #include "platform/controls/ListViewConstants.h"
+#include "platform/controls/TabConstants.h"
 #include "platform/user/Menu.h"

@@ -89,6 +89,16 @@ TEST_F(ControlsTest, GalleryOfStandardControls) {
   state.state = LVIS_SELECTED | INDEXTOSTATEIMAGEMASK(2);
   SendMessageA(lv, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
 
+  HWND tabs = Make(WC_TABCONTROL, "", 0, 476, 220, 256, 130, 22);
+  const char* pages[] = {"效果", "均衡器", "混响"};
+  for (int i = 0; i < 3; ++i) {
+    TCITEMA it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = const_cast<LPSTR>(pages[i]);
+    SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it));
+  }
+  SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
+
   UpdateWindow(parent);
   Pump();
   std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";

@@ -1,0 +1,6 @@
+// The tab control window class.
+#pragma once
+
+namespace controls {
+void RegisterTabControlClass();
+}
