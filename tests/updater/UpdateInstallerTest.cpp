@@ -140,12 +140,15 @@ TEST_F(UpdateInstall, ChineseNamesReachTheDiskAsUtf8) {
   EXPECT_EQ(ReadFile(Path(reinterpret_cast<const char*>(u8"背景.txt"))), "gb");
 }
 
-// The real program, copied into a scratch program folder with a stand-in main
-// program that records where and how it was started.
+// The real program with its countdown window, copied into a scratch program folder
+// with a stand-in main program that records where and how it was started.
 TEST_F(UpdateInstall, PelluckUnpacksDeletesTheArchiveAndRestartsTheMainProgram) {
   for (const char* file : {"Pelluck", "libplatform.so"}) {
     fs::copy_file(fs::path(ORV_BIN_DIR) / file, folder_ / file, fs::copy_options::overwrite_existing);
   }
+  fs::create_directories(folder_ / "resources");
+  fs::copy(fs::path(ORV_BIN_DIR) / "resources/Pelluck", folder_ / "resources/Pelluck",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   WriteFile(Path("Orvane"), "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n");
   chmod(Path("Orvane").c_str(), 0755);
   ASSERT_TRUE(WriteZip(Path("softup.rar"), {{"libTelqua.so", "new library"}}));

@@ -1,0 +1,99 @@
+#include "updater/UpdaterDlg.h"
+
+#include <unistd.h>
+
+#include "platform/base/Process.h"
+#include "platform/base/ProgramFolder.h"
+#include "updater/UpdateInstaller.h"
+#include "updater/UpdaterAboutDlg.h"
+
+#ifndef WM_ICONERASEBKGND
+#define WM_ICONERASEBKGND 0x0027
+#endif
+
+namespace {
+
+constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT kTickMs = 1000;
+constexpr UINT kTicksBeforeUpdate = 3;
+constexpr UINT kAboutCommand = 0x10;
+constexpr UINT kAboutTextId = 101;
+constexpr UINT kIconId = 128;
+constexpr int kCountdownText = 1000;
+constexpr const char* kArchiveName = "softup.rar";
+constexpr const char* kMainProgram = "Orvane";
+constexpr int kExitWaitMs = 30000;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CUpdaterDlg, CDialog)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CUpdaterDlg::CUpdaterDlg(CWnd* parent) : CDialog(IDD, parent) {
+  m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(kIconId));
+}
+
+BOOL CUpdaterDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  CString aboutText;
+  aboutText.LoadString(kAboutTextId);
+  if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE); systemMenu && !aboutText.IsEmpty()) {
+    ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(systemMenu, MF_STRING, kAboutCommand, aboutText);
+  }
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  SetWindowText("请稍候...");
+  SetTimer(kTickTimer, kTickMs);
+  return TRUE;
+}
+
+void CUpdaterDlg::OnSysCommand(UINT id, LPARAM lParam) {
+  if ((id & 0xFFF0) != kAboutCommand) {
+    CDialog::OnSysCommand(id, lParam);
+    return;
+  }
+  CUpdaterAboutDlg about;
+  about.DoModal();
+}
+
+void CUpdaterDlg::OnPaint() {
+  if (!::IsIconic(m_hWnd)) {
+    CDialog::OnPaint();
+    return;
+  }
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  RECT client;
+  GetClientRect(&client);
+  const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
+  dc.DrawIcon(x, y, m_hIcon);
+}
+
+HCURSOR CUpdaterDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CUpdaterDlg::OnTimer(UINT_PTR id) {
+  ++m_nTicks;
+  if (m_nTicks >= kTicksBeforeUpdate) FinishUpdate();
+  CString text;
+  text.Format("即将在%d秒后重新启动服务程序...", static_cast<int>(kTicksBeforeUpdate - m_nTicks));
+  SetDlgItemText(kCountdownText, text);
+  CDialog::OnTimer(id);
+}
+
+// Installs the archive over the program folder and starts the main program again. A failed
+// install keeps the archive for another try and leaves the old program as it was.
+void CUpdaterDlg::FinishUpdate() {
+  KillTimer(kTickTimer);
+  const std::string folder = ProgramFolderUtf8();
+  UpdateInstaller installer(folder);
+  installer.WaitForExit(kMainProgram, kExitWaitMs);
+  if (installer.Install(kArchiveName)) unlink((folder + "/" + kArchiveName).c_str());
+  ::ShellExecuteA(nullptr, "open", "Orvane.exe", nullptr, nullptr, SW_SHOWNORMAL);
+  ::PostMessageA(m_hWnd, WM_QUIT, 0, 0);
+}

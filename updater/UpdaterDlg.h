@@ -1,0 +1,25 @@
+// The countdown window of the updater: three one-second ticks, then the
+// update archive is installed and the main program started again.
+#pragma once
+
+#include "platform/afx/Afx.h"
+
+class CUpdaterDlg : public CDialog {
+ public:
+  static constexpr UINT IDD = 102;
+  explicit CUpdaterDlg(CWnd* parent = nullptr);
+
+ protected:
+  BOOL OnInitDialog() override;
+  afx_msg void OnSysCommand(UINT id, LPARAM lParam);
+  afx_msg void OnPaint();
+  afx_msg HCURSOR OnQueryDragIcon();
+  afx_msg void OnTimer(UINT_PTR id);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void FinishUpdate();
+
+  UINT m_nTicks = 0;
+  HICON m_hIcon = nullptr;
+};
