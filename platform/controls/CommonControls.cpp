@@ -7,6 +7,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/ScrollBar.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/TabControl.h"
 #include "platform/controls/Trackbar.h"
@@ -26,6 +27,7 @@ void RegisterAll() {
     controls::RegisterHeaderClass();
     controls::RegisterListViewClass();
     controls::RegisterTabControlClass();
+    controls::RegisterScrollBarClass();
   });
 }
 

@@ -99,6 +99,10 @@ TEST_F(ControlsTest, GalleryOfStandardControls) {
   }
   SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
 
+  HWND bar = Make(WC_SCROLLBAR, "", SBS_HORZ, 8, 318, 220, 17, 23);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 99, 20, 30, 0};
+  SetScrollInfo(bar, SB_CTL, &si, TRUE);
+
   UpdateWindow(parent);
   Pump();
   std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
