@@ -7,6 +7,7 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/ListView.h"
+#include "platform/controls/RichEditConstants.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/TabControl.h"
@@ -42,6 +43,11 @@ void InitCommonControls() {
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
   if (icc == nullptr || icc->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  RegisterAll();
+  return TRUE;
+}
+
+BOOL PlatformInitRichEdit() {
   RegisterAll();
   return TRUE;
 }

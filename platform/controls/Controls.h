@@ -5,6 +5,7 @@
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ControlConstants.h"
 #include "platform/controls/ListViewConstants.h"
+#include "platform/controls/RichEditConstants.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/TabConstants.h"
 #include "platform/user/Menu.h"

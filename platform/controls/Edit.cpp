@@ -4,10 +4,12 @@
 #include "platform/controls/Edit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/ControlDraw.h"
+#include "platform/controls/RichEditConstants.h"
 
 namespace controls {
 
@@ -30,7 +32,24 @@ struct EditState {
   std::string undoText;
   bool canUndo = false;
   char passwordChar = '*';
+  // Rich edits: a colour per byte of text (CLR_DEFAULT draws in the default colour), the colour of
+  // what is typed next, the notices the parent asked for and the background.
+  bool rich = false;
+  std::vector<COLORREF> colors;
+  std::vector<COLORREF> undoColors;
+  COLORREF insertColor = CLR_DEFAULT;
+  COLORREF defaultColor = CLR_DEFAULT;
+  COLORREF background = CLR_DEFAULT;
+  DWORD eventMask = ENM_NONE;
+  bool hideSelection = false;
 };
+
+// Rich edits send EN_CHANGE and EN_UPDATE only when their event mask asks for them.
+void EditNotify(HWND h, const EditState* s, int code) {
+  if (s->rich && code == EN_CHANGE && !(s->eventMask & ENM_CHANGE)) return;
+  if (s->rich && code == EN_UPDATE && !(s->eventMask & ENM_UPDATE)) return;
+  NotifyParent(h, code);
+}
 
 bool Multi(HWND h) {
   return (StyleOf(h) & ES_MULTILINE) != 0;
@@ -205,19 +224,22 @@ bool ReplaceSel(HWND h, EditState* s, std::string in, bool notify) {
     truncated = true;
   }
   if (in.empty() && a == b) {
-    if (truncated && notify) NotifyParent(h, EN_MAXTEXT);
+    if (truncated && notify) EditNotify(h, s, EN_MAXTEXT);
     return false;
   }
   s->undoText = s->text;
+  s->undoColors = s->colors;
   s->canUndo = true;
   s->text.replace(a, b - a, in);
+  s->colors.erase(s->colors.begin() + static_cast<long>(a), s->colors.begin() + static_cast<long>(b));
+  s->colors.insert(s->colors.begin() + static_cast<long>(a), in.size(), s->insertColor);
   s->anchor = s->caret = a + in.size();
   s->modified = true;
   Changed(h, s);
   if (notify) {
-    if (truncated) NotifyParent(h, EN_MAXTEXT);
-    NotifyParent(h, EN_UPDATE);
-    NotifyParent(h, EN_CHANGE);
+    if (truncated) EditNotify(h, s, EN_MAXTEXT);
+    EditNotify(h, s, EN_UPDATE);
+    EditNotify(h, s, EN_CHANGE);
   }
   return true;
 }
@@ -370,16 +392,31 @@ LRESULT OnKeyDown(HWND h, EditState* s, WPARAM vk) {
   return 0;
 }
 
+// End of the run of equal colour that starts at `from`, not past `to`.
+size_t RunEnd(const EditState* s, size_t from, size_t to) {
+  size_t q = from;
+  while (q < to && q < s->colors.size() && s->colors[q] == s->colors[from]) ++q;
+  return std::max(q, std::min(to, from + CharLen(s->text, from)));
+}
+
 void Paint(HWND h, EditState* s, HDC dc) {
   RECT rc = Client(h);
   bool disabled = !IsWindowEnabled(h);
-  HBRUSH back = ControlColor(h, dc, ReadOnly(h) || disabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
-  FillRect(dc, &rc, back);
+  if (s->rich) {
+    // Rich edits paint their own background and ask nobody for colours.
+    HBRUSH b = CreateSolidBrush(s->background == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : s->background);
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+    SetTextColor(dc, s->defaultColor == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : s->defaultColor);
+  } else {
+    HBRUSH back = ControlColor(h, dc, ReadOnly(h) || disabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+    FillRect(dc, &rc, back);
+  }
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(h, s->font));
   COLORREF textColor = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
   int lh = LineHeight(dc);
   int top = TopOfText(h, dc);
-  bool showSel = s->focus || (StyleOf(h) & ES_NOHIDESEL);
+  bool showSel = (s->focus || (StyleOf(h) & ES_NOHIDESEL)) && !s->hideSelection;
   size_t a = SelMin(s), b = SelMax(s);
   auto lines = Lines(h, s->text);
   SetBkMode(dc, TRANSPARENT);
@@ -390,16 +427,21 @@ void Paint(HWND h, EditState* s, HDC dc) {
     int x0 = LineOrigin(h, dc, s, l) - s->scrollX;
     size_t cuts[4] = {l.start, std::clamp(a, l.start, l.end), std::clamp(b, l.start, l.end), l.end};
     for (int part = 0; part < 3; ++part) {
-      if (cuts[part] >= cuts[part + 1]) continue;
-      int x = x0 + Width(dc, Shown(h, s, l.start, cuts[part]));
-      std::string piece = Shown(h, s, cuts[part], cuts[part + 1]);
       bool selected = part == 1 && showSel;
-      if (selected) {
-        RECT sel{x, y, x + Width(dc, piece), y + lh};
-        FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+      for (size_t p = cuts[part]; p < cuts[part + 1];) {
+        size_t q = RunEnd(s, p, cuts[part + 1]);
+        int x = x0 + Width(dc, Shown(h, s, l.start, p));
+        std::string piece = Shown(h, s, p, q);
+        if (selected) {
+          RECT sel{x, y, x + Width(dc, piece), y + lh};
+          FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
+        }
+        COLORREF own = p < s->colors.size() ? s->colors[p] : CLR_DEFAULT;
+        COLORREF c = (own == CLR_DEFAULT || disabled) ? textColor : own;
+        SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : c);
+        TextOut(dc, x, y, piece.c_str(), static_cast<int>(piece.size()));
+        p = q;
       }
-      SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
-      TextOut(dc, x, y, piece.c_str(), static_cast<int>(piece.size()));
     }
   }
   SelectObject(dc, oldFont);
@@ -414,7 +456,7 @@ void OnSetFocus(HWND h, EditState* s) {
   ScrollToCaret(h, s);
   ShowCaret(h);
   InvalidateRect(h, nullptr, FALSE);
-  NotifyParent(h, EN_SETFOCUS);
+  EditNotify(h, s, EN_SETFOCUS);
 }
 
 void OnKillFocus(HWND h, EditState* s) {
@@ -422,7 +464,7 @@ void OnKillFocus(HWND h, EditState* s) {
   s->pending.clear();
   DestroyCaret();
   InvalidateRect(h, nullptr, FALSE);
-  NotifyParent(h, EN_KILLFOCUS);
+  EditNotify(h, s, EN_KILLFOCUS);
 }
 
 LRESULT OnMouse(HWND h, EditState* s, UINT msg, LPARAM lParam) {
@@ -473,7 +515,106 @@ LRESULT GetLineText(EditState* s, HWND h, WPARAM line, LPARAM buf) {
   return static_cast<LRESULT>(n);
 }
 
+COLORREF FormatColor(const CHARFORMATA* cf) {
+  return (cf->dwEffects & CFE_AUTOCOLOR) ? CLR_DEFAULT : cf->crTextColor;
+}
+
+// Colour is the one attribute of a character format kept per character.
+LRESULT SetCharFormat(HWND h, EditState* s, WPARAM flags, const CHARFORMATA* cf) {
+  if (cf == nullptr || cf->cbSize < sizeof(CHARFORMATA)) return 0;
+  if (!(cf->dwMask & CFM_COLOR)) return 1;
+  COLORREF c = FormatColor(cf);
+  if (flags & SCF_ALL) {
+    std::fill(s->colors.begin(), s->colors.end(), c);
+    s->defaultColor = s->insertColor = c;
+  } else if (flags & SCF_SELECTION) {
+    size_t a = SelMin(s), b = SelMax(s);
+    if (a == b) s->insertColor = c;  // at the caret: what is inserted next
+    std::fill(s->colors.begin() + static_cast<long>(a), s->colors.begin() + static_cast<long>(b), c);
+  } else {
+    s->defaultColor = c;
+  }
+  InvalidateRect(h, nullptr, FALSE);
+  return 1;
+}
+
+LRESULT RichMessage(HWND h, EditState* s, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
+  *handled = true;
+  switch (msg) {
+    case EM_EXSETSEL: {
+      auto* r = reinterpret_cast<const CHARRANGE*>(lParam);
+      if (r == nullptr) return 0;
+      SendMessageA(h, EM_SETSEL, static_cast<WPARAM>(r->cpMin), r->cpMax);
+      return static_cast<LRESULT>(SelMax(s));
+    }
+    case EM_EXGETSEL: {
+      auto* r = reinterpret_cast<CHARRANGE*>(lParam);
+      if (r) *r = CHARRANGE{static_cast<LONG>(SelMin(s)), static_cast<LONG>(SelMax(s))};
+      return 0;
+    }
+    case EM_EXLIMITTEXT:
+      s->limit = lParam ? static_cast<size_t>(lParam) : kDefaultLimit;
+      return 0;
+    case EM_SETCHARFORMAT:
+      return SetCharFormat(h, s, wParam, reinterpret_cast<const CHARFORMATA*>(lParam));
+    case EM_GETCHARFORMAT: {
+      auto* cf = reinterpret_cast<CHARFORMATA*>(lParam);
+      if (cf == nullptr || cf->cbSize < sizeof(CHARFORMATA)) return 0;
+      size_t a = SelMin(s);
+      COLORREF c = wParam == SCF_DEFAULT                    ? s->defaultColor
+                   : a < s->colors.size() && a != SelMax(s) ? s->colors[a]
+                                                            : s->insertColor;
+      cf->dwMask = CFM_COLOR;
+      cf->dwEffects = c == CLR_DEFAULT ? CFE_AUTOCOLOR : 0;
+      cf->crTextColor = c == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : c;
+      return cf->dwMask;
+    }
+    case EM_SETEVENTMASK: {
+      DWORD old = s->eventMask;
+      s->eventMask = static_cast<DWORD>(lParam);
+      return old;
+    }
+    case EM_GETEVENTMASK:
+      return s->eventMask;
+    case EM_SETBKGNDCOLOR: {
+      COLORREF old = s->background == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : s->background;
+      s->background = wParam ? CLR_DEFAULT : static_cast<COLORREF>(lParam);
+      InvalidateRect(h, nullptr, FALSE);
+      return static_cast<LRESULT>(old);
+    }
+    case EM_HIDESELECTION:
+      s->hideSelection = wParam != 0;
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case EM_GETSELTEXT: {
+      if (lParam == 0) return 0;
+      std::string t = s->text.substr(SelMin(s), SelMax(s) - SelMin(s));
+      memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
+      return static_cast<LRESULT>(t.size());
+    }
+    case EM_GETTEXTRANGE: {
+      auto* tr = reinterpret_cast<TEXTRANGEA*>(lParam);
+      if (tr == nullptr || tr->lpstrText == nullptr) return 0;
+      size_t from = std::min<size_t>(static_cast<size_t>(std::max<LONG>(0, tr->chrg.cpMin)), s->text.size());
+      size_t to = tr->chrg.cpMax < 0 ? s->text.size()
+                                     : std::min<size_t>(static_cast<size_t>(tr->chrg.cpMax), s->text.size());
+      if (to < from) to = from;
+      memcpy(tr->lpstrText, s->text.data() + from, to - from);
+      tr->lpstrText[to - from] = '\0';
+      return static_cast<LRESULT>(to - from);
+    }
+    default:
+      *handled = false;
+      return 0;
+  }
+}
+
 LRESULT EditMessage(HWND h, EditState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (s->rich) {
+    bool handled = false;
+    LRESULT r = RichMessage(h, s, msg, wParam, lParam, &handled);
+    if (handled) return r;
+  }
   switch (msg) {
     case EM_GETSEL: {
       DWORD a = static_cast<DWORD>(SelMin(s)), b = static_cast<DWORD>(SelMax(s));
@@ -570,6 +711,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) st->text = cs->lpszName;
       if (!(cs->style & ES_MULTILINE)) st->text = st->text.substr(0, st->text.find_first_of("\r\n"));
+      st->colors.assign(st->text.size(), CLR_DEFAULT);
       SetState(h, st);
       return DefWindowProcA(h, msg, wParam, lParam);
     }
@@ -591,14 +733,15 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       std::string t = lParam ? reinterpret_cast<const char*>(lParam) : "";
       if (!Multi(h)) t = t.substr(0, t.find_first_of("\r\n"));
       s->text = t;
+      s->colors.assign(t.size(), s->insertColor);
       s->anchor = s->caret = 0;
       s->scrollX = 0;
       s->firstLine = 0;
       s->modified = false;
       s->canUndo = false;
       Changed(h, s);
-      NotifyParent(h, EN_UPDATE);
-      NotifyParent(h, EN_CHANGE);
+      EditNotify(h, s, EN_UPDATE);
+      EditNotify(h, s, EN_CHANGE);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -671,9 +814,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_UNDO:
       if (!s->canUndo || ReadOnly(h)) return FALSE;
       std::swap(s->text, s->undoText);
+      std::swap(s->colors, s->undoColors);
       s->anchor = s->caret = SnapBack(s->text, std::min(s->caret, s->text.size()));
       Changed(h, s);
-      NotifyParent(h, EN_CHANGE);
+      EditNotify(h, s, EN_CHANGE);
       return TRUE;
     default:
       return EditMessage(h, s, msg, wParam, lParam);
@@ -682,7 +826,17 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
+static LRESULT CALLBACK RichEditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = EditProc(h, msg, wParam, lParam);
+  if (msg == WM_NCCREATE) {
+    if (auto* s = StateOf<EditState>(h)) s->rich = true;
+  }
+  return r;
+}
+
 void RegisterEditClass() {
+  RegisterControlClass(RICHEDIT_CLASS10A, RichEditProc, CS_DBLCLKS, IDC_IBEAM);
+  RegisterControlClass(RICHEDIT_CLASSA, RichEditProc, CS_DBLCLKS, IDC_IBEAM);
   RegisterControlClass(WC_EDIT, EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM);
 }
 

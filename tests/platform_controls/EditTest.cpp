@@ -148,3 +148,67 @@ TEST_F(EditTest, FocusNoticesMultilineAndMouseSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+class RichEditTest : public ControlsTest {};
+
+TEST_F(RichEditTest, ColouredRunsInsertedAtTheCaretAndNoticesByEventMask) {
+  HWND r = Make(RICHEDIT_CLASS10A, "", ES_MULTILINE | ES_READONLY, 10, 10, 300, 60, 310);
+  ASSERT_NE(Make(RICHEDIT_CLASSA, "", 0, 10, 80, 100, 24, 311), nullptr);
+  struct Segment {
+    const char* text;
+    COLORREF color;
+  };
+  const Segment segments[] = {{"欢迎", RGB(0, 0, 0)}, {"光临", RGB(0, 165, 0)}, {"本店", RGB(195, 0, 0)}};
+  for (const Segment& seg : segments) {
+    LRESULT end = GetWindowTextLengthA(r);
+    SendMessageA(r, EM_SETSEL, static_cast<WPARAM>(end), end);
+    CHARFORMATA cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_COLOR;
+    cf.crTextColor = seg.color;
+    EXPECT_TRUE(SendMessageA(r, EM_SETCHARFORMAT, SCF_SELECTION | SCF_WORD, reinterpret_cast<LPARAM>(&cf)));
+    SendMessageA(r, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(seg.text));
+  }
+  EXPECT_EQ(Text(r), "欢迎光临本店");
+  EXPECT_TRUE(Commands(r).empty()) << "no EN_CHANGE without ENM_CHANGE";
+
+  char buf[16] = {};
+  TEXTRANGEA tr{{4, 8}, buf};
+  EXPECT_EQ(SendMessageA(r, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&tr)), 4);
+  EXPECT_STREQ(buf, "光临");
+  CHARRANGE range{4, 8};
+  SendMessageA(r, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  CHARRANGE back{};
+  SendMessageA(r, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&back));
+  EXPECT_EQ(back.cpMin, 4);
+  EXPECT_EQ(back.cpMax, 8);
+  CHARFORMATA got{};
+  got.cbSize = sizeof got;
+  SendMessageA(r, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.crTextColor, RGB(0, 165, 0));
+
+  // Each run is drawn in its own colour, in order.
+  SendMessageA(r, EM_SETSEL, 0, 0);
+  InvalidateRect(r, nullptr, FALSE);
+  UpdateWindow(parent);
+  Pump();
+  int firstGreen = -1, firstRed = -1;
+  HDC dc = GetDC(r);
+  for (int x = 0; x < 200; ++x)
+    for (int y = 0; y < 20; ++y) {
+      COLORREF c = GetPixel(dc, x, y);
+      if (c == RGB(0, 165, 0) && firstGreen < 0) firstGreen = x;
+      if (c == RGB(195, 0, 0) && firstRed < 0) firstRed = x;
+    }
+  ReleaseDC(r, dc);
+  EXPECT_GE(firstGreen, 0);
+  EXPECT_GT(firstRed, firstGreen);
+
+  SendMessageA(r, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SendMessageA(r, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("!"));
+  EXPECT_EQ(CountCommand(r, EN_CHANGE), 1);
+}
+
+}  // namespace
