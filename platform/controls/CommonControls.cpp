@@ -11,6 +11,7 @@
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/TabControl.h"
+#include "platform/controls/ToolTip.h"
 #include "platform/controls/Trackbar.h"
 
 namespace {
@@ -29,6 +30,7 @@ void RegisterAll() {
     controls::RegisterListViewClass();
     controls::RegisterTabControlClass();
     controls::RegisterScrollBarClass();
+    controls::RegisterToolTipClass();
   });
 }
 

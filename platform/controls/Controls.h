@@ -8,4 +8,5 @@
 #include "platform/controls/RichEditConstants.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/TabConstants.h"
+#include "platform/controls/ToolTip.h"
 #include "platform/user/Menu.h"
