@@ -9,6 +9,7 @@
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/ControlDraw.h"
 #include "platform/controls/ListViewConstants.h"
+#include "platform/controls/ScrollBar.h"
 
 namespace controls {
 
@@ -316,7 +317,69 @@ void PaintRow(HWND h, ListViewState* s, HDC dc, int i, LRESULT pre) {
     CustomDraw(h, dc, CDDS_ITEMPOSTPAINT, i, 0, rr, itemState, row.param, &text, &back);
 }
 
+// The rows and pixels scrolled are published as the window's scroll state, where painted
+// scroll bars of a skinned list read them.
+void PublishScroll(HWND h, ListViewState* s) {
+  RECT rc = Client(h);
+  SCROLLINFO v{sizeof v, SIF_ALL, 0, std::max(0, Count(s) - 1), static_cast<UINT>(PerPage(h, s)), s->top, 0};
+  SetScrollInfo(h, SB_VERT, &v, FALSE);
+  SCROLLINFO hz{
+      sizeof hz,  SIF_ALL, 0, std::max(0, TotalWidth(s) - 1), static_cast<UINT>(std::max<LONG>(0, rc.right)),
+      s->scrollX, 0};
+  SetScrollInfo(h, SB_HORZ, &hz, FALSE);
+}
+
+void ScrollTo(HWND h, ListViewState* s, int top, int x) {
+  RECT rc = Client(h);
+  s->top = std::clamp(top, 0, std::max(0, Count(s) - PerPage(h, s)));
+  s->scrollX = std::clamp(x, 0, std::max(0, TotalWidth(s) - static_cast<int>(rc.right)));
+  SyncHeader(h, s);
+  PublishScroll(h, s);
+  InvalidateRect(h, nullptr, FALSE);
+}
+
+LRESULT OnScroll(HWND h, ListViewState* s, UINT msg, WPARAM wParam) {
+  bool vert = msg == WM_VSCROLL;
+  RECT rc = Client(h);
+  int line = vert ? 1 : 8;
+  int page = vert ? PerPage(h, s) : std::max<int>(8, rc.right);
+  int cur = vert ? s->top : s->scrollX;
+  int to = cur;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+      to = cur - line;
+      break;
+    case SB_LINEDOWN:
+      to = cur + line;
+      break;
+    case SB_PAGEUP:
+      to = cur - page;
+      break;
+    case SB_PAGEDOWN:
+      to = cur + page;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      to = static_cast<short>(HIWORD(wParam));
+      break;
+    case SB_TOP:
+      to = 0;
+      break;
+    case SB_BOTTOM:
+      to = vert ? Count(s) : TotalWidth(s);
+      break;
+    default:
+      return 0;
+  }
+  if (vert)
+    ScrollTo(h, s, to, s->scrollX);
+  else
+    ScrollTo(h, s, s->top, to);
+  return 0;
+}
+
 void Paint(HWND h, ListViewState* s, HDC dc) {
+  PublishScroll(h, s);
   RECT rc = Client(h);
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(h, s->font));
   COLORREF bk = Resolve(s->bk, COLOR_WINDOW);
@@ -827,16 +890,10 @@ LRESULT ViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lP
     case LVM_ENSUREVISIBLE:
       EnsureVisible(h, s, static_cast<int>(wParam));
       return TRUE;
-    case LVM_SCROLL: {
-      int rows = static_cast<int>(lParam) / RowHeight(h, s);
-      s->top = std::clamp(s->top + rows, 0, std::max(0, Count(s) - PerPage(h, s)));
-      RECT rc = Client(h);
-      s->scrollX = std::clamp(s->scrollX + static_cast<int>(wParam), 0,
-                              std::max(0, TotalWidth(s) - static_cast<int>(rc.right)));
-      SyncHeader(h, s);
-      InvalidateRect(h, nullptr, FALSE);
+    case LVM_SCROLL:
+      ScrollTo(h, s, s->top + static_cast<int>(lParam) / RowHeight(h, s),
+               s->scrollX + static_cast<int>(wParam));
       return TRUE;
-    }
     case LVM_REDRAWITEMS:
     case LVM_UPDATE:
       InvalidateRect(h, nullptr, FALSE);
@@ -916,6 +973,9 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
       return OnKey(h, s, wParam);
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      return OnScroll(h, s, msg, wParam);
     default:
       return ViewMessage(h, s, msg, wParam, lParam);
   }

@@ -250,6 +250,22 @@ TEST_F(ListViewTest, SortingScrollingAndSelectionByMessages) {
   SendMessageA(lv, LVM_SCROLL, 0, -rowH * 3);
   EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 25 - page - 2);
 
+  // Scroll messages move the rows, and the scroll state follows for painted bars to read.
+  int top = static_cast<int>(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0));
+  SendMessageA(lv, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), top + 1);
+  SendMessageA(lv, WM_VSCROLL, SB_PAGEUP, 0);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), std::max(0, top + 1 - page));
+  SendMessageA(lv, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7), 0);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 7);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(lv, SB_VERT, &si));
+  EXPECT_EQ(si.nPos, 7);
+  EXPECT_EQ(si.nMax, 33);
+  EXPECT_EQ(static_cast<int>(si.nPage), page);
+  SendMessageA(lv, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 34 - page);
+
   LVITEMA st{};
   st.stateMask = LVIS_SELECTED;
   st.state = LVIS_SELECTED;
