@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/user/Input.h"
+#include "platform/user/Menu.h"
 #include "platform/user/Message.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
