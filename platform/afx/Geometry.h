@@ -10,8 +10,8 @@ class CSize : public SIZE {
   CSize() : SIZE{0, 0} {}
   CSize(int x, int y) : SIZE{x, y} {}
   CSize(SIZE s) : SIZE(s) {}  // NOLINT
-  bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
-  bool operator!=(const SIZE& o) const { return !(*this == o); }
+  bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
+  bool operator!=(const CSize& o) const { return !(*this == o); }
 };
 
 class CPoint : public POINT {
@@ -23,8 +23,8 @@ class CPoint : public POINT {
     x += dx;
     y += dy;
   }
-  bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
-  bool operator!=(const POINT& o) const { return !(*this == o); }
+  bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
+  bool operator!=(const CPoint& o) const { return !(*this == o); }
   CPoint operator+(const SIZE& s) const { return CPoint(x + s.cx, y + s.cy); }
   CPoint operator-(const SIZE& s) const { return CPoint(x - s.cx, y - s.cy); }
   CPoint operator-() const { return CPoint(-x, -y); }
@@ -66,8 +66,8 @@ class CRect : public RECT {
   }
   operator LPRECT() { return this; }              // NOLINT
   operator const RECT*() const { return this; }  // NOLINT
-  bool operator==(const RECT& o) const {
+  bool operator==(const CRect& o) const {
     return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
   }
-  bool operator!=(const RECT& o) const { return !(*this == o); }
+  bool operator!=(const CRect& o) const { return !(*this == o); }
 };
