@@ -9,6 +9,7 @@
 #include "updater/EntryName.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
+#include "platform/base/Time.h"
 #include "updater/ZipTimes.h"
 
 namespace {
@@ -227,7 +228,7 @@ int ArchiveUnpacker::GetEntry(int index, UnpackerEntry* entry) {
   const std::string cleaned = CleanEntryName(storedName);
   std::memcpy(described.name, cleaned.c_str(), std::min<std::size_t>(cleaned.size(), MAX_PATH - 1));
   described.attributes = WindowsAttributes(info);
-  described.modificationTime = DosDateTimeToFileTime(info.dosDate >> 16, info.dosDate & 0xFFFF);
+  described.modificationTime = ZipDosTimeToFileTime(info.dosDate >> 16, info.dosDate & 0xFFFF);
   described.accessTime = described.modificationTime;
   described.creationTime = described.modificationTime;
   described.compressedSize = static_cast<long>(info.compressed_size);
@@ -286,8 +287,8 @@ int ArchiveUnpacker::ExtractToFile(int index, void* target, int kind) {
 
   int result = StreamEntry(fd);
   if (result == kUnpackOk && kind == kExtractToFile) {
-    const timespec times[2] = {{FileTimeToUnixTime(entry.accessTime), 0},
-                               {FileTimeToUnixTime(entry.modificationTime), 0}};
+    const timespec times[2] = {{static_cast<time_t>(UnixFromFileTime(entry.accessTime)), 0},
+                               {static_cast<time_t>(UnixFromFileTime(entry.modificationTime)), 0}};
     futimens(fd, times);
   }
   if (kind == kExtractToFile) close(fd);

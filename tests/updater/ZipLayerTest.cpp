@@ -153,7 +153,7 @@ TEST_F(ZipLayer, ExtendedTimestampReplacesOnlyTheTimesItCarries) {
   ASSERT_NE(handle, nullptr);
   UnpackerEntry entry{};
   ASSERT_EQ(UnpackerGetEntry(handle, 0, &entry), kUnpackOk);
-  const FILETIME dos = DosDateTimeToFileTime(item.dosDate, item.dosTime);
+  const FILETIME dos = ZipDosTimeToFileTime(item.dosDate, item.dosTime);
   EXPECT_EQ(Ticks(entry.modificationTime), Ticks(UnixTimeToFileTime(modified)));
   EXPECT_EQ(Ticks(entry.accessTime), Ticks(dos));
   EXPECT_EQ(Ticks(entry.creationTime), Ticks(dos));
