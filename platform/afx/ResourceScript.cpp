@@ -190,18 +190,21 @@ class Parser {
     key = ResourceKey(w.c_str());
     return true;
   }
-  // A file beside the script; absolute names and ".." are refused so a script cannot reach out.
+  // A file beside the script, or "../<folder>/<file>" in a sibling folder of shared artwork; absolute
+  // names and any other ".." are refused so a script cannot reach out of the resources folder.
   bool File(std::string& path) {
     std::string gb;
     if (!Quoted(gb)) return false;
     std::string name = GbToUtf8(gb);
-    if (name.empty() || name[0] == '/' || name == ".." || name.find("../") != std::string::npos ||
-        name.find("/..") != std::string::npos || name.find('\\') != std::string::npos)
+    std::string rest = name.rfind("../", 0) == 0 ? name.substr(3) : name;
+    if (rest != name && rest.find('/') == std::string::npos)
+      return Fail("file name outside the resource folder: " + name);
+    if (rest.empty() || rest[0] == '/' || rest == ".." || rest.find("../") != std::string::npos ||
+        rest.find("/..") != std::string::npos || rest.find('\\') != std::string::npos)
       return Fail("file name outside the resource folder: " + name);
     path = folder_.empty() ? name : folder_ + "/" + name;
     return true;
   }
-
   bool Define() {
     std::string name = Word();
     long v = 0;

@@ -5,7 +5,8 @@
 //   #define NAME 123               names usable wherever a number or style is expected
 //   #include "ids.h"               reads the #define lines of another file beside this one
 //   STRINGTABLE ... END            entries: <id> "text"
-//   BITMAP <name> "file.png"       PNG or BMP; ICON <name> "file.ico|png"; CURSOR <name> "file.png"
+//   BITMAP <name> "file.png"       PNG or BMP; ICON <name> "file.ico|png"; CURSOR <name> "file.png";
+//                                  "../skin/file.png" names shared artwork in a sibling folder
 //   MENU <name> ... END             entries: POPUP "text" ... END, MENUITEM "text" <id> [flags],
 //                                  MENUITEM SEPARATOR; flags: GRAYED INACTIVE CHECKED MENUBREAK
 //   DIALOG <name> <x> <y> <cx> <cy>
@@ -63,7 +64,7 @@ struct ResourceTable {
 // "#123" for a numeric name (MAKEINTRESOURCE or "#123" text), the upper-cased name otherwise.
 PLATFORM_API std::string ResourceKey(LPCSTR name);
 
-// Parses a script; file names are resolved against `folder` (UTF-8) and may not leave it.
+// Parses a script; file names are resolved against `folder` (UTF-8) and may not leave its parent.
 // On failure returns false and sets `error` to "line N: what".
 PLATFORM_API bool ParseResourceScript(const std::string& utf8Text, const std::string& folder, ResourceTable& out,
                                       std::string& error);

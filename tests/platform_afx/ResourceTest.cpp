@@ -40,6 +40,13 @@ TEST(ResourceScriptTest, ParsesDefinesStylesTextsAndDialogs) {
   EXPECT_EQ(d.items[1].cy, 2);
 }
 
+TEST(ResourceScriptTest, SharedArtworkComesFromASiblingFolder) {
+  ResourceTable t;
+  std::string error;
+  ASSERT_TRUE(ParseResourceScript("BITMAP 3 \"../skin/head.png\"\n", "/res/mod", t, error)) << error;
+  EXPECT_EQ(t.bitmaps["#3"], "/res/mod/../skin/head.png");
+}
+
 TEST(ResourceScriptTest, RejectsMalformedScriptsWithTheLine) {
   const struct {
     const char* script;
@@ -51,6 +58,8 @@ TEST(ResourceScriptTest, RejectsMalformedScriptsWithTheLine) {
       {"DIALOG 1 0 0 10 10\nCONTROL \"\" 1 \"Button\" NOT 0 0 1 1\nEND\n", "line 2: expected a number"},
       {"BITMAP 1 \"../secret.png\"\n", "line 1: file name outside the resource folder: ../secret.png"},
       {"BITMAP 1 \"/etc/passwd\"\n", "line 1: file name outside the resource folder: /etc/passwd"},
+      {"BITMAP 1 \"../../x/secret.png\"\n", "line 1: file name outside the resource folder: ../../x/secret.png"},
+      {"BITMAP 1 \"../skin/../../a.png\"\n", "line 1: file name outside the resource folder: ../skin/../../a.png"},
       {"DIALOG 1 0 0 10 10\nCONTROL \"\" 1 \"Button\" WS_NOPE 0 0 1 1\nEND\n", "line 2: unknown name WS_NOPE"},
       {"DIALOG 1 0 0 10 99999\nEND\n", "line 1: number out of range"},
       {"END\n", "line 1: END without a block"},
