@@ -19,3 +19,4 @@
 #include "platform/afx/Collections.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/ControlWrappers.h"
+#include "platform/afx/TabCtrl.h"
