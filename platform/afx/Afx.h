@@ -20,3 +20,4 @@
 #include "platform/afx/Menu.h"
 #include "platform/afx/ControlWrappers.h"
 #include "platform/afx/TabCtrl.h"
+#include "platform/afx/ToolTipCtrl.h"
