@@ -1,6 +1,7 @@
-// The shell module: shortcuts, change notices, help and the tray icon.
+// The shell module: shortcuts, change notices, help, the tray icon and the taskbar.
 #pragma once
 
+#include "platform/shell/AppBar.h"
 #include "platform/shell/HtmlHelp.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/shell/ShellNotify.h"

@@ -230,4 +230,17 @@ TEST_F(UserTest, LayeredColourKeyIsClickThroughAndTransparentInImages) {
   EXPECT_FALSE(SetLayeredWindowAttributes(below, key, 0, LWA_COLORKEY));
 }
 
+// Programs bind the layered-window call by name so that they start where it is missing.
+TEST_F(UserTest, LayeredWindowCallIsBoundByNameFromTheUserLibrary) {
+  using SetLayered = BOOL (*)(HWND, COLORREF, BYTE, DWORD);
+  auto bound = reinterpret_cast<SetLayered>(
+      GetProcAddress(GetModuleHandleA("USER32.DLL"), "SetLayeredWindowAttributes"));
+  ASSERT_NE(bound, nullptr);
+  HWND layered = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0, "UserTestWindow", WS_EX_LAYERED);
+  ASSERT_TRUE(bound(layered, 0, 128, LWA_ALPHA));
+  BYTE alpha = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(layered, nullptr, &alpha, nullptr));
+  EXPECT_EQ(alpha, 128);
+}
+
 }  // namespace
