@@ -19,5 +19,7 @@
 #include "platform/afx/Collections.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/ControlWrappers.h"
+#include "platform/afx/CommonFileDialog.h"
+#include "platform/afx/FileDialog.h"
 #include "platform/afx/TabCtrl.h"
 #include "platform/afx/ToolTipCtrl.h"
