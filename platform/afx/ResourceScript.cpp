@@ -94,7 +94,7 @@ class Parser {
   }
 
  private:
-  enum class Block { kNone, kStrings, kDialog, kMenu };
+  enum class Block { kNone, kStrings, kDialog, kMenu, kToolBar };
 
   bool Fail(const std::string& what) {
     error_ = what;
@@ -244,6 +244,7 @@ class Parser {
     if (block_ == Block::kMenu) return MenuLine(w);
     if (block_ == Block::kStrings) return StringEntry(w);
     if (block_ == Block::kDialog) return DialogLine(w);
+    if (block_ == Block::kToolBar) return ToolBarLine(w);
     if (w == "#define") return Define();
     if (w == "#include") return Include();
     if (w == "STRINGTABLE") {
@@ -265,6 +266,16 @@ class Parser {
       bar.flags = 0x10;  // MF_POPUP
       menuStack_.assign(1, &bar);
       block_ = Block::kMenu;
+      return Rest();
+    }
+    if (w == "TOOLBAR") {
+      if (!Name(toolBarKey_)) return false;
+      ToolBarTemplate& t = out_.toolbars[toolBarKey_];
+      t = ToolBarTemplate{};
+      if (!Int(t.width) || !Int(t.height)) return false;
+      // The sizes end up in 16-bit fields and size image lists.
+      if (t.width < 1 || t.height < 1 || t.width > 256 || t.height > 256) return Fail("bad button size");
+      block_ = Block::kToolBar;
       return Rest();
     }
     if (w == "DIALOG") {
@@ -327,6 +338,20 @@ class Parser {
     return Rest();
   }
 
+  bool ToolBarLine(const std::string& w) {
+    ToolBarTemplate& t = out_.toolbars[toolBarKey_];
+    if (w == "SEPARATOR") {
+      t.ids.push_back(0);
+      return Rest();
+    }
+    if (w != "BUTTON") return Fail("unknown toolbar statement " + w);
+    long id = 0;
+    if (!Number(Word(), id)) return false;
+    if (id < 1 || id > 65535) return Fail("button id out of range");
+    t.ids.push_back(static_cast<UINT>(id));
+    return Rest();
+  }
+
   bool DialogLine(const std::string& w) {
     DialogTemplate& t = out_.dialogs[dialogKey_];
     if (w == "STYLE") return Flags(t.style) && Rest();
@@ -352,6 +377,7 @@ class Parser {
   int lineNo_ = 0;
   Block block_ = Block::kNone;
   std::string dialogKey_;
+  std::string toolBarKey_;
   std::vector<MenuItemTemplate*> menuStack_;
   std::string error_;
 };

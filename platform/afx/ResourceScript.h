@@ -9,6 +9,8 @@
 //                                  "../skin/file.png" names shared artwork in a sibling folder
 //   MENU <name> ... END             entries: POPUP "text" ... END, MENUITEM "text" <id> [flags],
 //                                  MENUITEM SEPARATOR; flags: GRAYED INACTIVE CHECKED MENUBREAK
+//   TOOLBAR <name> <button width> <button height>   entries: BUTTON <id>, SEPARATOR; the button
+//                                  images are the BITMAP of the same name, one per button, in order
 //   DIALOG <name> <x> <y> <cx> <cy>
 //     STYLE <flags>  EXSTYLE <flags>  CAPTION "text"  FONT <points> "face"
 //     CONTROL "text" <id> "class" <flags> <x> <y> <cx> <cy> [<exflags>]
@@ -51,10 +53,16 @@ struct MenuItemTemplate {
   std::vector<MenuItemTemplate> items;
 };
 
+struct ToolBarTemplate {
+  int width = 0, height = 0;  // of one button image
+  std::vector<UINT> ids;      // 0 for a separator
+};
+
 struct ResourceTable {
   std::map<UINT, std::string> strings;           // program text
   std::map<std::string, DialogTemplate> dialogs;  // keyed by ResourceKey
   std::map<std::string, MenuItemTemplate> menus;  // the menu bar: its items are the top level
+  std::map<std::string, ToolBarTemplate> toolbars;
   std::map<std::string, std::string> bitmaps;     // UTF-8 paths
   std::map<std::string, std::string> icons;
   std::map<std::string, std::string> cursors;

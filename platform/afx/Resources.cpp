@@ -91,6 +91,8 @@ bool Has(const ResourceTable& t, LPCSTR name, LPCSTR type) {
       return t.menus.count(key) != 0;
     case 5:
       return t.dialogs.count(key) != 0;
+    case 241:
+      return t.toolbars.count(key) != 0;
     case 6: {
       // String resources are blocks of 16 ids named (id / 16) + 1.
       ULONG_PTR block = reinterpret_cast<ULONG_PTR>(name);

@@ -16,6 +16,9 @@
 #define RT_GROUP_CURSOR MAKEINTRESOURCE(12)
 #define RT_GROUP_ICON MAKEINTRESOURCE(14)
 #endif
+#ifndef RT_TOOLBAR
+#define RT_TOOLBAR MAKEINTRESOURCE(241)
+#endif
 
 // Reads the module's resource script and registers it under `module`; a module registered again is
 // read again. FALSE (and nothing registered) when the script is missing or malformed.
