@@ -1,0 +1,82 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/Platform.h"
+#include "skin/controls/SkinBands.h"
+#include "skin/controls/SkinColor.h"
+#include "skin/controls/SkinGradient.h"
+#include "skin/controls/SkinPen.h"
+
+namespace {
+
+// Per channel: shadow plus half the way to the dark shadow, rounded down.
+COLORREF BlendedShadow() {
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+  COLORREF out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int s = static_cast<int>((shadow >> shift) & 0xFF), d = static_cast<int>((dark >> shift) & 0xFF);
+    const int c = s + ((d - s) >> 1);
+    out |= static_cast<COLORREF>(c & 0xFF) << shift;
+  }
+  return out;
+}
+
+void Pixel(HDC dc, int x, int y, COLORREF c) {
+  SetPixel(dc, x, y, c);
+}
+
+}  // namespace
+
+void SkinFillCentreGlow(HDC dc, BOOL green, int left, int top, int right, int bottom) {
+  const int height = bottom + 2 - top;
+  const int half = height / 2;
+  const int last = height - 1;
+  int prev = 0;
+  for (int i = 1; i <= last; ++i) {
+    if (i % 2 != 0 && i != last) continue;
+    const int q = std::clamp(255 - 15 * std::abs(i - half), 0, 255);
+    const COLORREF c = green ? RGB(q / 8, q, q / 8) : RGB(q / 8, q / 8, q);
+    FillSolid(dc, {left + 1, top + prev, right, top + i}, c);
+    prev = i;
+  }
+}
+
+void SkinDrawRaisedFrame(HDC dc, COLORREF colour, int l, int t, int r, int b, int shadeStep) {
+  if (l == r) return;
+  colour &= 0xFFFFFF;
+  const COLORREF face = SkinLightenColor(colour, 2 * shadeStep);
+  const COLORREF light = SkinLightenColor(colour, shadeStep);
+  const COLORREF dark = SkinDarkenColor(colour, shadeStep);
+  const COLORREF darker = SkinDarkenColor(dark, shadeStep);
+  SetROP2(dc, R2_COPYPEN);
+  FillSolid(dc, {l, t, r, b}, face);
+  {
+    SkinPen pen(dc, 1, light);
+    pen.Line(l + 2, b - 4, r - 2, b - 4);
+    pen.Line(l + 2, t + 2, r - 2, t + 2);
+    Pixel(dc, l + 1, b - 3, light);
+    Pixel(dc, l + 1, t + 1, light);
+  }
+  {
+    SkinPen pen(dc, 1, face);
+    pen.Path({{l + 2, b - 5}, {r - 3, b - 5}, {r - 3, t + 3}, {l + 1, t + 3}});
+    Pixel(dc, l + 1, b - 4, face);
+    Pixel(dc, l + 1, t + 2, face);
+  }
+  {
+    SkinPen pen(dc, 1, colour);
+    pen.Path({{l, b - 1}, {l, t}, {l + 2, t}});
+    Pixel(dc, l + 1, b - 2, colour);
+    pen.Line(l + 2, b - 3, r - 2, b - 3);
+    pen.Line(l + 2, t + 1, r - 1, t + 1);
+  }
+  {
+    SkinPen pen(dc, 1, dark);
+    pen.Path({{l + 2, b - 2}, {r - 2, b - 2}, {r - 2, t + 1}});
+    Pixel(dc, l + 1, b - 1, dark);
+    pen.Line(l + 2, t, r, t);
+  }
+  SkinPen(dc, 1, darker).Path({{l + 2, b - 1}, {r - 1, b - 1}, {r - 1, t}});
+  SkinPen(dc, 1, BlendedShadow()).Line(r, t, r, b);
+  SkinPen(dc, 1, GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF).Line(r + 1, t, r + 1, b);
+}
