@@ -1,0 +1,115 @@
+// Shared pieces of the tab control, label, link label and colour combo box tests: a test dialog
+// from the module's templates, pixel reads from a window's surface, and captured message boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SkinTestSupport.h"
+#include "platform/display/TestInput.h"
+
+namespace labelstest {
+
+// Ids of resources/skintest-labels/skintest-labels.rc.
+constexpr UINT kBitmapTabSelected = 1, kBitmapTabNormal = 2, kBitmapTile = 3;
+constexpr UINT kLinksDialog = 100, kLinkId = 1001, kLinkEmptyId = 1002, kLinkCenterId = 1003;
+constexpr UINT kTabsDialog = 200, kTabsId = 2001, kPageA = 210, kPageAEdit = 2101, kPageB = 211, kPageBEdit = 2111;
+constexpr UINT kLabelsDialog = 300, kLabelId = 3001, kLabelCenterId = 3002, kLabelGroupId = 3003;
+constexpr UINT kCombosDialog = 400, kComboId = 4001;
+
+// A modeless dialog shown at a fixed place on the screen; Bind() subclasses the controls.
+class HostDialog : public CDialog {
+ public:
+  explicit HostDialog(UINT id) : CDialog(id) {}
+  std::function<void()> bind;
+  std::vector<NMHDR> notes;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    if (bind) bind();
+    return TRUE;
+  }
+  BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* result) override {
+    if (l != 0) notes.push_back(*reinterpret_cast<NMHDR*>(l));
+    return CDialog::OnNotify(w, l, result);
+  }
+};
+
+class LabelsTest : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() { skintest::UseTestResources("skintest-labels"); }
+
+  void TearDown() override {
+    PlatformSetMessageBoxHandler(nullptr);
+    skintest::DrainQueue();
+  }
+
+  // Creates and shows the dialog at (40, 40) with bind run inside its initialisation.
+  static void Open(HostDialog& dlg, std::function<void()> bind = nullptr) {
+    dlg.bind = std::move(bind);
+    ASSERT_TRUE(dlg.Create(dlg.m_lpszTemplateName));
+    dlg.SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    dlg.ShowWindow(SW_SHOW);
+    skintest::Pump();
+  }
+
+  // Colour of a client pixel of a window as drawn on its top-level surface.
+  static COLORREF Pixel(HWND h, int x, int y) {
+    ::UpdateWindow(::GetAncestor(h, GA_ROOT));
+    skintest::Pump();
+    HDC dc = ::GetDC(h);
+    const COLORREF c = ::GetPixel(dc, x, y) & 0xFFFFFF;
+    ::ReleaseDC(h, dc);
+    return c;
+  }
+
+  // How many client pixels of the rectangle have exactly this colour.
+  static int CountColour(HWND h, const RECT& r, COLORREF colour) {
+    ::UpdateWindow(::GetAncestor(h, GA_ROOT));
+    skintest::Pump();
+    HDC dc = ::GetDC(h);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) n += (::GetPixel(dc, x, y) & 0xFFFFFF) == colour;
+    }
+    ::ReleaseDC(h, dc);
+    return n;
+  }
+
+  static RECT Client(HWND h) {
+    RECT r{};
+    ::GetClientRect(h, &r);
+    return r;
+  }
+
+  static POINT ScreenPoint(HWND h, int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(h, &p);
+    return p;
+  }
+
+  // Captures message boxes; each answers IDOK.
+  std::vector<std::string> boxes;
+  void CaptureMessageBoxes() {
+    PlatformSetMessageBoxHandler([this](HWND, const char* text, const char*, UINT) {
+      boxes.emplace_back(text != nullptr ? text : "");
+      return IDOK;
+    });
+  }
+
+  // Pumps until the condition holds or about two seconds pass.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+      skintest::Pump();
+      if (done()) return true;
+      ::Sleep(10);
+    }
+    return done();
+  }
+};
+
+}  // namespace labelstest
