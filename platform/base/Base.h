@@ -11,6 +11,7 @@
 #include "platform/base/FileFind.h"
 #include "platform/base/FileHandle.h"
 #include "platform/base/FileSystem.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/base/KernelObject.h"
 #include "platform/base/Module.h"
 #include "platform/base/Object.h"

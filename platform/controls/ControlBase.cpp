@@ -1,6 +1,9 @@
 #include "platform/controls/ControlBase.h"
 
-#include <mutex>
+#include <cstring>
+
+#include "platform/base/GlobalMemory.h"
+#include "platform/user/Clipboard.h"
 
 namespace controls {
 
@@ -72,25 +75,38 @@ size_t SnapBack(const std::string& s, size_t pos) {
   return s.size();
 }
 
-namespace {
-std::mutex& ClipLock() {
-  static std::mutex m;
-  return m;
+bool SetClipboardText(const std::string& text, HWND owner) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  auto* p = static_cast<char*>(GlobalLock(mem));
+  if (!p) {
+    GlobalFree(mem);
+    return false;
+  }
+  std::memcpy(p, text.c_str(), text.size() + 1);
+  GlobalUnlock(mem);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(mem);
+    return false;
+  }
+  EmptyClipboard();
+  const bool taken = SetClipboardData(CF_TEXT, mem) != nullptr;
+  if (!taken) GlobalFree(mem);
+  CloseClipboard();
+  return taken;
 }
-std::string& Clip() {
-  static std::string text;
-  return text;
-}
-}  // namespace
 
-void SetClipboardText(const std::string& text) {
-  std::lock_guard<std::mutex> g(ClipLock());
-  Clip() = text;
-}
-
-std::string ClipboardText() {
-  std::lock_guard<std::mutex> g(ClipLock());
-  return Clip();
+bool ReadClipboardText(std::string* text, HWND owner) {
+  if (!OpenClipboard(owner)) return false;
+  HANDLE mem = GetClipboardData(CF_TEXT);
+  const auto* p = static_cast<const char*>(GlobalLock(mem));
+  if (p) {
+    // The text ends at its terminator or at the end of the block, whichever comes first.
+    const SIZE_T size = GlobalSize(mem);
+    text->assign(p, std::memchr(p, 0, size) ? std::strlen(p) : size);
+    GlobalUnlock(mem);
+  }
+  CloseClipboard();
+  return p != nullptr;
 }
 
 }  // namespace controls

@@ -38,8 +38,9 @@ size_t CharLen(const std::string& s, size_t i);
 // The character boundary at or before byte `pos`.
 size_t SnapBack(const std::string& s, size_t pos);
 
-// The in-process text clipboard the edit controls share.
-void SetClipboardText(const std::string& text);
-std::string ClipboardText();
+// Text on the process clipboard as CF_TEXT, opened for `owner`; false when another window holds the
+// clipboard open or, for reading, when it holds no text.
+bool SetClipboardText(const std::string& text, HWND owner = nullptr);
+bool ReadClipboardText(std::string* text, HWND owner = nullptr);
 
 }  // namespace controls

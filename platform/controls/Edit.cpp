@@ -308,9 +308,9 @@ size_t PrevPos(const EditState* s, size_t pos) {
   return p;
 }
 
-void Copy(EditState* s, HWND h) {
-  if (SelMin(s) == SelMax(s) || (StyleOf(h) & ES_PASSWORD)) return;
-  SetClipboardText(s->text.substr(SelMin(s), SelMax(s) - SelMin(s)));
+bool Copy(EditState* s, HWND h) {
+  if (SelMin(s) == SelMax(s) || (StyleOf(h) & ES_PASSWORD)) return false;
+  return SetClipboardText(s->text.substr(SelMin(s), SelMax(s) - SelMin(s)), h);
 }
 
 void MoveCaret(HWND h, EditState* s, size_t to, bool extend) {
@@ -795,16 +795,16 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       Copy(s, h);
       return 0;
     case WM_CUT:
-      if (ReadOnly(h)) return 0;
-      Copy(s, h);
-      ReplaceSel(h, s, "", true);
+      // The text is removed only once it is safely on the clipboard.
+      if (!ReadOnly(h) && Copy(s, h)) ReplaceSel(h, s, "", true);
       return 0;
     case WM_CLEAR:
       if (!ReadOnly(h)) ReplaceSel(h, s, "", true);
       return 0;
     case WM_PASTE:
       if (!ReadOnly(h)) {
-        std::string t = ClipboardText();
+        std::string t;
+        if (!ReadClipboardText(&t, h)) return 0;
         if (StyleOf(h) & ES_NUMBER)
           t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c < '0' || c > '9'; }), t.end());
         ReplaceSel(h, s, t, true);

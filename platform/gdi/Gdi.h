@@ -12,3 +12,4 @@
 #include "platform/gdi/Text.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/ImageFile.h"
+#include "platform/gdi/PackedDib.h"

@@ -1,6 +1,7 @@
 // The window manager: windows, messages, painting, input state and message boxes.
 #pragma once
 
+#include "platform/user/Clipboard.h"
 #include "platform/user/Input.h"
 #include "platform/user/Menu.h"
 #include "platform/user/Message.h"

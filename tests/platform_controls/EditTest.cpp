@@ -1,4 +1,6 @@
 // Edits: typing, double-byte characters, limits, selection, clipboard and focus notices.
+#include <cstring>
+
 #include "ControlsFixture.h"
 
 namespace {
@@ -111,6 +113,42 @@ TEST_F(EditTest, ClipboardAndReplaceSelection) {
   SendMessageA(e, EM_SETSEL, 0, -1);
   SendMessageA(e, WM_PASTE, 0, 0);
   EXPECT_EQ(Text(e), "世");
+}
+
+TEST_F(EditTest, CopyAndPasteGoThroughTheProcessClipboard) {
+  HWND e = MakeEdit(ES_AUTOHSCROLL, "abc中");
+  SendMessageA(e, EM_SETSEL, 1, -1);
+  SendMessageA(e, WM_COPY, 0, 0);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  auto* copied = static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT)));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_STREQ(copied, "bc中");
+  // Text put there by other code, without a terminator inside its block, pastes up to the block's end.
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, 3);
+  std::memcpy(GlobalLock(mem), "xyz", 3);
+  GlobalUnlock(mem);
+  SetClipboardData(CF_TEXT, mem);
+  CloseClipboard();
+  SendMessageA(e, EM_SETSEL, 0, -1);
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "xyz");
+
+  // While another window holds the clipboard open, copying leaves it alone and cutting
+  // or pasting keeps the selection.
+  HWND holder = MakeEdit();
+  ASSERT_TRUE(OpenClipboard(holder));
+  SendMessageA(e, EM_SETSEL, 0, -1);
+  SendMessageA(e, WM_COPY, 0, 0);
+  SendMessageA(e, WM_CUT, 0, 0);
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "xyz");
+  EXPECT_EQ(GetClipboardData(CF_TEXT), mem);
+  // With no text on the clipboard, pasting changes nothing either.
+  EmptyClipboard();
+  CloseClipboard();
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(e), "xyz");
 }
 
 TEST_F(EditTest, FocusNoticesMultilineAndMouseSelection) {

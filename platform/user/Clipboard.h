@@ -1,0 +1,30 @@
+// The clipboard, shared by every window of the process: text and images handed over as global memory
+// blocks or bitmaps, which the clipboard owns from then on.
+#pragma once
+
+#include "platform/base/Types.h"
+
+#define CF_TEXT 1
+#define CF_BITMAP 2
+#define CF_DIB 8
+
+#define WM_DESTROYCLIPBOARD 0x0307
+
+// One window (or, with a null window, one thread) holds the clipboard open at a time.
+PLATFORM_API BOOL OpenClipboard(HWND owner);
+PLATFORM_API BOOL CloseClipboard();
+// Frees all data and makes the window that opened the clipboard its owner; the old owner is told
+// with WM_DESTROYCLIPBOARD.
+PLATFORM_API BOOL EmptyClipboard();
+// Takes the data over (a global block, or an HBITMAP for CF_BITMAP) and frees any older data of the
+// format; returns null, leaving the data to the caller, when the caller has not opened the clipboard.
+PLATFORM_API HANDLE SetClipboardData(UINT format, HANDLE data);
+// The clipboard keeps ownership of what this returns. CF_DIB and CF_BITMAP are made from each other
+// when only one of them was set.
+PLATFORM_API HANDLE GetClipboardData(UINT format);
+PLATFORM_API BOOL IsClipboardFormatAvailable(UINT format);
+PLATFORM_API int CountClipboardFormats();
+// The formats in the order they were set, then the ones that can be made from them; 0 after the last.
+PLATFORM_API UINT EnumClipboardFormats(UINT format);
+PLATFORM_API HWND GetClipboardOwner();
+PLATFORM_API HWND GetOpenClipboardWindow();
