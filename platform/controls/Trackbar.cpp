@@ -14,6 +14,8 @@ namespace controls {
 namespace {
 
 constexpr int kThumbWidth = 11;
+constexpr int kPlainChannel = 4;
+constexpr int kSelChannel = 10;
 
 struct TrackState {
   int min = 0, max = 100, pos = 0;
@@ -61,10 +63,12 @@ int ThumbTop(HWND h, const TrackState* s) {
   return std::min(4, std::max(0, room));
 }
 
+// A trackbar that shows a selection range gets a wider channel, so the range has room inside it.
 RECT ChannelH(HWND h, const TrackState* s) {
-  int top = ThumbTop(h, s) + s->thumbLength / 2 - 2;
+  int thickness = (StyleOf(h) & TBS_ENABLESELRANGE) ? kSelChannel : kPlainChannel;
+  int top = ThumbTop(h, s) + s->thumbLength / 2 - thickness / 2;
   int inset = kThumbWidth / 2 + 2;
-  return {inset, top, std::max(inset + 1, Length(h) - inset), top + 4};
+  return {inset, top, std::max(inset + 1, Length(h) - inset), top + thickness};
 }
 
 int PosToX(HWND h, const TrackState* s, int pos) {

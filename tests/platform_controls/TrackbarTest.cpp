@@ -1,5 +1,6 @@
 // Trackbars and progress bars.
 #include <algorithm>
+#include <cstdlib>
 
 #include "ControlsFixture.h"
 
@@ -142,6 +143,25 @@ TEST_F(TrackbarTest, CustomDrawVisitsEveryPartAndCanSkipTheThumb) {
   handler = nullptr;
   DestroyWindow(t);
   DeleteObject(red);
+}
+
+TEST_F(TrackbarTest, SelectionRangeStyleWidensTheChannelAroundTheThumbsMiddle) {
+  const struct {
+    DWORD style;
+    int thickness;
+  } cases[] = {{TBS_NOTICKS, 4}, {TBS_NOTICKS | TBS_ENABLESELRANGE, 10}, {TBS_VERT | TBS_ENABLESELRANGE, 10}};
+  int id = 720;
+  for (const auto& c : cases) {
+    bool vertical = (c.style & TBS_VERT) != 0;
+    HWND t = Make(TRACKBAR_CLASS, "", c.style, 10, 10, vertical ? 40 : 200, vertical ? 200 : 40, id++);
+    RECT channel{}, thumb{};
+    SendMessageA(t, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    SendMessageA(t, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    EXPECT_EQ(channel.bottom - channel.top, c.thickness) << c.style;
+    // The channel is reported lying; its middle lines up with the thumb's middle across the bar.
+    int thumbMiddle = vertical ? (thumb.left + thumb.right) / 2 : (thumb.top + thumb.bottom) / 2;
+    EXPECT_LE(std::abs((channel.top + channel.bottom) / 2 - thumbMiddle), 1) << c.style;
+  }
 }
 
 TEST_F(ControlsTest, ProgressBarPositionsStepsAndColours) {
