@@ -251,7 +251,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 }
 
 HDC GetDCEx(HWND hwnd, HRGN region, DWORD flags) {
-  if (hwnd == nullptr) return CreateCompatibleDC(nullptr);
+  // The screen: a colour context, so that bitmaps made compatible with it are colour bitmaps.
+  if (hwnd == nullptr) return CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   RectSet extra;
   bool useExtra = false, exclude = false;
   if (region != nullptr && reinterpret_cast<ULONG_PTR>(region) > 1 &&

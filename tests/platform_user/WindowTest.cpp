@@ -243,4 +243,15 @@ TEST_F(UserTest, LayeredWindowCallIsBoundByNameFromTheUserLibrary) {
   EXPECT_EQ(alpha, 128);
 }
 
+TEST_F(UserTest, BitmapsCompatibleWithTheScreenAreColourBitmaps) {
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 4);
+  BITMAP bm{};
+  ASSERT_NE(GetObjectA(bitmap, sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  DeleteObject(bitmap);
+  ReleaseDC(nullptr, screen);
+}
+
 }  // namespace
