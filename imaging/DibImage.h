@@ -28,7 +28,8 @@ class CDibImage {
   CDibImage& operator=(const CDibImage& other);
   virtual ~CDibImage();
 
-  BOOL CreateSection(int width, int height, int bits, DWORD compression, const DWORD* masks, BOOL greyPalette);
+  BOOL CreateSection(int width, int height, int bits, DWORD compression, const DWORD* masks,
+                     BOOL greyPalette);
   BOOL Create(int width, int height, int bits);
   BOOL LoadFromInfo(const BITMAPINFO* info, const BYTE* pixels);
   void Free();
@@ -39,7 +40,9 @@ class CDibImage {
   int GetWidth() const { return header_.info.biWidth; }
   int GetHeight() const { return header_.info.biHeight; }
   int GetBitCount() const { return header_.info.biBitCount; }
-  int GetStride() const { return static_cast<int>((static_cast<unsigned>(GetWidth()) * GetBitCount() + 31) / 32 * 4); }
+  int GetStride() const {
+    return static_cast<int>((static_cast<unsigned>(GetWidth()) * GetBitCount() + 31) / 32 * 4);
+  }
   BYTE* GetRow(int y) const { return rows_[static_cast<std::size_t>(y)]; }
   BYTE* GetPixelAddress(int x, int y) const { return GetRow(y) + x * GetBitCount() / 8; }
   void GetHeader(void* out) const;
@@ -67,6 +70,16 @@ class CDibImage {
   BOOL CaptureScreen(const RECT* rc);
   BOOL StretchTo(CDibImage* dst, int width, int height, const RECT* src) const;
 
+  // The part (whole image for null) goes on the clipboard, the whole image as CF_BITMAP; true when
+  // the clipboard took it.
+  BOOL CopyToClipboard(const RECT* rc) const;
+  static BOOL IsClipboardImageAvailable();
+  // With a position, the clipboard image is pasted into this image there at this depth; without,
+  // it replaces this image at 32 bits (or the depth of a pasted DIB).
+  BOOL PasteFromClipboard(const POINT* pos);
+  // A packed DIB (header, masks or colours, pixels) checked against its block size.
+  BOOL LoadFromPackedDib(const void* block, SIZE_T size);
+
   BOOL CopyPart(CDibImage* dst, const RECT* rc) const;
   BOOL PastePart(const CDibImage& src, int x, int y);
   void CopyColumn(int x, const CDibImage& src, int srcX);
@@ -84,7 +97,8 @@ class CDibImage {
   // 8 bits or fewer.
   int FindUnusedColour(DWORD* colour) const;
   BOOL SplitChannels(CDibImage* red, CDibImage* green, CDibImage* blue, CDibImage* alpha) const;
-  BOOL MergeChannels(const CDibImage* red, const CDibImage* green, const CDibImage* blue, const CDibImage* alpha);
+  BOOL MergeChannels(const CDibImage* red, const CDibImage* green, const CDibImage* blue,
+                     const CDibImage* alpha);
   void SetAlphaFrom(const CDibImage& alpha);
   void InvertAlpha();
   void AlphaBlend(const CDibImage& src, int x, int y);
@@ -98,6 +112,8 @@ class CDibImage {
 
  private:
   void BuildRows();
+  // Reads the open clipboard's bitmap at `bits`, or its DIB at the DIB's own depth.
+  BOOL ReceiveClipboardImage(int bits);
 
   BYTE* bits_ = nullptr;
   DibV4Header header_{};

@@ -51,8 +51,8 @@ class CRgbImage {
   static void Resize(CRgbImage* image, int w, int h);
   static void Flip(CRgbImage* image, int flags);
   static void Blit(CRgbImage* dst, int x, int y, const CRgbImage* src, RECT* rc, int flags);
-  static void BlendBlit(CRgbImage* dst, int x, int y, const CRgbImage* src, RECT* rc, const CRgbImage* mask, int mx,
-                        int my);
+  static void BlendBlit(CRgbImage* dst, int x, int y, const CRgbImage* src, RECT* rc, const CRgbImage* mask,
+                        int mx, int my);
   // Adds signed offsets to the red, green and blue bytes of every pixel, each held within 0-255.
   static void AdjustChannels(CRgbImage* image, int red, int green, int blue);
   static void ReplaceColourRange(CRgbImage* image, DWORD low, DWORD high);
@@ -67,7 +67,8 @@ class CRgbImage {
   static void FillPolygon(CRgbImage* image, COLORREF c, const int* points, int count);
   static void FillPolygon(CRgbImage* image, COLORREF c, int, int, int, int, const int* points, int count);
   static void DrawBevelPanel(CRgbImage* image, COLORREF base, int left, int top, int right, int bottom);
-  static void DrawBevelButton(CRgbImage* image, COLORREF base, int left, int top, int right, int bottom, int style);
+  static void DrawBevelButton(CRgbImage* image, COLORREF base, int left, int top, int right, int bottom,
+                              int style);
 
   static void GetInfoHeader(const CRgbImage* image, BITMAPINFOHEADER* header);
   static HBITMAP MakeBitmap(const CRgbImage* image, RECT* part);
@@ -82,6 +83,8 @@ class CRgbImage {
   static CRgbImage* LoadBitmapImage(HINSTANCE module, const char* name, int flags);
   static BOOL SaveBmp(CRgbImage* image, const char* path);
   static int CopyPixelsBottomUp(CRgbImage* image, BYTE* buffer, int length);
+  // Puts the image on the clipboard as a bottom-up CF_DIB; the image stays upside down.
+  static BOOL CopyToClipboard(CRgbImage* image, HWND owner);
   static HRGN RegionFromKeyColour(const CRgbImage* image, int x, int y);
 
   int width = 0;

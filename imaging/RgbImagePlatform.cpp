@@ -6,7 +6,9 @@
 
 #include "imaging/RgbImage.h"
 #include "platform/afx/Resources.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/base/Path.h"
+#include "platform/user/Clipboard.h"
 #include "platform/user/Input.h"
 #include "platform/user/Paint.h"
 
@@ -130,8 +132,9 @@ CRgbImage* CRgbImage::CaptureScreen(HDC dc, const RECT* rc, int xOffset, int yOf
   POINT pt{0, 0};
   ICONINFO ii{};
   if (cursor && GetCursorPos(&pt) && GetIconInfo(cursor, &ii)) {
-    DrawIconEx(mem, pt.x - static_cast<int>(ii.xHotspot) - xOffset, pt.y - static_cast<int>(ii.yHotspot) - yOffset,
-               cursor, 0, 0, 0, nullptr, DI_NORMAL | DI_COMPAT);
+    DrawIconEx(mem, pt.x - static_cast<int>(ii.xHotspot) - xOffset,
+               pt.y - static_cast<int>(ii.yHotspot) - yOffset, cursor, 0, 0, 0, nullptr,
+               DI_NORMAL | DI_COMPAT);
     if (ii.hbmMask) DeleteObject(ii.hbmMask);
     if (ii.hbmColor) DeleteObject(ii.hbmColor);
   }
@@ -173,6 +176,29 @@ int CRgbImage::CopyPixelsBottomUp(CRgbImage* image, BYTE* buffer, int length) {
   return static_cast<int>(image->ImageSize());
 }
 
+BOOL CRgbImage::CopyToClipboard(CRgbImage* image, HWND owner) {
+  const BITMAPINFOHEADER info = BottomUpHeader(image);
+  Flip(image, 2);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(info) + image->ImageSize());
+  auto* block = static_cast<BYTE*>(GlobalLock(mem));
+  if (!block) {
+    GlobalFree(mem);
+    return FALSE;
+  }
+  std::memcpy(block, &info, sizeof(info));
+  if (image->ImageSize()) std::memcpy(block + sizeof(info), image->pixels, image->ImageSize());
+  GlobalUnlock(mem);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(mem);
+    return FALSE;
+  }
+  EmptyClipboard();
+  const bool taken = SetClipboardData(CF_DIB, mem) != nullptr;
+  if (!taken) GlobalFree(mem);
+  CloseClipboard();
+  return taken;
+}
+
 namespace {
 
 // Adds the collected rectangles to the region built so far.
@@ -183,8 +209,10 @@ void FlushRects(HRGN& total, std::vector<RECT>& rects) {
   rd.iType = RDH_RECTANGLES;
   rd.nCount = static_cast<DWORD>(rects.size());
   std::memcpy(data.data(), &rd, sizeof(rd));
-  if (!rects.empty()) std::memcpy(data.data() + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
-  HRGN part = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+  if (!rects.empty())
+    std::memcpy(data.data() + sizeof(RGNDATAHEADER), rects.data(), rects.size() * sizeof(RECT));
+  HRGN part =
+      ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
   rects.clear();
   if (!total) {
     total = part;
