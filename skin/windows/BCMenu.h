@@ -23,7 +23,12 @@
 class BCMenu : public CMenu {
  public:
   // Neighbouring separators that RemoveMenu / DeleteMenu by text also take away.
-  enum SeparatorRemoval { kKeepSeparators = 0, kSeparatorBefore = 1, kSeparatorAfter = 2, kSeparatorsAround = 3 };
+  enum SeparatorRemoval {
+    kKeepSeparators = 0,
+    kSeparatorBefore = 1,
+    kSeparatorAfter = 2,
+    kSeparatorsAround = 3
+  };
 
   BCMenu();
   ~BCMenu() override;
@@ -63,7 +68,8 @@ class BCMenu : public CMenu {
   BOOL AppendODMenu(LPCSTR text, UINT flags, UINT_PTR id, CImageList* images, int index);
   BOOL InsertODMenu(UINT position, const WCHAR* text, UINT flags = MF_OWNERDRAW, UINT_PTR id = 0,
                     int toolbarId = -1);
-  BOOL InsertODMenu(UINT position, LPCSTR text, UINT flags = MF_OWNERDRAW, UINT_PTR id = 0, int toolbarId = -1);
+  BOOL InsertODMenu(UINT position, LPCSTR text, UINT flags = MF_OWNERDRAW, UINT_PTR id = 0,
+                    int toolbarId = -1);
   BOOL InsertODMenu(UINT position, const WCHAR* text, UINT flags, UINT_PTR id, CImageList* images, int index);
   // Replaces text, flags, id and icon of the item at that command id or position (MF_BYPOSITION).
   BOOL ModifyODMenu(UINT item, UINT flags, UINT_PTR newId, const WCHAR* text, int toolbarId = -1);
@@ -113,6 +119,9 @@ class BCMenu : public CMenu {
   static int GetOSVersionCode();
   static BOOL IsXpThemedMenu();
   static BOOL IsClassicThemeActive();
+  // Each channel c moved to c + f * (255 - c) (c - f * c), truncated; the colour unchanged unless 0 < f <= 1.
+  static COLORREF LightenColorBy(COLORREF colour, double f);
+  static COLORREF DarkenColorBy(COLORREF colour, double f);
   // The icons of every command that got one.
   static CImageList* GetGlobalImageList();
   // Position of the command's icon in that list, or -1.
@@ -133,6 +142,10 @@ class BCMenu : public CMenu {
   BOOL RemoveOrDeleteByText(const WCHAR* text, SeparatorRemoval separators, bool destroy);
   void RegisterHandle(HMENU menu, BCMenu* object);
   int Pad() const;
+  bool OwnsRecord(const CMenuItemData* record) const;
+  void DrawIconBoxFlat(CDC& dc, LPDRAWITEMSTRUCT dis, CMenuItemData* record, const RECT& box, bool selected);
+  void DrawDisabledIcon(CDC& dc, int position, POINT at);
+  void DrawTick(CDC& dc, const RECT& box, UINT itemId, bool selected);
 
   std::vector<CMenuItemData*> m_MenuList;  // owned
   std::vector<BCMenu*> m_SubMenus;         // popups this menu created; owned
