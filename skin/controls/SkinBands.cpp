@@ -169,10 +169,18 @@ int BandAmountOf(BandAmount amount, int w) {
   return 0;
 }
 
-void FillSolid(HDC dc, const RECT& rc, COLORREF colour) {
+void FillSolid(HDC dc, const RECT& rc, COLORREF colour, const RECT* bounds) {
+  RECT part = rc;
+  if (bounds != nullptr) {
+    part.left = std::max(part.left, bounds->left);
+    part.top = std::max(part.top, bounds->top);
+    part.right = std::min(part.right, bounds->right);
+    part.bottom = std::min(part.bottom, bounds->bottom);
+  }
+  if (part.right <= part.left || part.bottom <= part.top) return;
   HBRUSH brush = CreateSolidBrush(colour);
   HGDIOBJ old = SelectObject(dc, brush);
-  FillRect(dc, &rc, brush);
+  FillRect(dc, &part, brush);
   SelectObject(dc, old);
   DeleteObject(brush);
 }
@@ -186,7 +194,7 @@ void FillBands(HDC dc, COLORREF colour, const RECT& rc, const BandRule& rule) {
     const int w = std::clamp(raw, rule.low, rule.high);
     const int a = BandAmountOf(rule.amount, w);
     const COLORREF shade = rule.lighten ? SkinLightenColor(colour, a) : SkinDarkenColor(colour, a);
-    FillSolid(dc, BandRect(rc, rule, e, prev, i), shade);
+    FillSolid(dc, BandRect(rc, rule, e, prev, i), shade, &rc);
     prev = i;
   };
   // Bands close at the positive multiples of the step and at the last index.

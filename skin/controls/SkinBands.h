@@ -63,8 +63,9 @@ int BandAmountOf(BandAmount amount, int w);
 // Runs the rule over the rectangle.
 void FillBands(HDC dc, COLORREF colour, const RECT& rc, const BandRule& rule);
 
-// One solid rectangle through a brush made, selected, used and deleted for it.
-void FillSolid(HDC dc, const RECT& rc, COLORREF colour);
+// One solid rectangle through a brush made, selected, used and deleted for it; with bounds, only the
+// part inside them (fills never spill out of the caller's rectangle, however small it is).
+void FillSolid(HDC dc, const RECT& rc, COLORREF colour, const RECT* bounds = nullptr);
 
 // Tent and ramp laws, with a defined value where the extent leaves nothing to divide by.
 int TentIntensity(std::int64_t i, std::int64_t half);

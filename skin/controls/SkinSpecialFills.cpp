@@ -19,8 +19,9 @@ int Coord(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void Piece(HDC dc, COLORREF colour, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int amount) {
-  FillSolid(dc, {Coord(x0), Coord(y0), Coord(x1), Coord(y1)}, SkinLightenColor(colour, amount));
+void Piece(HDC dc, COLORREF colour, const RECT& rc, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+           int amount) {
+  FillSolid(dc, {Coord(x0), Coord(y0), Coord(x1), Coord(y1)}, SkinLightenColor(colour, amount), &rc);
 }
 
 // Rounds the caption's corners: the top rows and the last three rows are inset.
@@ -50,10 +51,10 @@ void Caption321(HDC dc, COLORREF colour, const RECT& rc, int style, std::int64_t
   const std::int64_t x =
       Trunc((1.2 - std::cos(kHalfPi * static_cast<double>(b.i) / static_cast<double>(H))) * static_cast<double>(H) + r0);
   const int w = std::clamp(odd ? b.ramp : b.tent, 10, 185);
-  Piece(dc, colour, std::max<std::int64_t>(b.insetLeft, 0), b.y0, left + 32, b.y1, first);
-  Piece(dc, colour, left + 32, b.y0, right - x, b.y1, odd ? (255 - w) * 2 / 3 : w * 2 / 3);
+  Piece(dc, colour, rc, std::max<std::int64_t>(b.insetLeft, 0), b.y0, left + 32, b.y1, first);
+  Piece(dc, colour, rc, left + 32, b.y0, right - x, b.y1, odd ? (255 - w) * 2 / 3 : w * 2 / 3);
   const int w3 = odd ? std::max(std::min(w, 127), 20) : std::clamp(b.ramp, 10, 185);
-  Piece(dc, colour, right - x, b.y0, b.insetRight, b.y1, w3 * 2 / 3);
+  Piece(dc, colour, rc, right - x, b.y0, b.insetRight, b.y1, w3 * 2 / 3);
 }
 
 // Styles 323 and 324: the same bar with a curved step before the buttons.
@@ -70,11 +71,11 @@ void Caption323(HDC dc, COLORREF colour, const RECT& rc, int style, std::int64_t
   const int w = std::clamp(odd ? b.ramp : b.tent, 10, 185);
   const int body = odd ? (255 - w) * 2 / 3 : w * 2 / 3;
   const std::int64_t x2 = left + cc + 32, x3 = right - (r0 + 10) - H - cc, x4 = right + cc - r0;
-  Piece(dc, colour, b.insetLeft, b.y0, x2, b.y1, first);
-  Piece(dc, colour, x2, b.y0, x3, b.y1, body);
+  Piece(dc, colour, rc, b.insetLeft, b.y0, x2, b.y1, first);
+  Piece(dc, colour, rc, x2, b.y0, x3, b.y1, body);
   const int third = odd ? std::max(std::min(w, 127), 20) : std::clamp(b.ramp, 10, 185) * 2 / 3;
-  Piece(dc, colour, x3, b.y0, x4, b.y1, third);
-  Piece(dc, colour, x4, b.y0, b.insetRight, b.y1, body);
+  Piece(dc, colour, rc, x3, b.y0, x4, b.y1, third);
+  Piece(dc, colour, rc, x4, b.y0, b.insetRight, b.y1, body);
 }
 
 }  // namespace
@@ -104,11 +105,11 @@ void FillCaptionBar(HDC dc, COLORREF colour, const RECT& rc, int style, SkinFram
 
 void FillFixedStrips(HDC dc, COLORREF colour, const RECT& rc) {
   const int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
-  FillSolid(dc, {l, t, r, t + 1}, SkinLightenColor(colour, 91));
-  FillSolid(dc, {l, t + 1, r, t + 2}, SkinLightenColor(colour, 121));
-  FillSolid(dc, {l, t + 2, r, b}, SkinLightenColor(colour, 1));
-  FillSolid(dc, {l + 3, b - 2, r - 3, b}, SkinLightenColor(colour, 71));
-  FillSolid(dc, {l + 6, b - 1, r - 6, b}, SkinLightenColor(colour, 121));
+  FillSolid(dc, {l, t, r, t + 1}, SkinLightenColor(colour, 91), &rc);
+  FillSolid(dc, {l, t + 1, r, t + 2}, SkinLightenColor(colour, 121), &rc);
+  FillSolid(dc, {l, t + 2, r, b}, SkinLightenColor(colour, 1), &rc);
+  FillSolid(dc, {l + 3, b - 2, r - 3, b}, SkinLightenColor(colour, 71), &rc);
+  FillSolid(dc, {l + 6, b - 1, r - 6, b}, SkinLightenColor(colour, 121), &rc);
 }
 
 void FillDiamond(HDC dc, COLORREF colour, const RECT& rc, bool inverted) {
