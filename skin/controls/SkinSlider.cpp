@@ -95,6 +95,9 @@ void CSkinSlider::OnCustomDraw(NMHDR* header, LRESULT* result) {
   auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(header);
   *result = CDRF_DODEFAULT;
   if (cd->dwDrawStage == CDDS_PREPAINT) {
+    // The trackbar fills its background right after this stage, so this is the last moment the
+    // surface under the slider still holds the parent's pixels.
+    if (m_hCacheDC == nullptr) CaptureBackground();
     *result = CDRF_NOTIFYITEMDRAW;
     return;
   }
@@ -112,7 +115,11 @@ void CSkinSlider::OnCustomDraw(NMHDR* header, LRESULT* result) {
 }
 
 // The parent's pixels behind the slider, read from its surface (not from the screen).
-void CSkinSlider::CaptureBackground(int width, int height) {
+void CSkinSlider::CaptureBackground() {
+  CRect client;
+  GetClientRect(&client);
+  int width = client.Width(), height = client.Height();
+  if (width <= 0 || height <= 0) return;
   CWnd* parent = GetParent();
   HWND parentWnd = parent != nullptr ? parent->m_hWnd : nullptr;
   HDC parentDC = GetDC(parentWnd);
@@ -143,7 +150,8 @@ void CSkinSlider::CompositeBackground(HDC dc) {
   GetClientRect(&client);
   int w = client.Width(), h = client.Height();
   if (w <= 0 || h <= 0) return;
-  if (m_hCacheDC == nullptr) CaptureBackground(w, h);
+  if (m_hCacheDC == nullptr) CaptureBackground();
+  if (m_hCacheDC == nullptr) return;
   HDC drawn = CreateCompatibleDC(dc);
   HBITMAP drawnBitmap = CreateCompatibleBitmap(dc, w, h);
   HGDIOBJ oldDrawn = SelectObject(drawn, drawnBitmap);

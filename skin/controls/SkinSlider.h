@@ -48,7 +48,7 @@ class CSkinSlider : public CSliderCtrl {
   };
 
   void Redraw();
-  void CaptureBackground(int width, int height);
+  void CaptureBackground();
   void ReleaseBackground();
   void CompositeBackground(HDC dc);
   CRect ChannelRect() const;
