@@ -1,7 +1,6 @@
 #include "skin/controls/LinkLabel.h"
 
-#include <cctype>
-#include <cstring>
+#include "skin/controls/SkinLinkTarget.h"
 
 namespace {
 
@@ -27,24 +26,6 @@ const ShellErrorText kShellErrors[] = {
 };
 
 const COLORREF kEraseColour = RGB(0x84, 0xDE, 0xDE);
-
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    if (std::tolower(static_cast<unsigned char>(*text)) != *prefix) return false;
-  }
-  return true;
-}
-
-// Only web and mail links may leave the program; a label's text must never start a program.
-bool IsOpenableLink(const char* target) {
-  if (target == nullptr) return false;
-  for (const char* p = target; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F) return false;
-  }
-  return StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://") ||
-         StartsWithNoCase(target, "mailto:");
-}
 
 }  // namespace
 
@@ -101,8 +82,7 @@ void CLinkLabel::SetAutoSize(BOOL autoSize) {
 }
 
 HINSTANCE CLinkLabel::OpenUrl(LPCSTR target, int showCommand) {
-  if (!IsOpenableLink(target)) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
-  return ShellExecute(nullptr, "open", target, nullptr, nullptr, showCommand);
+  return SkinOpenLink(target, showCommand);
 }
 
 CString CLinkLabel::ErrorText(int code) {

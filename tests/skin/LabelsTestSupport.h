@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "SkinTestSupport.h"
 #include "platform/display/TestInput.h"
+#include "platform/display/WindowImage.h"
 
 namespace labelstest {
 
@@ -37,6 +45,38 @@ class HostDialog : public CDialog {
     if (l != 0) notes.push_back(*reinterpret_cast<NMHDR*>(l));
     return CDialog::OnNotify(w, l, result);
   }
+};
+
+// A stand-in for the desktop's link opener on PATH that only writes down what it was given.
+class FakeOpener {
+ public:
+  FakeOpener() {
+    char pattern[] = "/tmp/skinlabels-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    folder_ = made != nullptr ? made : "/nonexistent-linklabel";
+    log_ = folder_ + "/opened";
+    const std::string script = folder_ + "/xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log_ << "'\n";
+    chmod(script.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    saved_ = path != nullptr ? path : "";
+    setenv("PATH", folder_.c_str(), 1);
+  }
+  ~FakeOpener() {
+    setenv("PATH", saved_.c_str(), 1);
+    std::remove(log_.c_str());
+    std::remove((folder_ + "/xdg-open").c_str());
+    rmdir(folder_.c_str());
+  }
+  std::string Opened() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string folder_, log_, saved_;
 };
 
 class LabelsTest : public ::testing::Test {

@@ -1,12 +1,6 @@
 // Link labels: colours by state, underline modes, sizing to the text, the hand cursor, the tooltip
 // and what a click may open.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "LabelsTestSupport.h"
 #include "skin/controls/LinkLabel.h"
@@ -166,37 +160,6 @@ TEST_F(LinkLabelTest, TargetAndTextFillEachOtherSizeToTextAndTooltip) {
   EXPECT_EQ(ToolText(tip, link), "mailto:shop@example.invalid");
   dlg.DestroyWindow();
 }
-
-// A stand-in for the desktop's link opener on PATH that only writes down what it was given.
-class FakeOpener {
- public:
-  FakeOpener() {
-    char pattern[] = "/tmp/linklabel-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    log_ = folder_ + "/opened";
-    const std::string script = folder_ + "/xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log_ << "'\n";
-    chmod(script.c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    saved_ = path != nullptr ? path : "";
-    setenv("PATH", folder_.c_str(), 1);
-  }
-  ~FakeOpener() {
-    setenv("PATH", saved_.c_str(), 1);
-    std::remove(log_.c_str());
-    std::remove((folder_ + "/xdg-open").c_str());
-    rmdir(folder_.c_str());
-  }
-  std::string Opened() const {
-    std::ifstream in(log_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  std::string folder_, log_, saved_;
-};
 
 TEST_F(LinkLabelTest, AClickOpensOnlyWebAndMailLinks) {
   FakeOpener opener;
