@@ -1,5 +1,6 @@
 #include "skin/windows/SkinDialog.h"
 
+#include "skin/controls/SkinGradient.h"
 #include "skin/controls/SkinHost.h"
 
 PFN_SetLayeredWindowAttributes g_pfnSetLayeredWindowAttributes = nullptr;
@@ -155,6 +156,11 @@ BOOL CSkinDialog::OnEraseBkgnd(CDC* pDC) {
   const BOOL result = static_cast<BOOL>(Default());
   if (m_hBackground != nullptr && m_nBackWidth != 0 && m_nBackHeight != 0) {
     TileBackground(pDC->GetSafeHdc());
+  } else if (m_hBackground == nullptr && IsEffectsLibrary()) {
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    SkinFillGradient(pDC->GetSafeHdc(), m_crBkGradient, client.left, client.top, client.right, client.bottom,
+                     m_nBkGradientStyle);
   }
   return result;
 }

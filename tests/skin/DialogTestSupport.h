@@ -5,8 +5,11 @@
 #include <memory>
 
 #include "SkinTestSupport.h"
+#include "shell/PrivateNotify.h"
 #include "skin/controls/SkinHost.h"
+#include "skin/windows/SkinCommands.h"
 #include "skin/windows/SkinDialog.h"
+#include "skin/windows/SkinFrame.h"
 #include "skin/windows/SkinSettings.h"
 
 namespace dialogtest {
@@ -24,6 +27,47 @@ class TestDialog : public CSkinDialog {
   explicit TestDialog(UINT id) : CSkinDialog(id, nullptr) {}
 };
 
+// A dialog that wears the frame skin as the system's dialogs do, and records what its frame
+// tells it instead of acting on it.
+class FrameDialog : public CSkinDialog {
+ public:
+  FrameDialog(UINT id, bool notify) : CSkinDialog(id, nullptr), notify_(notify) {}
+
+  struct Notice {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  std::vector<Notice> notices;
+  int closes = 0;
+  CSkinFrame frame;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CSkinDialog::OnInitDialog();
+    AllowDragMove(FALSE);
+    frame.InitSkin("");
+    frame.AttachDialog(this);
+    frame.m_bNotifyOwner = notify_ ? 1 : 0;
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    return TRUE;
+  }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_PRIVATE_NOTIFY || msg == WM_FX_SKINCMD) {
+      notices.push_back(Notice{msg, wParam, lParam});
+      return 0;
+    }
+    if (msg == WM_CLOSE) {
+      ++closes;
+      return 0;
+    }
+    return CSkinDialog::WindowProc(msg, wParam, lParam);
+  }
+
+ private:
+  bool notify_;
+};
+
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,6 +80,10 @@ class DialogTest : public ::testing::Test {
       if (IsWindow(d->m_hWnd)) d->DestroyWindow();
     }
     dialogs_.clear();
+    for (auto& d : framed_) {
+      if (IsWindow(d->m_hWnd)) d->DestroyWindow();
+    }
+    framed_.clear();
     for (HWND h : belows_) DestroyWindow(h);
     belows_.clear();
     skintest::DrainQueue();
@@ -92,7 +140,19 @@ class DialogTest : public ::testing::Test {
     return p;
   }
 
+  // A shown dialog with the frame skin at (x, y), window size w x h.
+  FrameDialog& OpenFramed(UINT id, bool notify, int x, int y, int w, int h) {
+    framed_.push_back(std::make_unique<FrameDialog>(id, notify));
+    FrameDialog& d = *framed_.back();
+    EXPECT_TRUE(d.Create(id, nullptr));
+    ::SetWindowPos(d.m_hWnd, nullptr, x, y, w, h, SWP_NOZORDER);
+    d.ShowWindow(SW_SHOW);
+    skintest::Pump();
+    return d;
+  }
+
   std::vector<std::unique_ptr<TestDialog>> dialogs_;
+  std::vector<std::unique_ptr<FrameDialog>> framed_;
   std::vector<HWND> belows_;
 };
 
