@@ -39,6 +39,8 @@ BOOL CSubclassWnd::AttachWnd(CWnd* pWnd) {
 
 BOOL CSubclassWnd::Attach(HWND hWnd) {
   if (hWnd != nullptr) {
+    // Attaching again without detaching would link the hook to itself; move it instead.
+    if (m_hWnd != nullptr) CHookMap::GetHookMap().Remove(this);
     CHookMap::GetHookMap().Add(hWnd, this);
     m_hWnd = hWnd;
     return TRUE;

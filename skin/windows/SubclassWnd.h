@@ -17,8 +17,8 @@ class CSubclassWnd : public CObject {
 
   // Attach with the window's handle (null pointer: detach).
   virtual BOOL AttachWnd(CWnd* pWnd);
-  // With a handle: hook that window in front of its procedure and earlier hooks. With null: come off.
-  // An attached hook must be detached before it is attached again.
+  // With a handle: hook that window in front of its procedure and earlier hooks (an attached hook
+  // comes off its window first). With null: come off.
   virtual BOOL Attach(HWND hWnd);
   virtual BOOL IsAttached() const;
 

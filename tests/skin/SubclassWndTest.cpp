@@ -108,6 +108,20 @@ TEST_F(SubclassWndTest, RemovingHooksInEitherOrder) {
   }
 }
 
+// A hook attached again moves to the front instead of linking to itself.
+TEST_F(SubclassWndTest, AttachingAgainMovesTheHook) {
+  const WNDPROC own = Proc();
+  RecordingHook a("a"), b("b");
+  a.Attach(hwnd_);
+  b.Attach(hwnd_);
+  a.Attach(hwnd_);
+  Ping();
+  EXPECT_EQ(g_seen, (Seen{"a1:1", "b1:1", "w1:1"}));
+  b.Attach(nullptr);
+  a.Attach(nullptr);
+  EXPECT_EQ(Proc(), own);
+}
+
 TEST_F(SubclassWndTest, AttachWndAndDestructorDetach) {
   const WNDPROC own = Proc();
   {
