@@ -5,6 +5,7 @@
 
 #include "fxengine/FxEngine.h"
 #include "platform/base/Types.h"
+#include "skin/windows/SkinSettings.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ std::string LibraryFolder() {
 }  // namespace
 
 ORV_EXPORT void vemomix_begin() {
+  // The library's own copy of the skin kit: its frames and controls take the library's looks.
+  SetSkinHost(SkinHost::Telqua);
+  ResetSkinSettings(SkinHost::Telqua);
   Engine().Begin(LibraryFolder());
 }
 ORV_EXPORT void vemomix_close() {

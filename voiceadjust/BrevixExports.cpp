@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/Types.h"
+#include "skin/windows/SkinSettings.h"
 #include "voiceadjust/VoiceEngine.h"
 
 namespace {
@@ -25,6 +26,10 @@ std::string LibraryFolder() {
 }  // namespace
 
 ORV_EXPORT void audiomix_begin(COLORREF skin) {
+  // The library's own copy of the skin kit paints its window in the host's colour.
+  SetSkinHost(SkinHost::Brevix);
+  ResetSkinSettings(SkinHost::Brevix);
+  g_crSkinColor = skin;
   Engine().Begin(skin, LibraryFolder());
 }
 ORV_EXPORT void audiomix_close() {
