@@ -11,7 +11,8 @@ namespace {
 constexpr double kHalfPi = 1.5707963267948966;
 
 int ToCoord(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::int64_t Trunc(double v) {
@@ -157,14 +158,22 @@ int RampIntensity(std::int64_t i, std::int64_t n) {
 
 int BandAmountOf(BandAmount amount, int w) {
   switch (amount) {
-    case BandAmount::W: return w;
-    case BandAmount::InvW: return 255 - w;
-    case BandAmount::InvWTwoThirds: return (255 - w) * 2 / 3;
-    case BandAmount::WTwoThirds: return w * 2 / 3;
-    case BandAmount::InvWHalf: return (255 - w) / 2;
-    case BandAmount::WHalf: return w / 2;
-    case BandAmount::InvWThreeFifths: return (765 - 3 * w) / 5;
-    case BandAmount::WFourFifths: return w * 4 / 5;
+    case BandAmount::W:
+      return w;
+    case BandAmount::InvW:
+      return 255 - w;
+    case BandAmount::InvWTwoThirds:
+      return (255 - w) * 2 / 3;
+    case BandAmount::WTwoThirds:
+      return w * 2 / 3;
+    case BandAmount::InvWHalf:
+      return (255 - w) / 2;
+    case BandAmount::WHalf:
+      return w / 2;
+    case BandAmount::InvWThreeFifths:
+      return (765 - 3 * w) / 5;
+    case BandAmount::WFourFifths:
+      return w * 4 / 5;
   }
   return 0;
 }

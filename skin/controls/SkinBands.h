@@ -11,14 +11,14 @@ enum class BandLaw : std::uint8_t { Tent, Ramp };
 
 // The shade amount derived from a band's intensity w.
 enum class BandAmount : std::uint8_t {
-  W,               // w
-  InvW,            // 255 - w
-  InvWTwoThirds,   // (255 - w) * 2 / 3
-  WTwoThirds,      // w * 2 / 3
-  InvWHalf,        // (255 - w) / 2
-  WHalf,           // w / 2
-  InvWThreeFifths, // (765 - 3w) / 5
-  WFourFifths,     // w * 4 / 5
+  W,                // w
+  InvW,             // 255 - w
+  InvWTwoThirds,    // (255 - w) * 2 / 3
+  WTwoThirds,       // w * 2 / 3
+  InvWHalf,         // (255 - w) / 2
+  WHalf,            // w / 2
+  InvWThreeFifths,  // (765 - 3w) / 5
+  WFourFifths,      // w * 4 / 5
 };
 
 // How a band is narrowed. Row shapes move the left and right edges; Shrink201 moves a column's top

@@ -41,7 +41,8 @@ void Close(HDC dc, int l, int t, int r, int b, COLORREF k) {
 }
 
 void Maximise(HDC dc, int l, int t, int r, int b, COLORREF k) {
-  SkinPen(dc, 2, kWhite).Path({{l + 4, t + 7}, {r - 5, t + 7}, {r - 5, b - 3}, {l + 5, b - 3}, {l + 5, t + 6}});
+  SkinPen(dc, 2, kWhite)
+      .Path({{l + 4, t + 7}, {r - 5, t + 7}, {r - 5, b - 3}, {l + 5, b - 3}, {l + 5, t + 6}});
   SkinPen(dc, 1, k).Path({{l + 5, t + 7}, {r - 5, t + 7}, {r - 5, b - 3}, {l + 5, b - 3}, {l + 5, t + 7}});
 }
 
@@ -79,11 +80,22 @@ void PaintCaptionButtonFace(HDC dc, COLORREF colour, const RECT& rc, int face) {
   Outline(dc, l, t, r, b);
   const COLORREF k = SkinInvertColor(colour);
   switch (face) {
-    case kSkinFaceClose: Close(dc, l, t, r, b, k); return;
-    case kSkinFaceMaximise: Maximise(dc, l, t, r, b, k); return;
-    case kSkinFaceMinimise: Minimise(dc, l, b, k); return;
-    case kSkinFaceMenu: Menu(dc, l, t, k); return;
-    case kSkinFaceRestore: Restore(dc, l, t, r, b, k); return;
-    default: return;
+    case kSkinFaceClose:
+      Close(dc, l, t, r, b, k);
+      return;
+    case kSkinFaceMaximise:
+      Maximise(dc, l, t, r, b, k);
+      return;
+    case kSkinFaceMinimise:
+      Minimise(dc, l, b, k);
+      return;
+    case kSkinFaceMenu:
+      Menu(dc, l, t, k);
+      return;
+    case kSkinFaceRestore:
+      Restore(dc, l, t, r, b, k);
+      return;
+    default:
+      return;
   }
 }

@@ -182,11 +182,15 @@ Plan Pick(const BandRule* own, int style, const BandRule& fallback) {
 
 Plan FramePlan(int style) {
   Plan p;
-  if (In(style, 321, 324)) p.painter = Painter::Caption;
-  else if (style == 327 || style == 328) p.painter = Painter::Strips;
+  if (In(style, 321, 324))
+    p.painter = Painter::Caption;
+  else if (style == 327 || style == 328)
+    p.painter = Painter::Strips;
   // The effects window's frame has no colour-key style.
-  else if (style == 330 && GetSkinHost() != SkinHost::Telqua) p.painter = Painter::ColourKey;
-  else p = Pick(nullptr, style, ReferenceDefault(style));
+  else if (style == 330 && GetSkinHost() != SkinHost::Telqua)
+    p.painter = Painter::ColourKey;
+  else
+    p = Pick(nullptr, style, ReferenceDefault(style));
   p.plainFirst = style < 10;
   return p;
 }
@@ -194,7 +198,8 @@ Plan FramePlan(int style) {
 Plan LabelPlan(int style) {
   Plan p;
   const bool telqua = GetSkinHost() == SkinHost::Telqua;
-  static const int kOwn[] = {7, 8, 9, 10, 17, 18, 19, 20, 21, 22, 27, 28, 37, 38, 47, 48, 57, 58, 77, 78, 107, 108};
+  static const int kOwn[] = {7,  8,  9,  10, 17, 18, 19, 20, 21, 22,  27,
+                             28, 37, 38, 47, 48, 57, 58, 77, 78, 107, 108};
   bool own = false;
   for (int s : kOwn) own = own || s == style;
   if (telqua && style == 211) {
@@ -212,8 +217,10 @@ Plan LabelPlan(int style) {
 
 Plan BalloonPlan(int style) {
   Plan p = BandsOf(ReferenceDefault(style));
-  if (style == 8 || In(style, 17, 22)) p = BandsOf(RuleOr(Find(kLabel, style), style));
-  else if (In(style, 7, 10) || style == 27 || style == 28 || style == 37 || style == 38) p = Pick(nullptr, style, p.rule);
+  if (style == 8 || In(style, 17, 22))
+    p = BandsOf(RuleOr(Find(kLabel, style), style));
+  else if (In(style, 7, 10) || style == 27 || style == 28 || style == 37 || style == 38)
+    p = Pick(nullptr, style, p.rule);
   p.plainFirst = style < 10;
   return p;
 }
@@ -230,9 +237,12 @@ Plan ListPlan(int style) {
 Plan ButtonPlan(int style) {
   const BandRule fallback = DefaultRule(-1, 40, style);
   Plan p = BandsOf(fallback);
-  if (const BandRule* own = Find(kButtonOwn, style)) p = BandsOf(*own);
-  else if (style == 17 || style == 18) p = BandsOf(RuleOr(Find(kLabel, style), style));
-  else if (style == 27 || style == 28 || style == 37 || style == 38) p = Pick(nullptr, style, fallback);
+  if (const BandRule* own = Find(kButtonOwn, style))
+    p = BandsOf(*own);
+  else if (style == 17 || style == 18)
+    p = BandsOf(RuleOr(Find(kLabel, style), style));
+  else if (style == 27 || style == 28 || style == 37 || style == 38)
+    p = Pick(nullptr, style, fallback);
   p.plainFirst = style < 10;
   return p;
 }
@@ -240,8 +250,10 @@ Plan ButtonPlan(int style) {
 Plan ComboPlan(int style) {
   const BandRule fallback = DefaultRule(-1, 50, style);
   Plan p = BandsOf(fallback);
-  if (style == 8 || In(style, 19, 22)) p = BandsOf(RuleOr(Find(kLabel, style), style));
-  else if (style == 7) p = Pick(nullptr, style, fallback);
+  if (style == 8 || In(style, 19, 22))
+    p = BandsOf(RuleOr(Find(kLabel, style), style));
+  else if (style == 7)
+    p = Pick(nullptr, style, fallback);
   p.plainFirst = true;
   return p;
 }
@@ -249,9 +261,12 @@ Plan ComboPlan(int style) {
 Plan MenuPlan(int style) {
   const BandRule fallback = DefaultRule(-1, 40, style);
   Plan p = BandsOf(fallback);
-  if (const BandRule* own = Find(kMenuOwn, style)) p = BandsOf(*own);
-  else if (In(style, 17, 22)) p = BandsOf(RuleOr(Find(kLabel, style), style));
-  else if (style == 27 || style == 28 || style == 37 || style == 38) p = Pick(nullptr, style, fallback);
+  if (const BandRule* own = Find(kMenuOwn, style))
+    p = BandsOf(*own);
+  else if (In(style, 17, 22))
+    p = BandsOf(RuleOr(Find(kLabel, style), style));
+  else if (style == 27 || style == 28 || style == 37 || style == 38)
+    p = Pick(nullptr, style, fallback);
   p.plainFirst = true;
   return p;
 }
@@ -260,21 +275,30 @@ Plan TabPlan(int style) {
   Plan p;
   if (const BandRule* own = Find(kTabOwn, style)) return BandsOf(*own);
   if (style == 8 || style == 17 || style == 18) return BandsOf(RuleOr(Find(kLabel, style), style));
-  if (style == 7 || style == 27 || style == 28 || style == 37 || style == 38) return BandsOf(RuleOr(Find(kReference, style), style));
+  if (style == 7 || style == 27 || style == 28 || style == 37 || style == 38)
+    return BandsOf(RuleOr(Find(kReference, style), style));
   p.painter = style == 11 ? Painter::DiamondInverted : Painter::Diamond;
   return p;
 }
 
 Plan PlanFor(SkinGradientVariant variant, int style) {
   switch (variant) {
-    case SkinGradientVariant::Frame: return FramePlan(style);
-    case SkinGradientVariant::Label: return LabelPlan(style);
-    case SkinGradientVariant::BalloonTip: return BalloonPlan(style);
-    case SkinGradientVariant::ListCtrl: return ListPlan(style);
-    case SkinGradientVariant::Button: return ButtonPlan(style);
-    case SkinGradientVariant::ColorComboBox: return ComboPlan(style);
-    case SkinGradientVariant::Menu: return MenuPlan(style);
-    case SkinGradientVariant::TabCtrl: return TabPlan(style);
+    case SkinGradientVariant::Frame:
+      return FramePlan(style);
+    case SkinGradientVariant::Label:
+      return LabelPlan(style);
+    case SkinGradientVariant::BalloonTip:
+      return BalloonPlan(style);
+    case SkinGradientVariant::ListCtrl:
+      return ListPlan(style);
+    case SkinGradientVariant::Button:
+      return ButtonPlan(style);
+    case SkinGradientVariant::ColorComboBox:
+      return ComboPlan(style);
+    case SkinGradientVariant::Menu:
+      return MenuPlan(style);
+    case SkinGradientVariant::TabCtrl:
+      return TabPlan(style);
   }
   return FramePlan(style);
 }
@@ -283,7 +307,8 @@ Plan PlanFor(SkinGradientVariant variant, int style) {
 // columns for the frame-only styles.
 Plan CaptionButtonPlan(int style) {
   if (const BandRule* own = Find(kCaptionButtonOwn, style)) return BandsOf(*own);
-  if (style == 107 || style == 108 || In(style, 321, 326) || style == 330) return BandsOf(ReferenceDefault(style));
+  if (style == 107 || style == 108 || In(style, 321, 326) || style == 330)
+    return BandsOf(ReferenceDefault(style));
   if (style == 327 || style == 328) {
     Plan p;
     p.painter = Painter::Strips;
@@ -295,13 +320,27 @@ Plan CaptionButtonPlan(int style) {
 void Paint(HDC dc, COLORREF colour, const RECT& rc, int style, const Plan& plan, SkinFrameTraits frame) {
   if (plan.plainFirst) FillSolid(dc, rc, colour);
   switch (plan.painter) {
-    case Painter::Bands: FillBands(dc, colour, rc, plan.rule); return;
-    case Painter::Caption: FillCaptionBar(dc, colour, rc, style, frame); return;
-    case Painter::Strips: FillFixedStrips(dc, colour, rc); return;
-    case Painter::ColourKey: FillSolid(dc, rc, kColourKey); return;
-    case Painter::TopStrips: FillTopStrips(dc, colour, rc); return;
-    case Painter::Diamond: FillDiamond(dc, colour, rc, false); return;
-    case Painter::DiamondInverted: FillDiamond(dc, colour, rc, true); return;
+    case Painter::Bands:
+      FillBands(dc, colour, rc, plan.rule);
+      return;
+    case Painter::Caption:
+      FillCaptionBar(dc, colour, rc, style, frame);
+      return;
+    case Painter::Strips:
+      FillFixedStrips(dc, colour, rc);
+      return;
+    case Painter::ColourKey:
+      FillSolid(dc, rc, kColourKey);
+      return;
+    case Painter::TopStrips:
+      FillTopStrips(dc, colour, rc);
+      return;
+    case Painter::Diamond:
+      FillDiamond(dc, colour, rc, false);
+      return;
+    case Painter::DiamondInverted:
+      FillDiamond(dc, colour, rc, true);
+      return;
   }
 }
 
@@ -318,7 +357,8 @@ void SkinFillGradient(HDC dc, COLORREF colour, int left, int top, int right, int
   Paint(dc, colour, rc, style, PlanFor(variant, style), frame);
 }
 
-void SkinFillGradientEx(HDC dc, COLORREF colour, int left, int top, int right, int bottom, int style, int face) {
+void SkinFillGradientEx(HDC dc, COLORREF colour, int left, int top, int right, int bottom, int style,
+                        int face) {
   const RECT rc{left, top, right, bottom};
   colour &= 0xFFFFFF;
   Paint(dc, colour, rc, style, CaptionButtonPlan(style), {});

@@ -43,7 +43,8 @@ void SkinFillGradient(HDC dc, COLORREF colour, int left, int top, int right, int
 
 // A caption-button face of the frame: gradient, outline, then the glyph of face (see SkinCaptionFace;
 // any other number draws no glyph).
-void SkinFillGradientEx(HDC dc, COLORREF colour, int left, int top, int right, int bottom, int style, int face);
+void SkinFillGradientEx(HDC dc, COLORREF colour, int left, int top, int right, int bottom, int style,
+                        int face);
 
 // Green (or blue) glow brightest along the middle row.
 void SkinFillCentreGlow(HDC dc, BOOL green, int left, int top, int right, int bottom);

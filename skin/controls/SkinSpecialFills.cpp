@@ -19,8 +19,8 @@ int Coord(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void Piece(HDC dc, COLORREF colour, const RECT& rc, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-           int amount) {
+void Piece(HDC dc, COLORREF colour, const RECT& rc, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+           std::int64_t y1, int amount) {
   FillSolid(dc, {Coord(x0), Coord(y0), Coord(x1), Coord(y1)}, SkinLightenColor(colour, amount), &rc);
 }
 
@@ -44,12 +44,14 @@ struct CaptionBand {
 };
 
 // Styles 321 and 322: a left block, the ramp or tent body, and a right part under the buttons.
-void Caption321(HDC dc, COLORREF colour, const RECT& rc, int style, std::int64_t H, int r0, const CaptionBand& b) {
+void Caption321(HDC dc, COLORREF colour, const RECT& rc, int style, std::int64_t H, int r0,
+                const CaptionBand& b) {
   const bool odd = style == 321;
   const std::int64_t left = rc.left, right = rc.right;
   const int first = odd ? b.ramp / 2 : b.ramp * 2 / 3;
-  const std::int64_t x =
-      Trunc((1.2 - std::cos(kHalfPi * static_cast<double>(b.i) / static_cast<double>(H))) * static_cast<double>(H) + r0);
+  const std::int64_t x = Trunc((1.2 - std::cos(kHalfPi * static_cast<double>(b.i) / static_cast<double>(H))) *
+                                   static_cast<double>(H) +
+                               r0);
   const int w = std::clamp(odd ? b.ramp : b.tent, 10, 185);
   Piece(dc, colour, rc, std::max<std::int64_t>(b.insetLeft, 0), b.y0, left + 32, b.y1, first);
   Piece(dc, colour, rc, left + 32, b.y0, right - x, b.y1, odd ? (255 - w) * 2 / 3 : w * 2 / 3);
@@ -58,7 +60,8 @@ void Caption321(HDC dc, COLORREF colour, const RECT& rc, int style, std::int64_t
 }
 
 // Styles 323 and 324: the same bar with a curved step before the buttons.
-void Caption323(HDC dc, COLORREF colour, const RECT& rc, int style, std::int64_t H, int r0, const CaptionBand& b) {
+void Caption323(HDC dc, COLORREF colour, const RECT& rc, int style, std::int64_t H, int r0,
+                const CaptionBand& b) {
   const bool odd = style == 323;
   const std::int64_t left = rc.left, right = rc.right, half = H / 2;
   double c = 0.0;
@@ -95,8 +98,10 @@ void FillCaptionBar(HDC dc, COLORREF colour, const RECT& rc, int style, SkinFram
                   Trunc(static_cast<double>(rc.right) - e),
                   RampIntensity(i, H),
                   TentIntensity(i, half)};
-    if (style <= 322) Caption321(dc, colour, rc, style, H, r0, b);
-    else Caption323(dc, colour, rc, style, H, r0, b);
+    if (style <= 322)
+      Caption321(dc, colour, rc, style, H, r0, b);
+    else
+      Caption323(dc, colour, rc, style, H, r0, b);
     prev = i;
   };
   for (std::int64_t i = step; i < H; i += step) band(i);

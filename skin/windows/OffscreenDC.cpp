@@ -37,7 +37,8 @@ COffscreenDC::~COffscreenDC() {
     return;
   }
   if (m_bitmap.GetSafeHandle() != nullptr) {
-    m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top, SRCCOPY);
+    m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
+                  SRCCOPY);
     if (m_pOldBitmap != nullptr) SelectObject(m_pOldBitmap);
   }
   // The context is deleted by the base class, the surface with its member.

@@ -8,11 +8,16 @@ enum class Op { Lighten, Darken, LightenNoWrap, DarkenNoWrap, Invert };
 
 COLORREF Apply(Op op, COLORREF c, int n) {
   switch (op) {
-    case Op::Lighten: return SkinLightenColor(c, n);
-    case Op::Darken: return SkinDarkenColor(c, n);
-    case Op::LightenNoWrap: return SkinLightenColorNoWrap(c, n);
-    case Op::DarkenNoWrap: return SkinDarkenColorNoWrap(c, n);
-    case Op::Invert: return SkinInvertColor(c);
+    case Op::Lighten:
+      return SkinLightenColor(c, n);
+    case Op::Darken:
+      return SkinDarkenColor(c, n);
+    case Op::LightenNoWrap:
+      return SkinLightenColorNoWrap(c, n);
+    case Op::DarkenNoWrap:
+      return SkinDarkenColorNoWrap(c, n);
+    case Op::Invert:
+      return SkinInvertColor(c);
   }
   return 0;
 }
@@ -25,14 +30,14 @@ TEST(SkinColor, ChannelArithmetic) {
     COLORREF expect;
   } cases[] = {
       {Op::Lighten, 0x123456, 51, 0x456789},
-      {Op::Darken, 0x123456, 51, 0x000123},        // blue floors at 0
+      {Op::Darken, 0x123456, 51, 0x000123},         // blue floors at 0
       {Op::LightenNoWrap, 0xF01020, 20, 0xF02434},  // blue would pass 255 and keeps its value
-      {Op::Darken, 0x123456, 300, 0x00082A},       // only the low byte of the amount counts
+      {Op::Darken, 0x123456, 300, 0x00082A},        // only the low byte of the amount counts
       {Op::Lighten, 0x123456, 256, 0x123456},
-      {Op::Lighten, 0x00FF00, -1, 0xFFFFFF},       // -1 is 255
+      {Op::Lighten, 0x00FF00, -1, 0xFFFFFF},        // -1 is 255
       {Op::LightenNoWrap, 0x0000F0, 15, 0x0F0FFF},  // exactly 255 is allowed
       {Op::LightenNoWrap, 0x0000F0, 16, 0x1010F0},
-      {Op::DarkenNoWrap, 0x101005, 16, 0x000005},   // exactly n goes to 0, smaller keeps its value
+      {Op::DarkenNoWrap, 0x101005, 16, 0x000005},  // exactly n goes to 0, smaller keeps its value
       {Op::DarkenNoWrap, 0x123456, 0x13, 0x122143},
       {Op::Invert, 0xAC6A10, 0, 0x5395EF},
       {Op::Invert, 0x000000, 0, 0xFFFFFF},

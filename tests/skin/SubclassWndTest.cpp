@@ -19,7 +19,8 @@ std::vector<std::string> g_seen;
 
 LRESULT CALLBACK OwnProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg >= WM_USER || msg == WM_NCDESTROY) {
-    g_seen.push_back("w" + std::to_string(msg == WM_NCDESTROY ? 0 : msg - WM_USER) + ":" + std::to_string(wParam));
+    g_seen.push_back("w" + std::to_string(msg == WM_NCDESTROY ? 0 : msg - WM_USER) + ":" +
+                     std::to_string(wParam));
     if (msg == kPing) return 100 + static_cast<LRESULT>(wParam);
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -31,7 +32,8 @@ class RecordingHook : public CSubclassWnd {
   std::function<void(RecordingHook&)> onPing;  // runs before the message is passed on
 
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM) override {
-    if (msg >= WM_USER) g_seen.push_back(name_ + std::to_string(msg - WM_USER) + ":" + std::to_string(wParam));
+    if (msg >= WM_USER)
+      g_seen.push_back(name_ + std::to_string(msg - WM_USER) + ":" + std::to_string(wParam));
     if (msg == WM_NCDESTROY) g_seen.push_back(name_ + "-ncdestroy");
     if (msg == kSwallowed) return 7;
     if (msg == kPing && onPing) onPing(*this);
@@ -172,7 +174,9 @@ TEST_F(SubclassWndTest, RemovalWhileHandlingAMessage) {
     std::function<void(RecordingHook& self, RecordingHook*& older)> action;
     Seen expect;
   } cases[] = {
-      {"self detaches", [](RecordingHook& self, RecordingHook*&) { self.Attach(nullptr); }, {"n1:1", "o1:1", "w1:1"}},
+      {"self detaches",
+       [](RecordingHook& self, RecordingHook*&) { self.Attach(nullptr); },
+       {"n1:1", "o1:1", "w1:1"}},
       {"older deleted",
        [](RecordingHook&, RecordingHook*& older) {
          delete older;
@@ -186,7 +190,9 @@ TEST_F(SubclassWndTest, RemovalWhileHandlingAMessage) {
          older = nullptr;
        },
        {"n1:1", "w1:1"}},
-      {"older detaches", [](RecordingHook&, RecordingHook*& older) { older->Attach(nullptr); }, {"n1:1", "w1:1"}},
+      {"older detaches",
+       [](RecordingHook&, RecordingHook*& older) { older->Attach(nullptr); },
+       {"n1:1", "w1:1"}},
   };
   const WNDPROC own = Proc();
   for (Case& k : cases) {
