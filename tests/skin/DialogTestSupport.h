@@ -2,6 +2,7 @@
 // dialogs from its templates and pixel reads of window surfaces.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "SkinTestSupport.h"
@@ -21,6 +22,21 @@ constexpr int kFirstEdit = 1001;
 constexpr int kSecondEdit = 1002;
 constexpr UINT kTileBitmap = 201;  // 16 x 16, red marker pixel at (0, 0), blue elsewhere
 constexpr UINT kBigBitmap = 202;   // 200 x 200, yellow marker at (0, 0), green elsewhere
+
+// The colour at (x, y) of a fill painted alone on a 512 x 512 memory context.
+COLORREF Reference(int x, int y, const std::function<void(HDC)>& paint) {
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 512, 512);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  paint(mem);
+  COLORREF c = GetPixel(mem, x, y);
+  SelectObject(mem, old);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
 
 class TestDialog : public CSkinDialog {
  public:
@@ -69,6 +85,16 @@ class FrameDialog : public CSkinDialog {
 };
 
 class DialogTest : public ::testing::Test {
+ public:
+  static COLORREF WindowPixel(HWND h, int x, int y) {
+    UpdateWindow(h);
+    skintest::Pump();
+    HDC dc = GetWindowDC(h);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(h, dc);
+    return c;
+  }
+
  protected:
   void SetUp() override {
     skintest::UseTestResources("skintest-dialog");
@@ -120,15 +146,6 @@ class DialogTest : public ::testing::Test {
     UpdateWindow(h);
     skintest::Pump();
     HDC dc = GetDC(h);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(h, dc);
-    return c;
-  }
-
-  static COLORREF WindowPixel(HWND h, int x, int y) {
-    UpdateWindow(h);
-    skintest::Pump();
-    HDC dc = GetWindowDC(h);
     COLORREF c = GetPixel(dc, x, y);
     ReleaseDC(h, dc);
     return c;

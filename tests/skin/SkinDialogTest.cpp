@@ -1,6 +1,7 @@
 // The skinned dialog base: tiled background, moving by the client area, alpha and colour key.
 #include "DialogTestSupport.h"
 #include "platform/display/TestInput.h"
+#include "skin/controls/SkinGradient.h"
 
 namespace {
 
@@ -168,6 +169,23 @@ TEST_F(DialogTest, WithoutTheLayeredCallTransparencyChangesNothing) {
   EXPECT_FALSE(d.SetWindowAlpha(100));
   EXPECT_FALSE(d.GetExStyle() & WS_EX_LAYERED);
   g_pfnSetLayeredWindowAttributes = bound;
+}
+
+TEST_F(DialogTest, EffectsLibraryErasesWithItsGradientUntilABitmapIsSet) {
+  SetSkinHost(SkinHost::Telqua);
+  TestDialog& d = Open(kClientDialog, 50, 50, 100, 50);
+  const RECT client{0, 0, 100, 50};
+  auto gradient = [&](int x, int y) {
+    return Reference(x, y,
+                     [&](HDC dc) { SkinFillGradient(dc, 0xFF3737, 0, 0, client.right, client.bottom, 22); });
+  };
+  for (POINT p : {POINT{5, 0}, POINT{50, 20}, POINT{99, 49}}) {
+    EXPECT_EQ(ClientPixel(d.m_hWnd, p.x, p.y), gradient(p.x, p.y)) << p.x << "," << p.y;
+  }
+  EXPECT_NE(gradient(5, 0), gradient(99, 49));
+  ASSERT_TRUE(d.LoadBackground(kTileBitmap));
+  d.Invalidate();  // the library's dialogs do not repaint on a new background by themselves
+  EXPECT_EQ(ClientPixel(d.m_hWnd, 16, 16), kMarkerRed);
 }
 
 }  // namespace
