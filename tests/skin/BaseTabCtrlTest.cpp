@@ -1,0 +1,347 @@
+// Skinned tab control: pages created hidden as children, the sixteen-page limit, switching pages,
+// the vertical-style warning, tab faces (gradients, bitmaps, text effects, images) and the background.
+#include "LabelsTestSupport.h"
+#include "skin/controls/BaseTabCtrl.h"
+#include "skin/controls/SkinGradient.h"
+
+namespace labelstest {
+namespace {
+
+// A page that exchanges one text with its edit box.
+class Page : public CDialog {
+ public:
+  UINT editId = kPageAEdit;
+  CString text;
+  int saves = 0;
+  int loads = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, static_cast<int>(editId), text);
+    (dx->m_bSaveAndValidate ? saves : loads) += 1;
+  }
+};
+
+class BaseTabCtrlTest : public LabelsTest {
+ public:
+  HostDialog dlg{kTabsDialog};
+  CBaseTabCtrl tabs;
+  Page pages[CBaseTabCtrl::kMaxPages + 1];
+
+  void OpenTabs(DWORD addStyle = 0) {
+    Open(dlg, [this, addStyle] {
+      tabs.SubclassDlgItem(kTabsId, &dlg);
+      if (addStyle != 0) tabs.ModifyStyle(0, addStyle);
+    });
+    ASSERT_NE(tabs.GetStyle() & TCS_OWNERDRAWFIXED, 0u);
+  }
+
+  BOOL Append(int i, const char* text = "页", int image = -1, HBITMAP normal = nullptr,
+              HBITMAP selected = nullptr) {
+    pages[i].editId = i % 2 == 0 ? kPageAEdit : kPageBEdit;
+    return tabs.AppendPage(text, &pages[i], i % 2 == 0 ? kPageA : kPageB, image, normal, selected);
+  }
+
+  std::vector<bool> Visible(int count) const {
+    std::vector<bool> out;
+    for (int i = 0; i < count; ++i) out.push_back(::IsWindowVisible(pages[i].m_hWnd) != FALSE);
+    return out;
+  }
+
+  static std::vector<bool> OnlyVisible(int count, int index) {
+    std::vector<bool> out(static_cast<size_t>(count), false);
+    out[static_cast<size_t>(index)] = true;
+    return out;
+  }
+
+  CRect TabRect(int i) const {
+    CRect r;
+    tabs.GetItemRect(i, &r);
+    return r;
+  }
+
+  // The control's pixels inside r, row by row.
+  std::vector<COLORREF> Area(const RECT& r) const {
+    ::UpdateWindow(::GetAncestor(tabs, GA_ROOT));
+    skintest::Pump();
+    std::vector<COLORREF> out;
+    HDC dc = ::GetDC(tabs);
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) out.push_back(::GetPixel(dc, x, y) & 0xFFFFFF);
+    }
+    ::ReleaseDC(tabs, dc);
+    return out;
+  }
+
+  static constexpr COLORREF kUnpainted = RGB(1, 2, 3);
+
+  // A gradient of the tab control's rule set over a rectangle of r's size, read back; pixels the
+  // gradient leaves alone read kUnpainted.
+  static std::vector<COLORREF> Gradient(const RECT& r, COLORREF colour, int style) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const RECT all{0, 0, w, h};
+    HBRUSH sentinel = ::CreateSolidBrush(kUnpainted);
+    ::FillRect(dc, &all, sentinel);
+    ::DeleteObject(sentinel);
+    SkinFillGradient(dc, colour, 0, 0, w, h, style, SkinGradientVariant::TabCtrl);
+    std::vector<COLORREF> out;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) out.push_back(::GetPixel(dc, x, y) & 0xFFFFFF);
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return out;
+  }
+
+  // Where the gradient painted, the control shows exactly its pixels.
+  static void ExpectPainted(const std::vector<COLORREF>& actual, const std::vector<COLORREF>& gradient,
+                            const char* what, int style) {
+    ASSERT_EQ(actual.size(), gradient.size());
+    int painted = 0, wrong = 0;
+    for (size_t i = 0; i < actual.size(); ++i) {
+      if (gradient[i] == kUnpainted) continue;
+      ++painted;
+      wrong += actual[i] != gradient[i];
+    }
+    EXPECT_GT(painted, static_cast<int>(actual.size()) / 2) << what << " style " << style;
+    EXPECT_EQ(wrong, 0) << what << " style " << style;
+  }
+};
+
+TEST_F(BaseTabCtrlTest, PagesAreHiddenChildrenPlacedBelowTheTabsAndASeventeenthIsRefused) {
+  OpenTabs();
+  for (int i = 0; i < CBaseTabCtrl::kMaxPages; ++i) ASSERT_TRUE(Append(i)) << i;
+  EXPECT_FALSE(Append(CBaseTabCtrl::kMaxPages)) << "the 17th page is refused";
+  EXPECT_EQ(pages[CBaseTabCtrl::kMaxPages].m_hWnd, nullptr);
+  EXPECT_EQ(tabs.GetItemCount(), CBaseTabCtrl::kMaxPages);
+  EXPECT_EQ(tabs.GetPageCount(), CBaseTabCtrl::kMaxPages);
+  EXPECT_EQ(tabs.GetPage(CBaseTabCtrl::kMaxPages), nullptr);
+
+  CRect client;
+  tabs.GetClientRect(&client);
+  const CRect first = TabRect(0);
+  for (int i = 0; i < CBaseTabCtrl::kMaxPages; ++i) {
+    EXPECT_EQ(tabs.GetPage(i), &pages[i]);
+    EXPECT_EQ(::GetParent(pages[i]), tabs.m_hWnd) << i;
+    EXPECT_FALSE(::IsWindowVisible(pages[i])) << i;
+    CRect at;
+    pages[i].GetWindowRect(&at);
+    tabs.ScreenToClient(&at);
+    EXPECT_EQ(at, CRect(first.left, first.bottom + 1, client.right - 2, client.bottom - 2)) << i;
+  }
+
+  // A page without its template adds no tab.
+  HostDialog other{kTabsDialog};
+  CBaseTabCtrl more;
+  Open(other, [&] { more.SubclassDlgItem(kTabsId, &other); });
+  Page orphan;
+  EXPECT_FALSE(more.AppendPage("无", &orphan, 9999));
+  EXPECT_EQ(more.GetItemCount(), 0);
+  EXPECT_EQ(more.GetPageCount(), 0);
+  other.DestroyWindow();
+  dlg.DestroyWindow();
+}
+
+TEST_F(BaseTabCtrlTest, PagesAtTheBottomSitAboveTheTabs) {
+  OpenTabs(TCS_BOTTOM);
+  ASSERT_TRUE(Append(0));
+  CRect client;
+  tabs.GetClientRect(&client);
+  const CRect first = TabRect(0);
+  CRect at;
+  pages[0].GetWindowRect(&at);
+  tabs.ScreenToClient(&at);
+  EXPECT_EQ(at, CRect(first.left, 1, client.right - 2, 1 + client.bottom - 5 - first.Height()));
+  dlg.DestroyWindow();
+}
+
+TEST_F(BaseTabCtrlTest, ShowPageSwitchesPagesAndExchangesTheirData) {
+  OpenTabs();
+  pages[0].text = "甲";
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Append(i));
+  EXPECT_EQ(pages[0].saves, 0);
+  ASSERT_TRUE(tabs.ShowPage(0));
+  EXPECT_EQ(pages[0].saves, 1) << "the first switch saves page 0, the current page from the start";
+  EXPECT_EQ(Visible(3), OnlyVisible(3, 0));
+  CString shown;
+  pages[0].GetDlgItemText(kPageAEdit, shown);
+  EXPECT_EQ(shown, "甲") << "the shown page loads its data";
+
+  pages[0].SetDlgItemText(kPageAEdit, "改");
+  ASSERT_TRUE(tabs.ShowPage(2));
+  EXPECT_EQ(pages[0].text, "改") << "the page left behind saves its data";
+  EXPECT_EQ(Visible(3), OnlyVisible(3, 2));
+  EXPECT_EQ(tabs.GetCurSel(), 2);
+  EXPECT_EQ(tabs.GetCurrentPage(), 2);
+
+  const int saves = pages[2].saves;
+  for (int bad : {-1, 3, 99}) {
+    EXPECT_FALSE(tabs.ShowPage(bad)) << bad;
+    EXPECT_EQ(tabs.GetCurrentPage(), 2);
+    EXPECT_EQ(Visible(3), OnlyVisible(3, 2));
+  }
+  EXPECT_EQ(pages[2].saves, saves) << "a refused switch saves nothing";
+
+  // A click on a tab selects it; painting shows the selected tab's page and hides the others.
+  const CRect second = TabRect(1);
+  const POINT at = ScreenPoint(tabs, second.CenterPoint().x, second.CenterPoint().y);
+  TestInputClick(at.x, at.y);
+  skintest::Pump();
+  EXPECT_EQ(tabs.GetCurSel(), 1);
+  ::UpdateWindow(dlg);
+  skintest::Pump();
+  EXPECT_EQ(Visible(3), OnlyVisible(3, 1));
+  dlg.DestroyWindow();
+}
+
+TEST_F(BaseTabCtrlTest, VerticalTabsWarnAtEverySwitchAndStillSwitch) {
+  OpenTabs();
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(Append(i));
+  tabs.ModifyStyle(0, TCS_VERTICAL);
+  CaptureMessageBoxes();
+  EXPECT_TRUE(tabs.ShowPage(1));
+  EXPECT_FALSE(tabs.ShowPage(5));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "CBaseTabCtrl属性页不支持纵向排列页标，请去掉TCS_VERTICAL属性设置以及相关风格设置代码代码");
+  EXPECT_EQ(tabs.GetCurrentPage(), 1);
+  EXPECT_TRUE(::IsWindowVisible(pages[1]));
+  dlg.DestroyWindow();
+}
+
+TEST_F(BaseTabCtrlTest, TabFacesAreGradientsOfTheSelectedAndNormalColours) {
+  const struct {
+    int style;
+    COLORREF selected, normal;
+  } cases[] = {
+      {10, RGB(0x62, 0x62, 0x00), RGB(0x20, 0x40, 0xC0)},  // as constructed
+      {20, RGB(0x20, 0xA8, 0xCA), RGB(0x60, 0x60, 0x60)},  // the main window's look
+      {17, RGB(0x06, 0x4C, 0x62), RGB(0x80, 0x20, 0x20)},
+      {9, RGB(0x10, 0x90, 0x10), RGB(0x90, 0x10, 0x90)},
+  };
+  OpenTabs();
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(Append(i, ""));
+  ASSERT_TRUE(tabs.ShowPage(0));
+  EXPECT_EQ(tabs.m_nGradientStyle, 10);
+  for (const auto& c : cases) {
+    tabs.m_nGradientStyle = c.style;
+    if (c.style != 10) tabs.SetSelectedColor(c.selected).SetNormalColor(c.normal);
+    tabs.Invalidate();
+    CRect sel = TabRect(0);
+    sel.InflateRect(0, 2);
+    // The page covers the selected face's last row.
+    const CRect visible(sel.left, sel.top, sel.right, sel.bottom - 1);
+    const std::vector<COLORREF> face = Gradient(sel, c.selected, c.style);
+    ExpectPainted(Area(visible), std::vector<COLORREF>(face.begin(), face.end() - sel.Width()), "selected", c.style);
+    const CRect normal = TabRect(1);
+    ExpectPainted(Area(normal), Gradient(normal, c.normal, c.style), "normal", c.style);
+  }
+  dlg.DestroyWindow();
+}
+
+TEST_F(BaseTabCtrlTest, TextEffectsAndImages) {
+  OpenTabs();
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
+  const COLORREF kIcon = RGB(0xFF, 0x00, 0xFF);
+  std::vector<DWORD> bits(16 * 16, 0xFF00FF);  // BGRA words: red and blue
+  CBitmap icon;
+  ASSERT_TRUE(icon.CreateBitmap(16, 16, 1, 32, bits.data()));
+  ASSERT_EQ(images.Add(&icon, RGB(1, 2, 3)), 0);
+  EXPECT_TRUE(tabs.SetImageList(&images));
+  tabs.m_nTextEffect = CBaseTabCtrl::kTextOutlined;
+  tabs.m_crText = RGB(0, 0, 0);
+  ASSERT_TRUE(Append(0, "效果", 0));
+  ASSERT_TRUE(Append(1, "均衡", -1));
+  ASSERT_TRUE(tabs.ShowPage(0));
+  tabs.Invalidate();
+  const CRect sel = TabRect(0), normal = TabRect(1);
+  EXPECT_GT(CountColour(tabs, sel, RGB(255, 255, 255)), 0) << "the selected tab's text is white";
+  EXPECT_EQ(CountColour(tabs, sel, RGB(255, 255, 0)), 0);
+  EXPECT_GT(CountColour(tabs, normal, RGB(255, 255, 0)), 0) << "other tabs' text is yellow";
+  EXPECT_GT(CountColour(tabs, sel, kIcon), 0) << "the image of a tab with one";
+  EXPECT_EQ(CountColour(tabs, normal, kIcon), 0) << "no image for index -1";
+
+  // The image sits a space's width right of the moved tab edge, one pixel above its top.
+  CClientDC dc(&tabs);
+  HGDIOBJ old = dc.SelectObject(static_cast<HGDIOBJ>(::CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0x20,
+                                                                   "宋体")));
+  const int space = dc.GetTextExtent(" ", 1).cx;
+  ::DeleteObject(dc.SelectObject(old));
+  const int x = sel.left + tabs.m_nTextOffsetX + space;
+  const int y = sel.top - 2 + tabs.m_nTextOffsetY - 1;
+  EXPECT_EQ(Pixel(tabs, x, y), kIcon);
+  EXPECT_NE(Pixel(tabs, x - 1, y), kIcon);
+  PlatformSaveWindowPng(dlg, skintest::ArtifactPath("basetabctrl.png").c_str());
+  tabs.SetImageList(nullptr);
+  dlg.DestroyWindow();
+}
+
+TEST_F(BaseTabCtrlTest, TabBitmapsStretchWhenLargerAndCropWhenSmaller) {
+  OpenTabs(TCS_FIXEDWIDTH);
+  // 80 x 40 bitmaps: the left half one colour, the right half another.
+  const COLORREF selLeft = RGB(200, 30, 30), selRight = RGB(30, 30, 200);
+  const COLORREF normLeft = RGB(30, 160, 30), normRight = RGB(160, 160, 30);
+  CBitmap selected, normal;
+  ASSERT_TRUE(selected.LoadBitmap(kBitmapTabSelected));
+  ASSERT_TRUE(normal.LoadBitmap(kBitmapTabNormal));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(Append(i, "", -1, normal, selected));
+  ASSERT_TRUE(tabs.ShowPage(0));
+  const struct {
+    int width;
+    bool stretched;
+  } cases[] = {{100, true}, {60, false}};
+  for (const auto& c : cases) {
+    tabs.SetItemSize(CSize(c.width, 30));
+    tabs.Invalidate();
+    const CRect sel = TabRect(0), other = TabRect(1);
+    ASSERT_EQ(sel.Width(), c.width);
+    // Column 45: source column 36 (left half) when stretched from 80 to 100, 45 (right half) when cropped.
+    EXPECT_EQ(Pixel(tabs, sel.left + 45, sel.top + 4), c.stretched ? selLeft : selRight) << c.width;
+    EXPECT_EQ(Pixel(tabs, other.left + 45, other.top + 4), c.stretched ? normLeft : normRight) << c.width;
+    EXPECT_EQ(Pixel(tabs, sel.left + 1, sel.top + 4), selLeft);
+    EXPECT_EQ(Pixel(tabs, sel.right - 1, sel.top + 4), selRight);
+  }
+  dlg.DestroyWindow();
+}
+
+TEST_F(BaseTabCtrlTest, BackgroundIsTheBackColourWithAWhiteFrameOrATiledBitmap) {
+  OpenTabs();
+  ASSERT_TRUE(Append(0));
+  ASSERT_TRUE(tabs.ShowPage(0));
+  tabs.Invalidate();
+  CRect c;
+  tabs.GetClientRect(&c);
+  const COLORREF back = RGB(0xE7, 0xEC, 0xF7), white = RGB(255, 255, 255);
+  const CRect last = TabRect(0);
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } plain[] = {
+      {c.right - 1, c.bottom - 1, white},  {c.right - 1, c.bottom / 2, white}, {c.left + 1, c.bottom - 2, white},
+      {c.right - 2, c.bottom - 2, back},   {c.left, c.bottom - 1, back},       {c.right - 1, last.bottom - 1, back},
+      {last.right + 1, last.bottom, white}, {c.right - 1, 0, back},
+  };
+  for (const auto& p : plain) EXPECT_EQ(Pixel(tabs, p.x, p.y), p.colour) << p.x << "," << p.y;
+
+  ASSERT_TRUE(tabs.LoadBackgroundBitmap(kBitmapTile));
+  tabs.Invalidate();
+  auto tile = [](int x, int y) {
+    if (y % 8 == 7) return RGB(250, 250, 0);
+    return x % 8 < 4 ? RGB(10, 120, 220) : RGB(220, 120, 10);
+  };
+  for (const POINT p : {POINT{c.right - 1, c.bottom - 1}, POINT{c.right - 2, c.bottom / 2}, POINT{c.right - 1, 0},
+                        POINT{c.left, c.bottom - 1}}) {
+    EXPECT_EQ(Pixel(tabs, p.x, p.y), tile(p.x, p.y)) << p.x << "," << p.y;
+  }
+  EXPECT_FALSE(tabs.LoadBackgroundBitmap(9999));
+  dlg.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace labelstest
