@@ -381,6 +381,8 @@ LRESULT OnScroll(HWND h, ListViewState* s, UINT msg, WPARAM wParam) {
 void Paint(HWND h, ListViewState* s, HDC dc) {
   PublishScroll(h, s);
   RECT rc = Client(h);
+  // The header paints itself; the list never draws over it.
+  if (int headerH = HeaderHeight(h, s); headerH > 0) ExcludeClipRect(dc, 0, 0, rc.right, headerH);
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(h, s->font));
   COLORREF bk = Resolve(s->bk, COLOR_WINDOW);
   HBRUSH brush = CreateSolidBrush(bk);

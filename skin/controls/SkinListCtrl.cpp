@@ -42,6 +42,8 @@ END_MESSAGE_MAP()
 CSkinListCtrl::CSkinListCtrl() : m_pEdit(new CEdit) {}
 
 CSkinListCtrl::~CSkinListCtrl() {
+  // Destroyed while the object is whole, so that the rows' records are freed with the window.
+  if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
   delete[] m_pszSeparator;
   delete m_pEdit;
   if (m_hBkBitmap != nullptr) DeleteObject(m_hBkBitmap);
