@@ -462,6 +462,35 @@ TEST_F(BCMenuTest, ItemPixelsOfBothLooks) {
   EXPECT_NE(picture.Drawn(20 + 4, 0), highlight);
 }
 
+TEST_F(BCMenuTest, DisabledIconsAreEmbossedInEitherMode) {
+  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
+  ASSERT_TRUE(menu.LoadIconsFromToolbar(kToolbar));
+  // A black 12 x 10 box in the middle of a 20 x 18 icon, for the disabled item.
+  const SIZE box{12, 10};
+  ASSERT_TRUE(
+      menu.ModifyODMenu(static_cast<const WCHAR*>(nullptr), kDisabled, RGB(0, 0, 0), RGB(0, 0, 0), -1, &box));
+  BCMenu& popup = *Popup();
+  ASSERT_GE(popup.GetRecord(3)->m_nIconPos, 0);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  // The icon sits at (3, 3) in the flat look and at (2, 3) in the classic one; the box from (4, 4) in it.
+  const struct {
+    int style, mode;
+    POINT icon;
+  } cases[] = {{1, 0, {3, 3}}, {1, 1, {3, 3}}, {0, 0, {2, 3}}, {0, 1, {2, 3}}};
+  for (const auto& c : cases) {
+    BCMenu::SetDrawStyle(c.style);
+    menu.SetDisabledIconMode(c.mode);
+    ItemPicture picture;
+    picture.Draw(menu, popup, 3, ODS_GRAYED);
+    int x = c.icon.x + 4, y = c.icon.y + 4;
+    EXPECT_EQ(picture.Drawn(x + 5, y + 5), shadow) << c.style << "/" << c.mode << ": the box in shadow";
+    EXPECT_EQ(picture.Drawn(x + 12, y + 10), light)
+        << c.style << "/" << c.mode << ": its highlight, down and right";
+    EXPECT_NE(picture.Drawn(x - 1, y - 1), shadow)
+        << c.style << "/" << c.mode << ": the background shows around it";
+  }
+}
+
 TEST_F(BCMenuTest, MeasuresSeparatorsAndItemsByTheLook) {
   ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
   BCMenu& popup = *Popup();
