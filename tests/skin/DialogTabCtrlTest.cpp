@@ -112,7 +112,7 @@ TEST_F(DialogTabCtrlTest, SetActivePageSwitchesAndReportsThePreviousPage) {
     int index, result, active;
     std::vector<bool> shown;
   } steps[] = {
-      {1, 0, 1, {false, true, false}},  {1, 1, 1, {false, true, false}}, {3, -1, 1, {false, true, false}},
+      {1, 0, 1, {false, true, false}},   {1, 1, 1, {false, true, false}}, {3, -1, 1, {false, true, false}},
       {-1, -1, 1, {false, true, false}}, {2, 1, 2, {false, false, true}}, {0, 2, 0, {true, false, false}},
   };
   for (const auto& s : steps) {
@@ -142,6 +142,16 @@ TEST_F(DialogTabCtrlTest, APageAddedLaterWaitsForTheNextCreatePages) {
   EXPECT_EQ(pages_[0].m_hWnd, first) << "pages made before are kept";
   EXPECT_NE(pages_[2].GetSafeHwnd(), nullptr);
   EXPECT_EQ(Shown(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(DialogTabCtrlTest, GalleryPicture) {
+  MakeTabs();
+  AddThreePages();
+  tabs_.CreatePages();
+  tabs_.SetActivePage(1);
+  UpdateWindow(host_);
+  skintest::Pump();
+  EXPECT_TRUE(PlatformSaveWindowPng(host_, skintest::ArtifactPath("skin-dialog-tabs.png").c_str()));
 }
 
 }  // namespace

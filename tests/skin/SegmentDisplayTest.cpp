@@ -119,4 +119,12 @@ TEST_F(SegmentDisplayTest, ShowTimeFormatsTheClock) {
   EXPECT_EQ(At(25 + 5, 10), RGB(0, 255, 0)) << "the colon is drawn";
 }
 
+TEST_F(SegmentDisplayTest, GalleryPicture) {
+  Make(160, 40);
+  display_.SetText("12:30-4.5");
+  UpdateWindow(host_);
+  skintest::Pump();
+  EXPECT_TRUE(PlatformSaveWindowPng(host_, skintest::ArtifactPath("skin-segment-display.png").c_str()));
+}
+
 }  // namespace

@@ -173,4 +173,21 @@ TEST_F(SkinProgressTest, VerticalStripesClimbDiagonally) {
   bar_.SetAnimated(FALSE);
 }
 
+TEST_F(SkinProgressTest, GalleryPicture) {
+  CSkinProgress part, vertical, running;
+  ASSERT_TRUE(part.Create(WS_VISIBLE, CRect(10, 10, 210, 30), &host_, 1));
+  ASSERT_TRUE(vertical.Create(WS_VISIBLE | PBS_VERTICAL, CRect(220, 10, 240, 110), &host_, 2));
+  ASSERT_TRUE(running.Create(WS_VISIBLE, CRect(10, 40, 210, 60), &host_, 3));
+  part.SetColor(RGB(40, 110, 200));
+  part.SetPos(40);
+  vertical.SetColor(RGB(200, 90, 40));
+  vertical.SetPos(70);
+  running.SetColor(RGB(60, 160, 60));
+  running.SetAnimated(TRUE);
+  UpdateWindow(host_);
+  skintest::Pump();
+  EXPECT_TRUE(PlatformSaveWindowPng(host_, skintest::ArtifactPath("skin-progress.png").c_str()));
+  running.SetAnimated(FALSE);
+}
+
 }  // namespace

@@ -83,6 +83,7 @@ class SkinSliderTest : public HostTest {
     static HBRUSH brush = CreateSolidBrush(kHostColour);
     ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0, nullptr, brush), "", WS_CHILD | WS_VISIBLE, 0, 0, 420,
                                  320, host_.m_hWnd, nullptr));
+    skintest::Pump();
   }
   void TearDown() override {
     SetSkinHost(SkinHost::Orvane);
@@ -275,6 +276,30 @@ TEST_F(SkinSliderTest, BackgroundIsKeptUntilDropped) {
   RedrawWindow(parent_.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   EXPECT_EQ(Pixel(slider_, 1, 1), RGB(90, 20, 160));
   SetClassLongPtrA(parent_.m_hWnd, GCLP_HBRBACKGROUND, static_cast<LONG_PTR>(old));
+}
+
+TEST_F(SkinSliderTest, GalleryPicture) {
+  CSkinSlider plain, band, off;
+  ASSERT_TRUE(plain.Create(WS_VISIBLE | TBS_AUTOTICKS, CRect(10, 10, 210, 42), &parent_, 1));
+  ASSERT_TRUE(band.Create(WS_VISIBLE | TBS_VERT | TBS_BOTH | TBS_NOTICKS | TBS_ENABLESELRANGE,
+                          CRect(220, 10, 250, 190), &parent_, 2));
+  ASSERT_TRUE(off.Create(WS_VISIBLE | TBS_NOTICKS | TBS_ENABLESELRANGE, CRect(10, 60, 210, 92), &parent_, 3));
+  plain.SetRange(0, 10, TRUE);
+  plain.SetPos(4);
+  band.SetRange(0, 50, TRUE);
+  band.SetPos(20);
+  band.SetSelection(10, 40);
+  band.SetThumbColor(RGB(255, 0, 0));
+  band.SetSelectionColor(RGB(255, 255, 0));
+  band.SetChannelColor(RGB(0, 0, 255));
+  band.m_bNoChannelLines = 1;
+  band.Invalidate();  // the channel colour waits for the next paint
+  off.SetRange(0, 100, TRUE);
+  off.SetSelection(20, 70);
+  off.EnableWindow(FALSE);
+  UpdateWindow(host_);
+  skintest::Pump();
+  EXPECT_TRUE(PlatformSaveWindowPng(host_, skintest::ArtifactPath("skin-slider.png").c_str()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "SkinTestSupport.h"
 #include "platform/afx/WndClass.h"
+#include "platform/display/WindowImage.h"
 
 namespace sliderstest {
 
