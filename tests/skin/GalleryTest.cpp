@@ -34,8 +34,8 @@ class Gallery : public ::testing::Test {
 
   void SetUp() override {
     static HBRUSH brush = CreateSolidBrush(kGalleryBack);
-    ASSERT_TRUE(host_.CreateEx(0, AfxRegisterWndClass(0, nullptr, brush), "skin controls", WS_POPUP | WS_VISIBLE, 0,
-                               0, 980, 700, nullptr, nullptr));
+    ASSERT_TRUE(host_.CreateEx(0, AfxRegisterWndClass(0, nullptr, brush), "skin controls",
+                               WS_POPUP | WS_VISIBLE, 0, 0, 980, 700, nullptr, nullptr));
     skintest::Pump();
   }
 
@@ -65,8 +65,11 @@ class Gallery : public ::testing::Test {
       int style;
       const char* text;
       bool enabled;
-    } looks[] = {{0, "plain label", true}, {7, "gradient 7", true}, {17, "gradient 17", true},
-                 {21, "gradient 21", true}, {0, "disabled", false}};
+    } looks[] = {{0, "plain label", true},
+                 {7, "gradient 7", true},
+                 {17, "gradient 17", true},
+                 {21, "gradient 21", true},
+                 {0, "disabled", false}};
     int column = 0;
     for (const auto& look : looks) {
       auto& label = Make<CSkinLabel>();
@@ -160,6 +163,12 @@ class Gallery : public ::testing::Test {
     CRect rc = Cell(0, row, 560, 150);
     ASSERT_TRUE(list.CreateList(&host_, 7000, &rc));
     ASSERT_TRUE(list.SetHeadings("名称,140;状态,120;数值,100"));
+    list.SetExStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    list.SetBkColor(RGB(30, 96, 246));
+    list.SetTextBkColor(RGB(92, 32, 20));
+    list.SetTextColor(RGB(255, 255, 0));
+    list.m_nRowGradientStyle = 21;
+    list.m_crRowBase = SkinLightenColor(kSkin, 71);
     list.SetCheckMode(CSkinListCtrl::kAnyChecked);
     const char* names[] = {"normal row", "checked row", "selected row", "checked and selected", "last row"};
     for (int i = 0; i < 5; ++i) {
@@ -169,8 +178,8 @@ class Gallery : public ::testing::Test {
     }
     list.SetItemChecked(1, TRUE);
     list.SetItemChecked(3, TRUE);
-    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
-    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemStateMask(2, list.GetItemStateMask(2) | kListSelected);
+    list.SetItemStateMask(3, list.GetItemStateMask(3) | kListSelected);
     list.CreateScrollBars();
   }
 
