@@ -199,6 +199,31 @@ TEST(SkinGradient, ShapedRowStyles) {
             {42, 1, kBg},
             {0, 19, Dark(133)},
             {59, 19, Dark(133)}}},
+          {"pinch 58 over one row more",
+           V::Frame,
+           58,
+           {0, 0, 60, 20},
+           {{0, 0, kBg},
+            {1, 0, Dark(152)},
+            {58, 0, Dark(152)},
+            {59, 0, kBg},
+            {9, 9, kBg},
+            {10, 9, kBase},
+            {0, 19, Dark(170)},
+            {59, 19, Dark(170)}}},
+          {"pinch 68 ramp over one row more",
+           V::Frame,
+           68,
+           {0, 0, 60, 20},
+           {{0, 0, kBg}, {1, 0, Dark(161)}, {0, 19, Dark(8)}}},
+          {"lean 108", V::Frame, 108, {0, 0, 60, 30}, {{0, 0, Dark(164)}, {45, 0, Dark(164)}, {46, 0, kBg}}},
+          {"wedge 122 lightens",
+           V::Frame,
+           122,
+           {0, 0, 60, 20},
+           {{17, 0, kBg}, {18, 0, Light(152)}, {42, 0, kBg}}},
+          {"wedge 922 lightens", V::Frame, 922, {0, 0, 60, 20}, {{17, 0, kBg}, {59, 0, Light(152)}}},
+          {"wedge 1022 lightens", V::Frame, 1022, {0, 0, 60, 20}, {{0, 0, Light(152)}, {42, 0, kBg}}},
           {"wedge 921", V::Frame, 921, {0, 0, 60, 20}, {{17, 0, kBg}, {18, 0, Dark(17)}, {59, 0, Dark(17)}}},
           {"wedge 1021", V::Frame, 1021, {0, 0, 60, 20}, {{0, 0, Dark(17)}, {41, 0, Dark(17)}, {42, 0, kBg}}},
           {"columns 201",
@@ -277,6 +302,11 @@ TEST(SkinGradient, VariantRuleSets) {
            {{0, 0, Dark(150)}, {20, 0, Dark(150)}, {30, 0, Dark(198)}, {39, 0, Dark(255)}}},
       },
       60, 30);
+  // 78 is 68's twin.
+  PaintCanvas a68(60, 20), a78(60, 20);
+  SkinFillGradient(a68.dc(), kBase, 0, 0, 60, 20, 68);
+  SkinFillGradient(a78.dc(), kBase, 0, 0, 60, 20, 78);
+  EXPECT_TRUE(a68.SameAs(a78));
   // Styles outside a class's own list take its default rule.
   for (V v : {V::Label, V::BalloonTip, V::ListCtrl}) {
     PaintCanvas a(60, 20), b(60, 20);
