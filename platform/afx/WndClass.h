@@ -6,5 +6,5 @@
 #include "platform/gdi/GdiTypes.h"
 
 // The name of a registered class with these attributes; the text lives as long as the process.
-PLATFORM_API LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
-                                        HICON icon = nullptr);
+PLATFORM_API LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr,
+                                        HBRUSH background = nullptr, HICON icon = nullptr);

@@ -31,10 +31,10 @@ POINT CursorPoint() {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CBalloonTip, CWnd)
-  ON_WM_CREATE()
-  ON_WM_PAINT()
-  ON_WM_TIMER()
-  ON_WM_DESTROY()
+ON_WM_CREATE()
+ON_WM_PAINT()
+ON_WM_TIMER()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CBalloonTip::CBalloonTip() : m_crText(GetSysColor(COLOR_WINDOWTEXT)) {
@@ -144,8 +144,9 @@ BOOL CBalloonTip::BuildRegion(CDC* dc, HRGN* region, SIZE* size) {
     if (h < m_szIcon.cy) h = m_szIcon.cy;
   }
   HRGN body = CreateRoundRectRgn(0, 0, w, h, 12, 10);
-  const POINT pointer[3] = {
-      {w - kPointerInset, h - kPadY}, {w - kPointerInset, h + kPadY}, {w - kPointerInset - kPointerWidth, h - kPadY}};
+  const POINT pointer[3] = {{w - kPointerInset, h - kPadY},
+                            {w - kPointerInset, h + kPadY},
+                            {w - kPointerInset - kPointerWidth, h - kPadY}};
   HRGN tail = CreatePolygonRgn(pointer, 3, ALTERNATE);
   HRGN whole = CreateRectRgn(0, 0, w, h + 2 * kPadY);
   CombineRgn(whole, body, tail, RGN_OR);
@@ -190,8 +191,8 @@ void CBalloonTip::OnPaint() {
   FillRgn(dc, region, baseBrush);
   CRect client;
   GetClientRect(&client);
-  SkinFillGradient(dc, SkinLightenColor(SkinLightenColor(base, 51), 52), client.left, client.top, client.right,
-                   client.bottom, m_nGradientStyle, SkinGradientVariant::BalloonTip);
+  SkinFillGradient(dc, SkinLightenColor(SkinLightenColor(base, 51), 52), client.left, client.top,
+                   client.right, client.bottom, m_nGradientStyle, SkinGradientVariant::BalloonTip);
   FrameRgn(dc, region, baseBrush, 3, 3);
   OffsetRgn(region, -1, -1);
   FrameRgn(dc, region, dark, 1, 1);

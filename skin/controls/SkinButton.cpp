@@ -113,7 +113,8 @@ HBITMAP MakeMask(HBITMAP bitmap, int width, int height, COLORREF transparent) {
     for (int x = 0; x < width; ++x) {
       DWORD& p = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
       if ((p & 0xFFFFFF) != key) continue;
-      bits[static_cast<size_t>(y) * stride + static_cast<size_t>(x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
+      bits[static_cast<size_t>(y) * stride + static_cast<size_t>(x / 8)] |=
+          static_cast<BYTE>(0x80 >> (x % 8));
       p &= 0xFF000000u;
     }
   }
@@ -138,23 +139,23 @@ void Line(CDC* dc, COLORREF colour, std::initializer_list<POINT> points) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSkinButton, CButton)
-  ON_WM_SETCURSOR()
-  ON_MESSAGE(WM_KILLFOCUS, OnKillFocus)
-  ON_WM_ACTIVATE()
-  ON_MESSAGE(WM_CANCELMODE, OnCancelMode)
-  ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
-  ON_WM_MOUSEMOVE()
-  ON_WM_SYSCOLORCHANGE()
-  ON_MESSAGE(WM_ENABLE, OnEnable)
-  ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
-  ON_WM_CTLCOLOR_REFLECT()
-  ON_WM_MENUCHAR()
-  ON_WM_MEASUREITEM()
-  ON_WM_DRAWITEM()
-  ON_WM_DRAWITEM_REFLECT()
-  ON_MESSAGE(BM_SETSTYLE, OnSetStyle)
-  ON_MESSAGE(BM_SETCHECK, OnSetCheck)
-  ON_MESSAGE(BM_GETCHECK, OnGetCheck)
+ON_WM_SETCURSOR()
+ON_MESSAGE(WM_KILLFOCUS, OnKillFocus)
+ON_WM_ACTIVATE()
+ON_MESSAGE(WM_CANCELMODE, OnCancelMode)
+ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
+ON_WM_MOUSEMOVE()
+ON_WM_SYSCOLORCHANGE()
+ON_MESSAGE(WM_ENABLE, OnEnable)
+ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
+ON_WM_CTLCOLOR_REFLECT()
+ON_WM_MENUCHAR()
+ON_WM_MEASUREITEM()
+ON_WM_DRAWITEM()
+ON_WM_DRAWITEM_REFLECT()
+ON_MESSAGE(BM_SETSTYLE, OnSetStyle)
+ON_MESSAGE(BM_SETCHECK, OnSetCheck)
+ON_MESSAGE(BM_GETCHECK, OnGetCheck)
 END_MESSAGE_MAP()
 
 CSkinButton::CSkinButton() {
@@ -278,7 +279,8 @@ int CSkinButton::AssignBitmaps(int inId, COLORREF inTransparent, int outId, COLO
   return AssignBitmapHandles(in, inTransparent, out, outTransparent);
 }
 
-int CSkinButton::AssignBitmapHandles(HBITMAP in, COLORREF inTransparent, HBITMAP out, COLORREF outTransparent) {
+int CSkinButton::AssignBitmapHandles(HBITMAP in, COLORREF inTransparent, HBITMAP out,
+                                     COLORREF outTransparent) {
   for (BitmapImage& bitmap : m_bitmaps) {
     if (bitmap.handle == in || bitmap.handle == out) bitmap.handle = nullptr;
   }
@@ -336,7 +338,8 @@ int CSkinButton::ShadeStateColor(int slot, int amount, BOOL repaint) {
   if (step16 < -255 || step16 > 255) return kBadAmount;
   const COLORREF c = m_crState[slot];
   const int r = Red(c), g = Green(c), b = Blue(c);
-  const int step = step16 > 0 ? std::min(step16, 255 - std::max({r, g, b})) : std::max(step16, -std::min({r, g, b}));
+  const int step =
+      step16 > 0 ? std::min(step16, 255 - std::max({r, g, b})) : std::max(step16, -std::min({r, g, b}));
   m_crState[slot] = Rgb(r + step, g + step, b + step);
   Repaint(repaint);
   return 0;
@@ -569,7 +572,8 @@ LRESULT CSkinButton::OnSetStyle(WPARAM wParam, LPARAM lParam) {
   const UINT type = static_cast<UINT>(wParam) & BS_TYPEMASK;
   if (type == BS_DEFPUSHBUTTON) m_bDefault = TRUE;
   if (type == BS_PUSHBUTTON) m_bDefault = FALSE;
-  return CButton::DefWindowProc(BM_SETSTYLE, (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_OWNERDRAW, lParam);
+  return CButton::DefWindowProc(BM_SETSTYLE, (wParam & ~static_cast<WPARAM>(BS_TYPEMASK)) | BS_OWNERDRAW,
+                                lParam);
 }
 
 LRESULT CSkinButton::OnSetCheck(WPARAM wParam, LPARAM) {
@@ -594,8 +598,8 @@ void CSkinButton::OnClicked() {
     m_bMenuShown = TRUE;
     Invalidate();
     HMENU popup = ::GetSubMenu(m_menu.GetSafeHmenu(), 0);
-    const UINT command = static_cast<UINT>(::TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                                            rc.left, rc.bottom, 0, m_hWnd, nullptr));
+    const UINT command = static_cast<UINT>(::TrackPopupMenu(
+        popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, rc.left, rc.bottom, 0, m_hWnd, nullptr));
     m_bMenuShown = FALSE;
     Invalidate();
     if (command != 0 && ::IsWindow(m_hMenuTarget)) {
@@ -709,15 +713,17 @@ void CSkinButton::PaintFace(CDC* dc, const CRect& rect) {
       SkinFillGradient(*dc, shadow, face.left + 1, face.top + 1, face.right + 1, face.bottom + 1, mode,
                        SkinGradientVariant::Button);
     }
-    SkinFillGradient(*dc, light, face.left, face.top, face.right, face.bottom, mode, SkinGradientVariant::Button);
+    SkinFillGradient(*dc, light, face.left, face.top, face.right, face.bottom, mode,
+                     SkinGradientVariant::Button);
   }
 }
 
 // Modes 1 to 6: raised capsules, bars and hatched capsules, and a sunk round face, all shaded from
 // the face colour in steps of 51.
 void CSkinButton::PaintShapedFace(CDC* dc, const CRect& rect, int mode, COLORREF colour) {
-  const COLORREF shades[5] = {SkinLightenColor(colour, 2 * kFaceStep), SkinLightenColor(colour, kFaceStep), colour,
-                              SkinDarkenColor(colour, kFaceStep), SkinDarkenColor(colour, 2 * kFaceStep)};
+  const COLORREF shades[5] = {SkinLightenColor(colour, 2 * kFaceStep), SkinLightenColor(colour, kFaceStep),
+                              colour, SkinDarkenColor(colour, kFaceStep),
+                              SkinDarkenColor(colour, 2 * kFaceStep)};
   if (mode == 6) {
     dc->FillSolidRect(&rect, shades[3]);
     HGDIOBJ oldBrush = dc->SelectStockObject(NULL_BRUSH);
@@ -850,8 +856,8 @@ void CSkinButton::PaintImage(CDC* dc, const CRect& client, CRect* text, bool has
     source.SelectObject(bitmap.handle);
     work.BitBlt(0, 0, bitmap.width, bitmap.height, &source, 0, 0, SRCPAINT);
     work.SelectObject(oldWork);
-    DrawState(*dc, nullptr, nullptr, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(composed)), 0, at.left, at.top,
-              bitmap.width, bitmap.height, DST_BITMAP | DSS_DISABLED);
+    DrawState(*dc, nullptr, nullptr, reinterpret_cast<LPARAM>(static_cast<HBITMAP>(composed)), 0, at.left,
+              at.top, bitmap.width, bitmap.height, DST_BITMAP | DSS_DISABLED);
   }
   source.SelectObject(old);
   dc->SetBkColor(oldBack);

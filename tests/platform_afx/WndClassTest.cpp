@@ -18,7 +18,7 @@ class CountingWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CountingWnd, CWnd)
-  ON_WM_CREATE()
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 using WndClassTest = AfxTest;

@@ -47,7 +47,7 @@ class BalloonTipTest : public ButtonFixture {
 TEST_F(BalloonTipTest, ShowsAfterTheDelayWithThePointerOnTheCursor) {
   tip.AddTip(&tool, "第一");
   tip.AddTip(&tool, "保存MP3参数");  // the second registration replaces the first
-  tip.RemoveTip(&other);              // no entry: nothing happens
+  tip.RemoveTip(&other);             // no entry: nothing happens
   Relay(WM_MOUSEMOVE, tool.m_hWnd, 30, 20);
   PumpTranslated();
   EXPECT_FALSE(Shown()) << "not before the delay";
@@ -123,7 +123,8 @@ TEST_F(BalloonTipTest, IconsWidenTheBalloonAndOnlyLargeOnesAreDrawn) {
     int widen;
     COLORREF colour;
     bool drawn;
-  } const cases[] = {{0, 0, 0, false}, {kIconSmall, 16 + 5, 0xDC3C1E, false}, {kIconIn, 32 + 5, kIconInColour, true}};
+  } const cases[] = {
+      {0, 0, 0, false}, {kIconSmall, 16 + 5, 0xDC3C1E, false}, {kIconIn, 32 + 5, kIconInColour, true}};
   SIZE plain{};
   int row = 0;
   for (const Case& c : cases) {
@@ -165,7 +166,8 @@ TEST_F(BalloonTipTest, PaintsFromTheBaseColourOfItsDeliverable) {
   struct Case {
     SkinHost host;
     COLORREF base;
-  } const cases[] = {{SkinHost::Orvane, 0x844800}, {SkinHost::Telqua, 0x209820}, {SkinHost::Brevix, 0x106AAC}};
+  } const cases[] = {
+      {SkinHost::Orvane, 0x844800}, {SkinHost::Telqua, 0x209820}, {SkinHost::Brevix, 0x106AAC}};
   tip.AddTip(&tool, "声音调整");
   int row = 0;
   for (const Case& c : cases) {
@@ -189,8 +191,8 @@ TEST_F(BalloonTipTest, PaintsFromTheBaseColourOfItsDeliverable) {
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bmp = CreateCompatibleBitmap(screen, client.right, client.bottom);
     HGDIOBJ old = SelectObject(mem, bmp);
-    SkinFillGradient(mem, SkinLightenColor(SkinLightenColor(c.base, 51), 52), 0, 0, client.right, client.bottom, 7,
-                     SkinGradientVariant::BalloonTip);
+    SkinFillGradient(mem, SkinLightenColor(SkinLightenColor(c.base, 51), 52), 0, 0, client.right,
+                     client.bottom, 7, SkinGradientVariant::BalloonTip);
     EXPECT_EQ(PixelOf(tip.m_hWnd, 5, mid), GetPixel(mem, 5, mid) & 0xFFFFFF);
     SelectObject(mem, old);
     DeleteObject(bmp);

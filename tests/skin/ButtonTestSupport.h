@@ -64,7 +64,7 @@ class ParentWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(ParentWnd, CWnd)
-  ON_WM_PAINT()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 // Dispatches the queue; every message is offered to the windows' PreTranslateMessage first.
@@ -121,8 +121,9 @@ class ButtonFixture : public ::testing::Test {
 
   // A child of the parent made with the platform's button class.
   HWND MakeButton(const char* text, DWORD style, int x, int y, int w, int h, int id) {
-    HWND b = CreateWindowExA(0, "Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, w, h,
-                             parent.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    HWND b =
+        CreateWindowExA(0, "Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, w, h,
+                        parent.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     EXPECT_NE(b, nullptr);
     return b;
   }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ButtonTestSupport.h"
+#include "skin/controls/RoundRectButton.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinColor.h"
 #include "skin/controls/SkinGradient.h"
@@ -77,8 +78,9 @@ TEST_F(SkinButtonTest, ShadeStateColorKeepsTheHueAndChecksSlotAndAmount) {
 TEST_F(SkinButtonTest, StateColorSlotsAndDefaults) {
   CSkinButton b;
   COLORREF got = 0;
-  const COLORREF defaults[6] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), 0x969600,
-                                GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT)};
+  const COLORREF defaults[6] = {
+      GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), 0x969600,
+      GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT)};
   for (int slot = 0; slot < 6; ++slot) {
     EXPECT_EQ(b.GetStateColor(slot, &got), 0);
     EXPECT_EQ(got, defaults[slot]) << slot;
@@ -116,19 +118,23 @@ TEST_F(SkinButtonTest, FacePixelsFollowStateAndFlatness) {
       {"flat normal inside", BS_PUSHBUTTON, TRUE, State::Normal, 10, 10, kSlots[2]},
       {"flat hover inside: slot 0", BS_PUSHBUTTON, TRUE, State::Hover, 10, 10, kSlots[0]},
       {"flat hover raised edge top-left", BS_PUSHBUTTON, TRUE, State::Hover, 0, 0, Sys(COLOR_BTNHIGHLIGHT)},
-      {"flat hover raised edge bottom-right", BS_PUSHBUTTON, TRUE, State::Hover, -1, -1, Sys(COLOR_BTNSHADOW)},
+      {"flat hover raised edge bottom-right", BS_PUSHBUTTON, TRUE, State::Hover, -1, -1,
+       Sys(COLOR_BTNSHADOW)},
       {"checked looks pressed: slot 0", BS_AUTOCHECKBOX, TRUE, State::Checked, 10, 10, kSlots[0]},
       {"checked sunk edge top-left", BS_AUTOCHECKBOX, TRUE, State::Checked, 0, 0, Sys(COLOR_BTNSHADOW)},
-      {"checked sunk edge bottom-right", BS_AUTOCHECKBOX, TRUE, State::Checked, -1, -1, Sys(COLOR_BTNHIGHLIGHT)},
+      {"checked sunk edge bottom-right", BS_AUTOCHECKBOX, TRUE, State::Checked, -1, -1,
+       Sys(COLOR_BTNHIGHLIGHT)},
       {"focused: slot 4", BS_PUSHBUTTON, TRUE, State::Focus, 10, 10, kSlots[4]},
       {"classic highlight", BS_PUSHBUTTON, FALSE, State::Normal, 0, 0, Sys(COLOR_BTNHIGHLIGHT)},
       {"classic light", BS_PUSHBUTTON, FALSE, State::Normal, 1, 1, Sys(COLOR_3DLIGHT)},
-      {"classic dark shadow bottom-right", BS_PUSHBUTTON, FALSE, State::Normal, -1, -1, Sys(COLOR_3DDKSHADOW)},
+      {"classic dark shadow bottom-right", BS_PUSHBUTTON, FALSE, State::Normal, -1, -1,
+       Sys(COLOR_3DDKSHADOW)},
       {"classic dark shadow bottom-left", BS_PUSHBUTTON, FALSE, State::Normal, 0, -1, Sys(COLOR_3DDKSHADOW)},
       {"classic shadow", BS_PUSHBUTTON, FALSE, State::Normal, -2, -2, Sys(COLOR_BTNSHADOW)},
       {"classic does not hover", BS_PUSHBUTTON, FALSE, State::Hover, 10, 10, kSlots[2]},
       {"classic default button: black frame", BS_DEFPUSHBUTTON, FALSE, State::Normal, 0, 0, 0x000000},
-      {"classic default button: edge inside", BS_DEFPUSHBUTTON, FALSE, State::Normal, 1, 1, Sys(COLOR_BTNHIGHLIGHT)},
+      {"classic default button: edge inside", BS_DEFPUSHBUTTON, FALSE, State::Normal, 1, 1,
+       Sys(COLOR_BTNHIGHLIGHT)},
       {"classic focused: black frame", BS_PUSHBUTTON, FALSE, State::Focus, -1, 0, 0x000000},
       {"classic pressed: shadow frame", BS_AUTOCHECKBOX, FALSE, State::Checked, 0, 0, Sys(COLOR_BTNSHADOW)},
       {"flat default button has no frame", BS_DEFPUSHBUTTON, TRUE, State::Normal, 0, 0, kSlots[2]},
@@ -178,11 +184,17 @@ TEST_F(SkinButtonTest, FaceModesPaintFromTheFaceColourOfTheState) {
   } const cases[] = {
       {"mode 6: darkened face", 6, 0, false, kW / 2, kH / 2, SkinDarkenColor(kFace[2], 51)},
       {"mode 6 hovered uses the hover face", 6, 0, true, kW / 2, kH / 2, SkinDarkenColor(kFace[1], 51)},
+      {"mode 2: bar, lightest top row", 2, 0, false, kW / 2, 0, SkinLightenColor(kFace[2], 102)},
+      {"mode 2: bar, darkest bottom row", 2, 0, false, kW / 2, kH - 1, SkinDarkenColor(kFace[2], 102)},
+      {"mode 1: capsule over the plain face", 1, 0, false, 0, kH / 2, kFace[2]},
+      {"mode 1: light capsule inside", 1, 0, false, kW / 2, kH / 2 - 4, SkinLightenColor(kFace[2], 51)},
       {"mode 7 column 0", 7, 0, false, 0, kH / 2, GradientPixel(light, 0, 0, kW, kH, 7, 0, kH / 2)},
       {"mode 7 middle", 7, 0, false, kW / 2, kH / 2, GradientPixel(light, 0, 0, kW, kH, 7, kW / 2, kH / 2)},
       {"mode 21 top row", 21, 0, false, kW / 2, 0, GradientPixel(light, 0, 0, kW, kH, 21, kW / 2, 0)},
-      {"mode 21 bottom", 21, 0, false, kW / 2, kH - 3, GradientPixel(light, 0, 0, kW, kH, 21, kW / 2, kH - 3)},
-      {"shadow: face one pixel smaller", 7, 1, false, 10, 10, GradientPixel(light, 0, 0, kW - 1, kH - 1, 7, 10, 10)},
+      {"mode 21 bottom", 21, 0, false, kW / 2, kH - 3,
+       GradientPixel(light, 0, 0, kW, kH, 21, kW / 2, kH - 3)},
+      {"shadow: face one pixel smaller", 7, 1, false, 10, 10,
+       GradientPixel(light, 0, 0, kW - 1, kH - 1, 7, 10, 10)},
       {"shadow: right column from the dark copy", 7, 1, false, kW - 1, 10,
        GradientPixel(shadow, 1, 1, kW, kH, 7, kW - 1, 10)},
       {"shadow: bottom row from the dark copy", 7, 1, false, 10, kH - 1,
@@ -434,7 +446,6 @@ TEST_F(SkinButtonTest, DropMenuOpensBelowTheButtonAndPostsTheChosenCommand) {
   CSkinButton& b = Make("菜单");
   EXPECT_EQ(b.AttachDropMenu(9999, &parent, 1), 1);
   ASSERT_EQ(b.AttachDropMenu(kDropMenu, &parent, 1, kToolbar, 16, 15, RGB(192, 192, 192), TRUE), 0);
-  b.SetLinkTarget("https://example.invalid/never");
   static CSkinButton* s_button = nullptr;
   static bool s_shownWhileOpen = false;
   static RECT s_item{};
@@ -460,6 +471,34 @@ TEST_F(SkinButtonTest, DropMenuOpensBelowTheButtonAndPostsTheChosenCommand) {
   EXPECT_GE(s_item.top, rc.bottom) << "opens below the button";
   EXPECT_GE(s_item.left, rc.left);
   EXPECT_EQ(parent.commands, std::vector<UINT>{kFirstCommand});
+}
+
+TEST_F(SkinButtonTest, RoundRectButtonOutlinesItsHoverFaceAndDrawsNoBorder) {
+  struct Case {
+    BOOL round;
+    int x, y;
+    bool black;
+  } const cases[] = {
+      {FALSE, 0, 0, true},     {FALSE, kW - 1, kH / 2, true}, {FALSE, 5, 5, false},
+      {TRUE, 0, kH / 2, true}, {TRUE, kW / 2, kH - 1, true},  {TRUE, 0, 0, false},
+      {TRUE, 5, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.round << " " << c.x << "," << c.y);
+    CRoundRectButton b;
+    ASSERT_TRUE(b.SubclassWindow(MakeButton("", BS_PUSHBUTTON, kX, kY, kW, kH, kId)));
+    b.SetStateColor(0, kSlots[0], FALSE);
+    EXPECT_EQ(b.SetRoundCorners(c.round, TRUE), 0);
+    EXPECT_EQ(b.HasRoundCorners(), c.round);
+    MoveTo(b.m_hWnd, kW / 2, kH / 2);
+    const COLORREF pixel = PixelOf(b.m_hWnd, c.x, c.y);
+    EXPECT_EQ(pixel == 0x000000, c.black);
+    if (c.x == 5) {
+      EXPECT_EQ(pixel, kSlots[0]);
+    }
+    b.DestroyWindow();
+    MoveTo(parent.m_hWnd, kParentW - 5, kParentH - 5);
+  }
 }
 
 // A fake opener on PATH records what the button hands it.
@@ -505,10 +544,8 @@ TEST_F(LinkTest, OnlyWebAndMailLinksAreOpened) {
     const char* target;
     bool opened;
   } const cases[] = {
-      {"/bin/sh -c 'touch /tmp/x'", false},
-      {"Orvane", false},
-      {"file:///etc/passwd", false},
-      {"HTTPS://example.invalid/a b", true},
+      {"/bin/sh -c 'touch /tmp/x'", false},  {"Orvane", false},
+      {"file:///etc/passwd", false},         {"HTTPS://example.invalid/a b", true},
       {"mailto:shop@example.invalid", true},
   };
   for (const Case& c : cases) {
@@ -522,6 +559,21 @@ TEST_F(LinkTest, OnlyWebAndMailLinksAreOpened) {
     b.DestroyWindow();
     SleepMs(600);
   }
+}
+
+TEST_F(LinkTest, WithADropMenuTheClickShowsTheMenuOnly) {
+  CSkinButton& b = Make("菜单");
+  ASSERT_EQ(b.AttachDropMenu(kDropMenu, &parent, 1), 0);
+  b.SetLinkTarget("https://example.invalid/never");
+  SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    TestInputKey(VK_ESCAPE, true);
+    TestInputKey(VK_ESCAPE, false);
+  });
+  ClickAt(b.m_hWnd, 10, 10);
+  PumpFor(50);
+  EXPECT_EQ(Opened(300), "");
+  EXPECT_TRUE(parent.commands.empty()) << "cancelled";
 }
 
 TEST_F(SkinButtonTest, LinkTargetKeepsAtMost260Characters) {
@@ -548,7 +600,8 @@ TEST_F(SkinButtonTest, TipsShowOnlyInTheLibraries) {
     b.GetTip().m_nShowDelay = 40;
     MoveTo(b.m_hWnd, 10, 10);
     MoveTo(b.m_hWnd, 12, 11);
-    const bool shown = PumpUntil([&] { return IsWindowVisible(b.GetTip().m_hWnd) != FALSE; }, c.shows ? 2000 : 300);
+    const bool shown =
+        PumpUntil([&] { return IsWindowVisible(b.GetTip().m_hWnd) != FALSE; }, c.shows ? 2000 : 300);
     EXPECT_EQ(shown, c.shows);
     if (c.shows) {
       EXPECT_STREQ(b.GetTip().GetText(), "按钮提示");
