@@ -118,6 +118,19 @@ SIZE Layout(Level& lv, const Tracker& t) {
   return {width + 4 + 2, y + 2 + 2};
 }
 
+// A small right-pointing triangle at the right end of an item that opens a submenu.
+void DrawSubmenuArrow(HDC dc, const RECT& r, COLORREF colour) {
+  int cx = r.right - kArrowColumn / 2, cy = (r.top + r.bottom) / 2;
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  for (int k = 0; k < 4; ++k) {
+    MoveToEx(dc, cx - 2 + k, cy - 3 + k, nullptr);
+    LineTo(dc, cx - 2 + k, cy + 4 - k);
+  }
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+}
+
 void DrawPlainItem(HDC dc, const MenuItem& it, RECT r, bool selected) {
   bool grayed = (it.state & (MF_GRAYED | MF_DISABLED)) != 0;
   if (it.type & MF_SEPARATOR) {
@@ -142,18 +155,7 @@ void DrawPlainItem(HDC dc, const MenuItem& it, RECT r, bool selected) {
     std::string acc = it.text.substr(tab + 1);
     DrawText(dc, acc.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
   }
-  if (it.sub) {
-    // A small right-pointing triangle.
-    int cx = r.right - kArrowColumn / 2, cy = (r.top + r.bottom) / 2;
-    HPEN pen = CreatePen(PS_SOLID, 1, GetTextColor(dc));
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    for (int k = 0; k < 4; ++k) {
-      MoveToEx(dc, cx - 2 + k, cy - 3 + k, nullptr);
-      LineTo(dc, cx - 2 + k, cy + 4 - k);
-    }
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
-  }
+  if (it.sub) DrawSubmenuArrow(dc, r, GetTextColor(dc));
 }
 
 void PaintLevel(const Tracker& t, const Level& lv, HDC dc) {
@@ -171,6 +173,8 @@ void PaintLevel(const Tracker& t, const Level& lv, HDC dc) {
       MenuDrawItem dis{kOdtMenu, 0,           it.id,  kOdaDrawEntire, state, reinterpret_cast<HWND>(lv.menu),
                        dc,       lv.rects[i], it.data};
       SendMessageA(t.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+      // The owner draws the item; the arrow of its submenu is the menu's own.
+      if (it.sub) DrawSubmenuArrow(dc, lv.rects[i], GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
       continue;
     }
     DrawPlainItem(dc, it, lv.rects[i], selected);

@@ -277,6 +277,12 @@ TEST_F(BCMenuTest, PopupChosenByMouseIsDrawnByTheMenu) {
     ScreenToClient(window, &p);
     HDC dc = GetDC(window);
     EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(255, 76, 76));
+    // The menu adds the arrow of the item with a submenu after the owner drew it.
+    RECT more{};
+    GetMenuItemRect(owner, popup, 6, &more);
+    POINT arrow{more.right - 8 - 2, (more.top + more.bottom) / 2};
+    ScreenToClient(window, &arrow);
+    EXPECT_EQ(GetPixel(dc, arrow.x, arrow.y), GetSysColor(COLOR_MENUTEXT));
     ReleaseDC(window, dc);
     TestInputMouseMove((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     TestInputClick((item.left + item.right) / 2, (item.top + item.bottom) / 2);
