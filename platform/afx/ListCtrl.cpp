@@ -7,7 +7,8 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
 }
 
 int CListCtrl::InsertColumn(int index, const LVCOLUMN* column) {
-  return static_cast<int>(SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(column)));
+  return static_cast<int>(
+      SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(column)));
 }
 
 int CListCtrl::InsertColumn(int index, LPCSTR heading, int format, int width, int subItem) {
@@ -34,7 +35,8 @@ int CListCtrl::InsertItem(int index, LPCSTR text, int image) {
   return InsertItem(LVIF_TEXT | LVIF_IMAGE, index, text, 0, 0, image, 0);
 }
 
-int CListCtrl::InsertItem(UINT mask, int index, LPCSTR text, UINT state, UINT stateMask, int image, LPARAM param) {
+int CListCtrl::InsertItem(UINT mask, int index, LPCSTR text, UINT state, UINT stateMask, int image,
+                          LPARAM param) {
   LVITEM it{};
   it.mask = mask;
   it.iItem = index;
@@ -74,21 +76,24 @@ int CListCtrl::GetItemText(int index, int subItem, LPSTR text, int maxLength) co
   it.iSubItem = subItem;
   it.pszText = text;
   it.cchTextMax = maxLength;
-  return static_cast<int>(SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it)));
+  return static_cast<int>(
+      SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it)));
 }
 
 BOOL CListCtrl::SetItemText(int index, int subItem, LPCSTR text) {
   LVITEM it{};
   it.iSubItem = subItem;
   it.pszText = const_cast<LPSTR>(text);
-  return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it)));
+  return static_cast<BOOL>(
+      SendMessage(LVM_SETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it)));
 }
 
 BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask) {
   LVITEM it{};
   it.state = state;
   it.stateMask = mask;
-  return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it)));
+  return static_cast<BOOL>(
+      SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it)));
 }
 
 DWORD_PTR CListCtrl::GetItemData(int index) const {
@@ -105,7 +110,8 @@ BOOL CListCtrl::SetItemData(int index, DWORD_PTR data) {
 BOOL CListCtrl::GetItemRect(int index, LPRECT rect, UINT code) const {
   if (rect == nullptr) return FALSE;
   rect->left = static_cast<LONG>(code);
-  return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
+  return static_cast<BOOL>(
+      SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
 }
 
 BOOL CListCtrl::GetSubItemRect(int index, int subItem, int code, LPRECT rect) const {

@@ -67,8 +67,8 @@ void CSkinHeaderCtrl::OnPaint() {
   }
 }
 
-void CSkinHeaderCtrl::PaintColumn(CDC& dc, CDC& strip, CBitmap* edge, CBitmap* face, int index, const CRect& r,
-                                  bool first) {
+void CSkinHeaderCtrl::PaintColumn(CDC& dc, CDC& strip, CBitmap* edge, CBitmap* face, int index,
+                                  const CRect& r, bool first) {
   CBitmap* initial = strip.SelectObject(edge);
   if (first) {
     dc.BitBlt(r.left, r.top, 2, kStripHeight, &strip, 0, 0, SRCCOPY);
@@ -79,7 +79,8 @@ void CSkinHeaderCtrl::PaintColumn(CDC& dc, CDC& strip, CBitmap* edge, CBitmap* f
     dc.BitBlt(r.left + 1, r.top, 1, kStripHeight, &strip, 0, 0, SRCCOPY);
   }
   strip.SelectObject(face);
-  for (int x = 0; x <= r.Width() - 5; ++x) dc.BitBlt(r.left + x + 2, 0, 1, kStripHeight, &strip, 0, 0, SRCCOPY);
+  for (int x = 0; x <= r.Width() - 5; ++x)
+    dc.BitBlt(r.left + x + 2, 0, 1, kStripHeight, &strip, 0, 0, SRCCOPY);
   strip.SelectObject(edge);
   dc.BitBlt(r.right - 2, 0, 2, kStripHeight, &strip, 0, 0, SRCCOPY);
   strip.SelectObject(initial);

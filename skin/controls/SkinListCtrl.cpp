@@ -13,8 +13,8 @@
 namespace {
 
 constexpr UINT kChecked = INDEXTOSTATEIMAGEMASK(2);
-constexpr DWORD kAllStates = kListSelected | kListNotSelected | kListChecked | kListNotChecked | kListFocused |
-                             kListNotFocused;
+constexpr DWORD kAllStates =
+    kListSelected | kListNotSelected | kListChecked | kListNotChecked | kListFocused | kListNotFocused;
 
 char* CopyOf(LPCSTR text) {
   if (text == nullptr) return nullptr;
@@ -123,8 +123,10 @@ void CSkinListCtrl::CreateScrollBars() {
   constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOTIFY;
   m_hBar.m_pList = this;
   m_vBar.m_pList = this;
-  if (m_hBar.m_hWnd == nullptr) m_hBar.Create("", kBarStyle, BarRectH(l, c, f, m_nScrollLayout), GetParent(), 0xFFFF);
-  if (m_vBar.m_hWnd == nullptr) m_vBar.Create("", kBarStyle, BarRectV(l, c, f, m_nScrollLayout), GetParent(), 0xFFFF);
+  if (m_hBar.m_hWnd == nullptr)
+    m_hBar.Create("", kBarStyle, BarRectH(l, c, f, m_nScrollLayout), GetParent(), 0xFFFF);
+  if (m_vBar.m_hWnd == nullptr)
+    m_vBar.Create("", kBarStyle, BarRectV(l, c, f, m_nScrollLayout), GetParent(), 0xFFFF);
 }
 
 void CSkinListCtrl::RepositionScrollBars() {
@@ -265,7 +267,8 @@ CString CSkinListCtrl::GetColumnHeading(int column) const {
   hi.mask = HDI_TEXT;
   hi.pszText = buf;
   hi.cchTextMax = sizeof buf;
-  if (!::SendMessageA(h, HDM_GETITEM, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&hi))) return CString();
+  if (!::SendMessageA(h, HDM_GETITEM, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&hi)))
+    return CString();
   return CString(buf);
 }
 
@@ -284,19 +287,22 @@ BOOL CSkinListCtrl::SetHeaderImage(int column, int image, BOOL leftSide) {
     ::SendMessageA(h, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_imgSmall.m_hImageList));
   HDITEM hi{};
   hi.mask = HDI_FORMAT;
-  if (!::SendMessageA(h, HDM_GETITEM, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&hi))) return FALSE;
+  if (!::SendMessageA(h, HDM_GETITEM, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&hi)))
+    return FALSE;
   hi.mask = HDI_FORMAT | HDI_IMAGE;
   hi.fmt = (hi.fmt | HDF_IMAGE) & ~HDF_BITMAP_ON_RIGHT;
   if (!leftSide) hi.fmt |= HDF_BITMAP_ON_RIGHT;
   hi.iImage = image;
-  return static_cast<BOOL>(::SendMessageA(h, HDM_SETITEM, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&hi)));
+  return static_cast<BOOL>(
+      ::SendMessageA(h, HDM_SETITEM, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&hi)));
 }
 
 int CSkinListCtrl::GetHeaderImage(int column) const {
   HWND h = GetHeaderHwnd();
   HDITEM hi{};
   hi.mask = HDI_IMAGE;
-  if (h == nullptr || !::SendMessageA(h, HDM_GETITEM, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&hi)))
+  if (h == nullptr ||
+      !::SendMessageA(h, HDM_GETITEM, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&hi)))
     return -1;
   return hi.iImage;
 }
@@ -334,7 +340,8 @@ CImageList* CSkinListCtrl::SetSmallImageList(CImageList* list) {
 CImageList* CSkinListCtrl::SetHeaderImageList(CImageList* list) {
   HWND h = GetHeaderHwnd();
   if (h != nullptr)
-    ::SendMessageA(h, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list != nullptr ? list->m_hImageList : nullptr));
+    ::SendMessageA(h, HDM_SETIMAGELIST, 0,
+                   reinterpret_cast<LPARAM>(list != nullptr ? list->m_hImageList : nullptr));
   return list;
 }
 

@@ -21,7 +21,8 @@ HPALETTE MakeCubePalette() {
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 6; ++g)
       for (int b = 0; b < 6; ++b, ++k)
-        lp->palPalEntry[k] = {static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(b * 51), 0};
+        lp->palPalEntry[k] = {static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(b * 51),
+                              0};
   return CreatePalette(lp);
 }
 
@@ -37,8 +38,7 @@ HPALETTE MakeTablePalette(HBITMAP bitmap, int colours) {
   auto* lp = reinterpret_cast<LOGPALETTE*>(mem.data());
   lp->palVersion = 0x300;
   lp->palNumEntries = static_cast<WORD>(n);
-  for (UINT i = 0; i < n; ++i)
-    lp->palPalEntry[i] = {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
+  for (UINT i = 0; i < n; ++i) lp->palPalEntry[i] = {table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
   return CreatePalette(lp);
 }
 

@@ -30,8 +30,8 @@ void CSkinListCtrl::SortItems(int column, BOOL ascending) {
   int count = GetItemCount();
   int runStart = 0;
   for (int i = 0; i <= count; ++i) {
-    bool separator = i < count && m_pszSeparator != nullptr &&
-                     std::strcmp(GetItemText(i, column), m_pszSeparator) == 0;
+    bool separator =
+        i < count && m_pszSeparator != nullptr && std::strcmp(GetItemText(i, column), m_pszSeparator) == 0;
     if (i < count && !separator) continue;
     SortRange(runStart, i - 1);
     runStart = i + 1;

@@ -31,8 +31,8 @@ class ListParent : public CWnd {
   std::vector<ListMessage> got;
 
   BOOL Make(int x, int y, int w, int h, DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN) {
-    return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, nullptr, GetSysColorBrush(COLOR_BTNFACE)), "list", style,
-                    x, y, w, h, nullptr, nullptr);
+    return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, nullptr, GetSysColorBrush(COLOR_BTNFACE)), "list",
+                    style, x, y, w, h, nullptr, nullptr);
   }
   int Count(UINT msg) const {
     int n = 0;

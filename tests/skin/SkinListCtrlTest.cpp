@@ -7,6 +7,7 @@
 
 #include "ListTestSupport.h"
 #include "skin/controls/SkinGradient.h"
+#include "skin/controls/SkinHost.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ TEST_F(SkinListCtrlTest, HeadingTextGivesNamedColumnsWithWidthAndAlignment) {
     int width;
     int format;
   };
-  const Expect want[] = {{"a", 100, LVCFMT_LEFT}, {"b", 50, LVCFMT_LEFT}, {"c", 80, LVCFMT_CENTER}, {"d", 2, LVCFMT_LEFT}};
+  const Expect want[] = {
+      {"a", 100, LVCFMT_LEFT}, {"b", 50, LVCFMT_LEFT}, {"c", 80, LVCFMT_CENTER}, {"d", 2, LVCFMT_LEFT}};
   ASSERT_EQ(list.GetColumnCount(), 4);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -76,10 +78,16 @@ TEST_F(SkinListCtrlTest, SortsEachKindOfTextInAConsistentOrderAndTellsTheParent)
       {"hexadecimal down", {"9", "abc", "10"}, FALSE, nullptr, {"abc", "10", "9"}},
       {"numbers", {"10", "2.5"}, TRUE, nullptr, {"2.5", "10"}},
       {"percent", {"12%", "7.5", "-3"}, TRUE, nullptr, {"-3", "7.5", "12%"}},
-      {"dates", {"2023-01-05", "2022-12-31", "2023/1/4 08:00"}, TRUE, nullptr,
+      {"dates",
+       {"2023-01-05", "2022-12-31", "2023/1/4 08:00"},
+       TRUE,
+       nullptr,
        {"2022-12-31", "2023/1/4 08:00", "2023-01-05"}},
       {"text", {"pear", "Apple", "apple"}, TRUE, nullptr, {"Apple", "apple", "pear"}},
-      {"mixed: numbers, dates, texts", {"pear", "2022-12-31", "10", "b", "2.5", "10.5"}, TRUE, nullptr,
+      {"mixed: numbers, dates, texts",
+       {"pear", "2022-12-31", "10", "b", "2.5", "10.5"},
+       TRUE,
+       nullptr,
        {"2.5", "10", "10.5", "2022-12-31", "b", "pear"}},
       {"separator runs", {"b", "a", "---", "d", "c"}, TRUE, "---", {"a", "b", "---", "c", "d"}},
   };
@@ -128,8 +136,8 @@ TEST_F(SkinListCtrlTest, MixedColumnsThatPairwiseRulesWouldCycleOnStillSortToAnO
   Texts got = Column(list, 0);
   ListSortKind kind = ChooseListSortKind(texts);
   for (size_t i = 1; i < got.size(); ++i)
-    EXPECT_LE(CompareListSortKeys(MakeListSortKey(got[i - 1].c_str(), kind), MakeListSortKey(got[i].c_str(), kind),
-                                  kind),
+    EXPECT_LE(CompareListSortKeys(MakeListSortKey(got[i - 1].c_str(), kind),
+                                  MakeListSortKey(got[i].c_str(), kind), kind),
               0)
         << got[i - 1] << " before " << got[i];
   Texts a = got, b = texts;
@@ -169,9 +177,9 @@ TEST_F(SkinListCtrlTest, SortingNeedsASortHeaderAndAValidColumnAndClicksToggleTh
 TEST_F(SkinListCtrlTest, CheckBoxClicksFollowTheCheckMode) {
   struct Case {
     int mode;
-    bool secondClickChecks;      // the second row becomes checked
-    bool firstStaysChecked;      // the first row keeps its check
-    int messages;                // WM_LIST_CHECKED sent
+    bool secondClickChecks;  // the second row becomes checked
+    bool firstStaysChecked;  // the first row keeps its check
+    int messages;            // WM_LIST_CHECKED sent
   };
   const Case cases[] = {
       {CSkinListCtrl::kAnyChecked, true, true, 2},
@@ -316,7 +324,7 @@ TEST_F(SkinListCtrlTest, TypedSettersWriteTheirTexts) {
     int precision;
     const char* text;
   };
-  const Case cases[] = {{1.5, -1, "1.5"},  {2.0, -1, "2"},     {2.0, 2, "2.00"}, {0.0, -1, "0"},
+  const Case cases[] = {{1.5, -1, "1.5"},     {2.0, -1, "2"},     {2.0, 2, "2.00"},     {0.0, -1, "0"},
                         {-0.25, -1, "-0.25"}, {100.0, -1, "100"}, {1.23456, 3, "1.235"}};
   for (const Case& c : cases) {
     list.SetItemDouble(0, 0, c.value, c.precision);
@@ -372,52 +380,116 @@ TEST_F(SkinListCtrlTest, ColoursAddressCellsRowsColumnsOrEverything) {
 }
 
 TEST_F(SkinListCtrlTest, RowsArePaintedWithTheirCellColoursOverGradientBands) {
-  CSkinListCtrl list;
-  list.m_nRowGradientStyle = 21;
-  list.m_crRowBase = RGB(0x60, 0x90, 0xC0);
-  MakeList(list, "a,80;b,80", RECT{10, 10, 250, 250});
-  Fill(list, {"", ""});
-  const COLORREF green = RGB(0, 200, 0), yellow = RGB(250, 240, 10);
-  list.SetItemBkColor(1, 1, green, FALSE);
-  list.SetItemBkColor(0, 0, yellow, FALSE);
-  list.Invalidate();
-  Pump();
-
-  // What the bands look like: the same fill on a memory surface of the list's size.
-  CRect client;
-  list.GetClientRect(&client);
-  HDC screen = GetDC(nullptr);
-  HDC ref = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, client.Width(), client.Height());
-  HGDIOBJ old = SelectObject(ref, bmp);
-  for (int top = 16; top < client.bottom; top += 13)
-    SkinFillGradient(ref, list.m_crRowBase, 0, top, client.right, std::min<int>(top + 13, client.bottom), 21,
-                     SkinGradientVariant::ListCtrl);
-
-  CRect r00, r11, r10;
-  list.GetSubItemRect(0, 0, LVIR_LABEL, &r00);
-  list.GetSubItemRect(1, 1, LVIR_LABEL, &r11);
-  list.GetSubItemRect(1, 0, LVIR_LABEL, &r10);
-  const int below = r11.bottom + 30;
-  struct Probe {
+  struct Case {
     const char* what;
-    int x, y;
-    COLORREF want;
+    SkinHost host;
+    int tall;
+    int band;  // height of a band row
   };
-  const Probe probes[] = {
-      {"cell 0,0", r00.left + 2, r00.top + 2, yellow},
-      {"cell 1,1", r11.left + 2, r11.bottom - 2, green},
-      {"cell 1,0", r10.right - 3, r10.top + 2, GetSysColor(COLOR_WINDOW)},
-      {"band below rows", 20, below, GetPixel(ref, 20, below) & 0xFFFFFF},
-      {"band, next row", 20, below + 13, GetPixel(ref, 20, below + 13) & 0xFFFFFF},
-      {"band right of columns", client.right - 5, r10.top + 3, GetPixel(ref, client.right - 5, r10.top + 3) & 0xFFFFFF},
+  const Case cases[] = {
+      {"short rows", SkinHost::Orvane, 0, 13},
+      {"tall rows", SkinHost::Orvane, 1, 17},
+      {"the effects library always paints short rows", SkinHost::Telqua, 1, 13},
   };
-  for (const Probe& p : probes) EXPECT_EQ(Pixel(list.m_hWnd, p.x, p.y), p.want) << p.what;
-  SelectObject(ref, old);
-  DeleteObject(bmp);
-  DeleteDC(ref);
-  ReleaseDC(nullptr, screen);
-  PlatformSaveWindowPng(parent.m_hWnd, skintest::ArtifactPath("skin-list-rows.png").c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSkinHost(c.host);
+    CSkinListCtrl list;
+    list.m_nRowGradientStyle = 21;
+    list.m_crRowBase = RGB(0x60, 0x90, 0xC0);
+    list.m_bTallRows = c.tall;
+    MakeList(list, "a,80;b,80", RECT{10, 10, 250, 250});
+    Fill(list, {"", ""});
+    const COLORREF green = RGB(0, 200, 0), yellow = RGB(250, 240, 10);
+    list.SetItemBkColor(1, 1, green, FALSE);
+    list.SetItemBkColor(0, 0, yellow, FALSE);
+    list.Invalidate();
+    Pump();
+
+    // What the bands look like: the same fills on a memory surface of the list's size.
+    CRect client;
+    list.GetClientRect(&client);
+    HDC screen = GetDC(nullptr);
+    HDC ref = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, client.Width(), client.Height());
+    HGDIOBJ old = SelectObject(ref, bmp);
+    for (int top = 16; top < client.bottom; top += c.band)
+      SkinFillGradient(ref, list.m_crRowBase, 0, top, client.right,
+                       std::min<int>(top + c.band, client.bottom), 21, SkinGradientVariant::ListCtrl);
+
+    CRect r00, r11, r10;
+    list.GetSubItemRect(0, 0, LVIR_LABEL, &r00);
+    list.GetSubItemRect(1, 1, LVIR_LABEL, &r11);
+    list.GetSubItemRect(1, 0, LVIR_LABEL, &r10);
+    const int below = r11.bottom + 30;
+    struct Probe {
+      const char* what;
+      int x, y;
+      COLORREF want;
+      bool band;  // the wanted colour is the reference band's
+    };
+    std::vector<Probe> probes = {
+        {"cell 0,0", r00.left + 2, r00.top + 2, yellow, false},
+        {"cell 1,1", r11.left + 2, r11.bottom - 2, green, false},
+        {"cell 1,0", r10.right - 3, r10.top + 2, GetSysColor(COLOR_WINDOW), false},
+        {"band right of columns", client.right - 5, r10.top + 3, 0, true},
+    };
+    for (int y = below; y < below + 2 * c.band; y += 3) probes.push_back({"band below rows", 20, y, 0, true});
+    for (Probe& p : probes)
+      if (p.band) p.want = GetPixel(ref, p.x, p.y) & 0xFFFFFF;
+    for (const Probe& p : probes) EXPECT_EQ(Pixel(list.m_hWnd, p.x, p.y), p.want) << p.what << " y " << p.y;
+    SelectObject(ref, old);
+    DeleteObject(bmp);
+    DeleteDC(ref);
+    ReleaseDC(nullptr, screen);
+    if (c.tall == 0)
+      PlatformSaveWindowPng(parent.m_hWnd, skintest::ArtifactPath("skin-list-rows.png").c_str());
+    list.DestroyWindow();
+  }
+  SetSkinHost(SkinHost::Orvane);
+}
+
+TEST_F(SkinListCtrlTest, ABackgroundBitmapIsTiledInsteadOfTheBands) {
+  CSkinListCtrl list;
+  list.m_crRowBase = RGB(0x60, 0x90, 0xC0);
+  MakeList(list, "a,80", RECT{10, 10, 250, 250});
+  Fill(list, {"x"});
+  EXPECT_FALSE(list.SetBkImage("NOSUCHBITMAP"));
+  ASSERT_TRUE(list.SetBkImage("LISTTILE"));
+  Pump();
+  CBitmap tile;
+  ASSERT_TRUE(tile.LoadBitmap("LISTTILE"));
+  BITMAP info{};
+  tile.GetBitmap(&info);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, tile);
+  CRect row;
+  list.GetItemRect(0, &row, LVIR_BOUNDS);
+  for (int y = row.bottom + 5; y < row.bottom + 5 + 2 * info.bmHeight; y += 7)
+    for (int x : {3, 100, 200})
+      EXPECT_EQ(Pixel(list.m_hWnd, x, y), GetPixel(dc, x % info.bmWidth, y % info.bmHeight) & 0xFFFFFF)
+          << x << "," << y;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+TEST_F(SkinListCtrlTest, HeaderImagesSitLeftOrRightOfTheHeading) {
+  CSkinListCtrl list;
+  MakeList(list, "a;b");
+  EXPECT_TRUE(list.SetHeaderImage(1, 3, FALSE));
+  EXPECT_EQ(list.GetHeaderImage(1), 3);
+  HDITEM hi{};
+  hi.mask = HDI_FORMAT;
+  ASSERT_TRUE(::SendMessageA(list.GetHeaderHwnd(), HDM_GETITEM, 1, reinterpret_cast<LPARAM>(&hi)));
+  EXPECT_EQ(hi.fmt & (HDF_IMAGE | HDF_BITMAP_ON_RIGHT), HDF_IMAGE | HDF_BITMAP_ON_RIGHT);
+  EXPECT_TRUE(list.SetHeaderImage(1, 2, TRUE));
+  ASSERT_TRUE(::SendMessageA(list.GetHeaderHwnd(), HDM_GETITEM, 1, reinterpret_cast<LPARAM>(&hi)));
+  EXPECT_EQ(hi.fmt & (HDF_IMAGE | HDF_BITMAP_ON_RIGHT), HDF_IMAGE);
+  EXPECT_EQ(list.GetHeaderImage(7), -1);
+  EXPECT_TRUE(list.SetColumnHeading(0, nullptr));
+  EXPECT_STREQ(list.GetColumnHeading(0), "");
+  EXPECT_TRUE(list.SetColumnHeading(1, "新"));
+  EXPECT_STREQ(list.GetColumnHeading(1), "新");
 }
 
 TEST_F(SkinListCtrlTest, CellsAreEditedInPlaceFromTheKeyboard) {
