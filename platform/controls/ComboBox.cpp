@@ -1,10 +1,12 @@
-// The "ComboBox" class: a selection field with a drop-down list. Simple and editable combos show the
-// selected text in the field as drop-down lists do.
+// The "ComboBox" class: a selection field with a drop-down list. Drop-down combos have an edit field
+// that shows the chosen item and takes typed text; simple combos show the selected text as drop-down
+// lists do.
 #include "platform/controls/ComboBox.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/controls/ComboEdit.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/ControlDraw.h"
 #include "platform/controls/ListBox.h"
@@ -15,6 +17,9 @@ namespace {
 
 struct ComboState {
   HWND list = nullptr;
+  HWND edit = nullptr;  // drop-down combos only
+  bool quiet = false;   // the combo itself is changing the field's text
+  std::string textOnDrop;
   bool dropped = false;
   bool focus = false;
   bool closing = false;
@@ -38,6 +43,11 @@ RECT ButtonRect(HWND h) {
   return rc;
 }
 
+RECT EditRect(HWND h) {
+  RECT rc = Client(h);
+  return RECT{3, 3, ButtonRect(h).left - 1, rc.bottom - 3};
+}
+
 int FieldHeight(const ComboState* s) {
   return s->fieldItemHeight + 6;
 }
@@ -53,6 +63,20 @@ std::string ItemText(ComboState* s, int i) {
   SendMessageA(s->list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t.data()));
   t.resize(strlen(t.c_str()));
   return t;
+}
+
+// Puts text into the field without the notices of a user's edit, all of it selected.
+void SetFieldText(ComboState* s, const std::string& text) {
+  if (!s->edit) return;
+  s->quiet = true;
+  SetWindowTextA(s->edit, text.c_str());
+  SendMessageA(s->edit, EM_SETSEL, 0, -1);
+  s->quiet = false;
+}
+
+void ShowSelection(ComboState* s) {
+  const int sel = CurSel(s);
+  SetFieldText(s, sel >= 0 ? ItemText(s, sel) : std::string());
 }
 
 void MeasureField(HWND h, ComboState* s) {
@@ -102,7 +126,7 @@ void PaintField(HWND h, ComboState* s, HDC dc) {
         sel >= 0 ? static_cast<ULONG_PTR>(SendMessageA(s->list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0))
                  : 0;
     SendDrawItem(h, nullptr, &dis);
-  } else {
+  } else if (!s->edit) {
     bool highlight = s->focus && !s->dropped;
     if (highlight) FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
     if (highlight) SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -122,6 +146,14 @@ void Drop(HWND h, ComboState* s) {
   GetWindowRect(h, &wr);
   int itemH = static_cast<int>(SendMessageA(s->list, LB_GETITEMHEIGHT, 0, 0));
   int count = static_cast<int>(SendMessageA(s->list, LB_GETCOUNT, 0, 0));
+  if (s->edit) {
+    // The list opens on the item the typed text begins.
+    s->textOnDrop = EditText(s->edit);
+    LRESULT match = SendMessageA(s->list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(s->textOnDrop.c_str()));
+    if (!s->textOnDrop.empty() && match >= 0)
+      SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(match), 0);
+  }
   int maxH = std::max(s->droppedHeight - (wr.bottom - wr.top), itemH);
   int height = std::min(std::max(count, 1) * itemH, maxH - maxH % std::max(1, itemH)) + 2;
   int width = std::max(static_cast<int>(wr.right - wr.left), s->droppedWidth);
@@ -142,6 +174,10 @@ void Close(HWND h, ComboState* s, bool accepted) {
   if (GetCapture() == s->list) ReleaseCapture();
   int sel = CurSel(s);
   if (!accepted) SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(s->selectedOnDrop), 0);
+  if (accepted && sel >= 0)
+    ShowSelection(s);
+  else if (s->edit && EditText(s->edit) != s->textOnDrop)
+    SetFieldText(s, s->textOnDrop);
   NotifyParent(h, accepted ? CBN_SELENDOK : CBN_SELENDCANCEL);
   if (accepted && sel != s->selectedOnDrop) NotifyParent(h, CBN_SELCHANGE);
   NotifyParent(h, CBN_CLOSEUP);
@@ -155,6 +191,7 @@ void Step(HWND h, ComboState* s, int to) {
   to = std::clamp(to, 0, count - 1);
   if (to == CurSel(s)) return;
   SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(to), 0);
+  ShowSelection(s);
   InvalidateRect(h, nullptr, FALSE);
   NotifyParent(h, CBN_SELCHANGE);
 }
@@ -168,7 +205,12 @@ LRESULT OnKey(HWND h, ComboState* s, WPARAM vk) {
       Drop(h, s);
     return 0;
   }
-  if (s->dropped) return SendMessageA(s->list, WM_KEYDOWN, vk, 0);
+  if (s->dropped) {
+    const int before = CurSel(s);
+    LRESULT r = SendMessageA(s->list, WM_KEYDOWN, vk, 0);
+    if (s->dropped && CurSel(s) != before) ShowSelection(s);
+    return r;
+  }
   int cur = CurSel(s);
   int count = static_cast<int>(SendMessageA(s->list, LB_GETCOUNT, 0, 0));
   switch (vk) {
@@ -232,14 +274,83 @@ UINT ListMessageFor(UINT msg) {
   }
 }
 
+// The messages of the edit field; CB_ERR without one.
+LRESULT EditFieldMessage(ComboState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!s->edit) return CB_ERR;
+  switch (msg) {
+    case CB_GETEDITSEL:
+      return SendMessageA(s->edit, EM_GETSEL, wParam, lParam);
+    case CB_SETEDITSEL: {
+      // -1 as the start removes the selection; -1 as the end selects to the end of the text.
+      const int start = static_cast<short>(LOWORD(lParam)), end = static_cast<short>(HIWORD(lParam));
+      if (start == -1)
+        SendMessageA(s->edit, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+      else
+        SendMessageA(s->edit, EM_SETSEL, static_cast<WPARAM>(start), end == -1 ? -1 : end);
+      return TRUE;
+    }
+    default:  // CB_LIMITTEXT
+      SendMessageA(s->edit, EM_LIMITTEXT, wParam, 0);
+      return TRUE;
+  }
+}
+
+// Notices of the edit field, passed on as the combo's own.
+void OnEditCommand(HWND h, ComboState* s, int code) {
+  switch (code) {
+    case EN_UPDATE:
+      if (!s->quiet) NotifyParent(h, CBN_EDITUPDATE);
+      break;
+    case EN_CHANGE: {
+      if (s->quiet) break;
+      if (s->dropped) {
+        const std::string t = EditText(s->edit);
+        LRESULT match = SendMessageA(s->list, LB_FINDSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(t.c_str()));
+        if (!t.empty() && match >= 0) SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(match), 0);
+      }
+      NotifyParent(h, CBN_EDITCHANGE);
+      break;
+    }
+    case EN_SETFOCUS:
+      if (s->focus) break;
+      s->focus = true;
+      NotifyParent(h, CBN_SETFOCUS);
+      break;
+    case EN_KILLFOCUS:
+      // Focus passing between the field, the combo and its list stays inside the control.
+      if (!s->focus || GetFocus() == h || GetFocus() == s->list) break;
+      s->focus = false;
+      Close(h, s, false);
+      NotifyParent(h, CBN_KILLFOCUS);
+      break;
+    default:
+      break;
+  }
+}
+
 LRESULT ComboMessage(HWND h, ComboState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (UINT lm = ListMessageFor(msg)) {
     LRESULT r = SendMessageA(s->list, lm, wParam, lParam);
+    if (msg == CB_SETCURSEL || msg == CB_RESETCONTENT || (msg == CB_SELECTSTRING && r >= 0)) ShowSelection(s);
     if (msg != CB_GETCOUNT && msg != CB_GETCURSEL && msg != CB_GETLBTEXT && msg != CB_GETLBTEXTLEN)
       InvalidateRect(h, nullptr, FALSE);
     return r;
   }
   switch (msg) {
+    case CB_GETEDITSEL:
+    case CB_SETEDITSEL:
+    case CB_LIMITTEXT:
+      return EditFieldMessage(s, msg, wParam, lParam);
+    case WM_COMMAND:
+      if (s->edit && reinterpret_cast<HWND>(lParam) == s->edit) OnEditCommand(h, s, HIWORD(wParam));
+      return 0;
+    case WM_SIZE:
+      if (s->edit) {
+        const RECT rc = EditRect(h);
+        MoveWindow(s->edit, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+      }
+      return 0;
     case CB_SHOWDROPDOWN:
       if (wParam)
         Drop(h, s);
@@ -285,6 +396,14 @@ LRESULT ComboMessage(HWND h, ComboState* s, UINT msg, WPARAM wParam, LPARAM lPar
   }
 }
 
+LRESULT OnFocus(HWND h, ComboState* s, bool gained) {
+  s->focus = gained;
+  if (!gained) Close(h, s, false);
+  InvalidateRect(h, nullptr, FALSE);
+  NotifyParent(h, gained ? CBN_SETFOCUS : CBN_KILLFOCUS);
+  return 0;
+}
+
 bool FixedField(HWND h) {
   return (StyleOf(h) & 3) != CBS_SIMPLE;
 }
@@ -308,6 +427,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         GetWindowRect(h, &wr);
         SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, FieldHeight(s),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      if ((StyleOf(h) & 3) == CBS_DROPDOWN) {
+        s->edit = CreateComboEdit(h, EditRect(h));
+        if (s->font) SendMessageA(s->edit, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0);
       }
       return 0;
     }
@@ -341,11 +464,17 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       SendMessageA(s->list, WM_SETFONT, wParam, 0);
+      if (s->edit) SendMessageA(s->edit, WM_SETFONT, wParam, 0);
       if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s->font);
+    case WM_SETTEXT:
+      if (!s->edit) return DefWindowProcA(h, msg, wParam, lParam);
+      SetFieldText(s, lParam ? reinterpret_cast<const char*>(lParam) : "");
+      return TRUE;
     case WM_GETTEXT: {
+      if (s->edit) return SendMessageA(s->edit, msg, wParam, lParam);
       if (wParam == 0 || lParam == 0) return 0;
       std::string t = CurSel(s) >= 0 ? ItemText(s, CurSel(s)) : std::string();
       size_t n = SnapBack(t, std::min<size_t>(wParam - 1, t.size()));
@@ -354,27 +483,40 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(n);
     }
     case WM_GETTEXTLENGTH:
+      if (s->edit) return SendMessageA(s->edit, msg, wParam, lParam);
       return CurSel(s) >= 0 ? static_cast<LRESULT>(ItemText(s, CurSel(s)).size()) : 0;
     case WM_ENABLE:
+      if (s->edit) EnableWindow(s->edit, static_cast<BOOL>(wParam));
       InvalidateRect(h, nullptr, FALSE);
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_SETFOCUS:
+      if (!s->edit) return OnFocus(h, s, true);
+      SetFocus(s->edit);
+      SendMessageA(s->edit, EM_SETSEL, 0, -1);
+      return 0;
     case WM_KILLFOCUS:
-      s->focus = msg == WM_SETFOCUS;
-      if (!s->focus) Close(h, s, false);
-      InvalidateRect(h, nullptr, FALSE);
-      NotifyParent(h, s->focus ? CBN_SETFOCUS : CBN_KILLFOCUS);
+      if (!s->edit) return OnFocus(h, s, false);
+      if (reinterpret_cast<HWND>(wParam) != s->edit && reinterpret_cast<HWND>(wParam) != s->list && s->focus)
+        OnEditCommand(h, s, EN_KILLFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (GetFocus() != h) SetFocus(h);
+    case WM_LBUTTONDBLCLK: {
+      // A drop-down combo opens from its button only; the rest of its field belongs to the edit.
+      const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      const RECT button = ButtonRect(h);
+      if (s->edit && !s->dropped && !PtInRect(&button, pt)) {
+        SetFocus(s->edit);
+        return 0;
+      }
+      if (GetFocus() != h && GetFocus() != s->edit) SetFocus(h);
       if (s->dropped)
         Close(h, s, false);
       else
         Drop(h, s);
       return 0;
+    }
     case WM_MOUSEWHEEL:
       if (!s->dropped) Step(h, s, CurSel(s) + (GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -1 : 1));
       return 0;

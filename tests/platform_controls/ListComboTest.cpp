@@ -80,6 +80,86 @@ TEST_F(ComboTest, ChoosingFromTheDropDownByMouseAndKeyboard) {
   EXPECT_FALSE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
 }
 
+TEST_F(ComboTest, DropDownComboTakesTypedTextInItsField) {
+  HWND c = Make(WC_COMBOBOX, "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 20, 20, 160, 200, 501);
+  for (const char* n : {"alpha", "beta", "gamma"})
+    SendMessageA(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
+  HWND edit = GetDlgItem(c, 1001);
+  ASSERT_NE(edit, nullptr);
+  auto editSel = [c] {
+    DWORD a = 0, b = 0;
+    const LRESULT r =
+        SendMessageA(c, CB_GETEDITSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    EXPECT_EQ(r, MAKELONG(a, b));
+    return std::make_pair(a, b);
+  };
+
+  // A click on the field focuses the edit without opening the list.
+  RECT wr;
+  GetWindowRect(c, &wr);
+  Click(POINT{wr.left + 10, (wr.top + wr.bottom) / 2});
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_FALSE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(CountCommand(c, CBN_SETFOCUS), 1);
+  Type("be");
+  EXPECT_EQ(Text(c), "be");
+  EXPECT_EQ(SendMessageA(c, WM_GETTEXTLENGTH, 0, 0), 2);
+  const std::vector<int> typed = Commands(c);
+  EXPECT_EQ(std::vector<int>(typed.end() - 4, typed.end()),
+            (std::vector<int>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}));
+  EXPECT_EQ(editSel(), std::make_pair(DWORD{2}, DWORD{2}));
+  EXPECT_EQ(SendMessageA(c, CB_SETEDITSEL, 0, MAKELPARAM(0, 1)), TRUE);
+  Type("x");
+  EXPECT_EQ(Text(c), "xe");
+  SendMessageA(c, CB_SETEDITSEL, 0, MAKELPARAM(1, 0xFFFF));
+  EXPECT_EQ(editSel(), std::make_pair(DWORD{1}, DWORD{2}));
+
+  // Escape from the open list keeps the typed text; the program's text sends no edit notices.
+  Key(VK_F4);
+  ASSERT_TRUE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(Text(c), "xe");
+  const int changes = CountCommand(c, CBN_EDITCHANGE);
+  SetWindowTextA(c, "bet");
+  EXPECT_EQ(Text(c), "bet");
+
+  // The list opens on the item the text begins, and choosing puts the item's text in the field.
+  Key(VK_F4);
+  EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), 1);
+  Key(VK_RETURN);
+  EXPECT_EQ(Text(c), "beta");
+  EXPECT_EQ(editSel(), std::make_pair(DWORD{0}, DWORD{4}));
+  Key(VK_DOWN);
+  EXPECT_EQ(Text(c), "gamma");
+  EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), 2);
+  SendMessageA(c, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(Text(c), "alpha");
+  Click(POINT{wr.right - 5, (wr.top + wr.bottom) / 2});  // the button opens the list
+  ASSERT_TRUE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+  const int itemH = static_cast<int>(SendMessageA(c, CB_GETITEMHEIGHT, 0, 0));
+  GetWindowRect(c, &wr);
+  Click(POINT{wr.left + 20, wr.bottom + 2 * itemH + itemH / 2 + 1});
+  EXPECT_EQ(Text(c), "gamma");
+  SendMessageA(c, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_EQ(Text(c), "");
+  EXPECT_EQ(CountCommand(c, CBN_EDITCHANGE), changes);
+  EXPECT_EQ(CountCommand(c, CBN_KILLFOCUS), 0);
+  SetFocus(parent);
+  EXPECT_EQ(CountCommand(c, CBN_KILLFOCUS), 1);
+  EXPECT_EQ(CountCommand(c, CBN_SETFOCUS), 1) << "focus moving between the field and the list stays inside";
+  SendMessageA(c, CB_SETCURSEL, 1, 0);
+  SetFocus(c);  // as a dialog does: the field takes the focus with its whole text selected
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(editSel(), std::make_pair(DWORD{0}, DWORD{4}));
+
+  // Without an edit field the field messages fail.
+  HWND list = MakeCombo(CBS_HASSTRINGS);
+  EXPECT_EQ(GetDlgItem(list, 1001), nullptr);
+  EXPECT_EQ(SendMessageA(list, CB_GETEDITSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageA(list, CB_SETEDITSEL, 0, 0), CB_ERR);
+}
+
 TEST_F(ComboTest, OwnerDrawnComboIsMeasuredAndDrawnByTheParent) {
   HWND c = MakeCombo(CBS_OWNERDRAWFIXED | CBS_HASSTRINGS);
   SendMessageA(c, CB_SETITEMDATA, 0, 1234);
