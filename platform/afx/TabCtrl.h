@@ -16,16 +16,21 @@ class PLATFORM_API CTabCtrl : public CWnd {
     return reinterpret_cast<HIMAGELIST>(
         SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list ? list->m_hImageList : nullptr)));
   }
-  HIMAGELIST GetImageListHandle() const { return reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST)); }
+  HIMAGELIST GetImageListHandle() const {
+    return reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST));
+  }
   int GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
   BOOL GetItem(int item, TCITEMA* record) const {
-    return static_cast<BOOL>(SendMessage(TCM_GETITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(record)));
+    return static_cast<BOOL>(
+        SendMessage(TCM_GETITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(record)));
   }
   BOOL SetItem(int item, TCITEMA* record) {
-    return static_cast<BOOL>(SendMessage(TCM_SETITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(record)));
+    return static_cast<BOOL>(
+        SendMessage(TCM_SETITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(record)));
   }
   int InsertItem(int item, TCITEMA* record) {
-    return static_cast<int>(SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(record)));
+    return static_cast<int>(
+        SendMessage(TCM_INSERTITEMA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(record)));
   }
   int InsertItem(int item, LPCSTR text, int image = -1) {
     TCITEMA record{};
@@ -34,10 +39,13 @@ class PLATFORM_API CTabCtrl : public CWnd {
     record.iImage = image;
     return InsertItem(item, &record);
   }
-  BOOL DeleteItem(int item) { return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(item))); }
+  BOOL DeleteItem(int item) {
+    return static_cast<BOOL>(SendMessage(TCM_DELETEITEM, static_cast<WPARAM>(item)));
+  }
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
   BOOL GetItemRect(int item, LPRECT rect) const {
-    return static_cast<BOOL>(SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
+    return static_cast<BOOL>(
+        SendMessage(TCM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)));
   }
   int GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
   int SetCurSel(int item) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(item))); }
@@ -50,7 +58,8 @@ class PLATFORM_API CTabCtrl : public CWnd {
     SendMessage(TCM_ADJUSTRECT, static_cast<WPARAM>(larger), reinterpret_cast<LPARAM>(rect));
   }
   CSize SetItemSize(CSize size) {
-    LRESULT old = SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
+    LRESULT old =
+        SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
     return CSize(LOWORD(old), HIWORD(old));
   }
   int SetMinTabWidth(int width) { return static_cast<int>(SendMessage(TCM_SETMINTABWIDTH, 0, width)); }

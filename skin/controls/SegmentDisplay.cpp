@@ -11,8 +11,18 @@ struct Glyph {
   int code;
 };
 
-const Glyph kGlyphs[] = {{'0', 252}, {'1', 96},  {'2', 218}, {'3', 242}, {'4', 102}, {'5', 182}, {'6', 190},
-                         {'7', 224}, {'8', 254}, {'9', 246}, {'-', 2},   {'.', CSegmentDisplay::kPoint},
+const Glyph kGlyphs[] = {{'0', 252},
+                         {'1', 96},
+                         {'2', 218},
+                         {'3', 242},
+                         {'4', 102},
+                         {'5', 182},
+                         {'6', 190},
+                         {'7', 224},
+                         {'8', 254},
+                         {'9', 246},
+                         {'-', 2},
+                         {'.', CSegmentDisplay::kPoint},
                          {':', CSegmentDisplay::kColon}};
 
 COLORREF OrSystem(COLORREF color, int index) {
@@ -120,8 +130,9 @@ void CSegmentDisplay::DrawGlyph(CDC* dc, int code, int x) {
   if (code == 0) return;
   COLORREF colour = m_crSegment;
   if (code == kGhost)
-    colour = m_bCustomGhost ? m_crGhost
-                            : RGB(GetRValue(m_crSegment) / 3, GetGValue(m_crSegment) / 3, GetBValue(m_crSegment) / 3);
+    colour = m_bCustomGhost
+                 ? m_crGhost
+                 : RGB(GetRValue(m_crSegment) / 3, GetGValue(m_crSegment) / 3, GetBValue(m_crSegment) / 3);
   HPEN pen = CreatePen(PS_SOLID, m_nPenWidth, colour);
   HGDIOBJ old = SelectObject(*dc, pen);
   const int L = m_nSegLength, T = m_nSegThickness;

@@ -72,10 +72,12 @@ struct StripeLine {
   int k;
   CSkinProgress::Shade shade;
 };
-const StripeLine kHorizontalStripe[] = {{1, S::kDark2}, {2, S::kDark1}, {10, S::kDark1}, {3, S::kBase}, {9, S::kBase},
-                                        {4, S::kLight1}, {8, S::kLight1}, {5, S::kLight2}, {7, S::kLight2}};
-const StripeLine kVerticalStripe[] = {{0, S::kDark2}, {1, S::kDark1}, {9, S::kDark1}, {2, S::kBase}, {8, S::kBase},
-                                      {3, S::kLight1}, {7, S::kLight1}, {4, S::kLight2}, {6, S::kLight2}};
+const StripeLine kHorizontalStripe[] = {{1, S::kDark2},  {2, S::kDark1},  {10, S::kDark1},
+                                        {3, S::kBase},   {9, S::kBase},   {4, S::kLight1},
+                                        {8, S::kLight1}, {5, S::kLight2}, {7, S::kLight2}};
+const StripeLine kVerticalStripe[] = {{0, S::kDark2},  {1, S::kDark1},  {9, S::kDark1},
+                                      {2, S::kBase},   {8, S::kBase},   {3, S::kLight1},
+                                      {7, S::kLight1}, {4, S::kLight2}, {6, S::kLight2}};
 
 POINT Resolve(const EdgePoint& p, const CRect& r) {
   return {(p.fromRight ? r.right : r.left) + p.dx, (p.fromBottom ? r.bottom : r.top) + p.dy};

@@ -244,7 +244,8 @@ void CSkinSlider::DrawChannelLines(HDC dc, const CRect& c, bool vertical) {
   HPEN highlight = m_Palette.pens[Palette::kHighlight];
   if (!m_bNoChannelLines) {
     int gap = c.Height() / (kChannelLines + 1);
-    for (int k = 1; k <= kChannelLines; ++k) Path(dc, highlight, {{c.left, c.top + k * gap}, {c.right, c.top + k * gap}});
+    for (int k = 1; k <= kChannelLines; ++k)
+      Path(dc, highlight, {{c.left, c.top + k * gap}, {c.right, c.top + k * gap}});
     return;
   }
   if (GetSkinHost() != SkinHost::Telqua) return;
@@ -305,8 +306,15 @@ CRect CSkinSlider::DrawUprightThumb(HDC dc, const CRect& rc, const Palette& p, H
   COLORREF frameColour = GetSysColor(COLOR_WINDOWFRAME);
   if (GetStyle() & TBS_TOP) {
     Path(dc, frame,
-         {{l, t + h2 - 1}, {l, b - 2}, {l + 1, b - 1}, {r - 2, b - 1}, {r - 1, b - 2}, {r - 1, t + h2 - 1},
-          {r - h2, t}, {l + h2 - 1, t}, {l, t + h2 - 1}});
+         {{l, t + h2 - 1},
+          {l, b - 2},
+          {l + 1, b - 1},
+          {r - 2, b - 1},
+          {r - 1, b - 2},
+          {r - 1, t + h2 - 1},
+          {r - h2, t},
+          {l + h2 - 1, t},
+          {l, t + h2 - 1}});
     FloodFill(dc, l + h2, t + h2, frameColour);
     if (w > 5) {
       Path(dc, pens[Palette::kLight1], {{l + 1, t + h2}, {l + 1, b - 2}});
@@ -317,7 +325,13 @@ CRect CSkinSlider::DrawUprightThumb(HDC dc, const CRect& rc, const Palette& p, H
     return CRect(l + 1, t + 2, r - 1, b);
   }
   Path(dc, frame,
-       {{l, t + 1}, {l, b - h2}, {l + h2 - 1, b - 1}, {r - h2, b - 1}, {r - 1, b - h2}, {r - 1, t + 1}, {r - 2, t},
+       {{l, t + 1},
+        {l, b - h2},
+        {l + h2 - 1, b - 1},
+        {r - h2, b - 1},
+        {r - 1, b - h2},
+        {r - 1, t + 1},
+        {r - 2, t},
         {l, t}});
   FloodFill(dc, l + h2, t + h2, frameColour);
   if (w > 5) {
@@ -339,17 +353,31 @@ CRect CSkinSlider::DrawLyingThumb(HDC dc, const CRect& rc, const Palette& p, HPE
   COLORREF frameColour = GetSysColor(COLOR_WINDOWFRAME);
   if (GetStyle() & TBS_TOP) {
     Path(dc, frame,
-         {{l + h2 - 1, t}, {l, t + h2 - 1}, {l, b - h2}, {l + h2 - 1, b - 1}, {r - 2, b - 1}, {r - 1, b - 2},
-          {r - 1, t + 1}, {r - 2, t}, {l + h2 - 2, t}});
+         {{l + h2 - 1, t},
+          {l, t + h2 - 1},
+          {l, b - h2},
+          {l + h2 - 1, b - 1},
+          {r - 2, b - 1},
+          {r - 1, b - 2},
+          {r - 1, t + 1},
+          {r - 2, t},
+          {l + h2 - 2, t}});
     FloodFill(dc, l + h2, t + h2, frameColour);
     Path(dc, pens[Palette::kLight2], {{l + 1, t + h2 - 1}, {l + h2, t}});
     Path(dc, pens[Palette::kLight1], {{l + 1, t + h2 + 1}, {l + 1, t + h2 - 1}});
     Path(dc, pens[Palette::kLight1], {{l + h2, t + 1}, {r - 2, t + 1}});
-    Path(dc, pens[Palette::kDark1], {{l + 2, b - h2 + 1}, {l + h2 - 1, b - 2}, {r - 2, b - 2}, {r - 2, t + 1}});
+    Path(dc, pens[Palette::kDark1],
+         {{l + 2, b - h2 + 1}, {l + h2 - 1, b - 2}, {r - 2, b - 2}, {r - 2, t + 1}});
     return CRect(l + 2, t + 1, r, b);
   }
   Path(dc, frame,
-       {{l, t + 1}, {l, b - 2}, {l + 1, b - 1}, {r - h2, b - 1}, {r - 1, b - h2}, {r - 1, t + h2 - 1}, {r - h2, t},
+       {{l, t + 1},
+        {l, b - 2},
+        {l + 1, b - 1},
+        {r - h2, b - 1},
+        {r - 1, b - h2},
+        {r - 1, t + h2 - 1},
+        {r - h2, t},
         {l, t}});
   FloodFill(dc, l + h2, t + h2, frameColour);
   Path(dc, pens[Palette::kLight1], {{l + 1, b - 2}, {l + 1, t + 1}, {r - h2 + 1, t + 1}});

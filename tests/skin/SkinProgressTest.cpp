@@ -27,17 +27,25 @@ COLORREF Expected(const Shades& s, Kind k) {
   COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
   auto half = [](int a, int b) { return a + (b - a - ((b - a) & 1)) / 2; };  // floor of half the step
   switch (k) {
-    case kBase: return s.base;
-    case kL1: return s.light1;
-    case kL2: return s.light2;
-    case kL3: return s.light3;
-    case kD1: return s.dark1;
-    case kD2: return s.dark2;
-    case kFace: return GetSysColor(COLOR_BTNFACE);
+    case kBase:
+      return s.base;
+    case kL1:
+      return s.light1;
+    case kL2:
+      return s.light2;
+    case kL3:
+      return s.light3;
+    case kD1:
+      return s.dark1;
+    case kD2:
+      return s.dark2;
+    case kFace:
+      return GetSysColor(COLOR_BTNFACE);
     case kBlend:
       return RGB(half(GetRValue(shadow), GetRValue(dark)), half(GetGValue(shadow), GetGValue(dark)),
                  half(GetBValue(shadow), GetBValue(dark)));
-    default: return shadow;
+    default:
+      return shadow;
   }
 }
 
@@ -58,7 +66,8 @@ class SkinProgressTest : public HostTest {
   }
   void ExpectSpots(const Shades& s, const std::vector<Spot>& spots) {
     for (const Spot& p : spots)
-      EXPECT_EQ(Pixel(bar_, p.x, p.y), Expected(s, p.kind)) << "at " << p.x << "," << p.y << " kind " << p.kind;
+      EXPECT_EQ(Pixel(bar_, p.x, p.y), Expected(s, p.kind))
+          << "at " << p.x << "," << p.y << " kind " << p.kind;
   }
   CSkinProgress bar_;
 };
@@ -69,11 +78,11 @@ TEST_F(SkinProgressTest, FullHorizontalBarFollowsThePenRecipe) {
   bar_.SetColor(kMixed.base);
   EXPECT_EQ(bar_.GetColor(), kMixed.base);
   ExpectSpots(kMixed, {
-                          {0, 10, kBase},   {1, 0, kBase},   {50, 0, kD1},   {50, 1, kBase},  {98, 1, kBase},
-                          {50, 2, kL1},     {50, 3, kL2},    {50, 10, kL3},  {50, 15, kL2},   {50, 16, kL1},
-                          {50, 17, kBase},  {50, 18, kD1},   {50, 19, kD2},  {99, 10, kD2},   {98, 10, kD1},
-                          {97, 10, kL2},    {1, 1, kL1},     {1, 2, kL2},    {1, 16, kL2},    {1, 17, kL1},
-                          {1, 18, kBase},   {1, 19, kD1},    {99, 0, kD1},
+                          {0, 10, kBase},  {1, 0, kBase}, {50, 0, kD1},  {50, 1, kBase}, {98, 1, kBase},
+                          {50, 2, kL1},    {50, 3, kL2},  {50, 10, kL3}, {50, 15, kL2},  {50, 16, kL1},
+                          {50, 17, kBase}, {50, 18, kD1}, {50, 19, kD2}, {99, 10, kD2},  {98, 10, kD1},
+                          {97, 10, kL2},   {1, 1, kL1},   {1, 2, kL2},   {1, 16, kL2},   {1, 17, kL1},
+                          {1, 18, kBase},  {1, 19, kD1},  {99, 0, kD1},
                       });
 }
 
@@ -83,15 +92,16 @@ TEST_F(SkinProgressTest, ShadesStopAtTheChannelLimits) {
   Set(0, 100, 100);
   for (const Shades& s : cases) {
     bar_.SetColor(s.base);
-    ExpectSpots(s, {{50, 2, kL1}, {50, 3, kL2}, {50, 10, kL3}, {50, 17, kBase}, {50, 18, kD1}, {50, 19, kD2}});
+    ExpectSpots(s,
+                {{50, 2, kL1}, {50, 3, kL2}, {50, 10, kL3}, {50, 17, kBase}, {50, 18, kD1}, {50, 19, kD2}});
   }
 }
 
 TEST_F(SkinProgressTest, BarLengthFollowsThePositionInItsRange) {
   const struct {
     int lower, upper, pos, extent;
-  } cases[] = {{0, 100, 0, 0}, {0, 200, 50, 25}, {0, 100, 100, 100}, {-50, 50, 0, 50}, {0, 3, 1, 33},
-               {7, 7, 7, 0}};
+  } cases[] = {{0, 100, 0, 0},   {0, 200, 50, 25}, {0, 100, 100, 100},
+               {-50, 50, 0, 50}, {0, 3, 1, 33},    {7, 7, 7, 0}};
   Make(100, 20);
   bar_.SetColor(kMixed.base);
   for (const auto& c : cases) {
@@ -118,14 +128,28 @@ TEST_F(SkinProgressTest, VerticalBarsRiseFromTheBottom) {
   bar_.SetColor(kMixed.base);
   Set(0, 60, 60);
   ExpectSpots(kMixed, {
-                          {10, 0, kBase},  {0, 30, kD1},   {1, 30, kBase},  {2, 30, kL1},   {3, 30, kL2},
-                          {10, 30, kL3},   {15, 30, kL2},  {16, 30, kL1},   {17, 30, kBase}, {18, 30, kD1},
-                          {19, 30, kD2},   {10, 59, kD2},  {10, 58, kD1},   {1, 1, kL1},    {19, 1, kD1},
-                          {18, 1, kBase},  {0, 1, kBase},
+                          {10, 0, kBase},
+                          {0, 30, kD1},
+                          {1, 30, kBase},
+                          {2, 30, kL1},
+                          {3, 30, kL2},
+                          {10, 30, kL3},
+                          {15, 30, kL2},
+                          {16, 30, kL1},
+                          {17, 30, kBase},
+                          {18, 30, kD1},
+                          {19, 30, kD2},
+                          {10, 59, kD2},
+                          {10, 58, kD1},
+                          {1, 1, kL1},
+                          {19, 1, kD1},
+                          {18, 1, kBase},
+                          {0, 1, kBase},
                       });
   // Three pixels high: a plain block outlined in the first dark shade.
   Set(0, 60, 3);
-  ExpectSpots(kMixed, {{10, 58, kBase}, {0, 58, kD1}, {19, 58, kD1}, {10, 57, kD1}, {10, 59, kD1}, {10, 56, kFace}});
+  ExpectSpots(kMixed,
+              {{10, 58, kBase}, {0, 58, kD1}, {19, 58, kD1}, {10, 57, kD1}, {10, 59, kD1}, {10, 56, kFace}});
 }
 
 // The phase of the stripes read back from the top row: the darkest line starts one pixel after it.
@@ -143,9 +167,9 @@ TEST_F(SkinProgressTest, AnimatedStripesRunThroughTheWholeBar) {
   EXPECT_TRUE(bar_.IsAnimated());
   // Phase 0: on row y the stripe's line k lies at x = k + y (mod 20).
   const std::vector<Spot> phase0 = {
-      {1, 0, kD2},  {2, 0, kD1},  {3, 0, kBase}, {4, 0, kL1},  {5, 0, kL2},  {6, 0, kL3},  {7, 0, kL2},
-      {8, 0, kL1},  {9, 0, kBase}, {10, 0, kD1}, {11, 0, kL3}, {21, 0, kD2}, {6, 5, kD2},  {80, 19, kD2},
-      {81, 10, kL3}, {99, 19, kL3},
+      {1, 0, kD2}, {2, 0, kD1},   {3, 0, kBase}, {4, 0, kL1},   {5, 0, kL2},  {6, 0, kL3},
+      {7, 0, kL2}, {8, 0, kL1},   {9, 0, kBase}, {10, 0, kD1},  {11, 0, kL3}, {21, 0, kD2},
+      {6, 5, kD2}, {80, 19, kD2}, {81, 10, kL3}, {99, 19, kL3},
   };
   HDC dc = GetDC(bar_);
   for (const Spot& p : phase0)
@@ -168,9 +192,40 @@ TEST_F(SkinProgressTest, VerticalStripesClimbDiagonally) {
   bar_.SetColor(kMixed.base);
   bar_.SetAnimated(TRUE);
   // Phase 0: the line k of a stripe passes (x, y) where y - x = k (mod 20).
-  ExpectSpots(kMixed, {{0, 0, kD2}, {0, 1, kD1}, {0, 2, kBase}, {0, 3, kL1}, {0, 4, kL2}, {0, 5, kL3},
-                       {0, 9, kD1}, {0, 10, kL3}, {5, 25, kD2}, {10, 13, kL1}});
+  ExpectSpots(kMixed, {{0, 0, kD2},
+                       {0, 1, kD1},
+                       {0, 2, kBase},
+                       {0, 3, kL1},
+                       {0, 4, kL2},
+                       {0, 5, kL3},
+                       {0, 9, kD1},
+                       {0, 10, kL3},
+                       {5, 25, kD2},
+                       {10, 13, kL1}});
   bar_.SetAnimated(FALSE);
+}
+
+TEST_F(SkinProgressTest, EmptyControlsPaintWithoutFault) {
+  const struct {
+    int w, h;
+    DWORD style;
+    BOOL animated;
+  } cases[] = {{0, 0, 0, FALSE}, {0, 20, 0, TRUE}, {30, 0, PBS_VERTICAL, FALSE}, {1, 1, PBS_VERTICAL, TRUE}};
+  for (const auto& c : cases) {
+    CSkinProgress bar;
+    ASSERT_TRUE(bar.Create(WS_VISIBLE | c.style, CRect(10, 10, 10 + c.w, 10 + c.h), &host_, 7));
+    bar.SetPos(50);
+    bar.SetAnimated(c.animated);
+    UpdateWindow(host_);
+    skintest::Pump();
+    bar.SetAnimated(FALSE);
+    bar.DestroyWindow();
+  }
+  // A bar smaller than its recipe still draws the strokes that fit.
+  Make(4, 4);
+  bar_.SetColor(kMixed.base);
+  Set(0, 10, 10);
+  EXPECT_EQ(Pixel(bar_, 0, 0), kMixed.base);
 }
 
 TEST_F(SkinProgressTest, GalleryPicture) {

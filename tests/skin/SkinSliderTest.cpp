@@ -49,25 +49,40 @@ constexpr COLORREF kSelection = RGB(250, 250, 20);
 
 COLORREF Floor2(COLORREF a, COLORREF b) {
   auto half = [](int x, int y) { return x + (y - x - ((y - x) & 1)) / 2; };
-  return RGB(half(GetRValue(a), GetRValue(b)), half(GetGValue(a), GetGValue(b)), half(GetBValue(a), GetBValue(b)));
+  return RGB(half(GetRValue(a), GetRValue(b)), half(GetGValue(a), GetGValue(b)),
+             half(GetBValue(a), GetBValue(b)));
 }
 
 COLORREF Expected(Kind k, const ThumbShades& s = kThumbShades) {
   switch (k) {
-    case kThumb: return s.thumb;
-    case kL1: return s.light1;
-    case kL2: return s.light2;
-    case kD1: return s.dark1;
-    case kD2: return s.dark2;
-    case kFrame: return GetSysColor(COLOR_WINDOWFRAME);
-    case kFill: return kChannel;
-    case kSel: return kSelection;
-    case kB1: return Floor2(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW));
-    case kB2: return Floor2(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW));
-    case kHigh: return GetSysColor(COLOR_BTNHIGHLIGHT);
-    case kHost: return kHostColour;
-    case kFace: return GetSysColor(COLOR_BTNFACE);
-    default: return RGB(0, 0, 0);
+    case kThumb:
+      return s.thumb;
+    case kL1:
+      return s.light1;
+    case kL2:
+      return s.light2;
+    case kD1:
+      return s.dark1;
+    case kD2:
+      return s.dark2;
+    case kFrame:
+      return GetSysColor(COLOR_WINDOWFRAME);
+    case kFill:
+      return kChannel;
+    case kSel:
+      return kSelection;
+    case kB1:
+      return Floor2(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW));
+    case kB2:
+      return Floor2(GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW));
+    case kHigh:
+      return GetSysColor(COLOR_BTNHIGHLIGHT);
+    case kHost:
+      return kHostColour;
+    case kFace:
+      return GetSysColor(COLOR_BTNFACE);
+    default:
+      return RGB(0, 0, 0);
   }
 }
 
@@ -81,8 +96,8 @@ class SkinSliderTest : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     static HBRUSH brush = CreateSolidBrush(kHostColour);
-    ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0, nullptr, brush), "", WS_CHILD | WS_VISIBLE, 0, 0, 420,
-                                 320, host_.m_hWnd, nullptr));
+    ASSERT_TRUE(parent_.CreateEx(0, AfxRegisterWndClass(0, nullptr, brush), "", WS_CHILD | WS_VISIBLE, 0, 0,
+                                 420, 320, host_.m_hWnd, nullptr));
     skintest::Pump();
   }
   void TearDown() override {
@@ -91,7 +106,8 @@ class SkinSliderTest : public HostTest {
     HostTest::TearDown();
   }
   CSkinSlider& Make(DWORD style, int w, int h) {
-    EXPECT_TRUE(slider_.Create(WS_VISIBLE | TBS_NOTICKS | style, CRect(20, 20, 20 + w, 20 + h), &parent_, 1009));
+    EXPECT_TRUE(
+        slider_.Create(WS_VISIBLE | TBS_NOTICKS | style, CRect(20, 20, 20 + w, 20 + h), &parent_, 1009));
     slider_.SetRange(0, 100, TRUE);
     slider_.SetChannelColor(kChannel);
     slider_.SetSelectionColor(kSelection);
@@ -133,30 +149,106 @@ struct ThumbCase {
 
 // Every thumb is 11 pixels across its slider (half width 5).
 const ThumbCase kThumbCases[] = {
-    {"upright pointing down", 0, 200, 32,
-     {{0, 10, kFrame}, {10, 10, kFrame}, {5, 0, kFrame}, {5, -1, kFrame}, {1, 1, kL2}, {5, 1, kL1}, {1, 10, kL1},
-      {9, 10, kD1}, {5, -2, kD1}, {7, -3, kD2}, {5, -5, kThumb}},
-     {{2, 10, kL1}, {3, 10, kD2}, {4, 10, kL1}, {5, 10, kD2}, {6, 10, kL1}, {7, 10, kD2}, {8, 10, kL1},
-      {2, 4, kL2}, {8, 4, kL2}}},
-    {"upright pointing up", TBS_TOP, 200, 32,
-     {{0, 10, kFrame}, {10, 10, kFrame}, {5, 0, kFrame}, {5, -1, kFrame}, {1, 10, kL1}, {9, 10, kD1},
-      {5, -2, kD1}, {5, 1, kL1}, {3, 2, kL2}, {8, 3, kD1}, {5, -3, kThumb}},
+    {"upright pointing down",
+     0,
+     200,
+     32,
+     {{0, 10, kFrame},
+      {10, 10, kFrame},
+      {5, 0, kFrame},
+      {5, -1, kFrame},
+      {1, 1, kL2},
+      {5, 1, kL1},
+      {1, 10, kL1},
+      {9, 10, kD1},
+      {5, -2, kD1},
+      {7, -3, kD2},
+      {5, -5, kThumb}},
+     {{2, 10, kL1},
+      {3, 10, kD2},
+      {4, 10, kL1},
+      {5, 10, kD2},
+      {6, 10, kL1},
+      {7, 10, kD2},
+      {8, 10, kL1},
+      {2, 4, kL2},
+      {8, 4, kL2}}},
+    {"upright pointing up",
+     TBS_TOP,
+     200,
+     32,
+     {{0, 10, kFrame},
+      {10, 10, kFrame},
+      {5, 0, kFrame},
+      {5, -1, kFrame},
+      {1, 10, kL1},
+      {9, 10, kD1},
+      {5, -2, kD1},
+      {5, 1, kL1},
+      {3, 2, kL2},
+      {8, 3, kD1},
+      {5, -3, kThumb}},
      {{2, 12, kL1}, {3, 12, kD2}, {8, 12, kL1}, {2, 6, kL2}, {8, 6, kL2}}},
-    {"upright box", TBS_BOTH, 200, 32,
-     {{0, 10, kFrame}, {10, 10, kFrame}, {1, 10, kL1}, {9, 10, kD1}, {1, 1, kL2}, {9, 1, kThumb},
-      {9, -2, kD2}, {1, -2, kThumb}, {5, 1, kL1}, {5, -2, kD1}},
+    {"upright box",
+     TBS_BOTH,
+     200,
+     32,
+     {{0, 10, kFrame},
+      {10, 10, kFrame},
+      {1, 10, kL1},
+      {9, 10, kD1},
+      {1, 1, kL2},
+      {9, 1, kThumb},
+      {9, -2, kD2},
+      {1, -2, kThumb},
+      {5, 1, kL1},
+      {5, -2, kD1}},
      {{2, 10, kL1}, {3, 10, kD2}, {5, 10, kD2}, {8, 10, kL1}, {2, 5, kL2}}},
-    {"lying pointing right", TBS_VERT, 40, 200,
-     {{0, 5, kFrame}, {10, 0, kFrame}, {10, 10, kFrame}, {-1, 5, kFrame}, {1, 5, kL1}, {1, 1, kL2},
-      {10, 1, kL1}, {10, 9, kD1}, {-2, 5, kD1}, {-3, 7, kD2}, {17, 5, kThumb}, {3, 5, kThumb}},
+    {"lying pointing right",
+     TBS_VERT,
+     40,
+     200,
+     {{0, 5, kFrame},
+      {10, 0, kFrame},
+      {10, 10, kFrame},
+      {-1, 5, kFrame},
+      {1, 5, kL1},
+      {1, 1, kL2},
+      {10, 1, kL1},
+      {10, 9, kD1},
+      {-2, 5, kD1},
+      {-3, 7, kD2},
+      {17, 5, kThumb},
+      {3, 5, kThumb}},
      {{10, 2, kL1}, {10, 3, kD2}, {10, 8, kL1}, {4, 4, kL2}, {4, 8, kL2}}},
-    {"lying pointing left", TBS_VERT | TBS_LEFT, 40, 200,
-     {{0, 5, kFrame}, {10, 0, kFrame}, {10, 10, kFrame}, {-1, 5, kFrame}, {10, 1, kL1}, {10, 9, kD1},
-      {-2, 5, kD1}, {1, 5, kL1}, {2, 3, kL2}, {4, 5, kThumb}},
+    {"lying pointing left",
+     TBS_VERT | TBS_LEFT,
+     40,
+     200,
+     {{0, 5, kFrame},
+      {10, 0, kFrame},
+      {10, 10, kFrame},
+      {-1, 5, kFrame},
+      {10, 1, kL1},
+      {10, 9, kD1},
+      {-2, 5, kD1},
+      {1, 5, kL1},
+      {2, 3, kL2},
+      {4, 5, kThumb}},
      {{10, 2, kL1}, {10, 3, kD2}, {10, 8, kL1}, {6, 4, kL2}}},
-    {"lying box", TBS_VERT | TBS_BOTH, 40, 200,
-     {{0, 5, kFrame}, {1, 5, kL1}, {-2, 5, kD1}, {10, 1, kL1}, {10, 9, kD1}, {1, 1, kL2}, {-2, 1, kThumb},
-      {-2, 9, kD2}, {1, 9, kThumb}},
+    {"lying box",
+     TBS_VERT | TBS_BOTH,
+     40,
+     200,
+     {{0, 5, kFrame},
+      {1, 5, kL1},
+      {-2, 5, kD1},
+      {10, 1, kL1},
+      {10, 9, kD1},
+      {1, 1, kL2},
+      {-2, 1, kThumb},
+      {-2, 9, kD2},
+      {1, 9, kThumb}},
      {{10, 2, kL1}, {10, 3, kD2}, {5, 2, kL2}}},
 };
 
@@ -200,15 +292,51 @@ TEST_F(SkinSliderTest, ChannelSelectionAndCrossLines) {
     int selStart, selEnd;
     std::vector<Spot> spots;
   } cases[] = {
-      {"plain", false, false, false, 20, 60,
-       {{13, 30, kFill}, {10, 30, kB1}, {17, 30, kB1}, {9, 30, kB2}, {18, 30, kHigh}, {13, 33, kHigh},
-        {9, 33, kHigh}, {13, 45, kFill}, {11, 46, kSel}, {16, 116, kSel}, {13, 117, kFill}, {10, 50, kB1},
-        {13, 59, kHigh}, {13, 163, kHigh}, {0, 0, kHost}, {30, 100, kHost}, {2, 190, kHost}}},
-      {"no cross lines", true, false, false, 20, 60,
+      {"plain",
+       false,
+       false,
+       false,
+       20,
+       60,
+       {{13, 30, kFill},
+        {10, 30, kB1},
+        {17, 30, kB1},
+        {9, 30, kB2},
+        {18, 30, kHigh},
+        {13, 33, kHigh},
+        {9, 33, kHigh},
+        {13, 45, kFill},
+        {11, 46, kSel},
+        {16, 116, kSel},
+        {13, 117, kFill},
+        {10, 50, kB1},
+        {13, 59, kHigh},
+        {13, 163, kHigh},
+        {0, 0, kHost},
+        {30, 100, kHost},
+        {2, 190, kHost}}},
+      {"no cross lines",
+       true,
+       false,
+       false,
+       20,
+       60,
        {{13, 33, kFill}, {13, 59, kSel}, {13, 53, kSel}, {13, 54, kSel}}},
-      {"dividers in the effects library", true, false, true, 20, 60,
-       {{13, 33, kFill}, {13, 53, kHigh}, {13, 54, kBlack}, {9, 53, kB2}, {13, 99, kHigh}, {13, 100, kBlack},
-        {13, 145, kHigh}, {13, 146, kBlack}, {13, 59, kSel}}},
+      {"dividers in the effects library",
+       true,
+       false,
+       true,
+       20,
+       60,
+       {{13, 33, kFill},
+        {13, 53, kHigh},
+        {13, 54, kBlack},
+        {9, 53, kB2},
+        {13, 99, kHigh},
+        {13, 100, kBlack},
+        {13, 145, kHigh},
+        {13, 146, kBlack},
+        {13, 59, kSel}}},
       {"empty selection", false, false, false, 40, 40, {{13, 50, kFill}, {13, 33, kHigh}}},
       {"disabled", false, true, false, 20, 60, {{13, 30, kFace}, {13, 50, kSel}, {10, 30, kB1}}},
   };
@@ -270,12 +398,31 @@ TEST_F(SkinSliderTest, BackgroundIsKeptUntilDropped) {
   EXPECT_EQ(Pixel(slider_, 1, 1), kHostColour);
   static HBRUSH other = CreateSolidBrush(RGB(90, 20, 160));
   auto old = SetClassLongPtrA(parent_.m_hWnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(other));
-  RedrawWindow(parent_.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(parent_.m_hWnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   EXPECT_EQ(Pixel(slider_, 1, 1), kHostColour) << "the first capture stays";
   slider_.DropBackground();
-  RedrawWindow(parent_.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(parent_.m_hWnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   EXPECT_EQ(Pixel(slider_, 1, 1), RGB(90, 20, 160));
   SetClassLongPtrA(parent_.m_hWnd, GCLP_HBRBACKGROUND, static_cast<LONG_PTR>(old));
+}
+
+TEST_F(SkinSliderTest, EmptySlidersPaintWithoutFault) {
+  const struct {
+    int w, h;
+    DWORD style;
+  } cases[] = {{0, 0, 0}, {0, 40, TBS_VERT}, {3, 3, TBS_BOTH}, {200, 2, TBS_ENABLESELRANGE}};
+  for (const auto& c : cases) {
+    CSkinSlider slider;
+    ASSERT_TRUE(slider.Create(WS_VISIBLE | c.style, CRect(20, 20, 20 + c.w, 20 + c.h), &parent_, 9));
+    slider.SetRange(0, 10, TRUE);
+    slider.SetSelection(2, 8);
+    slider.SetThumbColor(RGB(1, 2, 3));
+    UpdateWindow(host_);
+    skintest::Pump();
+    slider.DestroyWindow();
+  }
 }
 
 TEST_F(SkinSliderTest, GalleryPicture) {
