@@ -286,8 +286,8 @@ void CBaseTabCtrl::PaintTab(HDC dc, int index, int selected) {
 
 void CBaseTabCtrl::PaintTabFace(HDC dc, RECT r, bool selected, HBITMAP bitmap) {
   if (bitmap == nullptr) {
-    SkinFillGradient(dc, selected ? m_crSelected : m_crNormal, r.left, r.top, r.right, r.bottom, m_nGradientStyle,
-                     SkinGradientVariant::TabCtrl);
+    SkinFillGradient(dc, selected ? m_crSelected : m_crNormal, r.left, r.top, r.right, r.bottom,
+                     m_nGradientStyle, SkinGradientVariant::TabCtrl);
     return;
   }
   BITMAP bm{};

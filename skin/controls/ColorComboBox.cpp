@@ -76,8 +76,8 @@ CString CColorComboBox::ItemText(int index) const {
 void CColorComboBox::PaintBackground(HDC dc, const RECT& r, COLORREF back) const {
   const int style = m_nGradientStyle;
   if (style >= 7) {
-    SkinFillGradient(dc, SkinLightenColor(SkinLightenColor(back, 51), 51), r.left, r.top, r.right, r.bottom, style,
-                     SkinGradientVariant::ColorComboBox);
+    SkinFillGradient(dc, SkinLightenColor(SkinLightenColor(back, 51), 51), r.left, r.top, r.right, r.bottom,
+                     style, SkinGradientVariant::ColorComboBox);
   } else if (style >= 1) {
     SkinDrawRaisedFrame(dc, back, r.left, r.top, r.right, r.bottom, kSkinRaisedStepWide);
   } else {
@@ -93,7 +93,8 @@ void CColorComboBox::PaintText(HDC dc, const RECT& r, const CString& text, COLOR
   RECT box = r;
   box.left += kTextInset;
   box.right -= kTextInset;
-  if (m_nTextEffect != kTextPlain) DrawTextIn(dc, text, box, m_nTextEffect == kTextDarkCopy ? kDarkCopy : kWhite);
+  if (m_nTextEffect != kTextPlain)
+    DrawTextIn(dc, text, box, m_nTextEffect == kTextDarkCopy ? kDarkCopy : kWhite);
   InflateRect(&box, 1, 1);
   DrawTextIn(dc, text, box, colour);
 }

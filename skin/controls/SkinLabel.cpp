@@ -135,7 +135,8 @@ CSkinLabel& CSkinLabel::SetCharHeight(int height) {
 CSkinLabel& CSkinLabel::SetSunkenEdge(BOOL sunken) {
   if (GetSafeHwnd() == nullptr) return *this;
   const DWORD ex = GetExStyle();
-  SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(sunken ? ex | WS_EX_STATICEDGE : ex & ~WS_EX_STATICEDGE));
+  SetWindowLongA(m_hWnd, GWL_EXSTYLE,
+                 static_cast<LONG>(sunken ? ex | WS_EX_STATICEDGE : ex & ~WS_EX_STATICEDGE));
   SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
   return *this;
 }
@@ -341,7 +342,8 @@ void CSkinLabel::PaintBitmap(HDC dc, const RECT& r) {
     const int down = Height(r) / m_nBackHeight + 1;
     for (int row = 0; row < down; ++row) {
       for (int column = 0; column < across; ++column) {
-        BitBlt(dc, column * m_nBackWidth, row * m_nBackHeight, m_nBackWidth, m_nBackHeight, source, 0, 0, SRCCOPY);
+        BitBlt(dc, column * m_nBackWidth, row * m_nBackHeight, m_nBackWidth, m_nBackHeight, source, 0, 0,
+               SRCCOPY);
       }
     }
   }

@@ -208,7 +208,8 @@ TEST_F(BaseTabCtrlTest, VerticalTabsWarnAtEverySwitchAndStillSwitch) {
   EXPECT_TRUE(tabs.ShowPage(1));
   EXPECT_FALSE(tabs.ShowPage(5));
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0], "CBaseTabCtrl属性页不支持纵向排列页标，请去掉TCS_VERTICAL属性设置以及相关风格设置代码代码");
+  EXPECT_EQ(boxes[0],
+            "CBaseTabCtrl属性页不支持纵向排列页标，请去掉TCS_VERTICAL属性设置以及相关风格设置代码代码");
   EXPECT_EQ(tabs.GetCurrentPage(), 1);
   EXPECT_TRUE(::IsWindowVisible(pages[1]));
   dlg.DestroyWindow();
@@ -237,10 +238,40 @@ TEST_F(BaseTabCtrlTest, TabFacesAreGradientsOfTheSelectedAndNormalColours) {
     // The page covers the selected face's last row.
     const CRect visible(sel.left, sel.top, sel.right, sel.bottom - 1);
     const std::vector<COLORREF> face = Gradient(sel, c.selected, c.style);
-    ExpectPainted(Area(visible), std::vector<COLORREF>(face.begin(), face.end() - sel.Width()), "selected", c.style);
+    ExpectPainted(Area(visible), std::vector<COLORREF>(face.begin(), face.end() - sel.Width()), "selected",
+                  c.style);
     const CRect normal = TabRect(1);
     ExpectPainted(Area(normal), Gradient(normal, c.normal, c.style), "normal", c.style);
   }
+  dlg.DestroyWindow();
+}
+
+TEST_F(BaseTabCtrlTest, ButtonTabsAreLineDrawn) {
+  OpenTabs(TCS_BUTTONS);
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(Append(i, ""));
+  ASSERT_TRUE(tabs.ShowPage(0));
+  tabs.SetSelectedColor(RGB(0x11, 0x77, 0x33)).SetNormalColor(RGB(0x99, 0x22, 0x55));
+  tabs.Invalidate();
+  CRect sel = TabRect(0);
+  sel.InflateRect(0, 2);
+  const CRect other = TabRect(1);
+  const COLORREF dark = RGB(0x40, 0x40, 0x40), grey = RGB(0x80, 0x80, 0x80), white = RGB(255, 255, 255);
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } cases[] = {
+      {sel.left, sel.top + 4, dark},
+      {sel.CenterPoint().x, sel.top, dark},
+      {sel.CenterPoint().x, sel.top + 1, grey},
+      {sel.right - 1, sel.top + 4, grey},
+      {sel.CenterPoint().x, sel.top + 4, RGB(0x11, 0x77, 0x33)},
+      {other.left, other.top + 4, white},
+      {other.CenterPoint().x, other.top, white},
+      {other.right - 1, other.top + 4, grey},
+      {other.CenterPoint().x, other.bottom - 1, grey},
+      {other.CenterPoint().x, other.CenterPoint().y, RGB(0x99, 0x22, 0x55)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Pixel(tabs, c.x, c.y), c.colour) << c.x << "," << c.y;
   dlg.DestroyWindow();
 }
 
@@ -269,8 +300,8 @@ TEST_F(BaseTabCtrlTest, TextEffectsAndImages) {
 
   // The image sits a space's width right of the moved tab edge, one pixel above its top.
   CClientDC dc(&tabs);
-  HGDIOBJ old = dc.SelectObject(static_cast<HGDIOBJ>(::CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0x20,
-                                                                   "宋体")));
+  HGDIOBJ old = dc.SelectObject(
+      static_cast<HGDIOBJ>(::CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0x20, "宋体")));
   const int space = dc.GetTextExtent(" ", 1).cx;
   ::DeleteObject(dc.SelectObject(old));
   const int x = sel.left + tabs.m_nTextOffsetX + space;
@@ -323,8 +354,9 @@ TEST_F(BaseTabCtrlTest, BackgroundIsTheBackColourWithAWhiteFrameOrATiledBitmap) 
     int x, y;
     COLORREF colour;
   } plain[] = {
-      {c.right - 1, c.bottom - 1, white},  {c.right - 1, c.bottom / 2, white}, {c.left + 1, c.bottom - 2, white},
-      {c.right - 2, c.bottom - 2, back},   {c.left, c.bottom - 1, back},       {c.right - 1, last.bottom - 1, back},
+      {c.right - 1, c.bottom - 1, white},   {c.right - 1, c.bottom / 2, white},
+      {c.left + 1, c.bottom - 2, white},    {c.right - 2, c.bottom - 2, back},
+      {c.left, c.bottom - 1, back},         {c.right - 1, last.bottom - 1, back},
       {last.right + 1, last.bottom, white}, {c.right - 1, 0, back},
   };
   for (const auto& p : plain) EXPECT_EQ(Pixel(tabs, p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -335,8 +367,8 @@ TEST_F(BaseTabCtrlTest, BackgroundIsTheBackColourWithAWhiteFrameOrATiledBitmap) 
     if (y % 8 == 7) return RGB(250, 250, 0);
     return x % 8 < 4 ? RGB(10, 120, 220) : RGB(220, 120, 10);
   };
-  for (const POINT p : {POINT{c.right - 1, c.bottom - 1}, POINT{c.right - 2, c.bottom / 2}, POINT{c.right - 1, 0},
-                        POINT{c.left, c.bottom - 1}}) {
+  for (const POINT p : {POINT{c.right - 1, c.bottom - 1}, POINT{c.right - 2, c.bottom / 2},
+                        POINT{c.right - 1, 0}, POINT{c.left, c.bottom - 1}}) {
     EXPECT_EQ(Pixel(tabs, p.x, p.y), tile(p.x, p.y)) << p.x << "," << p.y;
   }
   EXPECT_FALSE(tabs.LoadBackgroundBitmap(9999));

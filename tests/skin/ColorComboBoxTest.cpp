@@ -136,9 +136,7 @@ TEST_F(ColorComboBoxTest, TheSelectedItemShowsTheInvertedSelectionGradientAndLif
   combo.SetNextTextColor(RGB(0x10, 0x20, 0x30));
   combo.AddItem("选中");
   EXPECT_EQ(SkinInvertColor(combo.m_crSelection), 0x3F3F3Fu);
-  const struct {
-    COLORREF selection;
-  } cases[] = {{RGB(0xC0, 0xC0, 0xC0)}, {RGB(255, 105, 255)}};
+  const struct { COLORREF selection; } cases[] = {{RGB(0xC0, 0xC0, 0xC0)}, {RGB(255, 105, 255)}};
   Canvas c;
   for (const auto& k : cases) {
     combo.m_crSelection = k.selection;

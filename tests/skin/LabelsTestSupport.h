@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +23,8 @@ namespace labelstest {
 // Ids of resources/skintest-labels/skintest-labels.rc.
 constexpr UINT kBitmapTabSelected = 1, kBitmapTabNormal = 2, kBitmapTile = 3;
 constexpr UINT kLinksDialog = 100, kLinkId = 1001, kLinkEmptyId = 1002, kLinkCenterId = 1003;
-constexpr UINT kTabsDialog = 200, kTabsId = 2001, kPageA = 210, kPageAEdit = 2101, kPageB = 211, kPageBEdit = 2111;
+constexpr UINT kTabsDialog = 200, kTabsId = 2001, kPageA = 210, kPageAEdit = 2101, kPageB = 211,
+               kPageBEdit = 2111;
 constexpr UINT kLabelsDialog = 300, kLabelId = 3001, kLabelCenterId = 3002, kLabelGroupId = 3003;
 constexpr UINT kCombosDialog = 400, kComboId = 4001, kComboEditId = 4002;
 

@@ -150,7 +150,8 @@ TEST_F(LinkLabelTest, TargetAndTextFillEachOtherSizeToTextAndTooltip) {
   EXPECT_LE(std::abs((placed.top + placed.bottom) - (unit.top + unit.bottom)), 1);
 
   EXPECT_EQ(link.GetLinkCursor(), LoadCursor(nullptr, IDC_HAND));
-  EXPECT_EQ(link.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(link.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+  EXPECT_EQ(link.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(link.m_hWnd),
+                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
             TRUE);
 
   // Tool 1 of the tooltip carries the target and follows it.
@@ -215,7 +216,8 @@ TEST_F(LinkLabelTest, ErrorTexts) {
       {2, "The specified file was not found."},
       {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
       {26, "A sharing violation occurred. "},
-      {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
+      {30,
+       "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
       {32, "The specified dynamic-link library was not found."},
       {4, "Unknown Error (4) occurred."},
       {-7, "Unknown Error (-7) occurred."},

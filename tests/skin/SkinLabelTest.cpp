@@ -66,7 +66,8 @@ class SkinLabelTest : public LabelsTest {
 TEST_F(SkinLabelTest, ChainedSettersActInOrderAndPaintFillTextAndTransparency) {
   OpenWithLabel();
   const RECT r = Client(label);
-  EXPECT_EQ(Pixel(label, r.right - 1, r.bottom - 1), GetSysColor(COLOR_BTNFACE)) << "the face colour by default";
+  EXPECT_EQ(Pixel(label, r.right - 1, r.bottom - 1), GetSysColor(COLOR_BTNFACE))
+      << "the face colour by default";
   label.SetFillColor(kFill).SetForeColor(kText);
   EXPECT_EQ(Pixel(label, r.right - 1, r.bottom - 1), kFill);
   EXPECT_GT(CountColour(label, r, kText), 0);
@@ -111,7 +112,8 @@ TEST_F(SkinLabelTest, BackgroundStylesPaintTheFillBarOrGradient) {
        }},
       {57, 1,
        [face](HDC dc, const RECT& r) {
-         SkinFillGradient(dc, kFill, r.left + 1, r.top + 1, r.right, r.bottom, 57, SkinGradientVariant::Label);
+         SkinFillGradient(dc, kFill, r.left + 1, r.top + 1, r.right, r.bottom, 57,
+                          SkinGradientVariant::Label);
          SkinFillGradient(dc, face, r.left, r.top, r.right - 1, r.bottom - 1, 57, SkinGradientVariant::Label);
        }},
   };
@@ -149,7 +151,8 @@ TEST_F(SkinLabelTest, GradientFillRunsFromTheFillColourToTheSecondColour) {
   } cases[] = {
       {0, RGB(200, 100, 50)},
       {last, RGB(0, 0, 0)},
-      {last / 2, RGB(200 - 200 * (last / 2) / last, 100 - 100 * (last / 2) / last, 50 - 50 * (last / 2) / last)},
+      {last / 2,
+       RGB(200 - 200 * (last / 2) / last, 100 - 100 * (last / 2) / last, 50 - 50 * (last / 2) / last)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Pixel(label, c.x, 0), c.colour) << c.x;
@@ -263,11 +266,15 @@ TEST_F(SkinLabelTest, FontSetters) {
     const char* what;
   };
   const Case cases[] = {
-      {[](CSkinLabel& l) { l.SetCharHeight(12); }, [](const LOGFONT& lf) { return lf.lfHeight == -12; }, "height"},
+      {[](CSkinLabel& l) { l.SetCharHeight(12); }, [](const LOGFONT& lf) { return lf.lfHeight == -12; },
+       "height"},
       {[](CSkinLabel& l) { l.SetBold(TRUE); }, [](const LOGFONT& lf) { return lf.lfWeight == 700; }, "bold"},
-      {[](CSkinLabel& l) { l.SetBold(FALSE); }, [](const LOGFONT& lf) { return lf.lfWeight == 400; }, "normal"},
-      {[](CSkinLabel& l) { l.SetItalic(TRUE); }, [](const LOGFONT& lf) { return lf.lfItalic == 1; }, "italic"},
-      {[](CSkinLabel& l) { l.SetUnderline(TRUE); }, [](const LOGFONT& lf) { return lf.lfUnderline == 1; }, "underline"},
+      {[](CSkinLabel& l) { l.SetBold(FALSE); }, [](const LOGFONT& lf) { return lf.lfWeight == 400; },
+       "normal"},
+      {[](CSkinLabel& l) { l.SetItalic(TRUE); }, [](const LOGFONT& lf) { return lf.lfItalic == 1; },
+       "italic"},
+      {[](CSkinLabel& l) { l.SetUnderline(TRUE); }, [](const LOGFONT& lf) { return lf.lfUnderline == 1; },
+       "underline"},
       {[](CSkinLabel& l) { l.SetTextAngle(90, TRUE); },
        [](const LOGFONT& lf) { return lf.lfEscapement == 900 && lf.lfOrientation == 900; }, "angle"},
       {[](CSkinLabel& l) { l.SetFaceName("楷体"); },
@@ -309,8 +316,14 @@ TEST_F(SkinLabelTest, BackgroundBitmapIsTiledOrCopiedOnce) {
     int x, y;
     COLORREF colour;
   } cases[] = {
-      {0, 0, left}, {5, 0, right}, {8, 1, left}, {13, 9, right}, {2, 7, bottom}, {10, 15, bottom},
-      {r.right - 1, r.bottom - 1, ((r.bottom - 1) % 8 == 7) ? bottom : ((r.right - 1) % 8 < 4 ? left : right)},
+      {0, 0, left},
+      {5, 0, right},
+      {8, 1, left},
+      {13, 9, right},
+      {2, 7, bottom},
+      {10, 15, bottom},
+      {r.right - 1, r.bottom - 1,
+       ((r.bottom - 1) % 8 == 7) ? bottom : ((r.right - 1) % 8 < 4 ? left : right)},
   };
   for (const auto& c : cases) EXPECT_EQ(Pixel(label, c.x, c.y), c.colour) << c.x << "," << c.y;
 
