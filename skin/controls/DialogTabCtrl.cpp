@@ -29,6 +29,7 @@ int CDialogTabCtrl::AddPage(LPCSTR title, CDialog* dialog, UINT dialogId) {
 }
 
 BOOL CDialogTabCtrl::CreatePages() {
+  if (GetSafeHwnd() == nullptr) return FALSE;  // pages need the control as their parent
   SetImageList(&m_Images);
   for (int i = 0; i < m_nPageCount; ++i) {
     CDialog* page = m_pDialogs[i];

@@ -107,9 +107,9 @@ void CSkinProgress::SetColor(COLORREF color) {
 
 void CSkinProgress::SetAnimated(BOOL animated) {
   m_bAnimated = animated;
+  if (animated) m_nPhase = 0;
   if (GetSafeHwnd() == nullptr) return;
   if (animated) {
-    m_nPhase = 0;
     Redraw();
     SetTimer(kAnimationTimer, kAnimationMs);
     return;

@@ -120,15 +120,15 @@ void CSkinSlider::CaptureBackground() {
   GetClientRect(&client);
   int width = client.Width(), height = client.Height();
   if (width <= 0 || height <= 0) return;
-  CWnd* parent = GetParent();
-  HWND parentWnd = parent != nullptr ? parent->m_hWnd : nullptr;
+  HWND parentWnd = ::GetParent(m_hWnd);
+  if (parentWnd == nullptr) return;  // a null window would mean the screen
   HDC parentDC = GetDC(parentWnd);
   m_hCacheDC = CreateCompatibleDC(parentDC);
   m_hCacheBitmap = CreateCompatibleBitmap(parentDC, width, height);
   m_hCacheOldBitmap = SelectObject(m_hCacheDC, m_hCacheBitmap);
   CRect at;
   GetWindowRect(&at);
-  if (parentWnd != nullptr) MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&at), 2);
+  MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&at), 2);
   BitBlt(m_hCacheDC, 0, 0, width, height, parentDC, at.left, at.top, SRCCOPY);
   ReleaseDC(parentWnd, parentDC);
 }
@@ -143,8 +143,9 @@ void CSkinSlider::ReleaseBackground() {
   m_hCacheOldBitmap = nullptr;
 }
 
-// Puts the cached background under what the trackbar has drawn so far: wherever the drawing has the
-// mask's key colour it stays, elsewhere the cache shows.
+// Puts the cached background under what the trackbar has drawn so far: pixels it drew in white (the
+// background colour of a fresh memory context, which keys the mask) stay, everywhere else the cache
+// shows.
 void CSkinSlider::CompositeBackground(HDC dc) {
   CRect client;
   GetClientRect(&client);
