@@ -364,8 +364,7 @@ BOOL BCMenu::InsertMenuItemAt(UINT position, UINT flags, UINT_PTR id, const WCHA
 namespace {
 
 // The image of a command on a toolbar, as a one-icon image list of the menu's icon size.
-bool ToolbarImage(UINT toolbarId, UINT_PTR id, int cx, int cy, COLORREF mask, BOOL useMask, CImageList& out,
-                  int& index) {
+bool ToolbarImage(UINT toolbarId, UINT_PTR id, COLORREF mask, BOOL useMask, CImageList& out, int& index) {
   CMenuIconBar bar;
   if (!bar.LoadToolBar(toolbarId)) return false;
   int at = bar.CommandToIndex(static_cast<UINT>(id));
@@ -373,7 +372,8 @@ bool ToolbarImage(UINT toolbarId, UINT_PTR id, int cx, int cy, COLORREF mask, BO
   UINT button = 0, style = 0;
   int image = 0;
   bar.GetButtonInfo(at, button, style, image);
-  if (!out.Create(cx, cy, ILC_COLORDDB | ILC_MASK, 1, 1)) return false;
+  // Cut at the toolbar's own image size; the process-wide list fits each icon to its size.
+  if (!out.Create(bar.m_nButtonWidth, bar.m_nButtonHeight, ILC_COLORDDB | ILC_MASK, 1, 1)) return false;
   CBitmap* bitmap = CBitmap::FromHandle(bar.GetBitmap());
   if ((useMask ? out.Add(bitmap, mask) : out.Add(bitmap, static_cast<CBitmap*>(nullptr))) < 0) return false;
   index = image > 0 ? image : at;
@@ -386,8 +386,7 @@ BOOL BCMenu::AppendODMenu(const WCHAR* text, UINT flags, UINT_PTR id, int toolba
   if (toolbarId > 0) {
     CImageList images;
     int index = -1;
-    if (ToolbarImage(static_cast<UINT>(toolbarId), id, m_nIconX, m_nIconY, m_crMask, m_bUseMask, images,
-                     index))
+    if (ToolbarImage(static_cast<UINT>(toolbarId), id, m_crMask, m_bUseMask, images, index))
       return AppendMenuItem(flags, id, text, &images, index);
   }
   return AppendMenuItem(flags, id, text, nullptr, -1);
@@ -425,8 +424,7 @@ BOOL BCMenu::InsertODMenu(UINT position, const WCHAR* text, UINT flags, UINT_PTR
   }
   CImageList images;
   int index = -1;
-  if (toolbarId > 0 &&
-      ToolbarImage(static_cast<UINT>(toolbarId), id, m_nIconX, m_nIconY, m_crMask, m_bUseMask, images, index))
+  if (toolbarId > 0 && ToolbarImage(static_cast<UINT>(toolbarId), id, m_crMask, m_bUseMask, images, index))
     return InsertMenuItemAt(position, flags, id, text, &images, index);
   return InsertMenuItemAt(position, flags, id, text, nullptr, -1);
 }
@@ -468,9 +466,7 @@ BOOL BCMenu::ModifyODMenu(UINT item, UINT flags, UINT_PTR newId, const WCHAR* te
 BOOL BCMenu::ModifyODMenu(const WCHAR* text, UINT_PTR id, int toolbarId) {
   CImageList images;
   int index = -1;
-  if (!ToolbarImage(static_cast<UINT>(toolbarId), id, m_nIconX, m_nIconY, m_crMask, m_bUseMask, images,
-                    index))
-    return FALSE;
+  if (!ToolbarImage(static_cast<UINT>(toolbarId), id, m_crMask, m_bUseMask, images, index)) return FALSE;
   return ModifyODMenu(text, id, &images, index);
 }
 

@@ -497,6 +497,58 @@ TEST_F(BCMenuTest, DisabledIconsAreEmbossedInEitherMode) {
   }
 }
 
+TEST_F(BCMenuTest, ItemOperationsKeepRecordsAndItemsInStep) {
+  auto inStep = [](BCMenu& m) { return m.GetRecordCount() == static_cast<int>(m.GetMenuItemCount()); };
+  ASSERT_TRUE(menu.AppendODMenu("打开(&O)", MF_OWNERDRAW, kOpen, static_cast<int>(kToolbar)));
+  ASSERT_TRUE(menu.AppendODMenu(static_cast<LPCSTR>(nullptr), MF_SEPARATOR));
+  ASSERT_TRUE(menu.AppendODMenu(u"关闭", MF_OWNERDRAW, 501));
+  BCMenu* more = menu.AddPopup(u"更多");
+  ASSERT_NE(more, nullptr);
+  ASSERT_TRUE(more->AppendODMenu(u"子项", MF_OWNERDRAW, 601));
+  ASSERT_TRUE(menu.InsertODMenu(1, u"插入", MF_BYPOSITION, 401));
+  EXPECT_TRUE(inStep(menu));
+  EXPECT_TRUE(BCMenu::IsKnownMenuHandle(more->m_hMenu));
+  EXPECT_GE(menu.GetRecord(0)->m_nIconPos, 0) << "the toolbar's button image";
+  EXPECT_EQ(menu.GetRecord(0)->m_nIconPos, BCMenu::GetGlobalImagePosition(kOpen));
+  EXPECT_EQ(menu.GetRecord(3)->m_nIconPos, -1);
+  EXPECT_EQ(menu.GetRecord(1)->m_szMenuText, u"插入");
+
+  EXPECT_EQ(menu.GetMenuPosition(u"关闭"), 3);
+  EXPECT_EQ(menu.GetMenuPosition(u"更多"), -1) << "popups are not counted";
+  EXPECT_EQ(menu.GetSubMenu(u"更多"), more);
+  EXPECT_EQ(menu.GetSubBCMenu(u"更多"), more);
+  EXPECT_TRUE(menu.SetMenuText(601, u"子项二", MF_BYCOMMAND)) << "found in the popup";
+  EXPECT_EQ(more->GetRecord(0)->m_szMenuText, u"子项二");
+  EXPECT_TRUE(menu.ModifyODMenu(401, MF_BYCOMMAND, 402, u"改过"));
+  EXPECT_EQ(menu.GetRecord(1)->m_nID, 402u);
+  EXPECT_EQ(menu.GetMenuItemID(1), 402u);
+
+  // The text and the separator before it go together.
+  EXPECT_TRUE(menu.DeleteMenu(u"关闭", BCMenu::kSeparatorBefore));
+  ASSERT_EQ(menu.GetRecordCount(), 3);
+  EXPECT_TRUE(inStep(menu));
+  EXPECT_EQ(menu.GetRecord(2)->m_szMenuText, u"更多");
+  HMENU moreHandle = more->m_hMenu;
+  EXPECT_TRUE(menu.DeleteMenu(2, MF_BYPOSITION));
+  EXPECT_FALSE(IsMenu(moreHandle)) << "deleting a popup deletes its menu";
+  EXPECT_FALSE(BCMenu::IsKnownMenuHandle(moreHandle));
+  EXPECT_TRUE(menu.RemoveMenu(kOpen, MF_BYCOMMAND));
+  EXPECT_EQ(menu.GetRecordCount(), 1);
+  EXPECT_TRUE(inStep(menu));
+  EXPECT_FALSE(menu.RemoveMenu(999, MF_BYCOMMAND));
+
+  // An icon from a toolbar whose buttons are larger than the menu's icons is cut at the button size:
+  // the third button's light grey square, not a piece of its neighbours.
+  ASSERT_TRUE(menu.AppendODMenu(u"关于", MF_OWNERDRAW, kAbout, static_cast<int>(kToolbar)));
+  int pos = menu.GetRecord(1)->m_nIconPos;
+  ASSERT_GE(pos, 0);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(*BCMenu::GetGlobalImageList(), &cx, &cy);
+  ItemPicture picture;
+  ImageList_Draw(*BCMenu::GetGlobalImageList(), pos, picture.Reference(), 0, 0, ILD_NORMAL);
+  EXPECT_EQ(picture.Expected(cx / 2, cy / 2), GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(BCMenuTest, MeasuresSeparatorsAndItemsByTheLook) {
   ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
   BCMenu& popup = *Popup();
