@@ -468,6 +468,29 @@ TEST_F(BCMenuTest, ItemPixelsOfBothLooks) {
   EXPECT_NE(picture.Drawn(20 + 4, 0), highlight);
 }
 
+TEST_F(BCMenuTest, CheckedItemsWithoutIconShowTickImagesOrADrawnTick) {
+  BCMenu::SetDrawStyle(1);
+  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
+  BCMenu& popup = *Popup();
+  const COLORREF text = GetSysColor(COLOR_MENUTEXT);
+  // The checked item (position 4) has no icon: a drawn tick, three pixels thick, around the box's middle.
+  ItemPicture drawn;
+  drawn.Draw(menu, popup, 4, ODS_CHECKED);
+  int ticks = 0;
+  for (int y = 0; y < ItemPicture::kHeight; ++y)
+    for (int x = 0; x < 16 + 4; ++x) ticks += drawn.Drawn(x, y) == text;
+  EXPECT_GE(ticks, 12);
+
+  // With tick images (here the toolbar strip: its first image, the red square) those are shown instead.
+  EXPECT_FALSE(menu.SetMenuCheckImages(0, -1)) << "ids below 1 are ignored";
+  ASSERT_TRUE(menu.SetMenuCheckImages(static_cast<int>(kToolbar), static_cast<int>(kToolbar)));
+  ItemPicture images;
+  images.Draw(menu, popup, 4, ODS_CHECKED);
+  // The box (1, 1)-(22, 24) of 16 x 15 icons holds the image centred at (3, 5).
+  EXPECT_EQ(images.Drawn(3 + 8, 5 + 7), RGB(255, 0, 0));
+  EXPECT_EQ(images.Drawn(3 + 1, 5 + 1), RGB(0, 0, 255));
+}
+
 TEST_F(BCMenuTest, DisabledIconsAreEmbossedInEitherMode) {
   ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
   ASSERT_TRUE(menu.LoadIconsFromToolbar(kToolbar));
