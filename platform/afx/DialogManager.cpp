@@ -105,7 +105,8 @@ void CollectTabItems(HWND parent, std::vector<HWND>& out) {
 }
 
 LRESULT DlgCode(HWND control, const MSG* msg) {
-  return SendMessageA(control, WM_GETDLGCODE, msg != nullptr ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
+  return SendMessageA(control, WM_GETDLGCODE, msg != nullptr ? msg->wParam : 0,
+                      reinterpret_cast<LPARAM>(msg));
 }
 
 // Keeps the default look on the button that Enter would press.
@@ -129,7 +130,8 @@ void SetDialogFocus(HWND dialog, HWND control) {
 void RestoreFocus(HWND dialog) {
   DialogState s;
   if (!StateOf(dialog, s)) return;
-  HWND target = s.focus != nullptr && IsChild(dialog, s.focus) ? s.focus : GetNextDlgTabItem(dialog, nullptr, FALSE);
+  HWND target =
+      s.focus != nullptr && IsChild(dialog, s.focus) ? s.focus : GetNextDlgTabItem(dialog, nullptr, FALSE);
   if (target != nullptr) SetFocus(target);
 }
 
@@ -153,11 +155,12 @@ DialogUnits DialogUnitsOfFont(HFONT font) {
   DialogUnits u{6, 12};
   HDC dc = CreateCompatibleDC(nullptr);
   if (dc == nullptr) return u;
-  HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+  HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   SIZE size{};
   TEXTMETRIC tm{};
-  if (GetTextExtentPoint32(dc, kLetters, 52, &size) && size.cx > 0) u.baseX = static_cast<int>((size.cx / 26 + 1) / 2);
+  if (GetTextExtentPoint32(dc, kLetters, 52, &size) && size.cx > 0)
+    u.baseX = static_cast<int>((size.cx / 26 + 1) / 2);
   if (GetTextMetrics(dc, &tm) && tm.tmHeight > 0) u.baseY = static_cast<int>(tm.tmHeight);
   SelectObject(dc, old);
   DeleteDC(dc);
@@ -165,15 +168,19 @@ DialogUnits DialogUnitsOfFont(HFONT font) {
 }
 
 LONG GetDialogBaseUnits() {
-  static const DialogUnits u = DialogUnitsOfFont(nullptr);
+  static const DialogUnits u = DialogUnitsOfFont(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
   return static_cast<LONG>(MAKELONG(u.baseX, u.baseY));
 }
 
-HWND CreateDialogIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM init) {
+HWND CreateDialogIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND owner, DLGPROC proc,
+                                LPARAM init) {
   if (t == nullptr) return nullptr;
   EnsureClass();
-  HFONT font = CreateFont(-Pixels(t->pointSize), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
-                          0, t->face.c_str());
+  // A template without a face has no font of its own and is laid out in the system font.
+  const bool ownFont = !t->face.empty();
+  HFONT font = ownFont ? CreateFont(-Pixels(t->pointSize), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                    DEFAULT_CHARSET, 0, 0, 0, 0, t->face.c_str())
+                       : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   DialogUnits u = DialogUnitsOfFont(font);
 
   DWORD style = t->style;
@@ -192,8 +199,10 @@ HWND CreateDialogIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND 
     at = {u.ToX(t->x), u.ToY(t->y)};
   } else if (style & kDsCenter) {
     RECT area{};
-    if (owner != nullptr) GetWindowRect(GetAncestor(owner, GA_ROOT), &area);
-    else SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    if (owner != nullptr)
+      GetWindowRect(GetAncestor(owner, GA_ROOT), &area);
+    else
+      SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
     at = CenterIn(area, w, h);
   } else if (owner != nullptr) {
     ClientToScreen(GetAncestor(owner, GA_ROOT), &at);
@@ -204,7 +213,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND 
                              nullptr, module, nullptr);
   t_pendingProc = nullptr;
   if (dlg == nullptr) {
-    DeleteObject(font);
+    if (ownFont) DeleteObject(font);
     return nullptr;
   }
   {
@@ -212,16 +221,16 @@ HWND CreateDialogIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND 
     DialogState& s = g_dialogs[dlg];
     s = DialogState{};
     s.font = font;
-    s.ownsFont = true;
+    s.ownsFont = ownFont;
     s.units = u;
   }
   SendMessageA(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
   for (const DialogItemTemplate& item : t->items) {
     HWND c = CreateWindowExA(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.text.c_str(),
-                             (item.style | WS_CHILD) & ~WS_POPUP, u.ToX(item.x), u.ToY(item.y), u.ToX(item.cx),
-                             u.ToY(item.cy), dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), module,
-                             nullptr);
+                             (item.style | WS_CHILD) & ~WS_POPUP, u.ToX(item.x), u.ToY(item.y),
+                             u.ToX(item.cx), u.ToY(item.cy), dlg,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), module, nullptr);
     if (c == nullptr) continue;
     SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     DialogState s;
@@ -270,7 +279,8 @@ INT_PTR PlatformRunModalDialog(HWND dlg, HWND owner, ModalMessageFilter filter) 
   return StateOf(dlg, s) ? s.result : -1;
 }
 
-INT_PTR DialogBoxIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND owner, DLGPROC proc, LPARAM init) {
+INT_PTR DialogBoxIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND owner, DLGPROC proc,
+                                LPARAM init) {
   if (t == nullptr) return -1;
   HWND root = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
   bool disabled = root != nullptr && IsWindowEnabled(root);
@@ -338,7 +348,8 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
     case WM_ACTIVATE:
       if (LOWORD(w) == WA_INACTIVE) {
         HWND focus = GetFocus();
-        if (focus != nullptr && IsChild(dlg, focus)) UpdateState(dlg, [&](DialogState& s) { s.focus = focus; });
+        if (focus != nullptr && IsChild(dlg, focus))
+          UpdateState(dlg, [&](DialogState& s) { s.focus = focus; });
       } else {
         RestoreFocus(dlg);
       }
@@ -361,7 +372,8 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_ERASEBKGND: {
-      auto brush = reinterpret_cast<HBRUSH>(SendMessageA(dlg, WM_CTLCOLORDLG, w, reinterpret_cast<LPARAM>(dlg)));
+      auto brush =
+          reinterpret_cast<HBRUSH>(SendMessageA(dlg, WM_CTLCOLORDLG, w, reinterpret_cast<LPARAM>(dlg)));
       if (brush == nullptr) brush = GetSysColorBrush(COLOR_3DFACE);
       RECT rc;
       GetClientRect(dlg, &rc);
@@ -411,7 +423,8 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
         }
         HWND button = GetDlgItem(dlg, id);
         if (button == nullptr || IsWindowEnabled(button))
-          SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(static_cast<DWORD>(id), 0), reinterpret_cast<LPARAM>(button));
+          SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(static_cast<DWORD>(id), 0),
+                       reinterpret_cast<LPARAM>(button));
         return TRUE;
       }
       case VK_ESCAPE: {
@@ -459,7 +472,8 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous) {
   HWND parent = GetParent(control);
   // The group runs from the item with WS_GROUP at or before the control to the next one with it.
   std::vector<HWND> siblings;
-  for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) siblings.push_back(c);
+  for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT))
+    siblings.push_back(c);
   size_t at = 0;
   while (at < siblings.size() && siblings[at] != control) ++at;
   if (at == siblings.size()) return nullptr;

@@ -43,14 +43,16 @@ PLATFORM_API LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
 #define DialogBoxIndirectParam DialogBoxIndirectParamA
 #define DefDlgProc DefDlgProcA
 
-// Tab, arrows within a group, Enter and Escape for the dialog; TRUE when the message was handled (it then is dispatched).
+// Tab, arrows within a group, Enter and Escape for the dialog; TRUE when the message was handled (it then is
+// dispatched).
 PLATFORM_API BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
 #define IsDialogMessage IsDialogMessageA
 PLATFORM_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 // The next (or previous) enabled, visible item of the control's group, wrapping within it.
 PLATFORM_API HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 PLATFORM_API BOOL MapDialogRect(HWND dialog, LPRECT rect);
-// Base units of the default dialog font: low word width, high word height.
+// Base units of the system font, which lays out dialogs without a font of their own: low word width,
+// high word height.
 PLATFORM_API LONG GetDialogBaseUnits();
 
 PLATFORM_API BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);

@@ -58,6 +58,38 @@ TEST_F(DialogTest, TemplateGeometryFollowsTheDialogFont) {
   DestroyWindow(dlg);
 }
 
+TEST_F(DialogTest, DialogWithoutAFontIsLaidOutInTheSystemFont) {
+  HFONT system = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+  const DialogUnits u = DialogUnitsOfFont(system);
+  EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(u.baseX, u.baseY));
+  EXPECT_EQ(u.baseY, 16);  // not the 12 of a 9 point face
+
+  DialogTemplate t;
+  t.face.clear();
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  t.cx = 160;
+  t.cy = 80;
+  t.items.push_back({"Button", "OK", IDOK, 0, 0, 10, 20, 50, 14});
+  HWND dlg = CreateDialogIndirectParamA(Module(), &t, nullptr, QuietProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  RECT client;
+  GetClientRect(dlg, &client);
+  EXPECT_EQ(client.right, 160 * u.baseX / 4);
+  EXPECT_EQ(client.bottom, 80 * u.baseY / 8);
+  RECT mapped{10, 20, 60, 34};
+  ASSERT_TRUE(MapDialogRect(dlg, &mapped));
+  RECT button;
+  GetWindowRect(GetDlgItem(dlg, IDOK), &button);
+  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_EQ(mapped.left, button.left);
+  EXPECT_EQ(mapped.top, button.top);
+  EXPECT_EQ(mapped.bottom, 34 * u.baseY / 8);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(dlg, IDOK), WM_GETFONT, 0, 0)), system);
+  DestroyWindow(dlg);
+  LOGFONTA lf{};
+  EXPECT_NE(GetObjectA(system, sizeof lf, &lf), 0) << "the stock font outlives the dialog";
+}
+
 TEST_F(DialogTest, ChildTemplatesBecomeControlParentPages) {
   HWND owner = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, QuietProc, 0);
   HWND page = CreateDialogParam(Module(), "page", owner, QuietProc, 0);
@@ -127,7 +159,8 @@ TEST_F(DialogTest, ModalDialogAndMessageBoxKeepServingAWorkersSends) {
   HWND owner = CreateWindowExA(0, "AfxTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
   ModalRun run;
-  INT_PTR r = DialogBoxParam(Module(), MAKEINTRESOURCE(100), owner, WorkerProc, reinterpret_cast<LPARAM>(&run));
+  INT_PTR r =
+      DialogBoxParam(Module(), MAKEINTRESOURCE(100), owner, WorkerProc, reinterpret_cast<LPARAM>(&run));
   run.worker.join();
   PlatformSetMessageBoxHandler(nullptr);
   EXPECT_EQ(r, 42);
@@ -236,10 +269,14 @@ TEST_F(DialogTest, ItemTextAndNumbers) {
     BOOL ok;
     UINT value;
   } cases[] = {
-      {"123", FALSE, TRUE, 123},         {" -45 ", TRUE, TRUE, static_cast<UINT>(-45)},
-      {"-45", FALSE, FALSE, 0},          {"12a", TRUE, FALSE, 0},
-      {"", TRUE, FALSE, 0},              {"4294967295", FALSE, TRUE, 4294967295u},
-      {"4294967296", FALSE, FALSE, 0},   {"2147483648", TRUE, FALSE, 0},
+      {"123", FALSE, TRUE, 123},
+      {" -45 ", TRUE, TRUE, static_cast<UINT>(-45)},
+      {"-45", FALSE, FALSE, 0},
+      {"12a", TRUE, FALSE, 0},
+      {"", TRUE, FALSE, 0},
+      {"4294967295", FALSE, TRUE, 4294967295u},
+      {"4294967296", FALSE, FALSE, 0},
+      {"2147483648", TRUE, FALSE, 0},
       {"-2147483648", TRUE, TRUE, 0x80000000u},
   };
   for (const auto& c : cases) {
