@@ -12,9 +12,12 @@
 #include "platform/display/WindowImage.h"
 #include "skin/controls/BalloonTip.h"
 #include "skin/controls/BaseTabCtrl.h"
+#include "skin/controls/ColorComboBox.h"
 #include "skin/controls/DialogTabCtrl.h"
 #include "skin/controls/LinkLabel.h"
+#include "skin/controls/RoundRectButton.h"
 #include "skin/controls/SegmentDisplay.h"
+#include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinColor.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinListCtrl.h"
@@ -35,7 +38,7 @@ class Gallery : public ::testing::Test {
   void SetUp() override {
     static HBRUSH brush = CreateSolidBrush(kGalleryBack);
     ASSERT_TRUE(host_.CreateEx(0, AfxRegisterWndClass(0, nullptr, brush), "skin controls",
-                               WS_POPUP | WS_VISIBLE, 0, 0, 980, 700, nullptr, nullptr));
+                               WS_POPUP | WS_VISIBLE, 0, 0, 980, 760, nullptr, nullptr));
     skintest::Pump();
   }
 
@@ -87,16 +90,74 @@ class Gallery : public ::testing::Test {
     auto& visited = Make<CLinkLabel>();
     ASSERT_TRUE(visited.Create("visited link", WS_VISIBLE | SS_NOTIFY, Cell(1, row, 170, 20), &host_, 2002));
     visited.SetVisited(TRUE);
-    auto& hover = Make<CLinkLabel>();
-    ASSERT_TRUE(hover.Create("hovered link", WS_VISIBLE | SS_NOTIFY, Cell(2, row, 170, 20), &host_, 2003));
     auto& off = Make<CLinkLabel>();
-    ASSERT_TRUE(off.Create("disabled link", WS_VISIBLE | SS_NOTIFY, Cell(3, row, 170, 20), &host_, 2004));
+    ASSERT_TRUE(off.Create("disabled link", WS_VISIBLE | SS_NOTIFY, Cell(2, row, 170, 20), &host_, 2004));
     off.EnableWindow(FALSE);
+  }
+
+  // A platform control of the class taken over by the skinned object.
+  template <class T>
+  T& Adopt(LPCSTR cls, LPCSTR text, DWORD style, const CRect& rc, int id) {
+    HWND h =
+        CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, rc.left, rc.top, rc.Width(), rc.Height(),
+                        host_.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    EXPECT_NE(h, nullptr);
+    T& control = Make<T>();
+    EXPECT_TRUE(control.SubclassWindow(h));
+    return control;
+  }
+
+  // Buttons: normal, hovered, checked (pressed look), focused, disabled, with an icon, round.
+  void Buttons(int row) {
+    const struct {
+      const char* text;
+      DWORD style;
+    } looks[] = {{"normal", BS_PUSHBUTTON},
+                 {"hovered", BS_PUSHBUTTON},
+                 {"checked", BS_AUTOCHECKBOX},
+                 {"focused", BS_PUSHBUTTON},
+                 {"disabled", BS_PUSHBUTTON}};
+    std::vector<CSkinButton*> made;
+    for (int i = 0; i < 5; ++i) {
+      CSkinButton& b =
+          Adopt<CSkinButton>("Button", looks[i].text, looks[i].style, Cell(i, row, 120, 30), 8000 + i);
+      b.m_crFace[0] = b.m_crFace[1] = b.m_crFace[2] = kSkin;
+      made.push_back(&b);
+    }
+    made[2]->SetChecked(TRUE);
+    made[3]->SetFocus();
+    made[4]->EnableWindow(FALSE);
+    CSkinButton& icon = Adopt<CSkinButton>("Button", "icon", BS_PUSHBUTTON, Cell(0, row + 1, 120, 40), 8010);
+    icon.AssignIcons(kIconIn);
+    CRoundRectButton& round =
+        Adopt<CRoundRectButton>("Button", "round", BS_AUTOCHECKBOX, Cell(1, row + 1, 120, 30), 8011);
+    round.SetRoundCorners(TRUE);
+    round.SetChecked(TRUE);
     skintest::Pump();
-    POINT p{5, 5};
-    ClientToScreen(hover.m_hWnd, &p);
+    POINT p{10, 10};
+    ClientToScreen(made[1]->m_hWnd, &p);
     TestInputMouseMove(p.x, p.y);
     skintest::Pump();
+  }
+
+  // Colour combo boxes: coloured items, a gradient face, disabled.
+  void Combos(int row) {
+    const int styles[] = {0, 21, 7};
+    for (int i = 0; i < 3; ++i) {
+      CColorComboBox& combo =
+          Adopt<CColorComboBox>("ComboBox", "", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_VSCROLL,
+                                Cell(2 + i, row + 1, 120, 120), 8100 + i);
+      const COLORREF colours[][2] = {{RGB(255, 255, 0), kSkin},
+                                     {RGB(0, 0, 0), RGB(250, 200, 60)},
+                                     {RGB(255, 255, 255), RGB(160, 30, 30)}};
+      for (const auto& c : colours) {
+        combo.SetNextTextColor(c[0]).SetNextBkColor(c[1]);
+        combo.AddItem("颜色");
+      }
+      combo.m_nGradientStyle = styles[i];
+      combo.SetCurSel(i);
+      if (i == 2) combo.EnableWindow(FALSE);
+    }
   }
 
   void Progress(int row) {
@@ -206,6 +267,8 @@ TEST_F(Gallery, EveryControlInEachState) {
   BaseTabs(5);
   List(7);
   Balloon(7);
+  Buttons(10);
+  Combos(10);
   RedrawWindow(host_.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   skintest::Pump();
 
