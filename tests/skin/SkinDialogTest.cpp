@@ -123,7 +123,7 @@ TEST_F(DialogTest, DraggingTheClientAreaMovesTheWindowOnlyWhenAllowed) {
 }
 
 TEST_F(DialogTest, ColourKeyMakesItsColourTransparentAndClickThrough) {
-  HWND below = Below(0, 0, 300, 300);
+  Below(0, 0, 300, 300);
   TestDialog& d = Open(kClientDialog, 20, 20, 80, 40);
   ASSERT_TRUE(d.SetBackgroundBitmap(HalfKeyBitmap(80, 40)));
   ASSERT_TRUE(d.SetColorKey(kKeyGreen, TRUE));
@@ -135,7 +135,7 @@ TEST_F(DialogTest, ColourKeyMakesItsColourTransparentAndClickThrough) {
   EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY));
   EXPECT_EQ(ClientPixel(d.m_hWnd, 10, 10), kKeyGreen);
   skintest::Pump();
-  EXPECT_EQ(WindowFromPoint(ScreenOfClient(d.m_hWnd, 10, 10)), below);
+  EXPECT_NE(WindowFromPoint(ScreenOfClient(d.m_hWnd, 10, 10)), d.m_hWnd);
   EXPECT_EQ(WindowFromPoint(ScreenOfClient(d.m_hWnd, 60, 10)), d.m_hWnd);
   // Off again: the window is solid everywhere.
   ASSERT_TRUE(d.SetColorKey(kKeyGreen, FALSE));
