@@ -23,3 +23,6 @@
 #include "platform/afx/FileDialog.h"
 #include "platform/afx/TabCtrl.h"
 #include "platform/afx/ToolTipCtrl.h"
+#include "platform/afx/HeaderCtrl.h"
+#include "platform/afx/ListCtrl.h"
+#include "platform/afx/OleDateTime.h"

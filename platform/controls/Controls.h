@@ -4,6 +4,7 @@
 #include "platform/controls/CommonConstants.h"
 #include "platform/controls/CommonControls.h"
 #include "platform/controls/ControlConstants.h"
+#include "platform/controls/FlatScrollBar.h"
 #include "platform/controls/ListViewConstants.h"
 #include "platform/controls/RichEditConstants.h"
 #include "platform/controls/ScrollBar.h"

@@ -14,9 +14,8 @@ constexpr int kOrigin = 25;
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT_PTR kDelayTimer = 2;
 
-void Blit(CDC& to, CDC& strip, UINT id, int x, int y, int w, int h) {
-  CBitmap bmp;
-  if (!bmp.LoadBitmap(id)) return;
+void Blit(CDC& to, CDC& strip, CBitmap& bmp, int x, int y, int w, int h) {
+  if (bmp.GetSafeHandle() == nullptr) return;
   CBitmap* old = strip.SelectObject(&bmp);
   to.BitBlt(x, y, w, h, &strip, 0, 0, SRCCOPY);
   strip.SelectObject(old);
@@ -78,15 +77,23 @@ void CListHScrollBar::DrawBar() {
   CDC strip;
   strip.CreateCompatibleDC(&mem);
   int w = r.Width();
-  Blit(mem, strip, listskin::kLeftArrow, 0, 0, kArrow, kHeight);
-  CBitmap track;
-  if (track.LoadBitmap(listskin::kHTrack)) {
-    CBitmap* old = strip.SelectObject(&track);
+  LoadArt();
+  Blit(mem, strip, m_art[kLeftArt], 0, 0, kArrow, kHeight);
+  if (m_art[kTrackArt].GetSafeHandle() != nullptr) {
+    CBitmap* old = strip.SelectObject(&m_art[kTrackArt]);
     for (int x = kArrow; x < w; ++x) mem.BitBlt(x, 0, 1, kHeight, &strip, 0, 0, SRCCOPY);
     strip.SelectObject(old);
   }
-  Blit(mem, strip, listskin::kRightArrow, w - kArrow, 0, kArrow, kHeight);
-  Blit(mem, strip, listskin::kHThumb, m_nThumbPos, 0, kThumb, kHeight);
+  Blit(mem, strip, m_art[kRightArt], w - kArrow, 0, kArrow, kHeight);
+  Blit(mem, strip, m_art[kThumbArt], m_nThumbPos, 0, kThumb, kHeight);
+}
+
+// The pieces are read once; one that is missing is looked for again at the next paint.
+void CListHScrollBar::LoadArt() {
+  static const UINT kIds[kArtCount] = {listskin::kLeftArrow, listskin::kRightArrow, listskin::kHTrack,
+                                       listskin::kHThumb};
+  for (int i = 0; i < kArtCount; ++i)
+    if (m_art[i].GetSafeHandle() == nullptr) m_art[i].LoadBitmap(kIds[i]);
 }
 
 void CListHScrollBar::Step(UINT code) {

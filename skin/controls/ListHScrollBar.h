@@ -35,10 +35,13 @@ class CListHScrollBar : public CStatic {
   afx_msg void OnTimer(UINT_PTR id);
 
  private:
+  enum { kLeftArt, kRightArt, kTrackArt, kThumbArt, kArtCount };
+  void LoadArt();
   void Step(UINT code);
   void UpdateScale();
   CRect LeftArrow() const;
   CRect RightArrow() const;
   CRect Thumb() const;
   int Width() const;
+  CBitmap m_art[kArtCount];
 };

@@ -14,9 +14,8 @@ constexpr int kOrigin = 36;
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT_PTR kDelayTimer = 2;
 
-void Blit(CDC& to, CDC& strip, UINT id, int x, int y, int w, int h) {
-  CBitmap bmp;
-  if (!bmp.LoadBitmap(id)) return;
+void Blit(CDC& to, CDC& strip, CBitmap& bmp, int x, int y, int w, int h) {
+  if (bmp.GetSafeHandle() == nullptr) return;
   CBitmap* old = strip.SelectObject(&bmp);
   to.BitBlt(x, y, w, h, &strip, 0, 0, SRCCOPY);
   strip.SelectObject(old);
@@ -88,17 +87,25 @@ void CListVScrollBar::DrawBar() {
   CDC strip;
   strip.CreateCompatibleDC(&mem);
   int h = r.Height();
-  Blit(mem, strip, listskin::kTopCap, 0, 0, kWidth, 16);
-  Blit(mem, strip, listskin::kUpArrow, 0, 16, kWidth, kArrow);
-  CBitmap track;
-  if (track.LoadBitmap(listskin::kVTrack)) {
-    CBitmap* old = strip.SelectObject(&track);
+  LoadArt();
+  Blit(mem, strip, m_art[kCapArt], 0, 0, kWidth, 16);
+  Blit(mem, strip, m_art[kUpArt], 0, 16, kWidth, kArrow);
+  if (m_art[kTrackArt].GetSafeHandle() != nullptr) {
+    CBitmap* old = strip.SelectObject(&m_art[kTrackArt]);
     for (int y = 37; y < h; ++y) mem.BitBlt(0, y, kWidth, 1, &strip, 0, 0, SRCCOPY);
     strip.SelectObject(old);
   }
-  Blit(mem, strip, listskin::kDownArrow, 0, h - 37, kWidth, kArrow);
-  Blit(mem, strip, listskin::kCorner, 1, h - 11, 11, 11);
-  Blit(mem, strip, listskin::kVThumb, 0, m_nThumbPos, kWidth, kThumb);
+  Blit(mem, strip, m_art[kDownArt], 0, h - 37, kWidth, kArrow);
+  Blit(mem, strip, m_art[kCornerArt], 1, h - 11, 11, 11);
+  Blit(mem, strip, m_art[kThumbArt], 0, m_nThumbPos, kWidth, kThumb);
+}
+
+// The pieces are read once; one that is missing is looked for again at the next paint.
+void CListVScrollBar::LoadArt() {
+  static const UINT kIds[kArtCount] = {listskin::kTopCap,    listskin::kUpArrow, listskin::kVTrack,
+                                       listskin::kDownArrow, listskin::kCorner,  listskin::kVThumb};
+  for (int i = 0; i < kArtCount; ++i)
+    if (m_art[i].GetSafeHandle() == nullptr) m_art[i].LoadBitmap(kIds[i]);
 }
 
 void CListVScrollBar::Step(UINT code) {

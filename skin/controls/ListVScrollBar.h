@@ -36,6 +36,8 @@ class CListVScrollBar : public CStatic {
   afx_msg void OnTimer(UINT_PTR id);
 
  private:
+  enum { kCapArt, kUpArt, kTrackArt, kDownArt, kCornerArt, kThumbArt, kArtCount };
+  void LoadArt();
   void Step(UINT code);
   void UpdateScale();
   int RowStep() const;
@@ -43,4 +45,5 @@ class CListVScrollBar : public CStatic {
   CRect DownArrow() const;
   CRect Thumb() const;
   int Height() const;
+  CBitmap m_art[kArtCount];
 };

@@ -45,9 +45,11 @@ void CSkinHeaderCtrl::OnPaint() {
   r.bottom += 3;
   COffscreenDC mem(&dc, &r);
   mem.FillSolidRect(r.left, kStripHeight, r.Width(), std::max(0, r.Height() - kStripHeight), kBelowStrips);
-  CBitmap wide, narrow;
-  wide.LoadBitmap(listskin::kHeaderEdge);
-  narrow.LoadBitmap(listskin::kHeaderFace);
+  // The strips are read once; a missing one is looked for again at the next paint.
+  if (m_wide.GetSafeHandle() == nullptr) m_wide.LoadBitmap(listskin::kHeaderEdge);
+  if (m_narrow.GetSafeHandle() == nullptr) m_narrow.LoadBitmap(listskin::kHeaderFace);
+  CBitmap& wide = m_wide;
+  CBitmap& narrow = m_narrow;
   // The band, both edges and the face come from one strip or the other as the look says.
   CBitmap* edge = m_nLook != 0 ? &wide : &narrow;
   CBitmap* face = m_nLook != 0 ? &narrow : &wide;

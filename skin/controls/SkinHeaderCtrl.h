@@ -23,4 +23,6 @@ class CSkinHeaderCtrl : public CHeaderCtrl {
 
  private:
   void PaintColumn(CDC& dc, CDC& strip, CBitmap* edge, CBitmap* face, int index, const CRect& r, bool first);
+  CBitmap m_wide;
+  CBitmap m_narrow;
 };
