@@ -2,6 +2,7 @@
 // in-place editing from the keyboard, state masks, moving rows, typed setters and cell colours.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -550,6 +551,46 @@ TEST_F(SkinListCtrlTest, CellsAreEditedInPlaceFromTheKeyboard) {
   list.EnableEditing(FALSE);
   EXPECT_FALSE(list.BeginEdit(0, 0));
   PlatformSaveWindowPng(parent.m_hWnd, skintest::ArtifactPath("skin-list-edit.png").c_str());
+}
+
+TEST_F(SkinListCtrlTest, AnOpenEditClosesBeforeRowsChange) {
+  CSkinListCtrl list;
+  MakeList(list, "a,80;b,80");
+  Fill(list, {"r0", "r1", "r2"});
+  list.EnableEditing(TRUE);
+  struct Case {
+    const char* what;
+    int editRow;
+    std::function<void()> change;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"deleting another row applies it", 0, [&] { list.DeleteItemEx(2); }, true},
+      {"inserting applies it", 0, [&] { list.InsertItemEx(9, "new"); }, true},
+      {"sorting applies it", 1, [&] { list.SortItems(1, TRUE); }, true},
+      {"deleting its own row discards it", 1, [&] { list.DeleteItemEx(1); }, false},
+      {"deleting by state discards it", 0, [&] { list.DeleteItemsByState(kListNotSelected); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(list.BeginEdit(c.editRow, 1));
+    LPARAM user = list.GetItemUserData(c.editRow);
+    list.GetEditControl()->SetWindowText("typed");
+    parent.got.clear();
+    c.change();
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(parent.Count(WM_LIST_EDITED), c.applied ? 1 : 0);
+    int typed = -1;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+      if (list.GetItemText(i, 1).str() == "typed") typed = i;
+    if (c.applied) {
+      ASSERT_GE(typed, 0);
+      EXPECT_EQ(list.GetItemUserData(typed), user) << "in the row that was edited";
+      list.SetItemText(typed, 1, "");
+    } else {
+      EXPECT_EQ(typed, -1);
+    }
+  }
 }
 
 TEST_F(SkinListCtrlTest, ForcedStylesAndRowsOnlyThroughTheRecords) {
