@@ -1,5 +1,6 @@
-// The gallery picture of the skinned windows: a dialog with its frame skin, tiled background and
-// the effects library's owner-drawn system menu open over it, saved as skin-window.png.
+// The gallery picture of the skinned windows, saved as skin-window.png: the program's main-window
+// look (notify mode, key-coloured edge) beside an effects-library dialog with its tiled background
+// and the owner-drawn system menu open over it.
 #include <algorithm>
 
 #include "DialogTestSupport.h"
@@ -64,7 +65,56 @@ class GalleryDialog : public FrameDialog {
   }
 };
 
+// What a window shows, as a bitmap of its size.
+HBITMAP Snapshot(HWND h, SIZE* size) {
+  RECT r;
+  GetWindowRect(h, &r);
+  *size = SIZE{r.right - r.left, r.bottom - r.top};
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size->cx, size->cy);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  CopyWindow(h, mem, 0, 0);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
+// Both pictures side by side on the window colour.
+HBITMAP SideBySide(HBITMAP left, SIZE leftSize, HBITMAP right, SIZE rightSize, SIZE* size) {
+  constexpr int kGap = 12;
+  *size = SIZE{leftSize.cx + rightSize.cx + 3 * kGap, std::max(leftSize.cy, rightSize.cy) + 2 * kGap};
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen), part = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size->cx, size->cy);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  RECT whole{0, 0, size->cx, size->cy};
+  FillRect(mem, &whole, GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ oldPart = SelectObject(part, left);
+  BitBlt(mem, kGap, kGap, leftSize.cx, leftSize.cy, part, 0, 0, SRCCOPY);
+  SelectObject(part, right);
+  BitBlt(mem, 2 * kGap + leftSize.cx, kGap, rightSize.cx, rightSize.cy, part, 0, 0, SRCCOPY);
+  SelectObject(part, oldPart);
+  SelectObject(mem, old);
+  DeleteDC(part);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return bitmap;
+}
+
 TEST_F(DialogTest, GallerySavesTheSkinnedWindowWithItsMenuOpen) {
+  // The program's look: caption style 9, its key-coloured edge in notify mode.
+  g_crSkinColor = 0xAC6A10;
+  FrameDialog& main = OpenFramed(kPlainDialog, true, 40, 40, 360, 240);
+  main.LoadBackground(kTileBitmap);
+  main.SetWindowText("主窗口外观");
+  UpdateWindow(main.m_hWnd);
+  skintest::Pump();
+  SIZE mainSize;
+  HBITMAP mainPicture = Snapshot(main.m_hWnd, &mainSize);
+  main.DestroyWindow();
+
   SetSkinHost(SkinHost::Telqua);
   ResetSkinSettings(SkinHost::Telqua);
   g_crSkinColor = 0xB07820;
@@ -90,9 +140,13 @@ TEST_F(DialogTest, GallerySavesTheSkinnedWindowWithItsMenuOpen) {
   ASSERT_NE(gallery.picture, nullptr) << "the menu was not open";
   EXPECT_TRUE(gallery.notices.empty()) << "escape chose nothing";
 
+  SIZE size;
+  HBITMAP picture = SideBySide(mainPicture, mainSize, gallery.picture, gallery.size, &size);
+  DeleteObject(mainPicture);
+  DeleteObject(gallery.picture);
   SetSkinHost(SkinHost::Orvane);  // a plain dialog shows the picture
-  TestDialog& host = Open(kClientDialog, 0, 0, gallery.size.cx, gallery.size.cy);
-  ASSERT_TRUE(host.SetBackgroundBitmap(gallery.picture));
+  TestDialog& host = Open(kClientDialog, 0, 0, size.cx, size.cy);
+  ASSERT_TRUE(host.SetBackgroundBitmap(picture));
   skintest::Pump();
   EXPECT_TRUE(PlatformSaveWindowPng(host.m_hWnd, skintest::ArtifactPath("skin-window.png").c_str()));
   gallery.DestroyWindow();
