@@ -24,7 +24,7 @@ struct Registered {
 std::mutex g_lock;
 std::vector<Registered> g_modules;
 std::vector<std::shared_ptr<const ResourceTable>> g_retired;
-HINSTANCE g_resourceHandle = nullptr;
+thread_local AFX_MODULE_STATE* t_moduleState = nullptr;  // null: the program's
 bool g_programTried = false;
 
 std::string ScriptPath(const char* moduleName) {
@@ -159,18 +159,37 @@ const ResourceTable* AfxModuleResources(HINSTANCE module) {
   return Table(module);
 }
 
+AFX_MODULE_STATE* AfxGetAppModuleState() {
+  static AFX_MODULE_STATE state;
+  return &state;
+}
+
+AFX_MODULE_STATE* AfxGetModuleState() {
+  return t_moduleState != nullptr ? t_moduleState : AfxGetAppModuleState();
+}
+
+AFX_MODULE_STATE* AfxSetModuleState(AFX_MODULE_STATE* state) {
+  AFX_MODULE_STATE* previous = AfxGetModuleState();
+  t_moduleState = state;
+  return previous;
+}
+
 HINSTANCE AfxGetInstanceHandle() {
-  return GetModuleHandleA(nullptr);
+  std::lock_guard<std::mutex> g(g_lock);
+  HINSTANCE instance = AfxGetModuleState()->m_hCurrentInstanceHandle;
+  return instance != nullptr ? instance : GetModuleHandleA(nullptr);
 }
 
 HINSTANCE AfxGetResourceHandle() {
+  HINSTANCE instance = AfxGetInstanceHandle();
   std::lock_guard<std::mutex> g(g_lock);
-  return g_resourceHandle != nullptr ? g_resourceHandle : GetModuleHandleA(nullptr);
+  HINSTANCE resources = AfxGetModuleState()->m_hCurrentResourceHandle;
+  return resources != nullptr ? resources : instance;
 }
 
 void AfxSetResourceHandle(HINSTANCE module) {
   std::lock_guard<std::mutex> g(g_lock);
-  g_resourceHandle = module;
+  AfxGetModuleState()->m_hCurrentResourceHandle = module;
 }
 
 HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type) {

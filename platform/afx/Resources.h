@@ -1,6 +1,7 @@
 // Resources registered per module handle, loaded from <program folder>/resources/<module>/<module>.rc.
 #pragma once
 
+#include "platform/afx/ModuleState.h"
 #include "platform/afx/ResourceScript.h"
 #include "platform/base/Types.h"
 #include "platform/gdi/GdiTypes.h"
@@ -28,6 +29,7 @@ PLATFORM_API void AfxUnregisterModuleResources(HINSTANCE module);
 // script named after the executable.
 PLATFORM_API const ResourceTable* AfxModuleResources(HINSTANCE module);
 
+// These follow the current module state (AfxGetModuleState).
 PLATFORM_API HINSTANCE AfxGetInstanceHandle();
 PLATFORM_API HINSTANCE AfxGetResourceHandle();
 PLATFORM_API void AfxSetResourceHandle(HINSTANCE module);

@@ -1,5 +1,6 @@
 // Resource scripts: parsing, errors, and loading strings, bitmaps and templates per module.
 #include <string>
+#include <thread>
 
 #include "AfxFixture.h"
 #include "platform/base/CodePage.h"
@@ -58,9 +59,12 @@ TEST(ResourceScriptTest, RejectsMalformedScriptsWithTheLine) {
       {"DIALOG 1 0 0 10 10\nCONTROL \"\" 1 \"Button\" NOT 0 0 1 1\nEND\n", "line 2: expected a number"},
       {"BITMAP 1 \"../secret.png\"\n", "line 1: file name outside the resource folder: ../secret.png"},
       {"BITMAP 1 \"/etc/passwd\"\n", "line 1: file name outside the resource folder: /etc/passwd"},
-      {"BITMAP 1 \"../../x/secret.png\"\n", "line 1: file name outside the resource folder: ../../x/secret.png"},
-      {"BITMAP 1 \"../skin/../../a.png\"\n", "line 1: file name outside the resource folder: ../skin/../../a.png"},
-      {"DIALOG 1 0 0 10 10\nCONTROL \"\" 1 \"Button\" WS_NOPE 0 0 1 1\nEND\n", "line 2: unknown name WS_NOPE"},
+      {"BITMAP 1 \"../../x/secret.png\"\n",
+       "line 1: file name outside the resource folder: ../../x/secret.png"},
+      {"BITMAP 1 \"../skin/../../a.png\"\n",
+       "line 1: file name outside the resource folder: ../skin/../../a.png"},
+      {"DIALOG 1 0 0 10 10\nCONTROL \"\" 1 \"Button\" WS_NOPE 0 0 1 1\nEND\n",
+       "line 2: unknown name WS_NOPE"},
       {"DIALOG 1 0 0 10 99999\nEND\n", "line 1: number out of range"},
       {"END\n", "line 1: END without a block"},
       {"STRINGTABLE\n70000 \"x\"\nEND\n", "line 2: string id out of range"},
@@ -170,6 +174,42 @@ TEST_F(ResourceLoadTest, FindResourceHandleSearchesEveryRegisteredModule) {
   EXPECT_EQ(AfxModuleResources(fake)->strings.at(201), "你好，世界");
   EXPECT_NE(AfxModuleResources(fake)->bitmaps.at("#300").find(ORV_BIN_DIR), std::string::npos);
   AfxUnregisterModuleResources(fake);
+}
+
+TEST_F(ResourceLoadTest, LibraryCodeFindsItsOwnResourcesFirstUnderItsModuleState) {
+  // A library registers a script with the same ids as the program's.
+  HINSTANCE library = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x7E580000));
+  ASSERT_TRUE(AfxRegisterModuleResources(library, "test"));
+  AFX_MODULE_STATE libraryState;
+  libraryState.m_hCurrentInstanceHandle = library;
+  const HINSTANCE program = AfxGetInstanceHandle();
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), Module());
+  {
+    AFX_MANAGE_STATE(&libraryState);
+    EXPECT_EQ(AfxGetModuleState(), &libraryState);
+    EXPECT_EQ(AfxGetInstanceHandle(), library);
+    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), library);
+    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(100), RT_DIALOG), library);
+    // Other threads keep the program's state meanwhile.
+    HINSTANCE seen = nullptr;
+    std::thread([&] { seen = AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP); }).join();
+    EXPECT_EQ(seen, Module());
+    // A resource handle set by the library stays with the library's state.
+    AfxSetResourceHandle(Module());
+    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), Module());
+    AfxSetResourceHandle(nullptr);
+    {
+      AFX_MANAGE_STATE(nullptr);  // back in the program, e.g. a call out of the library
+      EXPECT_EQ(AfxGetModuleState(), AfxGetAppModuleState());
+      EXPECT_EQ(AfxGetResourceHandle(), program);
+    }
+    EXPECT_EQ(AfxGetResourceHandle(), library);
+  }
+  EXPECT_EQ(AfxGetModuleState(), AfxGetAppModuleState());
+  EXPECT_EQ(AfxGetResourceHandle(), program);
+  EXPECT_EQ(AfxGetStaticModuleState(), AfxGetStaticModuleState());
+  EXPECT_NE(AfxGetStaticModuleState(), AfxGetAppModuleState());
+  AfxUnregisterModuleResources(library);
 }
 
 }  // namespace
