@@ -26,3 +26,6 @@
 #include "platform/afx/HeaderCtrl.h"
 #include "platform/afx/ListCtrl.h"
 #include "platform/afx/OleDateTime.h"
+#include "platform/afx/ResourceData.h"
+#include "platform/afx/ToolBar.h"
+#include "platform/afx/WndClass.h"
