@@ -130,6 +130,15 @@ void DefNcPaint(HWND hwnd) {
     HBRUSH br = CreateSolidBrush(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     FillRect(dc, &cap, br);
     DeleteObject(br);
+    char title[256] = {};
+    if (GetWindowTextA(hwnd, title, sizeof title) > 0) {
+      HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+      RECT text{cap.left + 4, cap.top, cap.right - 2, cap.bottom};
+      DrawTextA(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      SelectObject(dc, oldFont);
+    }
   }
   ReleaseDC(hwnd, dc);
 }

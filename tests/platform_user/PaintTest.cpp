@@ -72,6 +72,26 @@ TEST_F(UserTest, ValidatedOrHiddenWindowsGetNoPaint) {
   DeleteObject(rgn);
 }
 
+TEST_F(UserTest, DefaultFrameWritesItsTitleInTheCaption) {
+  auto captionInk = [](HWND top) {
+    const int y0 = GetSystemMetrics(SM_CYFRAME), y1 = y0 + GetSystemMetrics(SM_CYCAPTION) - 1;
+    const std::uint32_t captionColour = PixelAt(top, 150, y0 + 2);
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 8; x < 100; ++x) ink += PixelAt(top, x, y) != captionColour;
+    return ink;
+  };
+  HWND titled = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  SetWindowTextA(titled, "WWW");
+  HWND plain = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  SetWindowTextA(plain, "");
+  RedrawWindow(titled, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  RedrawWindow(plain, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  PlatformPumpMessages();
+  EXPECT_GT(captionInk(titled), 20);
+  EXPECT_EQ(captionInk(plain), 0);
+}
+
 TEST_F(UserTest, ChildrenPaintIntoTheTopLevelSurfaceClippedToTheirVisibleRegion) {
   const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200), green = RGB(0, 160, 0);
   HWND top = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 120, 100);
