@@ -461,8 +461,10 @@ HWND GetNextDlgTabItem(HWND dlg, HWND control, BOOL previous) {
   CollectTabItems(dlg, items);
   if (items.empty()) return control;
   size_t n = items.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (items[i] == control) return items[previous ? (i + n - 1) % n : (i + 1) % n];
+  // Focus inside a control (the edit field of a combo box) counts as focus on that control.
+  for (HWND c = control; c != nullptr && c != dlg; c = GetParent(c)) {
+    for (size_t i = 0; i < n; ++i)
+      if (items[i] == c) return items[previous ? (i + n - 1) % n : (i + 1) % n];
   }
   return previous ? items.back() : items.front();
 }

@@ -196,6 +196,26 @@ MSG KeyDown(HWND h, UINT vk) {
   return m;
 }
 
+TEST_F(DialogTest, TabLeavesTheEditFieldOfAComboForTheNextItem) {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION;
+  t.cx = 160;
+  t.cy = 80;
+  t.items.push_back({"Edit", "", 10, WS_VISIBLE | WS_TABSTOP, 0, 5, 5, 60, 12});
+  t.items.push_back({"ComboBox", "", 11, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 0, 5, 20, 60, 60});
+  t.items.push_back({"Button", "OK", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 5, 40, 50, 14});
+  HWND dlg = CreateDialogIndirectParamA(Module(), &t, nullptr, QuietProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  HWND combo = GetDlgItem(dlg, 11);
+  HWND field = GetDlgItem(combo, 1001);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, 10), FALSE), combo);
+  EXPECT_EQ(GetNextDlgTabItem(dlg, field, FALSE), GetDlgItem(dlg, IDOK));
+  EXPECT_EQ(GetNextDlgTabItem(dlg, field, TRUE), GetDlgItem(dlg, 10));
+  DestroyWindow(dlg);
+}
+
 TEST_F(DialogTest, EnterEscapeAndTabFollowTheDefaultButton) {
   KeyRun run;
   HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, RecordingProc,
