@@ -8,6 +8,10 @@
 class CListHScrollBar : public CStatic {
  public:
   CListHScrollBar() = default;
+  // Destroyed while the object is whole, so that the static control under it is freed too.
+  ~CListHScrollBar() override {
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
+  }
 
   CListCtrl* m_pList = nullptr;
   BYTE m_bRightPressed = 0;

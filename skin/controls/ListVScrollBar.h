@@ -8,6 +8,10 @@
 class CListVScrollBar : public CStatic {
  public:
   CListVScrollBar() = default;
+  // Destroyed while the object is whole, so that the static control under it is freed too.
+  ~CListVScrollBar() override {
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
+  }
 
   CListCtrl* m_pList = nullptr;
   BYTE m_bUpPressed = 0;
