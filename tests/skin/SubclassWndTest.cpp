@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/ModuleState.h"
+#include "skin/controls/SkinHost.h"
 #include "skin/windows/HookMap.h"
 #include "skin/windows/SubclassWnd.h"
 
@@ -220,6 +222,23 @@ TEST_F(SubclassWndTest, WindowDestroyedWhileAHookHandlesItsMessage) {
   Ping();
   EXPECT_FALSE(a.IsAttached());
   EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+// In the libraries a hook runs in the library's module state; the caller's state comes back after.
+TEST_F(SubclassWndTest, LibrariesHandleMessagesInTheirOwnModuleState) {
+  RecordingHook a("a");
+  a.Attach(hwnd_);
+  AFX_MODULE_STATE* during = nullptr;
+  AFX_MODULE_STATE* before = AfxGetModuleState();
+  for (SkinHost host : {SkinHost::Telqua, SkinHost::Brevix, SkinHost::Orvane}) {
+    SetSkinHost(host);
+    a.onPing = [&during](RecordingHook&) { during = AfxGetModuleState(); };
+    Ping();
+    EXPECT_EQ(during, host == SkinHost::Orvane ? before : AfxGetStaticModuleState())
+        << static_cast<int>(host);
+    EXPECT_EQ(AfxGetModuleState(), before);
+  }
+  SetSkinHost(SkinHost::Orvane);
 }
 
 TEST(SubclassWndClass, RunTimeClassRecord) {
