@@ -15,6 +15,9 @@ namespace {
 
 std::mutex g_mapLock;
 std::map<HWND, CWnd*> g_permanent;
+// Original procedures of subclassed windows whose object is being deleted: the window's last messages
+// go on to them, so the control still frees its own state.
+std::map<HWND, WNDPROC> g_orphanSuper;
 thread_local std::map<HWND, std::unique_ptr<CWnd>> t_temporary;
 thread_local MSG t_current{};
 thread_local CWnd* t_hookCreate = nullptr;
@@ -51,6 +54,10 @@ const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT msg, UINT code, UI
 CWnd::~CWnd() {
   if (m_hWnd == nullptr) return;
   HWND h = m_hWnd;
+  if (m_pfnSuper != nullptr && ::IsWindow(h)) {
+    std::lock_guard<std::mutex> g(g_mapLock);
+    g_orphanSuper[h] = m_pfnSuper;
+  }
   Detach();
   if (::IsWindow(h)) ::DestroyWindow(h);
 }
@@ -559,7 +566,18 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     t_hookCreate = nullptr;
     wnd->Attach(hwnd);
   }
-  if (wnd == nullptr) return ::DefWindowProcA(hwnd, msg, w, l);
+  if (wnd == nullptr) {
+    WNDPROC super = nullptr;
+    {
+      std::lock_guard<std::mutex> g(g_mapLock);
+      auto it = g_orphanSuper.find(hwnd);
+      if (it != g_orphanSuper.end()) {
+        super = it->second;
+        if (msg == WM_NCDESTROY) g_orphanSuper.erase(it);
+      }
+    }
+    return super ? ::CallWindowProcA(super, hwnd, msg, w, l) : ::DefWindowProcA(hwnd, msg, w, l);
+  }
   return AfxCallWndProc(wnd, hwnd, msg, w, l);
 }
 

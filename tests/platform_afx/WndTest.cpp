@@ -1,4 +1,5 @@
 // The class library's windows: message maps, reflection, subclassing, CDialog and data exchange.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,28 @@ TEST_F(WndTest, DataExchangeRoundTripsThroughAModalDialog) {
     EXPECT_EQ(dlg.m_hWnd, nullptr);
   }
   PlatformSetMessageBoxHandler(nullptr);
+}
+
+
+// A control whose own procedure keeps state until WM_NCDESTROY.
+std::atomic<int> g_controlDestroyed{0};
+LRESULT CALLBACK CountingControlProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCDESTROY) ++g_controlDestroyed;
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(WndTest, DeletingAnObjectLetsTheControlsOwnProcedureSeeItsEnd) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CountingControlProc;
+  wc.lpszClassName = "AfxTestCounting";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowExA(0, "AfxTestCounting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, Module(), nullptr);
+  ASSERT_NE(h, nullptr);
+  auto* wnd = new CWnd;
+  ASSERT_TRUE(wnd->SubclassWindow(h));
+  delete wnd;  // destroys the window after the object let go of it
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(g_controlDestroyed, 1);
 }
 
 }  // namespace
