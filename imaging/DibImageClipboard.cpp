@@ -47,7 +47,8 @@ BOOL CDibImage::LoadFromPackedDib(const void* block, SIZE_T size) {
   // pixels are read from where the block keeps them.
   std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
   std::memcpy(info.data(), &dib.header, sizeof(BITMAPINFOHEADER));
-  std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), dib.table.data(), dib.table.size());
+  if (!dib.table.empty())
+    std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), dib.table.data(), dib.table.size());
   if (!LoadFromInfo(reinterpret_cast<const BITMAPINFO*>(info.data()), dib.bits)) return 0;
   if (dib.header.biHeight < 0) {
     // Stored top-down: the rows were copied in reverse.
