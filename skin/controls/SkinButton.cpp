@@ -7,6 +7,7 @@
 #include "skin/controls/SkinColor.h"
 #include "skin/controls/SkinGradient.h"
 #include "skin/controls/SkinHost.h"
+#include "skin/controls/SkinLinkTarget.h"
 
 namespace {
 
@@ -27,21 +28,6 @@ BYTE Blue(COLORREF c) {
 }
 COLORREF Rgb(int r, int g, int b) {
   return static_cast<COLORREF>(r | (g << 8) | (b << 16));
-}
-
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    char c = *text;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != *prefix) return false;
-  }
-  return true;
-}
-
-// Only web and mail links leave the program; a file name or command line never does.
-bool IsOpenableLink(const char* target) {
-  return StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://") ||
-         StartsWithNoCase(target, "mailto:");
 }
 
 // The dark copy behind normal text: each channel's distance from white, at most 32 for red and 64
@@ -607,9 +593,7 @@ void CSkinButton::OnClicked() {
     }
     return;
   }
-  if (m_szLink[0] != '\0' && IsOpenableLink(m_szLink)) {
-    ShellExecuteA(nullptr, "open", m_szLink, nullptr, nullptr, SW_SHOWMAXIMIZED);
-  }
+  SkinOpenLink(m_szLink, SW_SHOWMAXIMIZED);
 }
 
 // ---- painting
