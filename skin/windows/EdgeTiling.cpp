@@ -35,12 +35,16 @@ void DrawEdgeTiled(HDC hdc, CTransBitmap& bitmap, const EdgeTiling& e) {
   DrawPiece(hdc, bitmap, e, band, thickness, last, along, std::max(endAt, 0));
 }
 
-void TileBitmap(HDC hdc, CTransBitmap& bitmap, int width, int height) {
+void TileBitmap(HDC hdc, HBITMAP bitmap, int width, int height) {
   BITMAP bm{};
-  if (bitmap.GetSafeHandle() == nullptr || !bitmap.GetBitmap(&bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+  if (bitmap == nullptr || GetObjectA(bitmap, sizeof bm, &bm) == 0 || bm.bmWidth <= 0 || bm.bmHeight <= 0)
     return;
+  HDC memory = CreateCompatibleDC(hdc);
+  HGDIOBJ old = SelectObject(memory, bitmap);
   for (int i = 0; i < width / bm.bmWidth + 1; ++i) {
     for (int j = 0; j < height / bm.bmHeight + 1; ++j)
-      bitmap.Draw(hdc, i * bm.bmWidth, j * bm.bmHeight, nullptr);
+      BitBlt(hdc, i * bm.bmWidth, j * bm.bmHeight, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
   }
+  SelectObject(memory, old);
+  DeleteDC(memory);
 }

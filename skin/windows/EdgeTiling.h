@@ -26,4 +26,4 @@ void DrawEdgeTiled(HDC hdc, CTransBitmap& bitmap, const EdgeTiling& edge);
 
 // Tiles the whole bitmap over (0, 0, width, height): width / tile width + 1 columns and
 // height / tile height + 1 rows, the last ones clipped by the caller's context.
-void TileBitmap(HDC hdc, CTransBitmap& bitmap, int width, int height);
+void TileBitmap(HDC hdc, HBITMAP bitmap, int width, int height);

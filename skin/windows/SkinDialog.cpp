@@ -2,6 +2,7 @@
 
 #include "skin/controls/SkinGradient.h"
 #include "skin/controls/SkinHost.h"
+#include "skin/windows/EdgeTiling.h"
 
 PFN_SetLayeredWindowAttributes g_pfnSetLayeredWindowAttributes = nullptr;
 
@@ -137,19 +138,7 @@ void CSkinDialog::OnLButtonDown(UINT nFlags, CPoint point) {
 void CSkinDialog::TileBackground(HDC hdc) const {
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  const UINT width = static_cast<UINT>(client.right - client.left);
-  const UINT height = static_cast<UINT>(client.bottom - client.top);
-  HDC memory = CreateCompatibleDC(hdc);
-  HGDIOBJ old = SelectObject(memory, m_hBackground);
-  // Whole tiles only: the last column and row are clipped by the window.
-  for (UINT i = 0; i < width / m_nBackWidth + 1; ++i) {
-    for (UINT j = 0; j < height / m_nBackHeight + 1; ++j) {
-      BitBlt(hdc, static_cast<int>(i * m_nBackWidth), static_cast<int>(j * m_nBackHeight),
-             static_cast<int>(m_nBackWidth), static_cast<int>(m_nBackHeight), memory, 0, 0, SRCCOPY);
-    }
-  }
-  SelectObject(memory, old);
-  DeleteDC(memory);
+  TileBitmap(hdc, m_hBackground, client.right - client.left, client.bottom - client.top);
 }
 
 BOOL CSkinDialog::OnEraseBkgnd(CDC* pDC) {
