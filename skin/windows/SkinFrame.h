@@ -83,8 +83,6 @@ class CSkinFrame : public CSubclassWnd {
   void PaintCaptionText(HDC hdc, int W, BOOL bInactive);
   void PaintCaptionIcon(HDC hdc);
   int ButtonState(int nHit) const;
-  void PaintEdgeBitmap(HDC hdc, CTransBitmap& bmp, bool horizontal, int x, int y, int length, int tileFirst,
-                       int tileLast, BOOL bInactive);
 
   CString m_strCaption;
   CTransBitmap m_bmpCaption;
