@@ -1,5 +1,5 @@
-// The half-way shade between two system colours that the progress bar and the slider draw their
-// shadow edges with.
+// The half-way shade between two system colours that the progress bar, the slider and the raised
+// frame draw their shadow edges with.
 #pragma once
 
 #include <cmath>

@@ -3,23 +3,12 @@
 
 #include "platform/Platform.h"
 #include "skin/controls/SkinBands.h"
+#include "skin/controls/SkinBlend.h"
 #include "skin/controls/SkinColor.h"
 #include "skin/controls/SkinGradient.h"
 #include "skin/controls/SkinPen.h"
 
 namespace {
-
-// Per channel: shadow plus half the way to the dark shadow, rounded down.
-COLORREF BlendedShadow() {
-  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
-  COLORREF out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const int s = static_cast<int>((shadow >> shift) & 0xFF), d = static_cast<int>((dark >> shift) & 0xFF);
-    const int c = s + ((d - s) >> 1);
-    out |= static_cast<COLORREF>(c & 0xFF) << shift;
-  }
-  return out;
-}
 
 void Pixel(HDC dc, int x, int y, COLORREF c) {
   SetPixel(dc, x, y, c);
@@ -77,6 +66,6 @@ void SkinDrawRaisedFrame(HDC dc, COLORREF colour, int l, int t, int r, int b, in
     pen.Line(l + 2, t, r, t);
   }
   SkinPen(dc, 1, darker).Path({{l + 2, b - 1}, {r - 1, b - 1}, {r - 1, t}});
-  SkinPen(dc, 1, BlendedShadow()).Line(r, t, r, b);
+  SkinPen(dc, 1, SkinBlendHalf(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW))).Line(r, t, r, b);
   SkinPen(dc, 1, GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF).Line(r + 1, t, r + 1, b);
 }
