@@ -48,11 +48,9 @@ void CSkinHeaderCtrl::OnPaint() {
   // The strips are read once; a missing one is looked for again at the next paint.
   if (m_wide.GetSafeHandle() == nullptr) m_wide.LoadBitmap(listskin::kHeaderEdge);
   if (m_narrow.GetSafeHandle() == nullptr) m_narrow.LoadBitmap(listskin::kHeaderFace);
-  CBitmap& wide = m_wide;
-  CBitmap& narrow = m_narrow;
   // The band, both edges and the face come from one strip or the other as the look says.
-  CBitmap* edge = m_nLook != 0 ? &wide : &narrow;
-  CBitmap* face = m_nLook != 0 ? &narrow : &wide;
+  CBitmap* edge = m_nLook != 0 ? &m_wide : &m_narrow;
+  CBitmap* face = m_nLook != 0 ? &m_narrow : &m_wide;
   CDC strip;
   strip.CreateCompatibleDC(&mem);
   CBitmap* initial = strip.SelectObject(edge);
@@ -102,12 +100,13 @@ void CSkinHeaderCtrl::PaintColumn(CDC& dc, CDC& strip, CBitmap* edge, CBitmap* f
   hi.pszText = text;
   hi.cchTextMax = sizeof text;
   GetItem(index, &hi);
-  LOGFONT lf{};
-  lf.lfHeight = 12;
-  std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
-  CFont font;
-  font.CreateFontIndirect(&lf);
-  CFont* oldFont = dc.SelectObject(&font);
+  if (m_font.GetSafeHandle() == nullptr) {
+    LOGFONT lf{};
+    lf.lfHeight = 12;
+    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    m_font.CreateFontIndirect(&lf);
+  }
+  CFont* oldFont = dc.SelectObject(&m_font);
   dc.SetBkMode(TRANSPARENT);
   constexpr UINT kFormat = DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
   CRect shade(r.left - 1, r.top + 2, r.right - 1, r.bottom + 2);

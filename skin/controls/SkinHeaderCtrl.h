@@ -25,4 +25,5 @@ class CSkinHeaderCtrl : public CHeaderCtrl {
   void PaintColumn(CDC& dc, CDC& strip, CBitmap* edge, CBitmap* face, int index, const CRect& r, bool first);
   CBitmap m_wide;
   CBitmap m_narrow;
+  CFont m_font;  // the column text's, made at the first paint
 };
