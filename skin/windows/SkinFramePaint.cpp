@@ -70,6 +70,21 @@ int BottomSegments(int W) {
   return W <= 299 ? 9 : 11;
 }
 
+// The window with the caption's key-coloured pixels cut away, or null when the caption gives no shape.
+HRGN CaptionCutRegion(HBITMAP captionBitmap, COLORREF key, int W, int H) {
+  CTransBitmap caption;
+  caption.Attach(captionBitmap);
+  HRGN shape = caption.CreateRegion(key);
+  caption.Detach();
+  if (shape == nullptr) return nullptr;
+  HRGN whole = CreateRectRgn(0, 0, W, H);
+  HRGN body = CreateRectRgn(0, kCaptionHeight, W, H);
+  CombineRgn(whole, shape, body, RGN_XOR);
+  DeleteObject(shape);
+  DeleteObject(body);
+  return whole;
+}
+
 }  // namespace
 
 void CSkinFrame::DrawButtonFace(CDC* pDC, int x, int y, int cx, int cy, COLORREF cr, int nStyle,
@@ -282,24 +297,16 @@ void CSkinFrame::PaintFrame() {
   HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
   PaintCaption(mem, W, inactive);
 
-  HRGN whole = CreateRectRgn(0, 0, W, H);
   if (!m_bRegionMode) {
-    SetWindowRgn(m_hWnd, whole, FALSE);  // the window owns it now
+    SetWindowRgn(m_hWnd, CreateRectRgn(0, 0, W, H), FALSE);  // the window owns it now
   } else {
     SelectObject(mem, oldBitmap);
-    CTransBitmap caption;
-    caption.Attach(bitmap);
-    HRGN shape = caption.CreateRegion(m_crRegionKey);
-    caption.Detach();
+    HRGN cut = CaptionCutRegion(bitmap, m_crRegionKey, W, H);
     oldBitmap = SelectObject(mem, bitmap);
-    HRGN body = CreateRectRgn(0, kCaptionHeight, W, H);
-    if (shape != nullptr) {
-      CombineRgn(whole, shape, body, RGN_XOR);
-      SelectClipRgn(wdc, whole);
-      DeleteObject(shape);
+    if (cut != nullptr) {
+      SelectClipRgn(wdc, cut);
+      DeleteObject(cut);
     }
-    DeleteObject(body);
-    DeleteObject(whole);
   }
 
   CDC* memDC = CDC::FromHandle(mem);
@@ -370,8 +377,7 @@ HRGN CSkinFrame::GetFrameRegion() {
   RECT wr{};
   GetWindowRect(m_hWnd, &wr);
   const int W = wr.right - wr.left, H = wr.bottom - wr.top;
-  HRGN whole = CreateRectRgn(0, 0, W, H);
-  if (!m_bRegionMode) return whole;
+  if (!m_bRegionMode) return CreateRectRgn(0, 0, W, H);
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, W, kCaptionHeight);
@@ -380,20 +386,11 @@ HRGN CSkinFrame::GetFrameRegion() {
   DrawButtonFace(dc, 1, 0, W - 2, 26, g_crSkinColor, kCaptionBarBase + g_nCaptionStyle, FALSE);
   DrawButtonFace(dc, 0, 26, W, 6, g_crSkinColor, kCaptionBand, FALSE);
   SelectObject(mem, old);
-  CTransBitmap caption;
-  caption.Attach(bitmap);
-  HRGN shape = caption.CreateRegion(m_crRegionKey);
-  caption.Detach();
-  HRGN body = CreateRectRgn(0, kCaptionHeight, W, H);
-  if (shape != nullptr) {
-    CombineRgn(whole, shape, body, RGN_XOR);
-    DeleteObject(shape);
-  }
-  DeleteObject(body);
+  HRGN cut = CaptionCutRegion(bitmap, m_crRegionKey, W, H);
   DeleteObject(bitmap);
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
-  return whole;
+  return cut != nullptr ? cut : CreateRectRgn(0, 0, W, H);
 }
 
 COLORREF ReadIniColor(LPCSTR section, LPCSTR key, LPCSTR file, COLORREF def) {
