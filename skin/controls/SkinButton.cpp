@@ -8,6 +8,7 @@
 #include "skin/controls/SkinGradient.h"
 #include "skin/controls/SkinHost.h"
 #include "skin/controls/SkinLinkTarget.h"
+#include "skin/controls/SkinPen.h"
 
 namespace {
 
@@ -111,15 +112,6 @@ HBITMAP MakeMask(HBITMAP bitmap, int width, int height, COLORREF transparent) {
     return nullptr;
   }
   return mask;
-}
-
-void Line(CDC* dc, COLORREF colour, std::initializer_list<POINT> points) {
-  CPen pen(PS_SOLID, 1, colour);
-  CPen* old = dc->SelectObject(&pen);
-  const POINT* p = points.begin();
-  dc->MoveTo(p->x, p->y);
-  for (++p; p != points.end(); ++p) dc->LineTo(p->x, p->y);
-  dc->SelectObject(old);
 }
 
 }  // namespace
@@ -725,10 +717,10 @@ void CSkinButton::PaintShapedFace(CDC* dc, const CRect& rect, int mode, COLORREF
   const int h = rect.Height();
   if (mode == 2 || mode == 3) {
     // A bar: two light rows at the top, two dark rows at the bottom.
-    Line(dc, shades[0], {{rect.left, rect.top}, {rect.right, rect.top}});
-    Line(dc, shades[1], {{rect.left, rect.top + 1}, {rect.right, rect.top + 1}});
-    Line(dc, shades[3], {{rect.left, rect.bottom - 2}, {rect.right, rect.bottom - 2}});
-    Line(dc, shades[4], {{rect.left, rect.bottom - 1}, {rect.right, rect.bottom - 1}});
+    SkinPen(dc->m_hDC, 1, shades[0]).Path({{rect.left, rect.top}, {rect.right, rect.top}});
+    SkinPen(dc->m_hDC, 1, shades[1]).Path({{rect.left, rect.top + 1}, {rect.right, rect.top + 1}});
+    SkinPen(dc->m_hDC, 1, shades[3]).Path({{rect.left, rect.bottom - 2}, {rect.right, rect.bottom - 2}});
+    SkinPen(dc->m_hDC, 1, shades[4]).Path({{rect.left, rect.bottom - 1}, {rect.right, rect.bottom - 1}});
   }
   if (mode == 2) return;
   // A capsule: ends rounded by the height, a light upper half over the face.
@@ -746,7 +738,8 @@ void CSkinButton::PaintShapedFace(CDC* dc, const CRect& rect, int mode, COLORREF
     RoundRect(*dc, capsule.left, capsule.top, capsule.right, capsule.bottom, h, h);
     dc->SelectObject(oldBrush);
   }
-  Line(dc, shades[0], {{capsule.left + h / 2, capsule.top + 1}, {capsule.right - h / 2, capsule.top + 1}});
+  SkinPen(dc->m_hDC, 1, shades[0])
+      .Path({{capsule.left + h / 2, capsule.top + 1}, {capsule.right - h / 2, capsule.top + 1}});
   dc->SelectObject(oldBrush);
   dc->SelectObject(oldPen);
 }
@@ -766,10 +759,10 @@ void CSkinButton::PaintEdge(CDC* dc, const CRect& rect) {
     return;
   }
   const LONG l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
-  Line(dc, GetSysColor(COLOR_BTNHIGHLIGHT), {{l, b - 1}, {l, t}, {r, t}});
-  Line(dc, GetSysColor(COLOR_3DLIGHT), {{l + 1, b - 1}, {l + 1, t + 1}, {r, t + 1}});
-  Line(dc, GetSysColor(COLOR_3DDKSHADOW), {{l, b - 1}, {r - 1, b - 1}, {r - 1, t - 1}});
-  Line(dc, GetSysColor(COLOR_BTNSHADOW), {{l + 1, b - 2}, {r - 2, b - 2}, {r - 2, t}});
+  SkinPen(dc->m_hDC, 1, GetSysColor(COLOR_BTNHIGHLIGHT)).Path({{l, b - 1}, {l, t}, {r, t}});
+  SkinPen(dc->m_hDC, 1, GetSysColor(COLOR_3DLIGHT)).Path({{l + 1, b - 1}, {l + 1, t + 1}, {r, t + 1}});
+  SkinPen(dc->m_hDC, 1, GetSysColor(COLOR_3DDKSHADOW)).Path({{l, b - 1}, {r - 1, b - 1}, {r - 1, t - 1}});
+  SkinPen(dc->m_hDC, 1, GetSysColor(COLOR_BTNSHADOW)).Path({{l + 1, b - 2}, {r - 2, b - 2}, {r - 2, t}});
 }
 
 CRect CSkinButton::PlaceImage(const CRect& client, CRect* text, int width, int height, bool hasText) const {
