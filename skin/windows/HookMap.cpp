@@ -44,9 +44,7 @@ void CHookMap::Remove(CSubclassWnd* pHook) {
     SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pHook->m_pOldWndProc));
   }
   // Hooks that came off earlier and pointed at this one now pass on past it.
-  for (CSubclassWnd* d : detached_) {
-    if (d->m_pNext == pHook) d->m_pNext = pHook->m_pNext;
-  }
+  Forget(pHook);
   detached_.push_back(pHook);
 }
 
