@@ -1,5 +1,6 @@
 #include "skin/controls/ListHScrollBar.h"
 
+#include "skin/controls/ListArtBlit.h"
 #include "skin/controls/ListScrollLimit.h"
 #include "skin/controls/ListSkinBitmaps.h"
 #include "skin/windows/OffscreenDC.h"
@@ -13,13 +14,6 @@ constexpr int kHeight = 12;
 constexpr int kOrigin = 25;
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT_PTR kDelayTimer = 2;
-
-void Blit(CDC& to, CDC& strip, CBitmap& bmp, int x, int y, int w, int h) {
-  if (bmp.GetSafeHandle() == nullptr) return;
-  CBitmap* old = strip.SelectObject(&bmp);
-  to.BitBlt(x, y, w, h, &strip, 0, 0, SRCCOPY);
-  strip.SelectObject(old);
-}
 
 }  // namespace
 
@@ -78,14 +72,14 @@ void CListHScrollBar::DrawBar() {
   strip.CreateCompatibleDC(&mem);
   int w = r.Width();
   LoadArt();
-  Blit(mem, strip, m_art[kLeftArt], 0, 0, kArrow, kHeight);
+  ListArtBlit(mem, strip, m_art[kLeftArt], 0, 0, kArrow, kHeight);
   if (m_art[kTrackArt].GetSafeHandle() != nullptr) {
     CBitmap* old = strip.SelectObject(&m_art[kTrackArt]);
     for (int x = kArrow; x < w; ++x) mem.BitBlt(x, 0, 1, kHeight, &strip, 0, 0, SRCCOPY);
     strip.SelectObject(old);
   }
-  Blit(mem, strip, m_art[kRightArt], w - kArrow, 0, kArrow, kHeight);
-  Blit(mem, strip, m_art[kThumbArt], m_nThumbPos, 0, kThumb, kHeight);
+  ListArtBlit(mem, strip, m_art[kRightArt], w - kArrow, 0, kArrow, kHeight);
+  ListArtBlit(mem, strip, m_art[kThumbArt], m_nThumbPos, 0, kThumb, kHeight);
 }
 
 // The pieces are read once; one that is missing is looked for again at the next paint.

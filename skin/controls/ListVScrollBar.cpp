@@ -1,5 +1,6 @@
 #include "skin/controls/ListVScrollBar.h"
 
+#include "skin/controls/ListArtBlit.h"
 #include "skin/controls/ListScrollLimit.h"
 #include "skin/controls/ListSkinBitmaps.h"
 #include "skin/windows/OffscreenDC.h"
@@ -13,13 +14,6 @@ constexpr int kThumb = 26;
 constexpr int kOrigin = 36;
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT_PTR kDelayTimer = 2;
-
-void Blit(CDC& to, CDC& strip, CBitmap& bmp, int x, int y, int w, int h) {
-  if (bmp.GetSafeHandle() == nullptr) return;
-  CBitmap* old = strip.SelectObject(&bmp);
-  to.BitBlt(x, y, w, h, &strip, 0, 0, SRCCOPY);
-  strip.SelectObject(old);
-}
 
 }  // namespace
 
@@ -88,16 +82,16 @@ void CListVScrollBar::DrawBar() {
   strip.CreateCompatibleDC(&mem);
   int h = r.Height();
   LoadArt();
-  Blit(mem, strip, m_art[kCapArt], 0, 0, kWidth, 16);
-  Blit(mem, strip, m_art[kUpArt], 0, 16, kWidth, kArrow);
+  ListArtBlit(mem, strip, m_art[kCapArt], 0, 0, kWidth, 16);
+  ListArtBlit(mem, strip, m_art[kUpArt], 0, 16, kWidth, kArrow);
   if (m_art[kTrackArt].GetSafeHandle() != nullptr) {
     CBitmap* old = strip.SelectObject(&m_art[kTrackArt]);
     for (int y = 37; y < h; ++y) mem.BitBlt(0, y, kWidth, 1, &strip, 0, 0, SRCCOPY);
     strip.SelectObject(old);
   }
-  Blit(mem, strip, m_art[kDownArt], 0, h - 37, kWidth, kArrow);
-  Blit(mem, strip, m_art[kCornerArt], 1, h - 11, 11, 11);
-  Blit(mem, strip, m_art[kThumbArt], 0, m_nThumbPos, kWidth, kThumb);
+  ListArtBlit(mem, strip, m_art[kDownArt], 0, h - 37, kWidth, kArrow);
+  ListArtBlit(mem, strip, m_art[kCornerArt], 1, h - 11, 11, 11);
+  ListArtBlit(mem, strip, m_art[kThumbArt], 0, m_nThumbPos, kWidth, kThumb);
 }
 
 // The pieces are read once; one that is missing is looked for again at the next paint.
