@@ -13,8 +13,9 @@ namespace gdi {
 
 int DibColorCount(const BITMAPINFOHEADER& h) {
   if (h.biBitCount > 8) return 0;
-  int full = 1 << h.biBitCount;
-  return h.biClrUsed ? std::min(static_cast<int>(h.biClrUsed), full) : full;
+  // Compared unsigned: a huge count from a foreign file must not turn negative.
+  const DWORD full = DWORD{1} << h.biBitCount;
+  return static_cast<int>(h.biClrUsed ? std::min(h.biClrUsed, full) : full);
 }
 
 DibView ViewDib(const BITMAPINFO* bmi, const void* bits) {

@@ -5,6 +5,7 @@
 
 #include "platform/base/GlobalMemory.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/DibView.h"
 #include "platform/gdi/GdiObjects.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool ValidDepth(WORD bits) {
 }
 
 SIZE_T RowBytes(LONG width, WORD bits) {
-  return (static_cast<SIZE_T>(width) * bits + 31) / 32 * 4;
+  return static_cast<SIZE_T>(gdi::DibStride(width, bits));
 }
 
 }  // namespace
@@ -49,8 +50,7 @@ bool ReadPackedDib(const void* data, SIZE_T size, PackedDibView* out) {
     table.assign(block + kHeaderBytes, block + kHeaderBytes + kMaskBytes);
     if (h.biSize == kHeaderBytes) offset += kMaskBytes;
   }
-  const SIZE_T full = h.biBitCount <= 8 ? SIZE_T{1} << h.biBitCount : 0;
-  const SIZE_T colours = h.biBitCount <= 8 ? (h.biClrUsed && h.biClrUsed < full ? h.biClrUsed : full) : 0;
+  const SIZE_T colours = static_cast<SIZE_T>(gdi::DibColorCount(h));
   if (offset + colours * sizeof(RGBQUAD) > size) return false;
   table.insert(table.end(), block + offset, block + offset + colours * sizeof(RGBQUAD));
   offset += colours * sizeof(RGBQUAD);

@@ -1,4 +1,5 @@
 // The process clipboard: who may open it, who owns handed-over data, and images made from each other.
+#include <cstddef>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -175,6 +176,11 @@ std::vector<BYTE> Dib(LONG w, LONG h, WORD bits, DWORD compression, std::vector<
   return out;
 }
 
+std::vector<BYTE> WithColourCount(std::vector<BYTE> dib, DWORD count) {
+  std::memcpy(dib.data() + offsetof(BITMAPINFOHEADER, biClrUsed), &count, sizeof count);
+  return dib;
+}
+
 TEST_F(ClipboardTest, DibBecomesBitmapWhenWholeAndIsRefusedOtherwise) {
   std::vector<BYTE> palette(256 * 4, 0);
   palette[4 * 7 + 2] = 200;  // index 7: red 200
@@ -194,6 +200,10 @@ TEST_F(ClipboardTest, DibBecomesBitmapWhenWholeAndIsRefusedOtherwise) {
       // 32 bits stored top-down.
       {"top-down", Dib(1, -2, 32, BI_RGB, {}, {1, 2, 3, 0, 4, 5, 6, 0}), true, RGB(3, 2, 1), RGB(6, 5, 4)},
       {"rows missing", Dib(2, 2, 24, BI_RGB, {}, {1, 2, 3, 4, 5, 6, 0, 0}), false, 0, 0},
+      // A colour count beyond what the depth allows means the full table.
+      {"colour count too large",
+       WithColourCount(Dib(2, 2, 8, BI_RGB, palette, {9, 0, 0, 0, 7, 0, 0, 0}), 0x80000000u), true,
+       RGB(200, 0, 0), RGB(0, 0, 0)},
       {"colour table cut", Dib(1, 1, 8, BI_RGB, std::vector<BYTE>(100, 0), {}), false, 0, 0},
       {"run-length", Dib(2, 2, 8, BI_RLE8, palette, std::vector<BYTE>(8, 0)), false, 0, 0},
       {"no width", Dib(0, 2, 24, BI_RGB, {}, std::vector<BYTE>(16, 0)), false, 0, 0},
