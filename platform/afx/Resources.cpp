@@ -1,6 +1,7 @@
 #include "platform/afx/Resources.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/base/Module.h"
 #include "platform/base/Path.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/ImageFile.h"
 #include "platform/user/Menu.h"
 
@@ -229,7 +231,24 @@ HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
   return path == nullptr ? nullptr : GdiLoadBitmapFile(path->c_str());
 }
 
+// Callers of LoadIcon never free what it returns, so each icon file is loaded once and shared.
 HICON LoadIconA(HINSTANCE module, LPCSTR name) {
+  const ResourceTable* t = Table(module);
+  const std::string* path = t == nullptr ? nullptr : FindPath(t->icons, name);
+  if (path == nullptr) return nullptr;
+  static std::mutex lock;
+  static std::map<std::string, HICON> shared;
+  std::lock_guard<std::mutex> g(lock);
+  HICON& icon = shared[*path];
+  if (icon == nullptr) {
+    icon = GdiLoadIconFile(path->c_str());
+    if (icon != nullptr) GdiMarkIconShared(icon);
+  }
+  return icon;
+}
+
+// An icon of its own, which the caller destroys.
+static HICON LoadOwnIcon(HINSTANCE module, LPCSTR name) {
   const ResourceTable* t = Table(module);
   const std::string* path = t == nullptr ? nullptr : FindPath(t->icons, name);
   return path == nullptr ? nullptr : GdiLoadIconFile(path->c_str());
@@ -249,7 +268,7 @@ HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int, int, UINT flags
     return GdiLoadIconFile(path.c_str());
   }
   if (type == IMAGE_BITMAP) return LoadBitmapA(module, name);
-  if (type == IMAGE_ICON) return LoadIconA(module, name);
+  if (type == IMAGE_ICON) return (flags & LR_SHARED) ? LoadIconA(module, name) : LoadOwnIcon(module, name);
   if (type == IMAGE_CURSOR) return AfxLoadModuleCursor(module, name);
   return nullptr;
 }

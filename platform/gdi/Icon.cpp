@@ -21,6 +21,7 @@ namespace gdi {
 struct IconObj {
   Image img;
   bool icon = true;
+  bool shared = false;  // handed out by LoadIcon to every caller: never freed
   DWORD hotX = 0, hotY = 0;
 };
 
@@ -79,9 +80,17 @@ BOOL GetIconInfo(HICON icon, PICONINFO info) {
 BOOL DestroyIcon(HICON icon) {
   std::lock_guard<std::recursive_mutex> g(TableLock());
   auto* o = reinterpret_cast<IconObj*>(icon);
-  if (!Icons().erase(o)) return FALSE;
+  if (!Icons().count(o)) return FALSE;
+  if (o->shared) return TRUE;
+  Icons().erase(o);
   delete o;
   return TRUE;
+}
+
+void GdiMarkIconShared(HICON icon) {
+  std::lock_guard<std::recursive_mutex> g(TableLock());
+  auto* o = reinterpret_cast<IconObj*>(icon);
+  if (Icons().count(o)) o->shared = true;
 }
 
 HICON CopyIcon(HICON icon) {

@@ -6,7 +6,10 @@
 PLATFORM_API HICON CreateIconIndirect(PICONINFO info);
 // The bitmaps returned are new copies that the caller deletes.
 PLATFORM_API BOOL GetIconInfo(HICON icon, PICONINFO info);
+// A shared icon (see GdiMarkIconShared) stays alive: destroying it does nothing.
 PLATFORM_API BOOL DestroyIcon(HICON icon);
+// Marks an icon that many callers hold without owning it, as LoadIcon hands out.
+PLATFORM_API void GdiMarkIconShared(HICON icon);
 PLATFORM_API HICON CopyIcon(HICON icon);
 PLATFORM_API BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 PLATFORM_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flicker, UINT flags);

@@ -121,9 +121,20 @@ TEST_F(ResourceLoadTest, BitmapsAndIconsComeFromTheModulesFiles) {
   HANDLE image = LoadImage(Module(), MAKEINTRESOURCE(300), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
   EXPECT_NE(image, nullptr);
   DeleteObject(image);
+  // LoadIcon hands out one shared icon, which nobody destroys; LoadImage gives the caller its own.
   HICON icon = LoadIcon(Module(), "AppIcon");
   EXPECT_NE(icon, nullptr);
-  DestroyIcon(icon);
+  EXPECT_EQ(LoadIcon(Module(), "AppIcon"), icon);
+  HANDLE own = LoadImage(Module(), "AppIcon", IMAGE_ICON, 0, 0, 0);
+  EXPECT_NE(own, nullptr);
+  EXPECT_NE(own, icon);
+  DestroyIcon(static_cast<HICON>(own));
+  EXPECT_EQ(LoadImage(Module(), "AppIcon", IMAGE_ICON, 0, 0, LR_SHARED), icon);
+  DestroyIcon(icon);  // a shared icon outlives a caller that destroys it anyway
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
   EXPECT_EQ(LoadBitmap(Module(), MAKEINTRESOURCE(301)), nullptr);
 }
 
