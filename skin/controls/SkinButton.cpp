@@ -591,12 +591,7 @@ void CSkinButton::OnClicked() {
 // ---- painting
 
 void CSkinButton::FreeBackground() {
-  if (m_dcBack.GetSafeHdc() != nullptr) {
-    if (m_pOldBack != nullptr) m_dcBack.SelectObject(m_pOldBack);
-    m_dcBack.DeleteDC();
-  }
-  m_pOldBack = nullptr;
-  m_bmpBack.DeleteObject();
+  m_Back.Release();
 }
 
 bool CSkinButton::ShowsInImage() const {
@@ -646,25 +641,10 @@ void CSkinButton::DrawItem(LPDRAWITEMSTRUCT item) {
 }
 
 void CSkinButton::PaintTransparentBack(CDC* dc) {
+  if (!m_Back.Capture(m_hWnd)) return;
   CRect client;
   GetClientRect(&client);
-  if (m_dcBack.GetSafeHdc() == nullptr) {
-    CWnd* parent = GetParent();
-    if (parent == nullptr) return;
-    // The parent's own pixels at the button's place, read from the window surface.
-    CRect place;
-    GetWindowRect(&place);
-    parent->ScreenToClient(&place);
-    CClientDC parentDc(parent);
-    if (!m_dcBack.CreateCompatibleDC(&parentDc)) return;
-    if (!m_bmpBack.CreateCompatibleBitmap(parentDc, client.Width(), client.Height())) {
-      m_dcBack.DeleteDC();
-      return;
-    }
-    m_pOldBack = m_dcBack.SelectObject(&m_bmpBack);
-    m_dcBack.BitBlt(0, 0, client.Width(), client.Height(), &parentDc, place.left, place.top, SRCCOPY);
-  }
-  dc->BitBlt(0, 0, client.Width(), client.Height(), &m_dcBack, 0, 0, SRCCOPY);
+  BitBlt(dc->m_hDC, 0, 0, client.Width(), client.Height(), m_Back.dc(), 0, 0, SRCCOPY);
 }
 
 void CSkinButton::PaintFace(CDC* dc, const CRect& rect) {

@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "skin/controls/BalloonTip.h"
+#include "skin/controls/SkinParentBackground.h"
 #include "skin/windows/BCMenu.h"
 
 class CSkinButton : public CButton {
@@ -167,9 +168,7 @@ class CSkinButton : public CButton {
   BOOL m_bMenuShown = FALSE;
   BCMenu m_menu;
   HCURSOR m_hCursor = nullptr;
-  CDC m_dcBack;
-  CBitmap m_bmpBack;
-  CBitmap* m_pOldBack = nullptr;
+  SkinParentBackground m_Back;
   BOOL m_bTrackInactive = TRUE;
   BOOL m_bChecked = FALSE;
   int m_nButtonType = 31;

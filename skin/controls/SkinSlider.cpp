@@ -57,9 +57,7 @@ CSkinSlider::CSkinSlider()
   m_Palette.Build(m_crThumb);
 }
 
-CSkinSlider::~CSkinSlider() {
-  ReleaseBackground();
-}
+CSkinSlider::~CSkinSlider() = default;
 
 void CSkinSlider::SetChannelColor(COLORREF color) {
   m_crChannel = color;
@@ -79,7 +77,7 @@ void CSkinSlider::SetSelectionColor(COLORREF color) {
 }
 
 void CSkinSlider::DropBackground() {
-  ReleaseBackground();
+  m_Background.Release();
 }
 
 void CSkinSlider::Redraw() {
@@ -97,7 +95,7 @@ void CSkinSlider::OnCustomDraw(NMHDR* header, LRESULT* result) {
   if (cd->dwDrawStage == CDDS_PREPAINT) {
     // The trackbar fills its background right after this stage, so this is the last moment the
     // surface under the slider still holds the parent's pixels.
-    if (m_hCacheDC == nullptr) CaptureBackground();
+    m_Background.Capture(m_hWnd);
     *result = CDRF_NOTIFYITEMDRAW;
     return;
   }
@@ -114,35 +112,6 @@ void CSkinSlider::OnCustomDraw(NMHDR* header, LRESULT* result) {
   *result = CDRF_SKIPDEFAULT;
 }
 
-// The parent's pixels behind the slider, read from its surface (not from the screen).
-void CSkinSlider::CaptureBackground() {
-  CRect client;
-  GetClientRect(&client);
-  int width = client.Width(), height = client.Height();
-  if (width <= 0 || height <= 0) return;
-  HWND parentWnd = ::GetParent(m_hWnd);
-  if (parentWnd == nullptr) return;  // a null window would mean the screen
-  HDC parentDC = GetDC(parentWnd);
-  m_hCacheDC = CreateCompatibleDC(parentDC);
-  m_hCacheBitmap = CreateCompatibleBitmap(parentDC, width, height);
-  m_hCacheOldBitmap = SelectObject(m_hCacheDC, m_hCacheBitmap);
-  CRect at;
-  GetWindowRect(&at);
-  MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&at), 2);
-  BitBlt(m_hCacheDC, 0, 0, width, height, parentDC, at.left, at.top, SRCCOPY);
-  ReleaseDC(parentWnd, parentDC);
-}
-
-void CSkinSlider::ReleaseBackground() {
-  if (m_hCacheDC == nullptr) return;
-  SelectObject(m_hCacheDC, m_hCacheOldBitmap);
-  DeleteObject(m_hCacheBitmap);
-  DeleteDC(m_hCacheDC);
-  m_hCacheDC = nullptr;
-  m_hCacheBitmap = nullptr;
-  m_hCacheOldBitmap = nullptr;
-}
-
 // Puts the cached background under what the trackbar has drawn so far: pixels it drew in white (the
 // background colour of a fresh memory context, which keys the mask) stay, everywhere else the cache
 // shows.
@@ -151,8 +120,7 @@ void CSkinSlider::CompositeBackground(HDC dc) {
   GetClientRect(&client);
   int w = client.Width(), h = client.Height();
   if (w <= 0 || h <= 0) return;
-  if (m_hCacheDC == nullptr) CaptureBackground();
-  if (m_hCacheDC == nullptr) return;
+  if (!m_Background.Capture(m_hWnd)) return;
   HDC drawn = CreateCompatibleDC(dc);
   HBITMAP drawnBitmap = CreateCompatibleBitmap(dc, w, h);
   HGDIOBJ oldDrawn = SelectObject(drawn, drawnBitmap);
@@ -162,7 +130,7 @@ void CSkinSlider::CompositeBackground(HDC dc) {
   COLORREF oldBack = SetBkColor(dc, RGB(0, 0, 0));
   COLORREF oldText = SetTextColor(dc, RGB(255, 255, 255));
   BitBlt(drawn, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-  BitBlt(dc, 0, 0, w, h, m_hCacheDC, 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, w, h, m_Background.dc(), 0, 0, SRCCOPY);
   BitBlt(mask, 0, 0, w, h, drawn, 0, 0, SRCCOPY);
   BitBlt(dc, 0, 0, w, h, drawn, 0, 0, SRCINVERT);
   BitBlt(dc, 0, 0, w, h, mask, 0, 0, SRCAND);

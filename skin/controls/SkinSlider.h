@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "skin/controls/SkinParentBackground.h"
 
 class CSkinSlider : public CSliderCtrl {
  public:
@@ -48,8 +49,6 @@ class CSkinSlider : public CSliderCtrl {
   };
 
   void Redraw();
-  void CaptureBackground();
-  void ReleaseBackground();
   void CompositeBackground(HDC dc);
   CRect ChannelRect() const;
   void DrawChannel(HDC dc);
@@ -66,7 +65,5 @@ class CSkinSlider : public CSliderCtrl {
   COLORREF m_crChannel;
   COLORREF m_crSelection;
   Palette m_Palette;
-  HDC m_hCacheDC = nullptr;
-  HBITMAP m_hCacheBitmap = nullptr;
-  HGDIOBJ m_hCacheOldBitmap = nullptr;
+  SkinParentBackground m_Background;
 };
