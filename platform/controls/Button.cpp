@@ -39,12 +39,6 @@ RECT ClientOf(HWND h) {
   return rc;
 }
 
-std::string TextOf(HWND h) {
-  std::string s(static_cast<size_t>(GetWindowTextLengthA(h)) + 1, '\0');
-  s.resize(static_cast<size_t>(GetWindowTextA(h, s.data(), static_cast<int>(s.size()))));
-  return s;
-}
-
 UINT HorizontalAlign(DWORD style, UINT fallback) {
   switch (style & BS_CENTER) {
     case BS_LEFT:
@@ -129,7 +123,7 @@ void PaintPush(HWND hwnd, ButtonState* s, HDC dc, bool disabled) {
   } else {
     UINT fmt = HorizontalAlign(style, DT_CENTER) |
                ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
-    DrawLabel(dc, TextOf(hwnd).c_str(), text, fmt, disabled);
+    DrawLabel(dc, WindowText(hwnd).c_str(), text, fmt, disabled);
   }
   if (s->focus) {
     RECT f = rc;
@@ -157,7 +151,7 @@ void PaintCheckOrRadio(HWND hwnd, ButtonState* s, HDC dc, bool disabled) {
     text.left += 17;
   UINT fmt =
       HorizontalAlign(style, DT_LEFT) | ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
-  std::string label = TextOf(hwnd);
+  std::string label = WindowText(hwnd);
   DrawLabel(dc, label.c_str(), text, fmt, disabled);
   if (s->focus && !label.empty()) {
     RECT calc = text;
@@ -171,7 +165,7 @@ void PaintCheckOrRadio(HWND hwnd, ButtonState* s, HDC dc, bool disabled) {
 void PaintGroup(HWND hwnd, HDC dc, bool disabled) {
   RECT rc = ClientOf(hwnd);
   ControlColor(hwnd, dc, WM_CTLCOLORSTATIC);
-  std::string label = TextOf(hwnd);
+  std::string label = WindowText(hwnd);
   SIZE sz{0, 0};
   GetTextExtentPoint32(dc, label.c_str(), static_cast<int>(label.size()), &sz);
   RECT frame = rc;

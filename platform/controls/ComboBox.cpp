@@ -148,7 +148,7 @@ void Drop(HWND h, ComboState* s) {
   int count = static_cast<int>(SendMessageA(s->list, LB_GETCOUNT, 0, 0));
   if (s->edit) {
     // The list opens on the item the typed text begins.
-    s->textOnDrop = EditText(s->edit);
+    s->textOnDrop = WindowText(s->edit);
     LRESULT match = SendMessageA(s->list, LB_FINDSTRING, static_cast<WPARAM>(-1),
                                  reinterpret_cast<LPARAM>(s->textOnDrop.c_str()));
     if (!s->textOnDrop.empty() && match >= 0)
@@ -176,7 +176,7 @@ void Close(HWND h, ComboState* s, bool accepted) {
   if (!accepted) SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(s->selectedOnDrop), 0);
   if (accepted && sel >= 0)
     ShowSelection(s);
-  else if (s->edit && EditText(s->edit) != s->textOnDrop)
+  else if (s->edit && WindowText(s->edit) != s->textOnDrop)
     SetFieldText(s, s->textOnDrop);
   NotifyParent(h, accepted ? CBN_SELENDOK : CBN_SELENDCANCEL);
   if (accepted && sel != s->selectedOnDrop) NotifyParent(h, CBN_SELCHANGE);
@@ -304,7 +304,7 @@ void OnEditCommand(HWND h, ComboState* s, int code) {
     case EN_CHANGE: {
       if (s->quiet) break;
       if (s->dropped) {
-        const std::string t = EditText(s->edit);
+        const std::string t = WindowText(s->edit);
         LRESULT match = SendMessageA(s->list, LB_FINDSTRING, static_cast<WPARAM>(-1),
                                      reinterpret_cast<LPARAM>(t.c_str()));
         if (!t.empty() && match >= 0) SendMessageA(s->list, LB_SETCURSEL, static_cast<WPARAM>(match), 0);

@@ -62,10 +62,4 @@ HWND CreateComboEdit(HWND combo, const RECT& rc) {
   return edit;
 }
 
-std::string EditText(HWND edit) {
-  std::string t(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1, '\0');
-  t.resize(static_cast<size_t>(GetWindowTextA(edit, t.data(), static_cast<int>(t.size()))));
-  return t;
-}
-
 }  // namespace controls

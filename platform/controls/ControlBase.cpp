@@ -75,6 +75,12 @@ size_t SnapBack(const std::string& s, size_t pos) {
   return s.size();
 }
 
+std::string WindowText(HWND h) {
+  std::string t(static_cast<size_t>(GetWindowTextLengthA(h)) + 1, '\0');
+  t.resize(static_cast<size_t>(GetWindowTextA(h, t.data(), static_cast<int>(t.size()))));
+  return t;
+}
+
 bool SetClipboardText(const std::string& text, HWND owner) {
   HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
   auto* p = static_cast<char*>(GlobalLock(mem));

@@ -38,6 +38,9 @@ size_t CharLen(const std::string& s, size_t i);
 // The character boundary at or before byte `pos`.
 size_t SnapBack(const std::string& s, size_t pos);
 
+// The window's whole text.
+std::string WindowText(HWND h);
+
 // Text on the process clipboard as CF_TEXT, opened for `owner`; false when another window holds the
 // clipboard open or, for reading, when it holds no text.
 bool SetClipboardText(const std::string& text, HWND owner = nullptr);

@@ -17,12 +17,6 @@ UINT Kind(HWND h) {
   return StyleOf(h) & SS_TYPEMASK;
 }
 
-std::string TextOf(HWND h) {
-  std::string s(static_cast<size_t>(GetWindowTextLengthA(h)) + 1, '\0');
-  s.resize(static_cast<size_t>(GetWindowTextA(h, s.data(), static_cast<int>(s.size()))));
-  return s;
-}
-
 UINT TextFormat(DWORD style) {
   UINT kind = style & SS_TYPEMASK;
   UINT fmt = kind == SS_CENTER ? DT_CENTER : kind == SS_RIGHT ? DT_RIGHT : DT_LEFT;
@@ -116,7 +110,7 @@ void Paint(HWND hwnd, StaticState* s, HDC dc) {
   } else {
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(hwnd, s->font));
     int oldMode = SetBkMode(dc, TRANSPARENT);
-    std::string text = TextOf(hwnd);
+    std::string text = WindowText(hwnd);
     if (!IsWindowEnabled(hwnd)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     DrawText(dc, text.c_str(), -1, &rc, TextFormat(style));
     SetBkMode(dc, oldMode);
