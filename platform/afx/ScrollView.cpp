@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/controls/ScrollBar.h"
+
 namespace {
 
 constexpr UINT kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4, kThumbTrack = 5,
                kTop = 6, kBottom = 7;
 
 // The new position along one axis for a scroll code; `current` when the code moves nothing.
-int Step(UINT code, UINT thumb, int current, int page, int line, int maximum) {
+int Step(UINT code, int thumb, int current, int page, int line, int maximum) {
   switch (code) {
     case kLineUp:
       return current - line;
@@ -20,7 +22,7 @@ int Step(UINT code, UINT thumb, int current, int page, int line, int maximum) {
       return current + page;
     case kThumbPosition:
     case kThumbTrack:
-      return static_cast<int>(thumb);
+      return thumb;
     case kTop:
       return 0;
     case kBottom:
@@ -59,7 +61,46 @@ void CScrollView::SetScrollSizes(int mapMode, SIZE total, const SIZE& page, cons
   line_ = line;
   if (line_.cx == 0) line_.cx = page_.cx / 10;
   if (line_.cy == 0) line_.cy = page_.cy / 10;
-  ScrollToPosition(position_);
+  if (m_hWnd != nullptr) UpdateBars();
+}
+
+CSize CScrollView::ClientWithBars(bool horz, bool vert) const {
+  RECT client{0, 0, 0, 0};
+  GetClientRect(&client);
+  DWORD style = GetStyle();
+  int cxBar = GetSystemMetrics(SM_CXVSCROLL), cyBar = GetSystemMetrics(SM_CYHSCROLL);
+  // Back to the size with no bars, then take what the wanted bars need.
+  int cx = client.right + ((style & WS_VSCROLL) ? cxBar : 0) - (vert ? cxBar : 0);
+  int cy = client.bottom + ((style & WS_HSCROLL) ? cyBar : 0) - (horz ? cyBar : 0);
+  return CSize(std::max(0, cx), std::max(0, cy));
+}
+
+void CScrollView::PublishBar(int bar, int total, int page, int pos) {
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  si.nMax = std::max(0, total - 1);
+  si.nPage = static_cast<UINT>(page);
+  si.nPos = pos;
+  ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+}
+
+void CScrollView::UpdateBars() {
+  if (m_hWnd == nullptr || updatingBars_) return;
+  updatingBars_ = true;
+  // Decided from the size with no bars, so a bar needed only to make room for the other never stays.
+  CSize room = ClientWithBars(false, false);
+  bool horz = total_.cx > room.cx, vert = total_.cy > room.cy;
+  if (horz && !vert) vert = total_.cy > ClientWithBars(true, false).cy;
+  if (vert && !horz) horz = total_.cx > ClientWithBars(false, true).cx;
+  CSize page = ClientWithBars(horz, vert);
+  CPoint next(std::clamp<int>(position_.x, 0, std::max<int>(0, total_.cx - page.cx)),
+              std::clamp<int>(position_.y, 0, std::max<int>(0, total_.cy - page.cy)));
+  if (next != position_) {
+    position_ = next;
+    Invalidate();
+  }
+  PublishBar(SB_HORZ, total_.cx, page.cx, position_.x);
+  PublishBar(SB_VERT, total_.cy, page.cy, position_.y);
+  updatingBars_ = false;
 }
 
 CPoint CScrollView::MaxPosition() const {
@@ -73,7 +114,19 @@ void CScrollView::ScrollToPosition(POINT p) {
   CPoint next(std::clamp<int>(p.x, 0, most.x), std::clamp<int>(p.y, 0, most.y));
   if (next == position_) return;
   position_ = next;
-  if (m_hWnd != nullptr) Invalidate();
+  if (m_hWnd == nullptr) return;
+  ::SetScrollPos(m_hWnd, SB_HORZ, position_.x, TRUE);
+  ::SetScrollPos(m_hWnd, SB_VERT, position_.y, TRUE);
+  Invalidate();
+}
+
+// A thumb position arrives in 16 bits; the bar's tracking position holds all 32 of it.
+int CScrollView::WidenThumb(int bar, UINT position) const {
+  int low = static_cast<int>(position & 0xFFFF);
+  SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  if (m_hWnd != nullptr && ::GetScrollInfo(m_hWnd, bar, &si) && (si.nTrackPos & 0xFFFF) == low)
+    return si.nTrackPos;
+  return low;
 }
 
 void CScrollView::OnPrepareDC(CDC* dc, void* info) {
@@ -85,8 +138,10 @@ void CScrollView::OnPrepareDC(CDC* dc, void* info) {
 BOOL CScrollView::OnScroll(UINT scrollCode, UINT position, BOOL doScroll) {
   CPoint most = MaxPosition();
   UINT hCode = scrollCode & 0xFF, vCode = (scrollCode >> 8) & 0xFF;
-  int x = hCode == 0xFF ? position_.x : Step(hCode, position, position_.x, page_.cx, line_.cx, most.x);
-  int y = vCode == 0xFF ? position_.y : Step(vCode, position, position_.y, page_.cy, line_.cy, most.y);
+  int x = hCode == 0xFF ? position_.x
+                        : Step(hCode, WidenThumb(SB_HORZ, position), position_.x, page_.cx, line_.cx, most.x);
+  int y = vCode == 0xFF ? position_.y
+                        : Step(vCode, WidenThumb(SB_VERT, position), position_.y, page_.cy, line_.cy, most.y);
   return OnScrollBy(CSize(x - position_.x, y - position_.y), doScroll);
 }
 
@@ -109,5 +164,5 @@ void CScrollView::OnVScroll(UINT code, UINT position, CScrollBar*) {
 
 void CScrollView::OnSize(UINT, int, int) {
   Default();
-  ScrollToPosition(position_);  // a larger client may leave less to scroll
+  UpdateBars();  // a larger client may leave less to scroll, or no bar at all
 }

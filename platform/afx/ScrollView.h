@@ -13,6 +13,8 @@ class PLATFORM_API CScrollView : public CView {
   CSize GetTotalSize() const { return total_; }
   // Clamped to the area that keeps the client inside the total size.
   void ScrollToPosition(POINT position);
+  // Shows the bars the total size needs and tells them the range, page and position.
+  void UpdateBars();
   void OnPrepareDC(CDC* dc, void* info = nullptr) override;
 
   // A scroll code: low byte horizontal, high byte vertical (0xFF for none).
@@ -30,9 +32,14 @@ class PLATFORM_API CScrollView : public CView {
 
  private:
   CPoint MaxPosition() const;
+  // The client size the bars would leave, given whether each of them is shown.
+  CSize ClientWithBars(bool horz, bool vert) const;
+  int WidenThumb(int bar, UINT position) const;
+  void PublishBar(int bar, int total, int page, int pos);
   int mapMode_ = MM_TEXT;
   CSize total_;
   CSize page_;
   CSize line_;
   CPoint position_;
+  bool updatingBars_ = false;  // a bar shown or hidden resizes the client from inside UpdateBars
 };

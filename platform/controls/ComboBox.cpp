@@ -28,6 +28,7 @@ struct ComboState {
   int fieldItemHeight = 0;  // height of the item shown in the field
   int droppedHeight = 0;    // the window height asked for, used by the drop-down
   int droppedWidth = 0;
+  DWORD listBars = 0;  // the scroll bar styles asked of the combo, which belong to its list
 };
 
 RECT Client(HWND h) {
@@ -414,13 +415,17 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE: {
       auto* st = new ComboState;
-      st->droppedHeight = reinterpret_cast<const CREATESTRUCTA*>(lParam)->cy;
+      const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      st->droppedHeight = cs->cy;
+      // The field has no bars of its own: they go to the drop-down list.
+      st->listBars = static_cast<DWORD>(cs->style) & WS_VSCROLL;
+      SetWindowLongA(h, GWL_STYLE, static_cast<LONG>(StyleOf(h) & ~(WS_VSCROLL | WS_HSCROLL)));
       SetState(h, st);
       return DefWindowProcA(h, msg, wParam, lParam);
     }
     case WM_CREATE: {
-      s->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER,
-                                0, 0, 10, 10, h, nullptr, nullptr, h);
+      s->list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kComboListClass, "",
+                                WS_POPUP | WS_BORDER | s->listBars, 0, 0, 10, 10, h, nullptr, nullptr, h);
       MeasureField(h, s);
       if (FixedField(h)) {
         RECT wr;

@@ -10,6 +10,7 @@
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/ControlDraw.h"
 #include "platform/controls/RichEditConstants.h"
+#include "platform/controls/ScrollBar.h"
 
 namespace controls {
 
@@ -42,6 +43,10 @@ struct EditState {
   COLORREF background = CLR_DEFAULT;
   DWORD eventMask = ENM_NONE;
   bool hideSelection = false;
+  // Multi-line edits created with WS_VSCROLL / WS_HSCROLL keep those bars up to date.
+  bool vscroll = false;
+  bool hscroll = false;
+  bool publishing = false;  // inside our own SetScrollInfo, which may resize the window
 };
 
 // Rich edits send EN_CHANGE and EN_UPDATE only when their event mask asks for them.
@@ -173,14 +178,75 @@ size_t PointToPos(HWND h, HDC dc, const EditState* s, POINT p) {
   return best;
 }
 
+// Whole lines that fit between the top and bottom margins.
+int VisibleLines(HWND h, HDC dc) {
+  RECT rc = Client(h);
+  return std::max(1, (rc.bottom - rc.top - 2) / LineHeight(dc));
+}
+
+// The first line never scrolls past the point where the last line sits at the bottom.
+int MaxFirstLine(HWND h, HDC dc, const EditState* s) {
+  return std::max(0, static_cast<int>(Lines(h, s->text).size()) - VisibleLines(h, dc));
+}
+
+void PlaceCaret(HWND h, HDC dc, const EditState* s) {
+  if (!s->focus) return;
+  POINT p = PosToPoint(h, dc, s, s->caret);
+  SetCaretPos(p.x, p.y);
+}
+
+int WidestLine(HWND h, HDC dc, const EditState* s) {
+  int widest = 0;
+  for (const Line& l : Lines(h, s->text)) widest = std::max(widest, Width(dc, Shown(h, s, l.start, l.end)));
+  return widest;
+}
+
+void PublishBars(HWND h, HDC dc, EditState* s) {
+  if (s->vscroll) {
+    s->firstLine = std::clamp(s->firstLine, 0, MaxFirstLine(h, dc, s));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    si.nMax = static_cast<int>(Lines(h, s->text).size()) - 1;
+    si.nPage = static_cast<UINT>(VisibleLines(h, dc));
+    si.nPos = s->firstLine;
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+  }
+  if (s->hscroll) {
+    RECT rc = Client(h);
+    int page = std::max(1, static_cast<int>(rc.right - rc.left));
+    // The caret may have pushed the text further left than the widest line needs.
+    int extent = std::max(WidestLine(h, dc, s) + 2 * kMargin, s->scrollX + page);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    si.nMax = extent - 1;
+    si.nPage = static_cast<UINT>(page);
+    si.nPos = s->scrollX;
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+  }
+}
+
+// Tells the bars where the text stands. Edits keep their bars shown, disabled while all fits; the
+// flag guards against the WM_SIZE that a change of the frame sends from inside SetScrollInfo.
+void Publish(HWND h, EditState* s) {
+  if (!(s->vscroll || s->hscroll) || s->publishing) return;
+  s->publishing = true;
+  FontDc fd(h, s);
+  HDC dc = fd.dc();
+  // A bar that comes or goes changes the other's page: one more round settles it.
+  for (int round = 0; round < 2; ++round) {
+    RECT before = Client(h);
+    PublishBars(h, dc, s);
+    RECT after = Client(h);
+    if (EqualRect(&before, &after)) break;
+  }
+  s->publishing = false;
+}
+
 void ScrollToCaret(HWND h, EditState* s) {
   FontDc fd(h, s);
   HDC dc = fd.dc();
   RECT rc = Client(h);
   auto lines = Lines(h, s->text);
   int li = LineOf(lines, s->caret);
-  int lh = LineHeight(dc);
-  int visibleLines = std::max(1, (rc.bottom - rc.top - 2) / lh);
+  int visibleLines = VisibleLines(h, dc);
   if (li < s->firstLine) s->firstLine = li;
   if (li >= s->firstLine + visibleLines) s->firstLine = li - visibleLines + 1;
   const Line& l = lines[static_cast<size_t>(li)];
@@ -189,16 +255,72 @@ void ScrollToCaret(HWND h, EditState* s) {
   if (x - s->scrollX > width) s->scrollX = x - width + (rc.right - rc.left) / 4;
   if (x - s->scrollX < kMargin) s->scrollX = std::max(0, x - kMargin - (rc.right - rc.left) / 4);
   if (s->scrollX < 0) s->scrollX = 0;
-  if (s->focus) {
-    POINT p = PosToPoint(h, dc, s, s->caret);
-    SetCaretPos(p.x, p.y);
-  }
+  PlaceCaret(h, dc, s);
 }
 
 void Changed(HWND h, EditState* s) {
   ScrollToCaret(h, s);
+  Publish(h, s);
   InvalidateRect(h, nullptr, FALSE);
-  (void)s;
+}
+
+// The thumb position of a scroll message carries 16 bits; the bar's tracking position has all of them.
+int ThumbPos(HWND h, int bar, WPARAM wParam) {
+  SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  int low = HIWORD(wParam);
+  if (GetScrollInfo(h, bar, &si) && (si.nTrackPos & 0xFFFF) == low) return si.nTrackPos;
+  return low;
+}
+
+// The bars move the view only; the caret keeps its place in the text.
+LRESULT OnScroll(HWND h, EditState* s, UINT msg, WPARAM wParam) {
+  if (!Multi(h)) return 0;
+  bool vert = msg == WM_VSCROLL;
+  int bar = vert ? SB_VERT : SB_HORZ;
+  int pos = vert ? s->firstLine : s->scrollX;
+  {
+    FontDc fd(h, s);
+    HDC dc = fd.dc();
+    RECT rc = Client(h);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    int line = vert ? 1 : std::max(1, static_cast<int>(tm.tmAveCharWidth));
+    int page = vert ? VisibleLines(h, dc) : std::max(1, static_cast<int>(rc.right - rc.left));
+    int most = vert ? MaxFirstLine(h, dc, s) : std::max(0, WidestLine(h, dc, s) + 2 * kMargin - page);
+    switch (LOWORD(wParam)) {
+      case SB_LINEUP:
+        pos -= line;
+        break;
+      case SB_LINEDOWN:
+        pos += line;
+        break;
+      case SB_PAGEUP:
+        pos -= page;
+        break;
+      case SB_PAGEDOWN:
+        pos += page;
+        break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION:
+        pos = ThumbPos(h, bar, wParam);
+        break;
+      case SB_TOP:
+        pos = 0;
+        break;
+      case SB_BOTTOM:
+        pos = most;
+        break;
+      default:
+        return 0;
+    }
+    pos = std::clamp(pos, 0, std::max(most, vert ? 0 : s->scrollX));
+    if (pos == (vert ? s->firstLine : s->scrollX)) return 0;
+    (vert ? s->firstLine : s->scrollX) = pos;
+    PlaceCaret(h, dc, s);
+  }
+  Publish(h, s);
+  InvalidateRect(h, nullptr, FALSE);
+  return 0;
 }
 
 void SetSel(HWND h, EditState* s, size_t anchor, size_t caret) {
@@ -711,6 +833,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) st->text = cs->lpszName;
       if (!(cs->style & ES_MULTILINE)) st->text = st->text.substr(0, st->text.find_first_of("\r\n"));
+      st->vscroll = (cs->style & ES_MULTILINE) && (cs->style & WS_VSCROLL);
+      st->hscroll = (cs->style & ES_MULTILINE) && (cs->style & WS_HSCROLL);
       st->colors.assign(st->text.size(), CLR_DEFAULT);
       SetState(h, st);
       return DefWindowProcA(h, msg, wParam, lParam);
@@ -757,6 +881,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       if (s->focus) OnSetFocus(h, s);
+      Publish(h, s);
       if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
       return 0;
     case WM_GETFONT:
@@ -764,9 +889,16 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
       InvalidateRect(h, nullptr, FALSE);
       return 0;
+    case WM_CREATE:
+      Publish(h, s);
+      return 0;
     case WM_SIZE:
       ScrollToCaret(h, s);
+      Publish(h, s);
       return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      return OnScroll(h, s, msg, wParam);
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (Multi(h)) code |= DLGC_WANTALLKEYS;

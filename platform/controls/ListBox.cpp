@@ -10,6 +10,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/ControlDraw.h"
+#include "platform/controls/ScrollBar.h"
 
 namespace controls {
 
@@ -31,6 +32,8 @@ struct ListState {
   HWND combo = nullptr;  // the owning combo box of a drop-down list
   bool focus = false;
   bool tracking = false;
+  bool vscroll = false;     // created with a vertical bar
+  bool publishing = false;  // inside our own SetScrollInfo, which may resize the window
 };
 
 DWORD Style(HWND h, ListState* s) {
@@ -42,6 +45,7 @@ DWORD Style(HWND h, ListState* s) {
   if (cs & CBS_OWNERDRAWVARIABLE) out |= LBS_OWNERDRAWVARIABLE;
   if (cs & CBS_HASSTRINGS) out |= LBS_HASSTRINGS;
   if (cs & CBS_SORT) out |= LBS_SORT;
+  if (cs & CBS_DISABLENOSCROLL) out |= LBS_DISABLENOSCROLL;
   return out;
 }
 bool OwnerDraw(DWORD st) {
@@ -113,11 +117,84 @@ RECT ItemRect(HWND h, ListState* s, int i) {
   return {rc.left, y, rc.right, y + s->itemHeight};
 }
 
+// The top index never scrolls past the last full page.
+int MaxTop(HWND h, ListState* s) {
+  return std::max(0, Count(s) - PageSize(h, s));
+}
+
+// Tells the vertical bar the range, page and top index. The bar may appear or go, which resizes the
+// client and sends WM_SIZE back here; the flag keeps that from publishing again halfway.
+void Publish(HWND h, ListState* s) {
+  if (!s->vscroll || s->publishing) return;
+  s->publishing = true;
+  s->top = std::clamp(s->top, 0, MaxTop(h, s));
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  si.nMax = std::max(0, Count(s) - 1);
+  si.nPage = static_cast<UINT>(PageSize(h, s));
+  si.nPos = s->top;
+  if (Style(h, s) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  s->publishing = false;
+}
+
+// After any change of items, sizes or top index: keep the top in range, publish, repaint.
+void Refresh(HWND h, ListState* s) {
+  s->top = std::clamp(s->top, 0, MaxTop(h, s));
+  Publish(h, s);
+  InvalidateRect(h, nullptr, FALSE);
+}
+
+void SetTop(HWND h, ListState* s, int top) {
+  s->top = top;
+  Refresh(h, s);
+}
+
 void EnsureVisible(HWND h, ListState* s, int i) {
   if (i < 0) return;
   int page = PageSize(h, s);
   if (i < s->top) s->top = i;
   if (i >= s->top + page) s->top = i - page + 1;
+}
+
+// The thumb position of a scroll message carries 16 bits; the bar's tracking position has all of them.
+int ThumbPos(HWND h, WPARAM wParam) {
+  SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  int low = HIWORD(wParam);
+  if (GetScrollInfo(h, SB_VERT, &si) && (si.nTrackPos & 0xFFFF) == low) return si.nTrackPos;
+  return low;
+}
+
+LRESULT OnVScroll(HWND h, ListState* s, WPARAM wParam) {
+  int page = PageSize(h, s);
+  int top = s->top;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+      --top;
+      break;
+    case SB_LINEDOWN:
+      ++top;
+      break;
+    case SB_PAGEUP:
+      top -= page;
+      break;
+    case SB_PAGEDOWN:
+      top += page;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      top = ThumbPos(h, wParam);
+      break;
+    case SB_TOP:
+      top = 0;
+      break;
+    case SB_BOTTOM:
+      top = MaxTop(h, s);
+      break;
+    default:
+      return 0;
+  }
+  SetTop(h, s, top);
+  return 0;
 }
 
 int ItemAt(HWND h, ListState* s, POINT p) {
@@ -180,7 +257,7 @@ int Insert(HWND h, ListState* s, int at, LPARAM lParam) {
   if (at < 0 || at > Count(s)) at = Count(s);
   s->items.insert(s->items.begin() + at, it);
   if (s->cur >= at) ++s->cur;
-  InvalidateRect(h, nullptr, FALSE);
+  Refresh(h, s);
   return at;
 }
 
@@ -214,7 +291,7 @@ void Select(HWND h, ListState* s, int i, bool notify) {
   s->cur = i;
   if (i >= 0) s->caret = i;
   EnsureVisible(h, s, i);
-  InvalidateRect(h, nullptr, FALSE);
+  Refresh(h, s);
   if (notify) Notify(h, s, LBN_SELCHANGE);
 }
 
@@ -249,15 +326,14 @@ LRESULT ListMessage(HWND h, ListState* s, UINT msg, WPARAM wParam, LPARAM lParam
       else if (s->cur > i)
         --s->cur;
       s->caret = std::clamp(s->caret, 0, std::max(0, Count(s) - 1));
-      s->top = std::clamp(s->top, 0, std::max(0, Count(s) - 1));
-      InvalidateRect(h, nullptr, FALSE);
+      Refresh(h, s);
       return Count(s);
     }
     case LB_RESETCONTENT:
       s->items.clear();
       s->cur = -1;
       s->caret = s->top = 0;
-      InvalidateRect(h, nullptr, FALSE);
+      Refresh(h, s);
       return 0;
     case LB_GETCOUNT:
       return Count(s);
@@ -293,7 +369,7 @@ LRESULT ListMessage(HWND h, ListState* s, UINT msg, WPARAM wParam, LPARAM lParam
     case LB_SETITEMHEIGHT:
       if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
       s->itemHeight = LOWORD(lParam);
-      InvalidateRect(h, nullptr, FALSE);
+      Refresh(h, s);
       return 0;
     case LB_GETITEMHEIGHT:
       return s->itemHeight;
@@ -301,8 +377,7 @@ LRESULT ListMessage(HWND h, ListState* s, UINT msg, WPARAM wParam, LPARAM lParam
       return s->top;
     case LB_SETTOPINDEX:
       if (!Valid(s, wParam)) return LB_ERR;
-      s->top = static_cast<int>(wParam);
-      InvalidateRect(h, nullptr, FALSE);
+      SetTop(h, s, static_cast<int>(wParam));
       return 0;
     case LB_GETITEMRECT:
       if (!Valid(s, wParam) || lParam == 0) return LB_ERR;
@@ -333,7 +408,7 @@ LRESULT ListMessage(HWND h, ListState* s, UINT msg, WPARAM wParam, LPARAM lParam
       if (!Valid(s, wParam)) return LB_ERR;
       s->caret = static_cast<int>(wParam);
       EnsureVisible(h, s, s->caret);
-      InvalidateRect(h, nullptr, FALSE);
+      Refresh(h, s);
       return 0;
     case LB_GETCARETINDEX:
       return s->caret;
@@ -430,7 +505,7 @@ LRESULT OnKey(HWND h, ListState* s, WPARAM vk) {
   if (MultiSel(Style(h, s))) {
     s->caret = to;
     EnsureVisible(h, s, to);
-    InvalidateRect(h, nullptr, FALSE);
+    Refresh(h, s);
     return 0;
   }
   Select(h, s, to, true);
@@ -447,12 +522,19 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       GetClassNameA(h, cls, sizeof cls);
       const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
       if (strcasecmp(cls, kComboListClass) == 0) st->combo = static_cast<HWND>(cs->lpCreateParams);
+      st->vscroll = (cs->style & WS_VSCROLL) != 0;
       SetState(h, st);
       return DefWindowProcA(h, msg, wParam, lParam);
     }
     case WM_CREATE:
       Measure(h, s);
+      Publish(h, s);
       return 0;
+    case WM_SIZE:
+      Refresh(h, s);
+      return 0;
+    case WM_VSCROLL:
+      return OnVScroll(h, s, wParam);
     case WM_NCDESTROY:
       SetState<ListState>(h, nullptr);
       delete s;
@@ -470,6 +552,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       if (!OwnerDraw(Style(h, s))) s->itemHeight = FontHeight(h, s);
+      Publish(h, s);
       if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
       return 0;
     case WM_GETFONT:
@@ -484,8 +567,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEWHEEL: {
       int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-      s->top = std::clamp(s->top + lines, 0, std::max(0, Count(s) - PageSize(h, s)));
-      InvalidateRect(h, nullptr, FALSE);
+      SetTop(h, s, s->top + lines);
       return 0;
     }
     case WM_LBUTTONDOWN:

@@ -1,0 +1,180 @@
+// The scroll bars of list boxes and multi-line edits: what they publish and how scroll messages move them.
+#include "ControlsFixture.h"
+
+namespace {
+
+constexpr int kRow = 20;
+
+struct Step {
+  int code;
+  int thumb;
+  int expected;
+};
+
+SCROLLINFO VertInfo(HWND h) {
+  SCROLLINFO si{sizeof si, SIF_ALL, -1, -1, 0, -1, 0};
+  EXPECT_TRUE(GetScrollInfo(h, SB_VERT, &si));
+  return si;
+}
+
+class ScrollingTest : public ControlsTest {
+ public:
+  // A list of `count` rows of kRow pixels whose client shows `rows` of them.
+  HWND MakeList(DWORD style, int count, int rows) {
+    HWND l = Make(WC_LISTBOX, "", WS_VSCROLL | style, 10, 10, 150, rows * kRow + kRow / 2, 600);
+    SendMessageA(l, LB_SETITEMHEIGHT, 0, kRow);
+    for (int i = 0; i < count; ++i) AddRow(l, i);
+    return l;
+  }
+  static void AddRow(HWND l, int i) {
+    std::string text = "row " + std::to_string(i);
+    SendMessageA(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  static int Top(HWND l) { return static_cast<int>(SendMessageA(l, LB_GETTOPINDEX, 0, 0)); }
+  static int ClientWidth(HWND h) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    return rc.right;
+  }
+};
+
+TEST_F(ScrollingTest, ListBoxMovesItsTopByScrollMessagesAndPublishesIt) {
+  HWND l = MakeList(0, 20, 5);
+  SendMessageA(l, LB_SETCURSEL, 3, 0);
+  // Twenty rows, five to a page: the top goes no further than 15, where the last page is full.
+  const Step steps[] = {
+      {SB_LINEDOWN, 0, 1},        {SB_LINEDOWN, 0, 2},  {SB_PAGEDOWN, 0, 7},   {SB_THUMBTRACK, 12, 12},
+      {SB_THUMBPOSITION, 99, 15}, {SB_LINEDOWN, 0, 15}, {SB_ENDSCROLL, 0, 15}, {SB_PAGEUP, 0, 10},
+      {SB_LINEUP, 0, 9},          {SB_TOP, 0, 0},       {SB_LINEUP, 0, 0},     {SB_PAGEUP, 0, 0},
+      {SB_BOTTOM, 0, 15},
+  };
+  for (const Step& s : steps) {
+    SendMessageA(l, WM_VSCROLL, MAKEWPARAM(s.code, s.thumb), 0);
+    EXPECT_EQ(Top(l), s.expected) << s.code << " " << s.thumb;
+    SCROLLINFO si = VertInfo(l);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nMax, 19);
+    EXPECT_EQ(si.nPage, 5u);
+    EXPECT_EQ(si.nPos, s.expected) << s.code;
+    RECT r{};
+    SendMessageA(l, LB_GETITEMRECT, static_cast<WPARAM>(s.expected), reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.top, 0) << "the top item is drawn first";
+  }
+  EXPECT_EQ(SendMessageA(l, LB_GETCURSEL, 0, 0), 3) << "scrolling leaves the selection alone";
+
+  // Whatever else moves the top tells the bar too.
+  SendMessageA(l, LB_SETTOPINDEX, 4, 0);
+  EXPECT_EQ(VertInfo(l).nPos, 4);
+  SendMessageA(l, LB_SETCURSEL, 18, 0);
+  EXPECT_EQ(Top(l), 14);
+  EXPECT_EQ(VertInfo(l).nPos, 14);
+  SetFocus(l);
+  TestInputWheel(At(l, 20, 20).x, At(l, 20, 20).y, 1);  // one notch up: three rows
+  Pump();
+  EXPECT_EQ(VertInfo(l).nPos, Top(l));
+  EXPECT_EQ(Top(l), 11);
+  SendMessageA(l, LB_SETTOPINDEX, 15, 0);
+  SendMessageA(l, LB_DELETESTRING, 0, 0);
+  EXPECT_EQ(Top(l), 14) << "fewer items pull the top back to the last full page";
+  EXPECT_EQ(VertInfo(l).nMax, 18);
+  EXPECT_EQ(VertInfo(l).nPos, 14);
+}
+
+class EditScrollingTest : public ScrollingTest {
+ public:
+  int lineHeight = 0;
+  void SetUp() override {
+    ScrollingTest::SetUp();
+    HDC dc = GetDC(parent);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(parent, dc);
+    lineHeight = tm.tmHeight;
+  }
+  // A multi-line edit of `count` lines showing `rows` whole lines.
+  HWND MakeText(DWORD style, int count, int rows, const char* cls = WC_EDIT) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+    return Make(cls, text.c_str(), ES_MULTILINE | style, 10, 10, 200, rows * lineHeight + 2 + lineHeight / 2,
+                300);
+  }
+  static POINT Caret() {
+    POINT p{};
+    GetCaretPos(&p);
+    return p;
+  }
+};
+
+TEST_F(EditScrollingTest, MultiLineEditScrollsItsLinesAndTheCaretGoesAlong) {
+  for (const char* cls : {WC_EDIT, RICHEDIT_CLASSA}) {
+    HWND e = MakeText(WS_VSCROLL, 30, 5, cls);
+    SetFocus(e);
+    SendMessageA(e, EM_SETSEL, 0, 0);
+    const POINT home = Caret();
+    // Thirty lines, five in view: the first line goes no further than 25, with the last at the bottom.
+    const Step steps[] = {
+        {SB_LINEDOWN, 0, 1},        {SB_LINEDOWN, 0, 2},  {SB_PAGEDOWN, 0, 7},   {SB_THUMBTRACK, 20, 20},
+        {SB_THUMBPOSITION, 99, 25}, {SB_LINEDOWN, 0, 25}, {SB_ENDSCROLL, 0, 25}, {SB_PAGEUP, 0, 20},
+        {SB_LINEUP, 0, 19},         {SB_TOP, 0, 0},       {SB_LINEUP, 0, 0},     {SB_BOTTOM, 0, 25},
+    };
+    for (const Step& s : steps) {
+      SendMessageA(e, WM_VSCROLL, MAKEWPARAM(s.code, s.thumb), 0);
+      SCROLLINFO si = VertInfo(e);
+      EXPECT_EQ(si.nMin, 0);
+      EXPECT_EQ(si.nMax, 29);
+      EXPECT_EQ(si.nPage, 5u);
+      EXPECT_EQ(si.nPos, s.expected) << cls << " " << s.code;
+      EXPECT_EQ(Caret().y, home.y - s.expected * lineHeight) << "the caret moves with its line";
+      DWORD a = 9, b = 9;
+      SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+      EXPECT_EQ(a + b, 0u) << "scrolling keeps the caret in its place in the text";
+    }
+
+    // Typing brings the caret's line back; a caret moved to the end shows the last page.
+    Type("x");
+    EXPECT_EQ(VertInfo(e).nPos, 0);
+    EXPECT_EQ(Caret().y, home.y);
+    const LRESULT end = SendMessageA(e, WM_GETTEXTLENGTH, 0, 0);
+    SendMessageA(e, EM_SETSEL, static_cast<WPARAM>(end), end);
+    EXPECT_EQ(VertInfo(e).nPos, 25);
+
+    // Less text: the range follows, and the bar stays, only disabled.
+    SetWindowTextA(e, "one\r\ntwo");
+    EXPECT_EQ(VertInfo(e).nMax, 1);
+    EXPECT_EQ(VertInfo(e).nPos, 0);
+    EXPECT_TRUE(GetWindowLongA(e, GWL_STYLE) & WS_VSCROLL);
+    DestroyWindow(e);
+  }
+}
+
+TEST_F(EditScrollingTest, MultiLineEditScrollsSidewaysWithinItsWidestLine) {
+  HWND e = Make(WC_EDIT, "short\r\na line that is a good deal wider than the window it sits in, wider still",
+                ES_MULTILINE | WS_HSCROLL, 10, 10, 120, 80, 301);
+  SetFocus(e);
+  SendMessageA(e, EM_SETSEL, 0, 0);
+  const POINT home = Caret();
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(e, SB_HORZ, &si);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(ClientWidth(e)));
+  EXPECT_GT(si.nMax, static_cast<int>(si.nPage) * 2);
+  const int last = si.nMax - static_cast<int>(si.nPage) + 1;
+  const Step steps[] = {
+      {SB_THUMBTRACK, 40, 40}, {SB_LINELEFT, 0, -1},    {SB_LEFT, 0, 0},
+      {SB_RIGHT, 0, last},     {SB_LINERIGHT, 0, last},
+  };
+  int previous = 40;
+  for (const Step& s : steps) {
+    SendMessageA(e, WM_HSCROLL, MAKEWPARAM(s.code, s.thumb), 0);
+    GetScrollInfo(e, SB_HORZ, &si);
+    if (s.expected >= 0)
+      EXPECT_EQ(si.nPos, s.expected) << s.code;
+    else
+      EXPECT_LT(si.nPos, previous) << "a line to the left";
+    previous = si.nPos;
+    EXPECT_EQ(Caret().x, home.x - si.nPos);
+  }
+}
+
+}  // namespace
