@@ -1,5 +1,5 @@
 // Flat scroll bars of a window: the calls a window with painted bars of its own uses to switch its
-// standard bars off. The frame here draws no standard bars, so these keep only the scroll state.
+// standard bars off. After InitializeFlatSB, disabling both arrows of a bar switches it off.
 #pragma once
 
 #include "platform/controls/ScrollBar.h"

@@ -3,6 +3,7 @@
 #include "platform/controls/ListView.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct ListViewState {
   int scrollX = 0;
   int mark = -1;
   bool focus = false;
+  // What the bars last showed: rows, rows per page, top row, width, client width, left pixel.
+  std::array<int, 6> published{-1, -1, -1, -1, -1, -1};
+  bool publishing = false;
 };
 
 int Count(const ListViewState* s) {
@@ -317,16 +321,41 @@ void PaintRow(HWND h, ListViewState* s, HDC dc, int i, LRESULT pre) {
     CustomDraw(h, dc, CDDS_ITEMPOSTPAINT, i, 0, rr, itemState, row.param, &text, &back);
 }
 
-// The rows and pixels scrolled are published as the window's scroll state, where painted
-// scroll bars of a skinned list read them.
+// The rows and pixels scrolled are the window's scroll state: its own bars show them and painted bars
+// of a skinned list read them. Showing or hiding a bar changes the client area, which can change what
+// the other bar needs, so this repeats until nothing moves (at most one round per bar).
+std::array<int, 6> ScrollShape(HWND h, ListViewState* s) {
+  return {Count(s), PerPage(h, s), s->top, TotalWidth(s), static_cast<int>(Client(h).right), s->scrollX};
+}
+
 void PublishScroll(HWND h, ListViewState* s) {
-  RECT rc = Client(h);
-  SCROLLINFO v{sizeof v, SIF_ALL, 0, std::max(0, Count(s) - 1), static_cast<UINT>(PerPage(h, s)), s->top, 0};
-  SetScrollInfo(h, SB_VERT, &v, FALSE);
-  SCROLLINFO hz{
-      sizeof hz,  SIF_ALL, 0, std::max(0, TotalWidth(s) - 1), static_cast<UINT>(std::max<LONG>(0, rc.right)),
-      s->scrollX, 0};
-  SetScrollInfo(h, SB_HORZ, &hz, FALSE);
+  if (s->publishing) return;
+  s->publishing = true;
+  for (int round = 0; round < 3 && ScrollShape(h, s) != s->published; ++round) {
+    RECT before = Client(h);
+    RECT rc = before;
+    s->top = std::clamp(s->top, 0, std::max(0, Count(s) - PerPage(h, s)));
+    s->scrollX = std::clamp(s->scrollX, 0, std::max(0, TotalWidth(s) - static_cast<int>(rc.right)));
+    s->published = ScrollShape(h, s);
+    SCROLLINFO v{sizeof v, SIF_ALL, 0, std::max(0, Count(s) - 1), static_cast<UINT>(PerPage(h, s)),
+                 s->top,   0};
+    SetScrollInfo(h, SB_VERT, &v, TRUE);
+    rc = Client(h);
+    SCROLLINFO hz{sizeof hz,
+                  SIF_ALL,
+                  0,
+                  std::max(0, TotalWidth(s) - 1),
+                  static_cast<UINT>(std::max<LONG>(0, rc.right)),
+                  s->scrollX,
+                  0};
+    SetScrollInfo(h, SB_HORZ, &hz, TRUE);
+    RECT after = Client(h);
+    if (!EqualRect(&before, &after)) {
+      SyncHeader(h, s);
+      InvalidateRect(h, nullptr, FALSE);
+    }
+  }
+  s->publishing = false;
 }
 
 void ScrollTo(HWND h, ListViewState* s, int top, int x) {
@@ -379,7 +408,6 @@ LRESULT OnScroll(HWND h, ListViewState* s, UINT msg, WPARAM wParam) {
 }
 
 void Paint(HWND h, ListViewState* s, HDC dc) {
-  PublishScroll(h, s);
   RECT rc = Client(h);
   // The header paints itself; the list never draws over it.
   if (int headerH = HeaderHeight(h, s); headerH > 0) ExcludeClipRect(dc, 0, 0, rc.right, headerH);
@@ -905,9 +933,25 @@ LRESULT ViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lP
   }
 }
 
+bool PaintsOnly(UINT msg) {
+  return msg == WM_PAINT || msg == WM_PRINTCLIENT || msg == WM_ERASEBKGND || msg == WM_NCPAINT ||
+         msg == WM_NCCALCSIZE || msg == WM_NCHITTEST || msg == WM_SETCURSOR || msg == WM_NCDESTROY;
+}
+
+LRESULT ListViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The bars follow whatever a message changed; painting never changes them, as that could resize the
+// window in the middle of its own paint.
 LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* s = StateOf<ListViewState>(h);
   if (s == nullptr && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  LRESULT r = ListViewMessage(h, s, msg, wParam, lParam);
+  if (PaintsOnly(msg)) return r;
+  if (auto* now = StateOf<ListViewState>(h)) PublishScroll(h, now);
+  return r;
+}
+
+LRESULT ListViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
       SetState(h, new ListViewState);

@@ -1,77 +1,13 @@
-// Scroll bar controls and the scroll state of windows.
+// The scroll bar control.
 #pragma once
 
 #include "platform/controls/ControlConstants.h"
+#include "platform/user/ScrollInfo.h"
 
 #define WC_SCROLLBAR "ScrollBar"
 
-#define SB_HORZ 0
-#define SB_VERT 1
-#define SB_CTL 2
-#define SB_BOTH 3
-
-#define SB_LINEUP 0
-#define SB_LINELEFT 0
-#define SB_LINEDOWN 1
-#define SB_LINERIGHT 1
-#define SB_PAGEUP 2
-#define SB_PAGELEFT 2
-#define SB_PAGEDOWN 3
-#define SB_PAGERIGHT 3
-#define SB_THUMBPOSITION 4
-#define SB_THUMBTRACK 5
-#define SB_TOP 6
-#define SB_LEFT 6
-#define SB_BOTTOM 7
-#define SB_RIGHT 7
-#define SB_ENDSCROLL 8
-
 #define SBS_HORZ 0x0000L
 #define SBS_VERT 0x0001L
-
-#define SIF_RANGE 0x0001
-#define SIF_PAGE 0x0002
-#define SIF_POS 0x0004
-#define SIF_DISABLENOSCROLL 0x0008
-#define SIF_TRACKPOS 0x0010
-#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
-
-#define ESB_ENABLE_BOTH 0x0000
-#define ESB_DISABLE_LTUP 0x0001
-#define ESB_DISABLE_RTDN 0x0002
-#define ESB_DISABLE_BOTH 0x0003
-
-#define SBM_SETPOS 0x00E0
-#define SBM_GETPOS 0x00E1
-#define SBM_SETRANGE 0x00E2
-#define SBM_SETRANGEREDRAW 0x00E6
-#define SBM_GETRANGE 0x00E3
-#define SBM_ENABLE_ARROWS 0x00E4
-#define SBM_SETSCROLLINFO 0x00E9
-#define SBM_GETSCROLLINFO 0x00EA
-
-struct SCROLLINFO {
-  UINT cbSize;
-  UINT fMask;
-  int nMin;
-  int nMax;
-  UINT nPage;
-  int nPos;
-  int nTrackPos;
-};
-using LPSCROLLINFO = SCROLLINFO*;
-using LPCSCROLLINFO = const SCROLLINFO*;
-
-// The scroll state of a window's own bars (SB_HORZ, SB_VERT) is kept here and reported back; the
-// frame does not draw them. SB_CTL goes to a scroll bar control.
-PLATFORM_API int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
-PLATFORM_API BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
-PLATFORM_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
-PLATFORM_API int GetScrollPos(HWND hwnd, int bar);
-PLATFORM_API BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
-PLATFORM_API BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
-PLATFORM_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
-PLATFORM_API BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 namespace controls {
 void RegisterScrollBarClass();

@@ -143,14 +143,23 @@ LRESULT OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
       if (TrackButton(hwnd, HTMAXBUTTON))
         SendMessageA(hwnd, WM_SYSCOMMAND, (style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
+    case HTVSCROLL:
+    case HTHSCROLL:
+      SendMessageA(hwnd, WM_SYSCOMMAND, (hit == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | hit, lParam);
+      return 0;
     default:
       return 0;
   }
 }
 
-LRESULT OnSysCommand(HWND hwnd, WPARAM wParam) {
+LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   UINT cmd = static_cast<UINT>(wParam) & 0xFFF0;
   switch (cmd) {
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+      TrackWindowScrollBar(hwnd, cmd == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                           POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case SC_MOVE:
       RunMoveSizeLoop(hwnd, HTCAPTION);
       return 0;
@@ -262,11 +271,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
       return OnNcLButtonDown(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) return OnNcLButtonDown(hwnd, wParam, lParam);
       if (wParam == HTCAPTION && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
         SendMessageA(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
     case WM_SYSCOMMAND:
-      return OnSysCommand(hwnd, wParam);
+      return OnSysCommand(hwnd, wParam, lParam);
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (GetKeyState(VK_MENU) < 0)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;

@@ -35,6 +35,11 @@ LRESULT DefNcCalcSize(Wnd* w, BOOL, LPARAM lParam) {
   r->top += in.top;
   r->right -= in.right;
   r->bottom -= in.bottom;
+  // Bars take what room there is, up to their full breadth.
+  if (ScrollBarShownLocked(w, SB_VERT))
+    r->right -= std::clamp<LONG>(r->right - r->left, 0, GetSystemMetrics(SM_CXVSCROLL));
+  if (ScrollBarShownLocked(w, SB_HORZ))
+    r->bottom -= std::clamp<LONG>(r->bottom - r->top, 0, GetSystemMetrics(SM_CYHSCROLL));
   if (r->right < r->left) r->right = r->left;
   if (r->bottom < r->top) r->bottom = r->top;
   return 0;
@@ -46,7 +51,8 @@ static bool In(int x, int y, int l, int t, int r, int b) {
 
 LRESULT DefNcHitTest(HWND hwnd, POINT screen) {
   DWORD style, ex;
-  RECT wr, client;
+  RECT wr, client, bars[2] = {};
+  bool shown[2];
   {
     Lock lock(Mutex());
     Wnd* w = FindLocked(hwnd);
@@ -55,10 +61,17 @@ LRESULT DefNcHitTest(HWND hwnd, POINT screen) {
     ex = w->exStyle;
     wr = WindowRectScreenLocked(w);
     client = w->client;
+    for (int bar : {SB_HORZ, SB_VERT}) shown[bar] = ScrollBarRectLocked(w, bar, &bars[bar]);
   }
   int x = screen.x - wr.left, y = screen.y - wr.top, W = wr.right - wr.left, H = wr.bottom - wr.top;
   if (!In(x, y, 0, 0, W, H)) return HTNOWHERE;
   if (In(x, y, client.left, client.top, client.right, client.bottom)) return HTCLIENT;
+  if (shown[SB_VERT] &&
+      In(x, y, bars[SB_VERT].left, bars[SB_VERT].top, bars[SB_VERT].right, bars[SB_VERT].bottom))
+    return HTVSCROLL;
+  if (shown[SB_HORZ] &&
+      In(x, y, bars[SB_HORZ].left, bars[SB_HORZ].top, bars[SB_HORZ].right, bars[SB_HORZ].bottom))
+    return HTHSCROLL;
   RECT in;
   FrameMetrics(style, ex, &in);
   int b = in.left;
@@ -140,6 +153,7 @@ void DefNcPaint(HWND hwnd) {
       SelectObject(dc, oldFont);
     }
   }
+  PaintWindowScrollBars(hwnd, dc);
   ReleaseDC(hwnd, dc);
 }
 

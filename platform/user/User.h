@@ -8,6 +8,7 @@
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Rect.h"
+#include "platform/user/ScrollInfo.h"
 #include "platform/user/SysParams.h"
 #include "platform/user/UserConstants.h"
 #include "platform/user/UserStructs.h"

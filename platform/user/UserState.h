@@ -15,6 +15,7 @@
 
 #include "platform/user/GdiImports.h"
 #include "platform/user/RectSet.h"
+#include "platform/user/ScrollBarLook.h"
 #include "platform/user/UserConstants.h"
 #include "platform/user/UserStructs.h"
 
@@ -52,6 +53,15 @@ struct SentMessage {
   ThreadQueue* sender = nullptr;  // null for SendNotifyMessage
 };
 
+// A window's own two bars and, while the mouse works one of them, what it holds.
+struct WindowBars {
+  ScrollBarState state[2];
+  bool off[2] = {false, false};  // switched off: no room, no painting, no input
+  int tracking = -1;             // SB_HORZ or SB_VERT while its tracking loop runs
+  ScrollPart pressed = kScrollNowhere;
+  int thumbAt = -1;  // offset of a dragged thumb along its bar
+};
+
 struct Wnd {
   HWND handle = nullptr;
   WndClass* cls = nullptr;
@@ -84,6 +94,7 @@ struct Wnd {
   bool restoreMaximized = false;
   HICON icons[2] = {nullptr, nullptr};
   HDROP pendingDrop = nullptr;
+  WindowBars bars;
 };
 
 struct Timer {
@@ -195,5 +206,10 @@ LRESULT DefNcHitTest(HWND hwnd, POINT screen);
 void DefNcPaint(HWND hwnd);
 void RunMoveSizeLoop(HWND hwnd, int hit);
 void FrameMetrics(DWORD style, DWORD exStyle, RECT* insets);
+// Window bars (window coordinates); false when the bar is not shown.
+bool ScrollBarShownLocked(const Wnd* w, int bar);
+bool ScrollBarRectLocked(const Wnd* w, int bar, RECT* r);
+void PaintWindowScrollBars(HWND hwnd, HDC windowDc);
+void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen);
 
 }  // namespace user
