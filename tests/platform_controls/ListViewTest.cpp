@@ -278,4 +278,50 @@ TEST_F(ListViewTest, SortingScrollingAndSelectionByMessages) {
   EXPECT_EQ(SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0), 0);
 }
 
+TEST_F(ListViewTest, BarsAppearWhenRowsOrColumnsOverflowAndTheMouseWorksThem) {
+  auto style = [&] { return static_cast<DWORD>(GetWindowLongA(lv, GWL_STYLE)); };
+  auto clientWidth = [&] {
+    RECT rc;
+    GetClientRect(lv, &rc);
+    return rc.right;
+  };
+  EXPECT_FALSE(style() & (WS_VSCROLL | WS_HSCROLL)) << "four rows and 270 pixels of columns fit";
+  const LONG wide = clientWidth();
+  for (int i = 0; i < 30; ++i) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = 100;
+    it.pszText = const_cast<LPSTR>("行");
+    SendMessageA(lv, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  }
+  EXPECT_TRUE(style() & WS_VSCROLL);
+  EXPECT_EQ(clientWidth(), wide - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_FALSE(style() & WS_HSCROLL);
+  SendMessageA(lv, LVM_SETCOLUMNWIDTH, 2, 200);  // now wider than the client
+  EXPECT_TRUE(style() & WS_HSCROLL);
+
+  // The down arrow of the bar moves the rows one at a time; the thumb drag reaches the end.
+  Pump();
+  RECT wr;
+  GetWindowRect(lv, &wr);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  POINT down{wr.right - bar / 2 - 1, wr.bottom - bar - bar / 2};
+  Click(down);
+  Pump();
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 1);
+  const int page = static_cast<int>(SendMessageA(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  POINT thumb{down.x, wr.top + bar + 4};
+  TestInputMouseMove(thumb.x, thumb.y);
+  TestInputMouseButton(thumb.x, thumb.y, 0, true);
+  TestInputMouseMove(thumb.x, wr.bottom + 50);
+  TestInputMouseButton(thumb.x, wr.bottom + 50, 0, false);
+  Pump();
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 34 - page);
+  EXPECT_EQ(GetScrollPos(lv, SB_VERT), 34 - page);
+
+  SendMessageA(lv, LVM_DELETEALLITEMS, 0, 0);
+  EXPECT_FALSE(style() & WS_VSCROLL) << "nothing left to scroll";
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 0);
+}
+
 }  // namespace
