@@ -22,7 +22,28 @@ IMPLEMENT_DYNCREATE(SquareView, CScrollView)
 
 namespace {
 
-class ViewTest : public AfxTest {};
+class ViewTest : public AfxTest {
+ public:
+  CWnd owner;
+  void MakeOwner() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "AfxViewOwner";
+    RegisterClassA(&wc);
+    ASSERT_TRUE(
+        owner.CreateEx(0, "AfxViewOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+  }
+  void TearDown() override {
+    if (owner.m_hWnd != nullptr) owner.DestroyWindow();
+    AfxTest::TearDown();
+  }
+};
+
+SCROLLINFO BarInfo(HWND h, int bar) {
+  SCROLLINFO si{sizeof si, SIF_ALL, -1, -1, 0, -1, 0};
+  EXPECT_TRUE(GetScrollInfo(h, bar, &si));
+  return si;
+}
 
 COLORREF PixelAt(HWND h, int x, int y) {
   HDC dc = GetDC(h);
@@ -37,12 +58,7 @@ TEST_F(ViewTest, ScrollViewMadeByItsClassRecordScrollsAndDraws) {
   EXPECT_TRUE(cls->IsDerivedFrom(RUNTIME_CLASS(CScrollView)));
   EXPECT_FALSE(RUNTIME_CLASS(CView)->IsDerivedFrom(cls));
 
-  CWnd owner;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "AfxViewOwner";
-  RegisterClassA(&wc);
-  ASSERT_TRUE(owner.CreateEx(0, "AfxViewOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr, nullptr));
+  MakeOwner();
   g_viewDeleted = false;
   auto* view = static_cast<SquareView*>(cls->CreateObject());
   ASSERT_NE(view, nullptr);
@@ -50,27 +66,29 @@ TEST_F(ViewTest, ScrollViewMadeByItsClassRecordScrollsAndDraws) {
   ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &owner, 5));
   view->OnInitialUpdate();
 
-  // Client 100 x 80 over 300 x 200: page 30 x 20, line 3 x 2, at most (200, 120).
+  // 100 x 80 less both bars (84 x 64) over 300 x 200: page 30 x 20, line 3 x 2, at most (216, 136).
   const struct {
     UINT msg;
     UINT code;
     UINT thumb;
     POINT expected;
   } steps[] = {
-      {WM_VSCROLL, 1, 0, {0, 2}},     {WM_VSCROLL, 3, 0, {0, 22}},   {WM_HSCROLL, 3, 0, {30, 22}},
-      {WM_HSCROLL, 0, 0, {27, 22}},   {WM_VSCROLL, 7, 0, {27, 120}}, {WM_VSCROLL, 1, 0, {27, 120}},
-      {WM_HSCROLL, 5, 95, {95, 120}}, {WM_HSCROLL, 5, 999, {200, 120}}, {WM_VSCROLL, 6, 0, {200, 0}},
-      {WM_VSCROLL, 0, 0, {200, 0}},
+      {WM_VSCROLL, 1, 0, {0, 2}},     {WM_VSCROLL, 3, 0, {0, 22}},      {WM_HSCROLL, 3, 0, {30, 22}},
+      {WM_HSCROLL, 0, 0, {27, 22}},   {WM_VSCROLL, 7, 0, {27, 136}},    {WM_VSCROLL, 1, 0, {27, 136}},
+      {WM_HSCROLL, 5, 95, {95, 136}}, {WM_HSCROLL, 5, 999, {216, 136}}, {WM_VSCROLL, 6, 0, {216, 0}},
+      {WM_VSCROLL, 0, 0, {216, 0}},   {WM_VSCROLL, 4, 70, {216, 70}},
   };
   for (const auto& s : steps) {
     view->SendMessage(s.msg, MAKEWPARAM(s.code, s.thumb), 0);
     EXPECT_EQ(view->GetScrollPosition(), CPoint(s.expected)) << s.msg << " " << s.code;
+    EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_HORZ), s.expected.x) << "the bars show where the view is";
+    EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_VERT), s.expected.y);
   }
 
   view->ScrollToPosition(CPoint(100, 50));
   EXPECT_EQ(view->GetScrollPosition(), CPoint(100, 50));
   view->ScrollToPosition(CPoint(-4, 1000));
-  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 120));
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 136));
   view->ScrollToPosition(CPoint(100, 50));
   view->UpdateWindow();
   EXPECT_EQ(PixelAt(view->m_hWnd, 55, 55), RGB(255, 0, 0));
@@ -79,6 +97,58 @@ TEST_F(ViewTest, ScrollViewMadeByItsClassRecordScrollsAndDraws) {
   // The view goes with its window.
   owner.DestroyWindow();
   EXPECT_TRUE(g_viewDeleted);
+}
+
+TEST_F(ViewTest, ScrollViewShowsTheBarsItsTotalNeedsAndClampsToTheirPages) {
+  MakeOwner();
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  // A 100 x 80 view: a bar shows when the total exceeds the room the other bar leaves.
+  struct Case {
+    SIZE total;
+    bool horz, vert;
+  };
+  const Case cases[] = {
+      {{90, 70}, false, false}, {{100, 80}, false, false}, {{300, 50}, true, false},
+      {{80, 200}, false, true}, {{95, 200}, true, true},   {{300, 70}, true, true},
+  };
+  for (const Case& c : cases) {
+    auto* view = new SquareView;
+    view->SetScrollSizes(MM_TEXT, c.total);  // before the window, as the waveform's owners do
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &owner, 6));
+    const DWORD style = view->GetStyle();
+    EXPECT_EQ((style & WS_HSCROLL) != 0, c.horz) << c.total.cx << "x" << c.total.cy;
+    EXPECT_EQ((style & WS_VSCROLL) != 0, c.vert) << c.total.cx << "x" << c.total.cy;
+    RECT client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(client.right, 100 - (c.vert ? cx : 0));
+    EXPECT_EQ(client.bottom, 80 - (c.horz ? cy : 0));
+
+    // The bars tell the range and the page, and the far end leaves a full page in view.
+    SCROLLINFO h = BarInfo(view->m_hWnd, SB_HORZ), v = BarInfo(view->m_hWnd, SB_VERT);
+    EXPECT_EQ(h.nMax, c.total.cx - 1);
+    EXPECT_EQ(v.nMax, c.total.cy - 1);
+    EXPECT_EQ(h.nPage, static_cast<UINT>(std::min<LONG>(client.right, c.total.cx)));
+    EXPECT_EQ(v.nPage, static_cast<UINT>(std::min<LONG>(client.bottom, c.total.cy)));
+    view->ScrollToPosition(CPoint(5000, 5000));
+    CPoint end(std::max<int>(0, c.total.cx - client.right), std::max<int>(0, c.total.cy - client.bottom));
+    EXPECT_EQ(view->GetScrollPosition(), end);
+    EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_HORZ), end.x);
+    EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_VERT), end.y);
+    view->DestroyWindow();
+  }
+
+  // Growing the window takes the bars away and brings the picture back to its start.
+  auto* view = new SquareView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &owner, 7));
+  view->SetScrollSizes(MM_TEXT, CSize(300, 200));
+  view->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 200 - (80 - cy));
+  view->MoveWindow(0, 0, 320, 220);
+  EXPECT_EQ(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL), 0u);
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
+  view->MoveWindow(0, 0, 320, 150);
+  EXPECT_EQ(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL), static_cast<DWORD>(WS_VSCROLL));
+  EXPECT_EQ(BarInfo(view->m_hWnd, SB_VERT).nPage, 150u);
 }
 
 }  // namespace

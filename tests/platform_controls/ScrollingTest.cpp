@@ -80,6 +80,57 @@ TEST_F(ScrollingTest, ListBoxMovesItsTopByScrollMessagesAndPublishesIt) {
   EXPECT_EQ(VertInfo(l).nPos, 14);
 }
 
+TEST_F(ScrollingTest, ListBoxBarComesAndGoesWithItsItems) {
+  struct Case {
+    DWORD style;
+    int count;
+    bool shown;
+  };
+  // Shown once five rows no longer fit, and always with LBS_DISABLENOSCROLL.
+  const Case cases[] = {{0, 3, false},
+                        {0, 5, false},
+                        {0, 6, true},
+                        {LBS_DISABLENOSCROLL, 0, true},
+                        {LBS_DISABLENOSCROLL, 9, true}};
+  for (const Case& c : cases) {
+    HWND l = MakeList(c.style, c.count, 5);
+    EXPECT_EQ((GetWindowLongA(l, GWL_STYLE) & WS_VSCROLL) != 0, c.shown) << c.style << " " << c.count;
+    EXPECT_EQ(VertInfo(l).nMax, std::max(0, c.count - 1));
+    DestroyWindow(l);
+  }
+
+  // The bar follows the count both ways, and the client gives it room while it
+  // shows.
+  HWND l = MakeList(0, 5, 5);
+  const int wide = ClientWidth(l);
+  AddRow(l, 5);
+  EXPECT_TRUE(GetWindowLongA(l, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(ClientWidth(l), wide - GetSystemMetrics(SM_CXVSCROLL));
+  SendMessageA(l, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(Top(l), 1);
+  SendMessageA(l, LB_DELETESTRING, 5, 0);
+  EXPECT_FALSE(GetWindowLongA(l, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(ClientWidth(l), wide);
+  EXPECT_EQ(Top(l), 0);
+  AddRow(l, 5);
+  SendMessageA(l, LB_RESETCONTENT, 0, 0);
+  EXPECT_FALSE(GetWindowLongA(l, GWL_STYLE) & WS_VSCROLL);
+
+  // A taller window fits more rows: the page grows and the bar goes.
+  for (int i = 0; i < 3; ++i) AddRow(l, i);
+  SetWindowPos(l, nullptr, 0, 0, 150, 2 * kRow, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(VertInfo(l).nPage, 2u);
+  EXPECT_TRUE(GetWindowLongA(l, GWL_STYLE) & WS_VSCROLL);
+  SetWindowPos(l, nullptr, 0, 0, 150, 4 * kRow, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(VertInfo(l).nPage, 3u) << "a page is never more than the items";
+  EXPECT_FALSE(GetWindowLongA(l, GWL_STYLE) & WS_VSCROLL);
+
+  // A list made without a bar never grows one.
+  HWND bare = Make(WC_LISTBOX, "", 0, 200, 10, 150, 2 * kRow, 601);
+  for (int i = 0; i < 9; ++i) AddRow(bare, i);
+  EXPECT_FALSE(GetWindowLongA(bare, GWL_STYLE) & WS_VSCROLL);
+}
+
 class EditScrollingTest : public ScrollingTest {
  public:
   int lineHeight = 0;
