@@ -91,29 +91,21 @@ LRESULT OnSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 // Runs a caption button: tracks the mouse until release and answers whether it was released on it.
 bool TrackButton(HWND hwnd, int hit) {
   SetCapture(hwnd);
-  bool inside = true;
+  bool inside = true, released = false;
   MSG m;
-  for (;;) {
-    if (!GetMessageA(&m, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      inside = false;
-      break;
-    }
-    if (!IsWindow(hwnd) || GetCapture() != hwnd) return false;
-    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+  while (!released && NextCapturedMessage(hwnd, &m)) {
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE || m.message == WM_LBUTTONUP ||
+        m.message == WM_NCLBUTTONUP) {
       inside = DefNcHitTest(hwnd, m.pt) == hit;
+      released = m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP;
       continue;
     }
-    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
-      inside = DefNcHitTest(hwnd, m.pt) == hit;
-      break;
-    }
-    if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) continue;
+    if (IsMouseMessage(m.message)) continue;
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
   if (GetCapture() == hwnd) ReleaseCapture();
-  return inside;
+  return released && inside;
 }
 
 LRESULT OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {

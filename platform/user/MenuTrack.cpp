@@ -174,7 +174,8 @@ void PaintLevel(const Tracker& t, const Level& lv, HDC dc) {
                        dc,       lv.rects[i], it.data};
       SendMessageA(t.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
       // The owner draws the item; the arrow of its submenu is the menu's own.
-      if (it.sub) DrawSubmenuArrow(dc, lv.rects[i], GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+      if (it.sub)
+        DrawSubmenuArrow(dc, lv.rects[i], GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
       continue;
     }
     DrawPlainItem(dc, it, lv.rects[i], selected);

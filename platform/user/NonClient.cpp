@@ -157,6 +157,19 @@ void DefNcPaint(HWND hwnd) {
   ReleaseDC(hwnd, dc);
 }
 
+bool NextCapturedMessage(HWND hwnd, MSG* m) {
+  if (!GetMessageA(m, nullptr, 0, 0)) {
+    PostQuitMessage(static_cast<int>(m->wParam));
+    return false;
+  }
+  return IsWindow(hwnd) && GetCapture() == hwnd;
+}
+
+bool IsMouseMessage(UINT msg) {
+  return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+         (msg >= WM_NCMOUSEMOVE && msg <= WM_NCMBUTTONDBLCLK);
+}
+
 // The platform's modal move/size loop: follows the mouse until the button comes up, serving
 // everything else (sent messages, paint, timers) meanwhile.
 void RunMoveSizeLoop(HWND hwnd, int hit) {
@@ -203,15 +216,8 @@ void RunMoveSizeLoop(HWND hwnd, int hit) {
     apply(r);
   };
   MSG m;
-  for (;;) {
-    if (!GetMessageA(&m, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
-    bool mouse = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-                 (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK);
-    if (mouse) {
+  while (NextCapturedMessage(hwnd, &m)) {
+    if (IsMouseMessage(m.message)) {
       if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) track(m.pt);
       if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
         track(m.pt);

@@ -86,12 +86,7 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
   }
   POINT mouse = screen;
   MSG m;
-  for (;;) {
-    if (!GetMessageA(&m, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+  while (NextCapturedMessage(hwnd, &m)) {
     if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == kRepeatTimer) {
       // A held page repeats only until the thumb reaches the mouse.
       if (ViewOf(hwnd, bar, &v) && ScrollPartAt(v.parts, v.along(mouse), v.length()) == part)
@@ -99,9 +94,7 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
       SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
       continue;
     }
-    bool mouseMsg = (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
-                    (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK);
-    if (!mouseMsg) {
+    if (!IsMouseMessage(m.message)) {
       TranslateMessage(&m);
       DispatchMessageA(&m);
       continue;

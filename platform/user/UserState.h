@@ -205,6 +205,10 @@ LRESULT DefNcCalcSize(Wnd* w, BOOL calcValid, LPARAM lParam);
 LRESULT DefNcHitTest(HWND hwnd, POINT screen);
 void DefNcPaint(HWND hwnd);
 void RunMoveSizeLoop(HWND hwnd, int hit);
+// The next message of a loop that holds the mouse for `hwnd`: false when the loop must end (a quit
+// message, which goes back on the queue, or the window or its capture gone).
+bool NextCapturedMessage(HWND hwnd, MSG* m);
+bool IsMouseMessage(UINT msg);
 void FrameMetrics(DWORD style, DWORD exStyle, RECT* insets);
 // Window bars (window coordinates); false when the bar is not shown.
 bool ScrollBarShownLocked(const Wnd* w, int bar);

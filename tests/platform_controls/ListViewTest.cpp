@@ -63,6 +63,17 @@ class ListViewTest : public ControlsTest {
     notices.clear();
   }
 
+  // Rows of one text at the end of the list.
+  void AddRows(int n) {
+    for (int i = 0; i < n; ++i) {
+      LVITEMA it{};
+      it.mask = LVIF_TEXT;
+      it.iItem = 100;
+      it.pszText = const_cast<LPSTR>("行");
+      SendMessageA(lv, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    }
+  }
+
   std::string ItemText(int i, int sub) {
     char buf[64] = {};
     LVITEMA it{};
@@ -232,13 +243,7 @@ TEST_F(ListViewTest, SortingScrollingAndSelectionByMessages) {
   EXPECT_EQ(ItemText(3, 0), "欢迎光临");
   EXPECT_EQ(ItemText(0, 1), "8s") << "sub-items move with their item";
 
-  for (int i = 0; i < 30; ++i) {
-    LVITEMA it{};
-    it.mask = LVIF_TEXT;
-    it.iItem = 100;
-    it.pszText = const_cast<LPSTR>("行");
-    SendMessageA(lv, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
-  }
+  AddRows(30);
   int page = static_cast<int>(SendMessageA(lv, LVM_GETCOUNTPERPAGE, 0, 0));
   EXPECT_GT(page, 3);
   EXPECT_LT(page, 20);
@@ -287,13 +292,7 @@ TEST_F(ListViewTest, BarsAppearWhenRowsOrColumnsOverflowAndTheMouseWorksThem) {
   };
   EXPECT_FALSE(style() & (WS_VSCROLL | WS_HSCROLL)) << "four rows and 270 pixels of columns fit";
   const LONG wide = clientWidth();
-  for (int i = 0; i < 30; ++i) {
-    LVITEMA it{};
-    it.mask = LVIF_TEXT;
-    it.iItem = 100;
-    it.pszText = const_cast<LPSTR>("行");
-    SendMessageA(lv, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
-  }
+  AddRows(30);
   EXPECT_TRUE(style() & WS_VSCROLL);
   EXPECT_EQ(clientWidth(), wide - GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_FALSE(style() & WS_HSCROLL);

@@ -1,18 +1,7 @@
 // Invalidation, WM_PAINT generation and drawing into the window surface.
 #include "UserFixture.h"
-#include "platform/user/WindowSurface.h"
 
 namespace {
-
-std::uint32_t PixelAt(HWND top, int x, int y) {
-  GdiSurface* s = PlatformWindowSurface(top);
-  std::lock_guard<std::recursive_mutex> g(s->lock);
-  return s->Row(y)[x] & 0xFFFFFF;
-}
-
-constexpr std::uint32_t Bgr(COLORREF c) {
-  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
 
 TEST_F(UserTest, PaintComesOnlyWhenTheQueueIsEmptyWithTheMergedRegion) {
   HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);

@@ -6,21 +6,10 @@
 
 #include "UserFixture.h"
 #include "platform/controls/FlatScrollBar.h"
-#include "platform/user/WindowSurface.h"
 
 namespace {
 
 constexpr int kBar = 16;
-
-std::uint32_t PixelAt(HWND top, int x, int y) {
-  GdiSurface* s = PlatformWindowSurface(top);
-  std::lock_guard<std::recursive_mutex> g(s->lock);
-  return s->Row(y)[x] & 0xFFFFFF;
-}
-
-constexpr std::uint32_t Bgr(COLORREF c) {
-  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
 
 RECT ClientOf(HWND h) {
   RECT rc;

@@ -16,6 +16,17 @@
 #include "platform/user/InputQueue.h"
 #include "platform/user/WindowSurface.h"
 
+// A pixel of a top-level window's surface as 0xRRGGBB, and a colour in the same form.
+inline std::uint32_t PixelAt(HWND top, int x, int y) {
+  GdiSurface* s = PlatformWindowSurface(top);
+  std::lock_guard<std::recursive_mutex> g(s->lock);
+  return s->Row(y)[x] & 0xFFFFFF;
+}
+
+constexpr std::uint32_t Bgr(COLORREF c) {
+  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
+
 struct Recorded {
   HWND hwnd;
   UINT msg;
