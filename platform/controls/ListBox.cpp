@@ -32,8 +32,9 @@ struct ListState {
   HWND combo = nullptr;  // the owning combo box of a drop-down list
   bool focus = false;
   bool tracking = false;
-  bool vscroll = false;     // created with a vertical bar
-  bool publishing = false;  // inside our own SetScrollInfo, which may resize the window
+  bool vscroll = false;      // created with a vertical bar
+  bool publishing = false;   // inside our own SetScrollInfo, which may resize the window
+  bool barTracking = false;  // a drop-down's bar holds the mouse
 };
 
 DWORD Style(HWND h, ListState* s) {
@@ -430,6 +431,20 @@ void Pick(HWND h, ListState* s, int i, bool toggle) {
   Select(h, s, i, true);
 }
 
+// An open drop-down holds the capture, so a press on its own bar arrives as a client message: the bar
+// gets it as a frame press, and the capture comes back when the bar lets go.
+bool TrackOwnBar(HWND h, ListState* s, POINT client) {
+  POINT screen = client;
+  ClientToScreen(h, &screen);
+  LPARAM at = MAKELPARAM(static_cast<DWORD>(screen.x), static_cast<DWORD>(screen.y));
+  if (SendMessageA(h, WM_NCHITTEST, 0, at) != HTVSCROLL) return false;
+  s->barTracking = true;
+  DefWindowProcA(h, WM_NCLBUTTONDOWN, HTVSCROLL, at);
+  s->barTracking = false;
+  if (IsWindow(h) && IsWindowVisible(h)) SetCapture(h);
+  return true;
+}
+
 LRESULT OnMouse(HWND h, ListState* s, UINT msg, LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   RECT rc = Client(h);
@@ -439,7 +454,8 @@ LRESULT OnMouse(HWND h, ListState* s, UINT msg, LPARAM lParam) {
     // The drop-down holds the capture: hovering selects, releasing over an item chooses it,
     // a press outside the list closes it.
     if (msg == WM_MOUSEMOVE && i >= 0) Select(h, s, i, false);
-    if (msg == WM_LBUTTONDOWN && !inside) ComboListDone(s->combo, false);
+    bool press = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;  // quick presses on an arrow pair up
+    if (press && !inside && !TrackOwnBar(h, s, p)) ComboListDone(s->combo, false);
     if (msg == WM_LBUTTONUP && inside && i >= 0) {
       Select(h, s, i, false);
       ComboListDone(s->combo, true);
@@ -577,7 +593,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return OnMouse(h, s, msg, lParam);
     case WM_CAPTURECHANGED:
       s->tracking = false;
-      if (s->combo && reinterpret_cast<HWND>(lParam) != h) ComboListDone(s->combo, false);
+      if (s->combo && reinterpret_cast<HWND>(lParam) != h && !s->barTracking) ComboListDone(s->combo, false);
       return 0;
     case WM_KEYDOWN:
       return OnKey(h, s, wParam);

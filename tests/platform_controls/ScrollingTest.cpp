@@ -131,6 +131,89 @@ TEST_F(ScrollingTest, ListBoxBarComesAndGoesWithItsItems) {
   EXPECT_FALSE(GetWindowLongA(bare, GWL_STYLE) & WS_VSCROLL);
 }
 
+// Points on a window's vertical bar, which runs down the right of its window rectangle inside `border`.
+struct VertBar {
+  RECT wr;
+  int border;
+  int x() const { return wr.right - border - GetSystemMetrics(SM_CXVSCROLL) / 2; }
+  POINT UpArrow() const { return {x(), wr.top + border + 4}; }
+  POINT DownArrow() const { return {x(), wr.bottom - border - 4}; }
+  POINT AboveDownArrow() const { return {x(), wr.bottom - border - GetSystemMetrics(SM_CYVSCROLL) - 3}; }
+  POINT TopOfTrack() const { return {x(), wr.top + border + GetSystemMetrics(SM_CYVSCROLL) + 3}; }
+};
+
+VertBar BarOf(HWND h, int border) {
+  VertBar b{{}, border};
+  GetWindowRect(h, &b.wr);
+  return b;
+}
+
+void Drag(POINT from, POINT to) {
+  TestInputMouseMove(from.x, from.y);
+  TestInputMouseButton(from.x, from.y, 0, true);
+  TestInputMouseMove(to.x, (from.y + to.y) / 2);
+  TestInputMouseMove(to.x, to.y);
+  TestInputMouseButton(to.x, to.y, 0, false);
+  ControlsTest::Pump();
+}
+
+TEST_F(ScrollingTest, ListBoxBarWorksByMouse) {
+  HWND l = MakeList(0, 20, 5);
+  const VertBar bar = BarOf(l, 0);
+  const struct {
+    POINT at;
+    int expected;
+  } clicks[] = {
+      {bar.DownArrow(), 1}, {bar.UpArrow(), 0}, {bar.AboveDownArrow(), 5},
+      {bar.DownArrow(), 6}, {bar.UpArrow(), 5},
+  };
+  for (const auto& c : clicks) {
+    Click(c.at);
+    EXPECT_EQ(Top(l), c.expected) << c.at.y;
+    EXPECT_EQ(VertInfo(l).nPos, c.expected);
+  }
+  SendMessageA(l, WM_VSCROLL, SB_TOP, 0);
+  Drag(bar.TopOfTrack(), POINT{bar.x(), bar.wr.bottom + 50});
+  EXPECT_EQ(Top(l), 15) << "the thumb dragged past the end shows the last page";
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_TRUE(Only(WM_VSCROLL).empty()) << "the bar reports to its own window, not the parent";
+}
+
+TEST_F(ScrollingTest, ComboDropDownScrollsByItsBarAndStaysOpen) {
+  HWND c = Make(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 160, 200, 502);
+  for (int i = 0; i < 20; ++i) {
+    std::string text = "item " + std::to_string(i);
+    SendMessageA(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  EXPECT_FALSE(GetWindowLongA(c, GWL_STYLE) & WS_VSCROLL) << "the bar belongs to the list, not the field";
+  Click(Center(c));
+  ASSERT_TRUE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+  RECT wr;
+  GetWindowRect(c, &wr);
+  HWND list = WindowFromPoint(POINT{wr.left + 5, wr.bottom + 5});
+  ASSERT_NE(list, c);
+  EXPECT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL);
+  const VertBar bar = BarOf(list, 1);
+
+  Click(bar.DownArrow());
+  EXPECT_TRUE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0)) << "a press on the bar keeps the list open";
+  EXPECT_EQ(SendMessageA(c, CB_GETTOPINDEX, 0, 0), 1);
+  EXPECT_EQ(GetCapture(), list) << "the list holds the mouse again";
+  SendMessageA(list, WM_VSCROLL, SB_TOP, 0);
+  Drag(bar.TopOfTrack(), POINT{bar.x(), bar.wr.bottom + 50});
+  EXPECT_TRUE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+  const int top = static_cast<int>(SendMessageA(c, CB_GETTOPINDEX, 0, 0));
+  EXPECT_GT(top, 1);
+  EXPECT_EQ(CountCommand(c, CBN_SELCHANGE), 0);
+
+  // Choosing a row after scrolling picks the item shown there.
+  const int itemH = static_cast<int>(SendMessageA(c, CB_GETITEMHEIGHT, 0, 0));
+  Click(POINT{bar.wr.left + 20, bar.wr.top + 1 + itemH + itemH / 2});
+  EXPECT_FALSE(SendMessageA(c, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), top + 1);
+  EXPECT_EQ(CountCommand(c, CBN_SELCHANGE), 1);
+}
+
 class EditScrollingTest : public ScrollingTest {
  public:
   int lineHeight = 0;
@@ -182,6 +265,12 @@ TEST_F(EditScrollingTest, MultiLineEditScrollsItsLinesAndTheCaretGoesAlong) {
       SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
       EXPECT_EQ(a + b, 0u) << "scrolling keeps the caret in its place in the text";
     }
+
+    // The bar's own arrow does the same as its message.
+    SendMessageA(e, WM_VSCROLL, SB_TOP, 0);
+    Click(BarOf(e, 0).DownArrow());
+    EXPECT_EQ(VertInfo(e).nPos, 1);
+    EXPECT_EQ(Caret().y, home.y - lineHeight);
 
     // Typing brings the caret's line back; a caret moved to the end shows the last page.
     Type("x");
