@@ -1,5 +1,6 @@
 // Views: dynamic creation by class record, drawing through OnDraw, scrolling.
 #include "AfxFixture.h"
+#include "platform/display/TestInput.h"
 
 namespace afxtest {
 
@@ -149,6 +150,45 @@ TEST_F(ViewTest, ScrollViewShowsTheBarsItsTotalNeedsAndClampsToTheirPages) {
   view->MoveWindow(0, 0, 320, 150);
   EXPECT_EQ(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL), static_cast<DWORD>(WS_VSCROLL));
   EXPECT_EQ(BarInfo(view->m_hWnd, SB_VERT).nPage, 150u);
+}
+
+void Drag(POINT from, POINT to) {
+  TestInputMouseMove(from.x, from.y);
+  TestInputMouseButton(from.x, from.y, 0, true);
+  TestInputMouseMove(to.x, to.y);
+  TestInputMouseButton(to.x, to.y, 0, false);
+  PlatformPumpMessages();
+}
+
+TEST_F(ViewTest, ScrollViewFollowsItsThumbsByMouse) {
+  MakeOwner();
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL), half = GetSystemMetrics(SM_CXVSCROLL) / 2;
+  auto* view = new SquareView;
+  view->SetScrollSizes(MM_TEXT, CSize(300, 200));
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &owner, 8));
+  view->ScrollToPosition(CPoint(100, 0));
+  RECT wr;
+  view->GetWindowRect(&wr);
+
+  // A short pull on the vertical thumb brings the square up into view.
+  const POINT grab{wr.right - half, wr.top + arrow + 3};
+  Drag(grab, POINT{grab.x, grab.y + 11});
+  const int y = view->GetScrollPosition().y;
+  ASSERT_TRUE(y > 40 && y < 100) << y;  // the square's top row, 100 - y, inside the 64 rows shown
+  EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_VERT), y);
+  EXPECT_EQ(view->GetScrollPosition().x, 100);
+  view->UpdateWindow();
+  EXPECT_EQ(PixelAt(view->m_hWnd, 55, 100 - y + 5), RGB(255, 0, 0));
+
+  // A total wider than a thumb position's 16 bits still reaches its end.
+  view->SetScrollSizes(MM_TEXT, CSize(100000, 50));
+  EXPECT_EQ(view->GetStyle() & (WS_HSCROLL | WS_VSCROLL), static_cast<DWORD>(WS_HSCROLL));
+  view->SendMessage(WM_HSCROLL, SB_LEFT, 0);
+  view->GetWindowRect(&wr);
+  const POINT left{wr.left + arrow + 3, wr.bottom - half};
+  Drag(left, POINT{wr.right + 500, left.y});
+  EXPECT_EQ(view->GetScrollPosition().x, 100000 - 100);
+  EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_HORZ), 100000 - 100);
 }
 
 }  // namespace
