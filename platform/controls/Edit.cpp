@@ -240,6 +240,7 @@ void Publish(HWND h, EditState* s) {
   s->publishing = false;
 }
 
+// Brings the caret into view and tells the bars.
 void ScrollToCaret(HWND h, EditState* s) {
   FontDc fd(h, s);
   HDC dc = fd.dc();
@@ -255,12 +256,12 @@ void ScrollToCaret(HWND h, EditState* s) {
   if (x - s->scrollX > width) s->scrollX = x - width + (rc.right - rc.left) / 4;
   if (x - s->scrollX < kMargin) s->scrollX = std::max(0, x - kMargin - (rc.right - rc.left) / 4);
   if (s->scrollX < 0) s->scrollX = 0;
-  PlaceCaret(h, dc, s);
+  Publish(h, s);
+  PlaceCaret(h, dc, s);  // after publishing, which keeps the first line in range
 }
 
 void Changed(HWND h, EditState* s) {
   ScrollToCaret(h, s);
-  Publish(h, s);
   InvalidateRect(h, nullptr, FALSE);
 }
 
@@ -316,9 +317,10 @@ LRESULT OnScroll(HWND h, EditState* s, UINT msg, WPARAM wParam) {
     pos = std::clamp(pos, 0, std::max(most, vert ? 0 : s->scrollX));
     if (pos == (vert ? s->firstLine : s->scrollX)) return 0;
     (vert ? s->firstLine : s->scrollX) = pos;
-    PlaceCaret(h, dc, s);
   }
   Publish(h, s);
+  FontDc fd(h, s);
+  PlaceCaret(h, fd.dc(), s);
   InvalidateRect(h, nullptr, FALSE);
   return 0;
 }
@@ -894,7 +896,6 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       ScrollToCaret(h, s);
-      Publish(h, s);
       return 0;
     case WM_VSCROLL:
     case WM_HSCROLL:
