@@ -202,9 +202,11 @@ int WidestLine(HWND h, HDC dc, const EditState* s) {
 }
 
 void PublishBars(HWND h, HDC dc, EditState* s) {
+  // Edits keep their bars, disabled while all fits; rich edits let them go unless asked to keep them.
+  UINT keep = !s->rich || (StyleOf(h) & ES_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
   if (s->vscroll) {
     s->firstLine = std::clamp(s->firstLine, 0, MaxFirstLine(h, dc, s));
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0, 0, 0, 0, 0};
     si.nMax = static_cast<int>(Lines(h, s->text).size()) - 1;
     si.nPage = static_cast<UINT>(VisibleLines(h, dc));
     si.nPos = s->firstLine;
@@ -215,7 +217,7 @@ void PublishBars(HWND h, HDC dc, EditState* s) {
     int page = std::max(1, static_cast<int>(rc.right - rc.left));
     // The caret may have pushed the text further left than the widest line needs.
     int extent = std::max(WidestLine(h, dc, s) + 2 * kMargin, s->scrollX + page);
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0, 0, 0, 0, 0};
     si.nMax = extent - 1;
     si.nPage = static_cast<UINT>(page);
     si.nPos = s->scrollX;
@@ -223,8 +225,8 @@ void PublishBars(HWND h, HDC dc, EditState* s) {
   }
 }
 
-// Tells the bars where the text stands. Edits keep their bars shown, disabled while all fits; the
-// flag guards against the WM_SIZE that a change of the frame sends from inside SetScrollInfo.
+// Tells the bars where the text stands. The flag guards against the WM_SIZE that a change of the frame
+// sends from inside SetScrollInfo.
 void Publish(HWND h, EditState* s) {
   if (!(s->vscroll || s->hscroll) || s->publishing) return;
   s->publishing = true;
@@ -368,8 +370,13 @@ bool ReplaceSel(HWND h, EditState* s, std::string in, bool notify) {
   return true;
 }
 
-bool CharAllowed(HWND h, unsigned char c) {
-  if ((StyleOf(h) & ES_NUMBER) && !(c >= '0' && c <= '9')) return false;
+// Rich edits give ES_NUMBER's bit another meaning (ES_DISABLENOSCROLL).
+bool NumberOnly(HWND h, const EditState* s) {
+  return !s->rich && (StyleOf(h) & ES_NUMBER);
+}
+
+bool CharAllowed(HWND h, const EditState* s, unsigned char c) {
+  if (NumberOnly(h, s) && !(c >= '0' && c <= '9')) return false;
   return true;
 }
 
@@ -389,7 +396,7 @@ void OnChar(HWND h, EditState* s, unsigned char c) {
     if (s->pending.size() < need) return;
     std::string ch;
     ch.swap(s->pending);
-    if (!ReadOnly(h) && !(StyleOf(h) & ES_NUMBER)) TypeBytes(h, s, ch);
+    if (!ReadOnly(h) && !NumberOnly(h, s)) TypeBytes(h, s, ch);
     return;
   }
   if (c >= 0x81 && c != 0xFF) {
@@ -411,7 +418,7 @@ void OnChar(HWND h, EditState* s, unsigned char c) {
     return;
   }
   if (c < 0x20 || c == 0x7F) return;
-  if (!CharAllowed(h, c)) {
+  if (!CharAllowed(h, s, c)) {
     MessageBeep(0);
     return;
   }
@@ -938,7 +945,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!ReadOnly(h)) {
         std::string t;
         if (!ReadClipboardText(&t, h)) return 0;
-        if (StyleOf(h) & ES_NUMBER)
+        if (NumberOnly(h, s))
           t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c < '0' || c > '9'; }), t.end());
         ReplaceSel(h, s, t, true);
       }

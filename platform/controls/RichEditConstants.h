@@ -18,6 +18,9 @@
 #define EM_SETEVENTMASK (WM_USER + 69)
 #define EM_GETTEXTRANGE (WM_USER + 75)
 
+// Bars that are not needed stay shown, disabled, instead of going.
+#define ES_DISABLENOSCROLL 0x00002000L
+
 #define SCF_DEFAULT 0x0000
 #define SCF_SELECTION 0x0001
 #define SCF_WORD 0x0002

@@ -242,8 +242,15 @@ class EditScrollingTest : public ScrollingTest {
 };
 
 TEST_F(EditScrollingTest, MultiLineEditScrollsItsLinesAndTheCaretGoesAlong) {
-  for (const char* cls : {WC_EDIT, RICHEDIT_CLASSA}) {
-    HWND e = MakeText(WS_VSCROLL, 30, 5, cls);
+  // Edits keep a bar they do not need, disabled; rich edits let it go unless told to keep it.
+  const struct {
+    const char* cls;
+    DWORD style;
+    bool keepsBar;
+  } kinds[] = {{WC_EDIT, 0, true}, {RICHEDIT_CLASSA, 0, false}, {RICHEDIT_CLASSA, ES_DISABLENOSCROLL, true}};
+  for (const auto& kind : kinds) {
+    const char* cls = kind.cls;
+    HWND e = MakeText(WS_VSCROLL | kind.style, 30, 5, cls);
     SetFocus(e);
     SendMessageA(e, EM_SETSEL, 0, 0);
     const POINT home = Caret();
@@ -280,11 +287,13 @@ TEST_F(EditScrollingTest, MultiLineEditScrollsItsLinesAndTheCaretGoesAlong) {
     SendMessageA(e, EM_SETSEL, static_cast<WPARAM>(end), end);
     EXPECT_EQ(VertInfo(e).nPos, 25);
 
-    // Less text: the range follows, and the bar stays, only disabled.
+    // Less text: the range follows, and the bar goes or stays disabled.
     SetWindowTextA(e, "one\r\ntwo");
     EXPECT_EQ(VertInfo(e).nMax, 1);
     EXPECT_EQ(VertInfo(e).nPos, 0);
-    EXPECT_TRUE(GetWindowLongA(e, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ((GetWindowLongA(e, GWL_STYLE) & WS_VSCROLL) != 0, kind.keepsBar) << cls;
+    Type("7a");
+    EXPECT_EQ(Text(e).substr(0, 2), "7a") << "a rich edit's bar style does not limit it to digits";
     DestroyWindow(e);
   }
 }
