@@ -451,8 +451,8 @@ LRESULT OnMouse(HWND h, ListState* s, UINT msg, LPARAM lParam) {
   bool inside = PtInRect(&rc, p) != 0;
   int i = inside ? ItemAt(h, s, p) : -1;
   if (s->combo != nullptr) {
-    // The drop-down holds the capture: hovering selects, releasing over an item chooses it,
-    // a press outside the list closes it.
+    // The drop-down holds the capture: hovering selects, releasing over an item chooses it, a press
+    // on its bar scrolls it and a press anywhere else outside the list closes it.
     if (msg == WM_MOUSEMOVE && i >= 0) Select(h, s, i, false);
     bool press = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;  // quick presses on an arrow pair up
     if (press && !inside && !TrackOwnBar(h, s, p)) ComboListDone(s->combo, false);
