@@ -37,9 +37,9 @@ int Step(UINT code, int thumb, int current, int page, int line, int maximum) {
 const SIZE CScrollView::sizeDefault = {0, 0};
 
 BEGIN_MESSAGE_MAP(CScrollView, CView)
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 const CRuntimeClass* CScrollView::GetThisClass() {
@@ -120,13 +120,9 @@ void CScrollView::ScrollToPosition(POINT p) {
   Invalidate();
 }
 
-// A thumb position arrives in 16 bits; the bar's tracking position holds all 32 of it.
 int CScrollView::WidenThumb(int bar, UINT position) const {
-  int low = static_cast<int>(position & 0xFFFF);
-  SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-  if (m_hWnd != nullptr && ::GetScrollInfo(m_hWnd, bar, &si) && (si.nTrackPos & 0xFFFF) == low)
-    return si.nTrackPos;
-  return low;
+  return m_hWnd != nullptr ? ::ScrollThumbPosition(m_hWnd, bar, position)
+                           : static_cast<int>(position & 0xFFFF);
 }
 
 void CScrollView::OnPrepareDC(CDC* dc, void* info) {

@@ -267,14 +267,6 @@ void Changed(HWND h, EditState* s) {
   InvalidateRect(h, nullptr, FALSE);
 }
 
-// The thumb position of a scroll message carries 16 bits; the bar's tracking position has all of them.
-int ThumbPos(HWND h, int bar, WPARAM wParam) {
-  SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-  int low = HIWORD(wParam);
-  if (GetScrollInfo(h, bar, &si) && (si.nTrackPos & 0xFFFF) == low) return si.nTrackPos;
-  return low;
-}
-
 // The bars move the view only; the caret keeps its place in the text.
 LRESULT OnScroll(HWND h, EditState* s, UINT msg, WPARAM wParam) {
   if (!Multi(h)) return 0;
@@ -305,7 +297,7 @@ LRESULT OnScroll(HWND h, EditState* s, UINT msg, WPARAM wParam) {
         break;
       case SB_THUMBTRACK:
       case SB_THUMBPOSITION:
-        pos = ThumbPos(h, bar, wParam);
+        pos = ScrollThumbPosition(h, bar, HIWORD(wParam));
         break;
       case SB_TOP:
         pos = 0;

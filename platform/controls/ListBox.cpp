@@ -157,14 +157,6 @@ void EnsureVisible(HWND h, ListState* s, int i) {
   if (i >= s->top + page) s->top = i - page + 1;
 }
 
-// The thumb position of a scroll message carries 16 bits; the bar's tracking position has all of them.
-int ThumbPos(HWND h, WPARAM wParam) {
-  SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-  int low = HIWORD(wParam);
-  if (GetScrollInfo(h, SB_VERT, &si) && (si.nTrackPos & 0xFFFF) == low) return si.nTrackPos;
-  return low;
-}
-
 LRESULT OnVScroll(HWND h, ListState* s, WPARAM wParam) {
   int page = PageSize(h, s);
   int top = s->top;
@@ -183,7 +175,7 @@ LRESULT OnVScroll(HWND h, ListState* s, WPARAM wParam) {
       break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-      top = ThumbPos(h, wParam);
+      top = ScrollThumbPosition(h, SB_VERT, HIWORD(wParam));
       break;
     case SB_TOP:
       top = 0;

@@ -68,6 +68,8 @@ PLATFORM_API BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOO
 PLATFORM_API BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
 PLATFORM_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 PLATFORM_API BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+// A thumb position arrives in 16 bits of a scroll message; the bar's tracking position holds all of it.
+PLATFORM_API int ScrollThumbPosition(HWND hwnd, int bar, UINT low16);
 
 namespace user {
 

@@ -200,3 +200,10 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
   });
   return found ? TRUE : FALSE;
 }
+
+int ScrollThumbPosition(HWND hwnd, int bar, UINT low16) {
+  int low = static_cast<int>(low16 & 0xFFFF);
+  SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+  if (GetScrollInfo(hwnd, bar, &si) && (si.nTrackPos & 0xFFFF) == low) return si.nTrackPos;
+  return low;
+}
