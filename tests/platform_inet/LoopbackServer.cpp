@@ -13,7 +13,7 @@
 
 namespace {
 
-int ListenOnLoopback(int& port) {
+int BindOnLoopback(int& port, bool listening) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -22,7 +22,7 @@ int ListenOnLoopback(int& port) {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
   bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  listen(fd, 16);
+  if (listening) listen(fd, 16);
   socklen_t len = sizeof addr;
   getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
   port = ntohs(addr.sin_port);
@@ -41,7 +41,7 @@ void SendAll(int fd, const std::string& data) {
 }  // namespace
 
 LoopbackServer::LoopbackServer(Handler handler) : m_handler(std::move(handler)) {
-  m_listen = ListenOnLoopback(m_port);
+  m_listen = BindOnLoopback(m_port, true);
   m_acceptThread = std::thread([this] { AcceptLoop(); });
 }
 
@@ -69,9 +69,10 @@ LoopbackReply LoopbackServer::Ok(const std::string& body, int status, const std:
 }
 
 int LoopbackServer::UnusedPort() {
+  // The port stays bound without listening until the test program ends: connections to it are refused,
+  // and no server of a test running beside it can be given the same port meanwhile.
   int port = 0;
-  const int fd = ListenOnLoopback(port);
-  close(fd);
+  BindOnLoopback(port, false);
   return port;
 }
 
