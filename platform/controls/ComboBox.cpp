@@ -459,13 +459,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(h, &ps);
-      PaintField(h, s, dc);
-      if (!wParam) EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT:
+      return PaintOrPrint(h, wParam, [&](HDC dc) { PaintField(h, s, dc); });
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       SendMessageA(s->list, WM_SETFONT, wParam, 0);

@@ -21,6 +21,32 @@ void SetState(HWND hwnd, T* state) {
   SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
 }
 
+// A control's state record lives from WM_NCCREATE to WM_NCDESTROY. Handles those two, and any message
+// that comes before the record exists; answers false for every other message.
+template <class T>
+bool HandleStateLifetime(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  T* s = StateOf<T>(hwnd);
+  if (msg == WM_NCCREATE) SetState(hwnd, new T);
+  if (msg == WM_NCDESTROY && s != nullptr) {
+    SetState<T>(hwnd, nullptr);
+    delete s;
+  }
+  if (msg != WM_NCCREATE && msg != WM_NCDESTROY && s != nullptr) return false;
+  *result = DefWindowProcA(hwnd, msg, wParam, lParam);
+  return true;
+}
+
+// WM_PAINT and WM_PRINTCLIENT alike: `paint` draws into the DC the message hands over, or else into
+// the one BeginPaint opens.
+template <class Paint>
+LRESULT PaintOrPrint(HWND hwnd, WPARAM printDc, Paint paint) {
+  PAINTSTRUCT ps;
+  HDC dc = printDc ? reinterpret_cast<HDC>(printDc) : BeginPaint(hwnd, &ps);
+  paint(dc);
+  if (!printDc) EndPaint(hwnd, &ps);
+  return 0;
+}
+
 DWORD StyleOf(HWND hwnd);
 // WM_COMMAND to the parent with the control's id and `code`.
 void NotifyParent(HWND hwnd, int code);

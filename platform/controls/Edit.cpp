@@ -847,13 +847,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(h, &ps);
-      Paint(h, s, dc);
-      if (!wParam) EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT:
+      return PaintOrPrint(h, wParam, [&](HDC dc) { Paint(h, s, dc); });
     case WM_SETTEXT: {
       std::string t = lParam ? reinterpret_cast<const char*>(lParam) : "";
       if (!Multi(h)) t = t.substr(0, t.find_first_of("\r\n"));

@@ -935,7 +935,7 @@ LRESULT ViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lP
 
 bool PaintsOnly(UINT msg) {
   return msg == WM_PAINT || msg == WM_PRINTCLIENT || msg == WM_ERASEBKGND || msg == WM_NCPAINT ||
-         msg == WM_NCCALCSIZE || msg == WM_NCHITTEST || msg == WM_SETCURSOR || msg == WM_NCDESTROY;
+         msg == WM_NCCALCSIZE || msg == WM_NCHITTEST || msg == WM_SETCURSOR;
 }
 
 LRESULT ListViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -943,19 +943,16 @@ LRESULT ListViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARA
 // The bars follow whatever a message changed; painting never changes them, as that could resize the
 // window in the middle of its own paint.
 LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = 0;
+  if (HandleStateLifetime<ListViewState>(h, msg, wParam, lParam, &r)) return r;
   auto* s = StateOf<ListViewState>(h);
-  if (s == nullptr && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
-  LRESULT r = ListViewMessage(h, s, msg, wParam, lParam);
-  if (PaintsOnly(msg)) return r;
-  if (auto* now = StateOf<ListViewState>(h)) PublishScroll(h, now);
+  r = ListViewMessage(h, s, msg, wParam, lParam);
+  if (!PaintsOnly(msg)) PublishScroll(h, s);
   return r;
 }
 
 LRESULT ListViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_NCCREATE:
-      SetState(h, new ListViewState);
-      return DefWindowProcA(h, msg, wParam, lParam);
     case WM_CREATE: {
       DWORD style = GetWindowLongA(h, GWL_STYLE);
       bool shown = (style & LVS_TYPEMASK) == LVS_REPORT && !(style & LVS_NOCOLUMNHEADER);
@@ -966,23 +963,14 @@ LRESULT ListViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARA
       SyncHeader(h, s);
       return 0;
     }
-    case WM_NCDESTROY:
-      SetState<ListViewState>(h, nullptr);
-      delete s;
-      return DefWindowProcA(h, msg, wParam, lParam);
     case WM_SIZE:
       SyncHeader(h, s);
       return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(h, &ps);
-      Paint(h, s, dc);
-      if (!wParam) EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT:
+      return PaintOrPrint(h, wParam, [&](HDC dc) { Paint(h, s, dc); });
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       SendMessageA(s->header, WM_SETFONT, wParam, lParam);

@@ -63,26 +63,15 @@ int SetPos(HWND h, ProgressState* s, int pos) {
 }
 
 LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = 0;
+  if (HandleStateLifetime<ProgressState>(h, msg, wParam, lParam, &r)) return r;
   auto* s = StateOf<ProgressState>(h);
-  if (s == nullptr && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      SetState(h, new ProgressState);
-      return DefWindowProcA(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      SetState<ProgressState>(h, nullptr);
-      delete s;
-      return DefWindowProcA(h, msg, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(h, &ps);
-      Paint(h, s, dc);
-      if (!wParam) EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT:
+      return PaintOrPrint(h, wParam, [&](HDC dc) { Paint(h, s, dc); });
     case PBM_SETRANGE:
     case PBM_SETRANGE32: {
       LRESULT old = MAKELONG(static_cast<WORD>(s->min), static_cast<WORD>(s->max));

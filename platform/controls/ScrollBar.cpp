@@ -107,27 +107,18 @@ LRESULT OnMouse(HWND h, ScrollState* s, UINT msg, LPARAM lParam) {
 }
 
 LRESULT CALLBACK ScrollProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = 0;
+  if (HandleStateLifetime<ScrollState>(h, msg, wParam, lParam, &r)) return r;
   auto* s = StateOf<ScrollState>(h);
-  if (s == nullptr && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      SetState(h, new ScrollState);
-      return DefWindowProcA(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      SetState<ScrollState>(h, nullptr);
-      delete s;
-      return DefWindowProcA(h, msg, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(h, &ps);
-      RECT rc = Client(h);
-      user::PaintScrollBar(dc, rc, Vert(h), s->bar, IsWindowEnabled(h) != FALSE, s->pressed, s->thumbAt);
-      if (!wParam) EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT:
+      return PaintOrPrint(h, wParam, [&](HDC dc) {
+        RECT rc = Client(h);
+        user::PaintScrollBar(dc, rc, Vert(h), s->bar, IsWindowEnabled(h) != FALSE, s->pressed, s->thumbAt);
+      });
     case WM_ENABLE:
       InvalidateRect(h, nullptr, FALSE);
       return 0;

@@ -347,26 +347,15 @@ LRESULT TabMessage(HWND h, TabState* s, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = 0;
+  if (HandleStateLifetime<TabState>(h, msg, wParam, lParam, &r)) return r;
   auto* s = StateOf<TabState>(h);
-  if (s == nullptr && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      SetState(h, new TabState);
-      return DefWindowProcA(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      SetState<TabState>(h, nullptr);
-      delete s;
-      return DefWindowProcA(h, msg, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(h, &ps);
-      Paint(h, s, dc);
-      if (!wParam) EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PRINTCLIENT:
+      return PaintOrPrint(h, wParam, [&](HDC dc) { Paint(h, s, dc); });
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);

@@ -279,16 +279,10 @@ LRESULT TipMessage(HWND h, TipState* s, UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = 0;
+  if (HandleStateLifetime<TipState>(h, msg, wParam, lParam, &r)) return r;
   auto* s = StateOf<TipState>(h);
-  if (s == nullptr && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE:
-      SetState(h, new TipState);
-      return DefWindowProcA(h, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      SetState<TipState>(h, nullptr);
-      delete s;
-      return DefWindowProcA(h, msg, wParam, lParam);
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_NCHITTEST:
