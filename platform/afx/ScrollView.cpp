@@ -6,30 +6,11 @@
 
 namespace {
 
-constexpr UINT kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4, kThumbTrack = 5,
-               kTop = 6, kBottom = 7;
-
 // The new position along one axis for a scroll code; `current` when the code moves nothing.
 int Step(UINT code, int thumb, int current, int page, int line, int maximum) {
-  switch (code) {
-    case kLineUp:
-      return current - line;
-    case kLineDown:
-      return current + line;
-    case kPageUp:
-      return current - page;
-    case kPageDown:
-      return current + page;
-    case kThumbPosition:
-    case kThumbTrack:
-      return thumb;
-    case kTop:
-      return 0;
-    case kBottom:
-      return maximum;
-    default:
-      return current;
-  }
+  int to = current;
+  ScrollCodeTarget(code, current, line, page, thumb, maximum, &to);
+  return to;
 }
 
 }  // namespace

@@ -282,32 +282,9 @@ LRESULT OnScroll(HWND h, EditState* s, UINT msg, WPARAM wParam) {
     int line = vert ? 1 : std::max(1, static_cast<int>(tm.tmAveCharWidth));
     int page = vert ? VisibleLines(h, dc) : std::max(1, static_cast<int>(rc.right - rc.left));
     int most = vert ? MaxFirstLine(h, dc, s) : std::max(0, WidestLine(h, dc, s) + 2 * kMargin - page);
-    switch (LOWORD(wParam)) {
-      case SB_LINEUP:
-        pos -= line;
-        break;
-      case SB_LINEDOWN:
-        pos += line;
-        break;
-      case SB_PAGEUP:
-        pos -= page;
-        break;
-      case SB_PAGEDOWN:
-        pos += page;
-        break;
-      case SB_THUMBTRACK:
-      case SB_THUMBPOSITION:
-        pos = ScrollThumbPosition(h, bar, HIWORD(wParam));
-        break;
-      case SB_TOP:
-        pos = 0;
-        break;
-      case SB_BOTTOM:
-        pos = most;
-        break;
-      default:
-        return 0;
-    }
+    if (!ScrollCodeTarget(LOWORD(wParam), pos, line, page, ScrollThumbPosition(h, bar, HIWORD(wParam)), most,
+                          &pos))
+      return 0;
     pos = std::clamp(pos, 0, std::max(most, vert ? 0 : s->scrollX));
     if (pos == (vert ? s->firstLine : s->scrollX)) return 0;
     (vert ? s->firstLine : s->scrollX) = pos;

@@ -158,35 +158,10 @@ void EnsureVisible(HWND h, ListState* s, int i) {
 }
 
 LRESULT OnVScroll(HWND h, ListState* s, WPARAM wParam) {
-  int page = PageSize(h, s);
   int top = s->top;
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-      --top;
-      break;
-    case SB_LINEDOWN:
-      ++top;
-      break;
-    case SB_PAGEUP:
-      top -= page;
-      break;
-    case SB_PAGEDOWN:
-      top += page;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      top = ScrollThumbPosition(h, SB_VERT, HIWORD(wParam));
-      break;
-    case SB_TOP:
-      top = 0;
-      break;
-    case SB_BOTTOM:
-      top = MaxTop(h, s);
-      break;
-    default:
-      return 0;
-  }
-  SetTop(h, s, top);
+  if (ScrollCodeTarget(LOWORD(wParam), s->top, 1, PageSize(h, s),
+                       ScrollThumbPosition(h, SB_VERT, HIWORD(wParam)), MaxTop(h, s), &top))
+    SetTop(h, s, top);
   return 0;
 }
 

@@ -373,33 +373,11 @@ LRESULT OnScroll(HWND h, ListViewState* s, UINT msg, WPARAM wParam) {
   int line = vert ? 1 : 8;
   int page = vert ? PerPage(h, s) : std::max<int>(8, rc.right);
   int cur = vert ? s->top : s->scrollX;
+  int last = vert ? Count(s) : TotalWidth(s);
   int to = cur;
-  switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-      to = cur - line;
-      break;
-    case SB_LINEDOWN:
-      to = cur + line;
-      break;
-    case SB_PAGEUP:
-      to = cur - page;
-      break;
-    case SB_PAGEDOWN:
-      to = cur + page;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      to = static_cast<short>(HIWORD(wParam));
-      break;
-    case SB_TOP:
-      to = 0;
-      break;
-    case SB_BOTTOM:
-      to = vert ? Count(s) : TotalWidth(s);
-      break;
-    default:
-      return 0;
-  }
+  if (!ScrollCodeTarget(LOWORD(wParam), cur, line, page,
+                        ScrollThumbPosition(h, vert ? SB_VERT : SB_HORZ, HIWORD(wParam)), last, &to))
+    return 0;
   if (vert)
     ScrollTo(h, s, to, s->scrollX);
   else

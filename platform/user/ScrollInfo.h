@@ -70,6 +70,9 @@ PLATFORM_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 PLATFORM_API BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 // A thumb position arrives in 16 bits of a scroll message; the bar's tracking position holds all of it.
 PLATFORM_API int ScrollThumbPosition(HWND hwnd, int bar, UINT low16);
+// Where a scroll code moves `current`: by a `line` or a `page`, to `thumb`, to 0 or to `last`. False
+// for codes that move nothing (SB_ENDSCROLL).
+PLATFORM_API bool ScrollCodeTarget(UINT code, int current, int line, int page, int thumb, int last, int* to);
 
 namespace user {
 

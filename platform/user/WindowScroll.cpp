@@ -207,3 +207,32 @@ int ScrollThumbPosition(HWND hwnd, int bar, UINT low16) {
   if (GetScrollInfo(hwnd, bar, &si) && (si.nTrackPos & 0xFFFF) == low) return si.nTrackPos;
   return low;
 }
+
+bool ScrollCodeTarget(UINT code, int current, int line, int page, int thumb, int last, int* to) {
+  switch (code) {
+    case SB_LINEUP:
+      *to = current - line;
+      return true;
+    case SB_LINEDOWN:
+      *to = current + line;
+      return true;
+    case SB_PAGEUP:
+      *to = current - page;
+      return true;
+    case SB_PAGEDOWN:
+      *to = current + page;
+      return true;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      *to = thumb;
+      return true;
+    case SB_TOP:
+      *to = 0;
+      return true;
+    case SB_BOTTOM:
+      *to = last;
+      return true;
+    default:
+      return false;
+  }
+}
