@@ -145,37 +145,21 @@ BOOL CBaseTabCtrl::RefreshImageList() {
 }
 
 BOOL CBaseTabCtrl::SetBackgroundBitmap(HBITMAP bitmap) {
-  FreeBackgroundBitmap();
-  if (bitmap != nullptr) {
-    BITMAP bm{};
-    if (::GetObject(bitmap, sizeof bm, &bm) == 0) {
-      DeleteObject(bitmap);
-      return FALSE;
-    }
-    m_hBackground = bitmap;
-    m_nBackWidth = bm.bmWidth;
-    m_nBackHeight = bm.bmHeight;
-  }
-  if (GetSafeHwnd() != nullptr) Invalidate();
-  return TRUE;
+  return BackgroundChanged(m_background.Take(bitmap));
 }
 
 BOOL CBaseTabCtrl::LoadBackgroundBitmap(UINT id) {
-  LPCSTR name = MAKEINTRESOURCE(id);
-  auto bitmap = static_cast<HBITMAP>(
-      LoadImage(AfxFindResourceHandle(name, RT_BITMAP), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-  if (bitmap == nullptr) {
-    FreeBackgroundBitmap();
-    return FALSE;
-  }
-  return SetBackgroundBitmap(bitmap);
+  return BackgroundChanged(m_background.LoadResource(id));
 }
 
 void CBaseTabCtrl::FreeBackgroundBitmap() {
-  if (m_hBackground != nullptr) DeleteObject(m_hBackground);
-  m_hBackground = nullptr;
-  m_nBackWidth = 0;
-  m_nBackHeight = 0;
+  m_background.Free();
+}
+
+// A new background shows at once; a refused one changes nothing on screen.
+BOOL CBaseTabCtrl::BackgroundChanged(bool taken) {
+  if (taken && GetSafeHwnd() != nullptr) Invalidate();
+  return taken ? TRUE : FALSE;
 }
 
 CBaseTabCtrl& CBaseTabCtrl::SetBackColor(COLORREF colour) {
@@ -218,12 +202,12 @@ BOOL CBaseTabCtrl::OnEraseBkgnd(CDC* dc) {
   if (GetStyle() & TCS_BUTTONS) return TRUE;
   CRect client;
   GetClientRect(&client);
-  if (m_hBackground != nullptr && m_nBackWidth > 0 && m_nBackHeight > 0) {
+  if (m_background.handle() != nullptr && m_background.width() > 0 && m_background.height() > 0) {
     HDC source = CreateCompatibleDC(dc->m_hDC);
-    HGDIOBJ old = SelectObject(source, m_hBackground);
-    for (int y = 0; y < client.bottom; y += m_nBackHeight) {
-      for (int x = 0; x < client.right; x += m_nBackWidth) {
-        BitBlt(dc->m_hDC, x, y, m_nBackWidth, m_nBackHeight, source, 0, 0, SRCCOPY);
+    HGDIOBJ old = SelectObject(source, m_background.handle());
+    for (int y = 0; y < client.bottom; y += m_background.height()) {
+      for (int x = 0; x < client.right; x += m_background.width()) {
+        BitBlt(dc->m_hDC, x, y, m_background.width(), m_background.height(), source, 0, 0, SRCCOPY);
       }
     }
     SelectObject(source, old);

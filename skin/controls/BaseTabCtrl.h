@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "skin/controls/SkinOwnedBitmap.h"
 
 class CBaseTabCtrl : public CTabCtrl {
  public:
@@ -72,6 +73,7 @@ class CBaseTabCtrl : public CTabCtrl {
   void PlacePage(int index);
   void PaintTab(HDC dc, int index, int selected);
   void PaintTabFace(HDC dc, RECT r, bool selected, HBITMAP bitmap);
+  BOOL BackgroundChanged(bool taken);
   void PaintLineTab(HDC dc, const RECT& r, bool selected);
   void PaintTabText(HDC dc, const RECT& r, const char* text, bool selected);
   void PaintTabImage(HDC dc, RECT r, int image);
@@ -80,8 +82,6 @@ class CBaseTabCtrl : public CTabCtrl {
   int m_nCurrentPage = 0;
   Page m_pages[kMaxPages];
   CImageList* m_pImageList = nullptr;
-  HBITMAP m_hBackground = nullptr;
-  int m_nBackWidth = 0;
-  int m_nBackHeight = 0;
+  SkinOwnedBitmap m_background;
   CFont m_font;
 };

@@ -227,46 +227,25 @@ CSkinLabel& CSkinLabel::SetGradientFill(BOOL on, COLORREF second) {
 }
 
 BOOL CSkinLabel::LoadBackgroundBitmap(UINT id) {
-  LPCSTR name = MAKEINTRESOURCE(id);
-  auto bitmap = static_cast<HBITMAP>(
-      LoadImage(AfxFindResourceHandle(name, RT_BITMAP), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-  if (bitmap == nullptr) {
-    FreeBackgroundBitmap();
-    return FALSE;
-  }
-  return SetBackgroundBitmap(bitmap);
+  return BackgroundChanged(m_background.LoadResource(id));
 }
 
 BOOL CSkinLabel::LoadBackgroundFile(LPCSTR path) {
-  auto bitmap = static_cast<HBITMAP>(LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  if (bitmap == nullptr) {
-    FreeBackgroundBitmap();
-    return FALSE;
-  }
-  return SetBackgroundBitmap(bitmap);
+  return BackgroundChanged(m_background.LoadFile(path));
 }
 
 BOOL CSkinLabel::SetBackgroundBitmap(HBITMAP bitmap) {
-  FreeBackgroundBitmap();
-  if (bitmap != nullptr) {
-    BITMAP bm{};
-    if (::GetObject(bitmap, sizeof bm, &bm) == 0) {
-      DeleteObject(bitmap);
-      return FALSE;
-    }
-    m_hBackground = bitmap;
-    m_nBackWidth = bm.bmWidth;
-    m_nBackHeight = bm.bmHeight;
-  }
-  if (GetSafeHwnd() != nullptr) Invalidate();
-  return TRUE;
+  return BackgroundChanged(m_background.Take(bitmap));
 }
 
 void CSkinLabel::FreeBackgroundBitmap() {
-  if (m_hBackground != nullptr) DeleteObject(m_hBackground);
-  m_hBackground = nullptr;
-  m_nBackWidth = 0;
-  m_nBackHeight = 0;
+  m_background.Free();
+}
+
+// A new background shows at once; a refused one changes nothing on screen.
+BOOL CSkinLabel::BackgroundChanged(bool taken) {
+  if (taken && GetSafeHwnd() != nullptr) Invalidate();
+  return taken ? TRUE : FALSE;
 }
 
 bool CSkinLabel::BackFlashSwapped() const {
@@ -311,7 +290,7 @@ void CSkinLabel::PaintBackground(HDC dc, const RECT& r) {
   const bool swapped = BackFlashSwapped();
   const COLORREF fill = swapped ? m_crText : m_crFill;
   const int style = m_nGradientStyle;
-  if (m_hBackground != nullptr) {
+  if (m_background.handle() != nullptr) {
     PaintBitmap(dc, r);
     if (style > 16) PaintGradient(dc, r, fill);
     return;
@@ -332,18 +311,18 @@ void CSkinLabel::PaintBackground(HDC dc, const RECT& r) {
 }
 
 void CSkinLabel::PaintBitmap(HDC dc, const RECT& r) {
-  if (m_nBackWidth <= 0 || m_nBackHeight <= 0) return;
+  if (m_background.width() <= 0 || m_background.height() <= 0) return;
   HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, m_hBackground);
-  if (Width(r) < m_nBackWidth && Height(r) < m_nBackHeight) {
+  HGDIOBJ old = SelectObject(source, m_background.handle());
+  if (Width(r) < m_background.width() && Height(r) < m_background.height()) {
     BitBlt(dc, 0, 0, Width(r), Height(r), source, 0, 0, SRCCOPY);
   } else {
-    const int across = Width(r) / m_nBackWidth + 1;
-    const int down = Height(r) / m_nBackHeight + 1;
+    const int across = Width(r) / m_background.width() + 1;
+    const int down = Height(r) / m_background.height() + 1;
     for (int row = 0; row < down; ++row) {
       for (int column = 0; column < across; ++column) {
-        BitBlt(dc, column * m_nBackWidth, row * m_nBackHeight, m_nBackWidth, m_nBackHeight, source, 0, 0,
-               SRCCOPY);
+        BitBlt(dc, column * m_background.width(), row * m_background.height(), m_background.width(),
+               m_background.height(), source, 0, 0, SRCCOPY);
       }
     }
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "skin/controls/SkinOwnedBitmap.h"
 
 class CSkinLabel : public CStatic {
  public:
@@ -51,7 +52,7 @@ class CSkinLabel : public CStatic {
   const LOGFONT& GetLogFont() const { return m_lf; }
   BOOL IsFlashPhaseOn() const { return m_bFlashPhase; }
   int GetFlashKind() const { return m_nFlashKind; }
-  HBITMAP GetBackgroundBitmap() const { return m_hBackground; }
+  HBITMAP GetBackgroundBitmap() const { return m_background.handle(); }
 
   // Look set directly by owners: 0 plain fill, 1 to 6 a raised bar, 7 and above that gradient style.
   int m_nGradientStyle = 0;
@@ -77,6 +78,7 @@ class CSkinLabel : public CStatic {
   void RebuildFont();
   void Redraw();
   void StopFlashTimer();
+  BOOL BackgroundChanged(bool taken);
   void PaintBackground(HDC dc, const RECT& r);
   void PaintBitmap(HDC dc, const RECT& r);
   void PaintGradient(HDC dc, const RECT& r, COLORREF fill);
@@ -101,9 +103,7 @@ class CSkinLabel : public CStatic {
   BOOL m_bHighlight = FALSE;
   int m_nHighlightDirection = 0;
   BOOL m_bRotated = FALSE;
-  HBITMAP m_hBackground = nullptr;
-  int m_nBackWidth = 0;
-  int m_nBackHeight = 0;
+  SkinOwnedBitmap m_background;
   BOOL m_bGradientFill = FALSE;
   COLORREF m_crGradientEnd = 0;
 };
