@@ -163,6 +163,14 @@ void CSkinLabel::StopFlashTimer() {
 }
 
 CSkinLabel& CSkinLabel::StartTextFlash(BOOL start) {
+  return StartFlash(start, kFlashText, kTextFlashMs);
+}
+
+CSkinLabel& CSkinLabel::StartBackFlash(BOOL start) {
+  return StartFlash(start, kFlashBack, kBackFlashMs);
+}
+
+CSkinLabel& CSkinLabel::StartFlash(BOOL start, int kind, UINT periodMs) {
   StopFlashTimer();
   if (!start) {
     // A flash stopped in its hidden phase must not leave the text hidden.
@@ -172,22 +180,8 @@ CSkinLabel& CSkinLabel::StartTextFlash(BOOL start) {
   }
   m_bFlashPhase = FALSE;
   m_bFlashTimer = TRUE;
-  if (GetSafeHwnd() != nullptr) SetTimer(kFlashTimer, kTextFlashMs);
-  m_nFlashKind = kFlashText;
-  return *this;
-}
-
-CSkinLabel& CSkinLabel::StartBackFlash(BOOL start) {
-  StopFlashTimer();
-  if (!start) {
-    m_nFlashKind = kFlashNone;
-    Redraw();
-    return *this;
-  }
-  m_bFlashPhase = FALSE;
-  m_bFlashTimer = TRUE;
-  if (GetSafeHwnd() != nullptr) SetTimer(kFlashTimer, kBackFlashMs);
-  m_nFlashKind = kFlashBack;
+  if (GetSafeHwnd() != nullptr) SetTimer(kFlashTimer, periodMs);
+  m_nFlashKind = kind;
   return *this;
 }
 

@@ -77,6 +77,7 @@ class CSkinLabel : public CStatic {
  private:
   void RebuildFont();
   void Redraw();
+  CSkinLabel& StartFlash(BOOL start, int kind, UINT periodMs);
   void StopFlashTimer();
   BOOL BackgroundChanged(bool taken);
   void PaintBackground(HDC dc, const RECT& r);
