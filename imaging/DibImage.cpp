@@ -10,6 +10,15 @@ constexpr long long kMaxPixels = 1ll << 26;
 
 int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
+// One flag per colour a depth can hold (24-bit at most), plus one; empty when memory runs short.
+std::vector<BYTE> ColourFlags(int bitCount) {
+  try {
+    return std::vector<BYTE>((std::size_t{1} << std::min(bitCount, 24)) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
 // A memory context holding the section, for the colour-table and blit calls.
 class SectionDc {
  public:
@@ -476,13 +485,9 @@ int CDibImage::CountColours() const {
     wide.ConvertTo(24);
     return wide.CountColours();
   }
-  const std::size_t range = std::size_t{1} << std::min(GetBitCount(), 24);
-  std::vector<BYTE> seen;
-  try {
-    seen.assign(range + 1, 0);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  std::vector<BYTE> seen = ColourFlags(GetBitCount());
+  if (seen.empty()) return 0;
+  const std::size_t range = seen.size() - 1;
   std::size_t count = 0;
   const int n = BytesPerPixel();
   for (int y = 0; y < GetHeight(); ++y) {
@@ -578,13 +583,9 @@ void CDibImage::To16Bit() {
 
 int CDibImage::FindUnusedColour(DWORD* colour) const {
   if (!HasImage() || GetBitCount() <= 8 || !colour) return 0;
-  const std::size_t range = std::size_t{1} << std::min(GetBitCount(), 24);
-  std::vector<BYTE> seen;
-  try {
-    seen.assign(range + 1, 0);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  std::vector<BYTE> seen = ColourFlags(GetBitCount());
+  if (seen.empty()) return 0;
+  const std::size_t range = seen.size() - 1;
   for (int y = 0; y < GetHeight(); ++y)
     for (int x = 0; x < GetWidth(); ++x) seen[GetPixel(x, y) & 0xFFFFFF] = 1;
   for (std::size_t v = 0; v < range; ++v)
