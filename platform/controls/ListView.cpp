@@ -38,6 +38,7 @@ struct ListViewState {
   std::vector<Row> rows;
   HWND header = nullptr;
   HFONT font = nullptr;
+  int fontHeight = 0;  // of `font`; 0 until measured
   DWORD exStyle = 0;
   HIMAGELIST small = nullptr, normal = nullptr, stateImages = nullptr;
   COLORREF bk = CLR_DEFAULT, text = CLR_DEFAULT, textBk = CLR_DEFAULT;
@@ -57,14 +58,17 @@ bool Valid(const ListViewState* s, int i) {
   return i >= 0 && i < Count(s);
 }
 
+// Measured once per font: row and header heights ask for it for every row painted and every message.
 int FontHeight(HWND h, ListViewState* s) {
+  if (s->fontHeight > 0) return s->fontHeight;
   HDC dc = GetDC(h);
   HGDIOBJ old = SelectObject(dc, ControlFont(h, s->font));
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   SelectObject(dc, old);
   ReleaseDC(h, dc);
-  return tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 16;
+  s->fontHeight = tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 16;
+  return s->fontHeight;
 }
 
 int HeaderHeight(HWND h, ListViewState* s) {
@@ -951,6 +955,7 @@ LRESULT ListViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARA
       return PaintOrPrint(h, wParam, [&](HDC dc) { Paint(h, s, dc); });
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
+      s->fontHeight = 0;
       SendMessageA(s->header, WM_SETFONT, wParam, lParam);
       SyncHeader(h, s);
       if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
