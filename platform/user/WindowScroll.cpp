@@ -118,6 +118,7 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
   bool found;
   bool relayout = ForBars(hwnd, bar, &found, [&](Wnd* w, int which) {
     ScrollBarState& b = w->bars.state[which];
+    const ScrollBarState before = b;
     ApplyScrollInfo(b, info);
     pos = b.pos;
     bool changed = false;
@@ -131,7 +132,10 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
         changed = true;
       }
     }
-    if (redraw && ScrollBarShownLocked(w, which)) RedrawFrameLocked(w);
+    // Lists publish after most messages; a bar that looks the same is not repainted.
+    bool looks = b.min != before.min || b.max != before.max || b.page != before.page || b.pos != before.pos ||
+                 b.disabled != before.disabled;
+    if (redraw && looks && ScrollBarShownLocked(w, which)) RedrawFrameLocked(w);
     return changed;
   });
   if (relayout) FrameChanged(hwnd);
