@@ -10,11 +10,11 @@
 #include <sstream>
 #include <tuple>
 
+#include "common/PrivateNotify.h"
 #include "platform/base/CodePage.h"
 #include "shell/Globals.h"
 #include "shell/KeyDataFiles.h"
 #include "shell/Notify.h"
-#include "shell/PrivateNotify.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/PrivateNotify.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Threads.h"
@@ -15,7 +16,6 @@
 #include "shell/HttpClient.h"
 #include "shell/KeyDataFiles.h"
 #include "shell/Notify.h"
-#include "shell/PrivateNotify.h"
 
 namespace {
 

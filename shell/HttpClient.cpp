@@ -4,11 +4,11 @@
 #include <cstring>
 #include <memory>
 
+#include "common/PrivateNotify.h"
 #include "platform/base/CodePage.h"
 #include "platform/inet/Inet.h"
 #include "shell/Globals.h"
 #include "shell/Notify.h"
-#include "shell/PrivateNotify.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "common/PrivateNotify.h"
 #include "platform/base/Path.h"
 #include "platform/inet/Inet.h"
 #include "shell/Globals.h"
 #include "shell/Notify.h"
-#include "shell/PrivateNotify.h"
 
 namespace {
 

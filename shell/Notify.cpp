@@ -2,8 +2,8 @@
 
 #include <atomic>
 
+#include "common/PrivateNotify.h"
 #include "platform/user/User.h"
-#include "shell/PrivateNotify.h"
 
 namespace {
 std::atomic<NotifySink> g_sink{nullptr};

@@ -1,7 +1,7 @@
 #include "voiceadjust/VoiceNotice.h"
 
+#include "common/PrivateNotify.h"
 #include "platform/user/Message.h"
-#include "shell/PrivateNotify.h"
 
 void SendVoiceSettingsNotice(HWND host) {
   SendMessageA(host, WM_PRIVATE_NOTIFY, PN_MIX_SOURCE, 20);

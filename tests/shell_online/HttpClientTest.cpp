@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "common/PrivateNotify.h"
 #include "shell/Globals.h"
 #include "shell/HttpClient.h"
-#include "shell/PrivateNotify.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"
 

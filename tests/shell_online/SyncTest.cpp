@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "shell/Globals.h"
+#include "common/PrivateNotify.h"
 #include "shell/DictDownloadThread.h"
+#include "shell/Globals.h"
 #include "shell/KeyDataFiles.h"
-#include "shell/PrivateNotify.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"

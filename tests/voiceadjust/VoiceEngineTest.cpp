@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/PrivateNotify.h"
 #include "platform/Platform.h"
-#include "shell/PrivateNotify.h"
 #include "voiceadjust/VoiceEngine.h"
 
 namespace {
