@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 #include "shell/Globals.h"
 #include "shell/KeyDataFiles.h"
 
@@ -19,8 +20,11 @@ bool AddAdCatalogueEntry(const AdCatalogueEntryText& e, int artistId) {
   }
   if (count >= kMaxAdCatalogueRecords) return false;
   // A template name that does not fit, or is not a bare file name, could only name another file.
-  if (e.name.size() > 511 || std::strlen(e.name.c_str()) != e.name.size() || !IsPlainFileName(e.name.c_str()))
+  if (e.name.size() > 511 || std::strlen(e.name.c_str()) != e.name.size() ||
+      !IsPlainFileName(e.name.c_str())) {
+    ORV_TRACE_WARN("catalogue", "advertisement %d refused: its template name is no plain file name", adId);
     return false;
+  }
   AdCatalogueRecord& r = g_pAdCatalogue[count];
   r = AdCatalogueRecord{};
   r.ad_id = adId;

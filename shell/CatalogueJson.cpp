@@ -12,6 +12,7 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Trace.h"
 #include "shell/Globals.h"
 #include "shell/KeyDataFiles.h"
 #include "shell/Notify.h"
@@ -30,10 +31,12 @@ bool Parse(const std::string& text, Json::Value& root) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
   try {
-    return reader->parse(utf8.data(), utf8.data() + utf8.size(), &root, &errors) && root.isObject();
-  } catch (const std::exception&) {
-    return false;
+    if (reader->parse(utf8.data(), utf8.data() + utf8.size(), &root, &errors) && root.isObject()) return true;
+  } catch (const std::exception& e) {
+    errors = e.what();
   }
+  ORV_TRACE_WARN("catalogue", "reply is no JSON object: %s", Utf8ToGb(errors).c_str());
+  return false;
 }
 
 // A member as program text; missing and null read as empty text.
@@ -86,6 +89,7 @@ bool ReadDictionaryReply(const std::string& text, DictionaryReply& out) {
       out.members[m] = std::move(member);
     }
   } catch (const NonStringMember&) {
+    ORV_TRACE_WARN("catalogue", "reply read up to a member that is not text");
   }
   return true;
 }
@@ -111,6 +115,7 @@ bool ReadKeyPhraseReply(const std::string& text, int kind, std::vector<KeyPhrase
       out.push_back(std::move(k));
     }
   } catch (const NonStringMember&) {
+    ORV_TRACE_WARN("catalogue", "reply read up to a member that is not text");
   }
   return true;
 }
@@ -141,6 +146,7 @@ bool ReadKeyPhraseMp3Reply(const std::string& text, int kind, std::vector<KeyPhr
       out.push_back(std::move(k));
     }
   } catch (const NonStringMember&) {
+    ORV_TRACE_WARN("catalogue", "reply read up to a member that is not text");
   }
   return true;
 }

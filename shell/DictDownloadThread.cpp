@@ -10,6 +10,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Threads.h"
+#include "platform/base/Trace.h"
 #include "shell/CatalogueJson.h"
 #include "shell/Crc32Mpeg2.h"
 #include "shell/Globals.h"
@@ -77,8 +78,10 @@ void ConvertKeyCatalogue() {
   std::int32_t announced = 0;
   // A file that ends before its records does not replace the catalogue.
   if (!ReadWholeFile(KeyDataPath("downkey.dat"), data) ||
-      !ParseDownKey(data.data(), data.size(), records, announced) || announced <= 0 || records.empty())
+      !ParseDownKey(data.data(), data.size(), records, announced) || announced <= 0 || records.empty()) {
+    ORV_TRACE_WARN("catalogue", "downkey.dat not taken: unreadable or empty");
     return;
+  }
   {
     std::lock_guard<std::mutex> lock(CatalogueMutex());
     if (!AllocateRecordArrays()) return;
@@ -98,8 +101,10 @@ int ConvertAdCatalogue() {
   std::vector<AdCatalogueRecord> records;
   std::int32_t announced = 0;
   if (!ReadWholeFile(KeyDataPath("downad.dat"), data) ||
-      !ParseDownAd(data.data(), data.size(), records, announced) || announced <= 0 || records.empty())
+      !ParseDownAd(data.data(), data.size(), records, announced) || announced <= 0 || records.empty()) {
+    ORV_TRACE_WARN("catalogue", "downad.dat not taken: unreadable or empty");
     return 0;
+  }
   {
     std::lock_guard<std::mutex> lock(CatalogueMutex());
     if (!AllocateRecordArrays()) return 0;
@@ -143,8 +148,10 @@ int DownloadDataFile(const char* name) {
   int result = client.GetBinary((DataBaseUrl() + name).c_str(), data, size);
   bool written = false;
   if (data && ContainsDoctype(data, size)) {
+    ORV_TRACE_WARN("catalogue", "%s: the server answered with a page", name);
     result = dictionary ? -2 : -1;
   } else if (!IsAcceptedDownload(data, size)) {
+    ORV_TRACE_WARN("catalogue", "%s: reply of %d bytes refused", name, size);
     result = dictionary ? -3 : -2;
   } else if (WriteWholeFile(KeyDataPath(name), data, static_cast<std::size_t>(size))) {
     written = true;

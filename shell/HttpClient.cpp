@@ -6,6 +6,7 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
 #include "shell/Globals.h"
 #include "shell/Notify.h"
@@ -30,17 +31,27 @@ std::string CHttpClient::FetchLines(const char* url, DWORD flags, const std::str
   std::string text;
   try {
     std::unique_ptr<CHttpFile> file(session.OpenURL(url, 1, flags, headers.c_str()));
-    if (!file) return {};
+    if (!file) {
+      ORV_TRACE_WARN("http", "%s not opened", url);
+      return {};
+    }
     std::string line;
     while (file->ReadString(line)) {
       text += line;
       text += separator;
-      if (text.size() > kMaxTextReply) return {};
+      if (text.size() > kMaxTextReply) {
+        ORV_TRACE_WARN("http", "%s: reply longer than %zu bytes", url, static_cast<size_t>(kMaxTextReply));
+        return {};
+      }
     }
     // A reply cut short is no reply.
-    if (file->GetTransferError()) return {};
+    if (file->GetTransferError()) {
+      ORV_TRACE_WARN("http", "%s: reply cut short", url);
+      return {};
+    }
     file->Close();
-  } catch (const CInternetException&) {
+  } catch (const CInternetException& e) {
+    ORV_TRACE_WARN("http", "%s failed: error %lu", url, static_cast<unsigned long>(e.m_dwError));
     return {};
   }
   // The catalogue server answers in UTF-8; a local test server already in the program's code page.
@@ -68,7 +79,8 @@ int CHttpClient::GetBinary(const char* url, BYTE*& data, int& size) {
   std::unique_ptr<CHttpFile> file;
   try {
     file.reset(session.OpenURL(url, 1, INTERNET_FLAG_TRANSFER_ASCII));
-  } catch (const CInternetException&) {
+  } catch (const CInternetException& e) {
+    ORV_TRACE_WARN("http", "%s failed: error %lu", url, static_cast<unsigned long>(e.m_dwError));
   }
   if (!file) return -2;
   int result = -1;
@@ -112,6 +124,7 @@ int CHttpClient::GetBinary(const char* url, BYTE*& data, int& size) {
     fail(-2);
   }
   file->Close();
+  if (result != -1) ORV_TRACE_WARN("http", "%s: no whole reply (%d)", url, result);
   data = buffer;
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
 #include "shell/Globals.h"
 #include "shell/Notify.h"
@@ -93,7 +94,8 @@ int CHttpTransfer::DownloadToFile(const char* url, const char* path) {
     } else {
       Result(5);
     }
-  } catch (const CInternetException&) {
+  } catch (const CInternetException& e) {
+    ORV_TRACE_WARN("http", "%s failed: error %lu", url, static_cast<unsigned long>(e.m_dwError));
     result = 0;
   }
   if (out) std::fclose(out);
@@ -109,6 +111,7 @@ int CHttpTransfer::UrlExists(const char* url) {
     const DWORD status = Status(*req.file);
     return status == HTTP_STATUS_CREATED || status == HTTP_STATUS_OK ? 1 : 0;
   } catch (...) {
+    ORV_TRACE_WARN("http", "%s failed", url);
     return 0;
   }
 }
@@ -122,6 +125,7 @@ int CHttpTransfer::PutFile(const char* url, const char* path) {
     const DWORD status = Status(*req.file);
     return status == HTTP_STATUS_CREATED || status == HTTP_STATUS_OK ? 1 : 0;
   } catch (...) {
+    ORV_TRACE_WARN("http", "%s failed", url);
     return 0;
   }
 }
@@ -134,6 +138,7 @@ int CHttpTransfer::DeleteUrl(const char* url) {
     req.file->SendRequest();
     return Status(*req.file) == HTTP_STATUS_OK ? 1 : 0;
   } catch (...) {
+    ORV_TRACE_WARN("http", "%s failed", url);
     return 0;
   }
 }

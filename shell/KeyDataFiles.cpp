@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -111,7 +113,10 @@ std::string KeyDataPath(const char* name) { return std::string(g_szKeyDataDir) +
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_target(PathToNative(path.c_str())) {
   std::string pattern = m_target + ".partXXXXXX";
   const int fd = mkstemp(pattern.data());
-  if (fd < 0) return;
+  if (fd < 0) {
+    ORV_TRACE_ERROR("file", "%s not written: %s", path.c_str(), std::strerror(errno));
+    return;
+  }
   m_temp = pattern;
   m_file = fdopen(fd, "wb");
   if (!m_file) {
@@ -139,6 +144,7 @@ bool AtomicFileWriter::Commit() {
   ok = std::fclose(m_file) == 0 && ok;
   m_file = nullptr;
   if (ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0) return true;
+  ORV_TRACE_ERROR("file", "%s not written", NativeToPath(m_target).c_str());
   unlink(m_temp.c_str());
   return false;
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/base/Trace.h"
 #include "platform/user/MessageBox.h"
 
 TelquaApi g_Telqua;
@@ -52,6 +53,7 @@ int BindLibrary(const char* file, HMODULE& module, const std::initializer_list<N
     const FARPROC proc = GetProcAddress(module, n.name);
     std::memcpy(n.slot, &proc, sizeof proc);
     if (proc == nullptr) {
+      ORV_TRACE_ERROR("binding", "%s lacks %s", file, n.name);
       Tell(std::string(prefix) + n.number + "错误，请检查是否该版本动态库");
       return -2;
     }
@@ -80,6 +82,7 @@ int BindUncalled(const char* file, UncalledApi& api,
     FARPROC& target = api.procs[*slot++];
     target = GetProcAddress(api.module, name);
     if (target == nullptr) {
+      ORV_TRACE_ERROR("binding", "%s lacks %s", file, name);
       Tell(std::string("取函数") + number + "错误，请检查是否该版本动态库");
       return -2;
     }
