@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "common/PrivateNotify.h"
-#include "shell/Globals.h"
-#include "shell/HttpClient.h"
+#include "shell/app/Globals.h"
+#include "shell/online/HttpClient.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"
 

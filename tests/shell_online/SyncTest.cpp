@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "common/PrivateNotify.h"
-#include "shell/DictDownloadThread.h"
-#include "shell/Globals.h"
-#include "shell/KeyDataFiles.h"
+#include "shell/app/Globals.h"
+#include "shell/online/DictDownloadThread.h"
+#include "shell/online/KeyDataFiles.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"

@@ -1,4 +1,4 @@
-// Shared fixture of the skinned dialog, frame and tray tests: the test module, modeless
+// Shared fixture of the skinned dialog and frame tests: the test module, modeless
 // dialogs from its templates and pixel reads of window surfaces.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "shell/DictDownloadThread.h"
+#include "shell/online/DictDownloadThread.h"
 
 #include <atomic>
 #include <cstdio>
@@ -11,12 +11,12 @@
 #include "platform/base/Path.h"
 #include "platform/base/Threads.h"
 #include "platform/base/Trace.h"
-#include "shell/CatalogueJson.h"
-#include "shell/Crc32Mpeg2.h"
-#include "shell/Globals.h"
-#include "shell/HttpClient.h"
-#include "shell/KeyDataFiles.h"
-#include "shell/Notify.h"
+#include "shell/app/Globals.h"
+#include "shell/app/Notify.h"
+#include "shell/online/CatalogueJson.h"
+#include "shell/online/Crc32Mpeg2.h"
+#include "shell/online/HttpClient.h"
+#include "shell/online/KeyDataFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/RegistryKey.h"
+#include "shell/util/RegistryKey.h"
 
 #include <cstring>
 

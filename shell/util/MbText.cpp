@@ -1,4 +1,4 @@
-#include "shell/MbText.h"
+#include "shell/util/MbText.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/PathParts.h"
+#include "shell/util/PathParts.h"
 
 CString PathFolderPart(const char* path) {
   if (path == nullptr) return CString();

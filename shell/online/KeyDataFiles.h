@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
-#include "shell/CatalogueRecords.h"
+#include "shell/online/CatalogueRecords.h"
 
 // True for a bare file name: not empty, no "/" or "\" character, not "." or "..".
 bool IsPlainFileName(const char* name);

@@ -1,4 +1,4 @@
-#include "shell/HttpClient.h"
+#include "shell/online/HttpClient.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
-#include "shell/Globals.h"
-#include "shell/Notify.h"
+#include "shell/app/Globals.h"
+#include "shell/app/Notify.h"
 
 namespace {
 

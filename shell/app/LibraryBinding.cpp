@@ -1,4 +1,4 @@
-#include "shell/LibraryBinding.h"
+#include "shell/app/LibraryBinding.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "shell/HttpTransfer.h"
+#include "shell/online/HttpTransfer.h"
 
 #include <cstdio>
 #include <memory>
@@ -8,8 +8,8 @@
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
-#include "shell/Globals.h"
-#include "shell/Notify.h"
+#include "shell/app/Globals.h"
+#include "shell/app/Notify.h"
 
 namespace {
 

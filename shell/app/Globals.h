@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform/base/Types.h"
-#include "shell/CatalogueRecords.h"
+#include "shell/online/CatalogueRecords.h"
 
 constexpr int kPathBufferSize = 512;
 constexpr int kStatusTextSize = 1024;

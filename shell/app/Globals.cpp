@@ -1,4 +1,4 @@
-#include "shell/Globals.h"
+#include "shell/app/Globals.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "shell/CatalogueJson.h"
+#include "shell/online/CatalogueJson.h"
 
 #include <json/json.h>
 
@@ -13,9 +13,9 @@
 #include "common/PrivateNotify.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Trace.h"
-#include "shell/Globals.h"
-#include "shell/KeyDataFiles.h"
-#include "shell/Notify.h"
+#include "shell/app/Globals.h"
+#include "shell/app/Notify.h"
+#include "shell/online/KeyDataFiles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/CatalogueRecords.h"
+#include "shell/online/CatalogueRecords.h"
 
 // Dictionary reply: the six members in file order; a member is taken when it is a
 // non-empty array.

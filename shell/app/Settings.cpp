@@ -1,12 +1,12 @@
-#include "shell/Settings.h"
+#include "shell/app/Settings.h"
 
 #include <cstring>
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
-#include "shell/Globals.h"
-#include "shell/IniFile.h"
-#include "shell/KeyDataFiles.h"
+#include "shell/app/Globals.h"
+#include "shell/online/KeyDataFiles.h"
+#include "shell/util/IniFile.h"
 
 const char kSettingsFile[] = "Quenzo.ini";
 const char kSettingsSection[] = "Ardento";

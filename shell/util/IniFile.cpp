@@ -1,4 +1,4 @@
-#include "shell/IniFile.h"
+#include "shell/util/IniFile.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "shell/Notify.h"
+#include "shell/app/Notify.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "shell/SystemUtil.h"
+#include "shell/util/SystemUtil.h"
 
 namespace {
 

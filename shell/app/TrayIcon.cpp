@@ -1,4 +1,4 @@
-#include "skin/windows/TrayIcon.h"
+#include "shell/app/TrayIcon.h"
 
 #include <cstring>
 #include <ctime>

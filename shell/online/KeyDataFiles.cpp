@@ -1,4 +1,4 @@
-#include "shell/KeyDataFiles.h"
+#include "shell/online/KeyDataFiles.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
-#include "shell/Globals.h"
+#include "shell/app/Globals.h"
 
 namespace {
 

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "SkinTestSupport.h"
 #include "platform/display/TestInput.h"
-#include "skin/windows/TrayIcon.h"
+#include "resources/shelltest-tray/TrayTestIds.h"
+#include "shell/app/TrayIcon.h"
+#include "tests/skin/SkinTestSupport.h"
 
 namespace {
 
-constexpr UINT kTrayId = 310;  // also the id of its menu: 401, 402, separator, 403
+constexpr UINT kTrayId = IDR_TRAY;  // also the id of its menu
 constexpr UINT kCallback = WM_APP + 55;
-constexpr UINT kIconA = 301, kIconB = 302, kIconC = 303;
+constexpr UINT kIconA = IDI_TRAY_A, kIconB = IDI_TRAY_B, kIconC = IDI_TRAY_C;
 
 std::vector<UINT> g_commands;
 
@@ -27,7 +28,7 @@ LRESULT CALLBACK TargetProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 class TrayIconTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    skintest::UseTestResources("skintest-dialog");
+    skintest::UseTestResources("shelltest-tray");
     WNDCLASSA wc{};
     if (!GetClassInfoA(nullptr, "TrayTestTarget", &wc)) {
       wc.lpfnWndProc = TargetProc;

@@ -1,4 +1,4 @@
-#include "shell/AdCatalogueFile.h"
+#include "shell/online/AdCatalogueFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
-#include "shell/Globals.h"
-#include "shell/KeyDataFiles.h"
+#include "shell/app/Globals.h"
+#include "shell/online/KeyDataFiles.h"
 
 bool AddAdCatalogueEntry(const AdCatalogueEntryText& e, int artistId) {
   if (!AllocateRecordArrays()) return false;

@@ -1,4 +1,4 @@
-#include "shell/Crc32Mpeg2.h"
+#include "shell/online/Crc32Mpeg2.h"
 
 #include <array>
 #include <cstdio>
