@@ -7,7 +7,7 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/Platform.h"
-#include "voiceadjust/VoiceEngine.h"
+#include "voiceadjust/engine/VoiceEngine.h"
 
 namespace {
 

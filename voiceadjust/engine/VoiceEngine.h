@@ -9,11 +9,11 @@
 #include <mutex>
 #include <string>
 
-#include "fxengine/Compressor.h"
-#include "fxengine/FxRandom.h"
-#include "fxengine/IirEqualizer.h"
-#include "fxengine/LevelDisplay.h"
-#include "fxengine/Reverb.h"
+#include "dsp/Compressor.h"
+#include "dsp/FxRandom.h"
+#include "dsp/IirEqualizer.h"
+#include "dsp/LevelDisplay.h"
+#include "dsp/Reverb.h"
 #include "platform/base/Types.h"
 
 class VoiceWindowPort;

@@ -1,8 +1,8 @@
-#include "fxengine/Compressor.h"
+#include "dsp/Compressor.h"
 
 #include <cmath>
 
-#include "fxengine/FxBlocks.h"
+#include "dsp/FxBlocks.h"
 
 void Compressor::Configure(const CompressorSettings& s, int rate) {
   settings_ = s;

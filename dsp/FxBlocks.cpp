@@ -1,4 +1,4 @@
-#include "fxengine/FxBlocks.h"
+#include "dsp/FxBlocks.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "fxengine/Reverb.h"
+#include "dsp/Reverb.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "fxengine/EqPresetTable.h"
+#include "dsp/EqPresetTable.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fxengine/IirEqualizer.h"
+#include "dsp/IirEqualizer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fxengine/FxBlocks.h"
+#include "dsp/FxBlocks.h"
 
 struct ReverbSettings {
   int taps = 20;

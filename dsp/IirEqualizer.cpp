@@ -1,4 +1,4 @@
-#include "fxengine/IirEqualizer.h"
+#include "dsp/IirEqualizer.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "fxengine/FxRandom.h"
+#include "dsp/FxRandom.h"
 
 struct EqBand {
   float centreHz;

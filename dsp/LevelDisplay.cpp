@@ -1,4 +1,4 @@
-#include "fxengine/LevelDisplay.h"
+#include "dsp/LevelDisplay.h"
 
 #include <cstdlib>
 

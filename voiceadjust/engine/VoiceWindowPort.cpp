@@ -1,4 +1,4 @@
-#include "voiceadjust/VoiceWindowPort.h"
+#include "voiceadjust/engine/VoiceWindowPort.h"
 
 #include <atomic>
 

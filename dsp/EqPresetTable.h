@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fxengine/FxSettingsRecord.h"
+#include "dsp/EqPresetRecord.h"
 
 class EqPresetTable {
  public:

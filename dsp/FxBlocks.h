@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fxengine/FxRandom.h"
+#include "dsp/FxRandom.h"
 
 class FxDelayLine {
  public:

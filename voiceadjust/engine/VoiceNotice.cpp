@@ -1,4 +1,4 @@
-#include "voiceadjust/VoiceNotice.h"
+#include "voiceadjust/engine/VoiceNotice.h"
 
 #include "common/PrivateNotify.h"
 #include "platform/user/Message.h"

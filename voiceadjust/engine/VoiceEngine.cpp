@@ -1,10 +1,10 @@
-#include "voiceadjust/VoiceEngine.h"
+#include "voiceadjust/engine/VoiceEngine.h"
 
 #include <cstring>
 
-#include "fxengine/FxBlocks.h"
-#include "voiceadjust/VoiceNotice.h"
-#include "voiceadjust/VoiceWindowPort.h"
+#include "dsp/FxBlocks.h"
+#include "voiceadjust/engine/VoiceNotice.h"
+#include "voiceadjust/engine/VoiceWindowPort.h"
 
 namespace {
 
