@@ -28,7 +28,7 @@ RULES = [
      "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "fxwindow/", "fxengine/", "voiceadjust/",
                                    "updater/"]},
     # Pages talk through the message hub and the ports; a page file names no other page class
-    # (headers named *Page.h), only its own and the page base.
+    # (headers named *Page.h), only its own and the page base (a header whose name holds "Base").
     {"name": "pages do not include each other",
      "folders": ["pages/"], "pages": True},
 ]
@@ -55,7 +55,7 @@ def breaks(rule, path, target):
     if "only" in rule and not any(target.startswith(p) for p in rule["only"]):
         return True
     if rule.get("pages") and target.startswith("pages/") and stem(target).endswith("Page"):
-        return not stem(path).startswith(stem(target))
+        return "Base" not in stem(target) and not stem(path).startswith(stem(target))
     return False
 
 
@@ -97,7 +97,8 @@ def self_test():
         "skin/controls/X.h": '#include "common/Msg.h"\n  #  include "shell/app/TrayIcon.h"\n'
                              '// #include "shell/app/Settings.h"\n',
         "pages/PageBase.h": "",
-        "pages/MusicPage.h": '#include "pages/PageBase.h"\n',
+        "pages/MusicPage.h": '#include "pages/PageBase.h"\n#include "pages/BasePage.h"\n',
+        "pages/BasePage.h": "",
         "pages/MusicPagePaint.cpp": '#include "MusicPage.h"\n',
         "pages/MixPage.cpp": '#include "pages/MixPage.h"\n#include "pages/MusicPage.h"\n',
         "pages/MixPage.h": "",
