@@ -1,6 +1,5 @@
 #include "fxengine/DynamicsEffects.h"
 
-
 namespace {
 
 bool Below(float x, int t) {
