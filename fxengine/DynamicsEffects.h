@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "dsp/FxBlocks.h"
 #include "fxengine/DiodeNodeTable.h"
 #include "fxengine/FourStepCascade.h"
-#include "fxengine/FxBlocks.h"
 
 struct DistortionSettings {
   int slewLimit = 10000;

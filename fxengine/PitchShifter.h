@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "fxengine/FxBlocks.h"
+#include "dsp/FxBlocks.h"
 #include "fxengine/RealFft.h"
 
 struct PitchSettings {

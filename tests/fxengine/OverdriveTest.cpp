@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "dsp/FxBlocks.h"
 #include "fxengine/DiodeNodeTable.h"
 #include "fxengine/DynamicsEffects.h"
 #include "fxengine/FourStepCascade.h"
-#include "fxengine/FxBlocks.h"
 
 namespace {
 

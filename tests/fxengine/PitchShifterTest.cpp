@@ -7,8 +7,8 @@
 #include <complex>
 #include <vector>
 
+#include "dsp/FxBlocks.h"
 #include "fxengine/FloatLanes.h"
-#include "fxengine/FxBlocks.h"
 #include "fxengine/PitchShifter.h"
 #include "fxengine/RealFft.h"
 
