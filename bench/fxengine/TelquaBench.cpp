@@ -1,5 +1,6 @@
 // Throughput of each effect on 44.1 kHz stereo, as a multiple of real time, beside sox doing the
-// same kind of work on the same input in the same run.
+// same kind of work on the same input in the same run: each effect alone, and all sixteen at once
+// beside sox's chain of the twelve it has. Both pitch shifters move by 0.3 octaves (360 cents).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <spawn.h>

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pcmconvert/PcmConverter.h"
@@ -53,32 +55,30 @@ void Convert(benchmark::State& state, PcmConverter::Path path, int inRate, int i
       benchmark::Counter(static_cast<double>(kSeconds) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// The mix builder's case: music at 22050 Hz mono into 44100 Hz stereo.
-void BM_Direct16_22050MonoTo44100Stereo(benchmark::State& state) {
-  Convert(state, PcmConverter::Path::kAuto, 22050, 1, 44100, 2);
-}
-void BM_General_22050MonoTo44100Stereo(benchmark::State& state) {
-  Convert(state, PcmConverter::Path::kGeneral, 22050, 1, 44100, 2);
-}
-void BM_Direct16_44100StereoTo22050Mono(benchmark::State& state) {
-  Convert(state, PcmConverter::Path::kAuto, 44100, 2, 22050, 1);
-}
-void BM_General_44100StereoTo22050Mono(benchmark::State& state) {
-  Convert(state, PcmConverter::Path::kGeneral, 44100, 2, 22050, 1);
-}
-void BM_Direct16_44100MonoTo44100Stereo(benchmark::State& state) {
-  Convert(state, PcmConverter::Path::kAuto, 44100, 1, 44100, 2);
-}
-void BM_General_44100MonoTo44100Stereo(benchmark::State& state) {
-  Convert(state, PcmConverter::Path::kGeneral, 44100, 1, 44100, 2);
+struct Case {
+  const char* name;
+  int inRate, inChannels, outRate, outChannels;
+};
+
+// The first is the mix builder's case: music at 22050 Hz mono into 44100 Hz stereo.
+const Case kCases[] = {{"22050MonoTo44100Stereo", 22050, 1, 44100, 2},
+                       {"44100StereoTo22050Mono", 44100, 2, 22050, 1},
+                       {"44100MonoTo44100Stereo", 44100, 1, 44100, 2}};
+
+int Register() {
+  for (const Case& c : kCases) {
+    for (auto [label, path] : {std::pair{"Direct16/", PcmConverter::Path::kAuto},
+                               std::pair{"General/", PcmConverter::Path::kGeneral}}) {
+      benchmark::RegisterBenchmark((std::string(label) + c.name).c_str(), Convert, path, c.inRate,
+                                   c.inChannels, c.outRate, c.outChannels)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+  return 0;
 }
 
-BENCHMARK(BM_Direct16_22050MonoTo44100Stereo)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_General_22050MonoTo44100Stereo)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Direct16_44100StereoTo22050Mono)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_General_44100StereoTo22050Mono)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Direct16_44100MonoTo44100Stereo)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_General_44100MonoTo44100Stereo)->Unit(benchmark::kMillisecond)->UseRealTime();
+const int kRegistered = Register();
 
 }  // namespace
 
