@@ -144,18 +144,18 @@ bool MpaLayer12::DecodeLayer1(const MpaFrameHeader& h, MpaBitReader& br, std::in
       for (int ch = 0; ch < shared; ++ch) {
         const int a = alloc[ch][sb];
         if (!a) {
-          samples_[ch][block][sb] = 0.0f;
-          if (shared == 1 && channels == 2) samples_[1][block][sb] = 0.0f;
+          samples_[ch][sb][block] = 0.0f;
+          if (shared == 1 && channels == 2) samples_[1][sb][block] = 0.0f;
           continue;
         }
         const int bits = a + 1;
         const int v = static_cast<int>(br.Read(bits)) - ((1 << (bits - 1)) - 1);
         const bool keep = sb < limit;
         if (shared == 1 && channels == 2) {
-          samples_[0][block][sb] = keep ? v * factor[0][sb] : 0.0f;
-          samples_[1][block][sb] = keep ? v * factor[1][sb] : 0.0f;
+          samples_[0][sb][block] = keep ? v * factor[0][sb] : 0.0f;
+          samples_[1][sb][block] = keep ? v * factor[1][sb] : 0.0f;
         } else {
-          samples_[ch][block][sb] = keep ? v * factor[ch][sb] : 0.0f;
+          samples_[ch][sb][block] = keep ? v * factor[ch][sb] : 0.0f;
         }
       }
     }
@@ -241,23 +241,22 @@ bool MpaLayer12::DecodeLayer2(const MpaFrameHeader& h, MpaBitReader& br, std::in
         const bool keep = c >= 0 && sb < limit;
         for (int i = 0; i < 3; ++i) {
           if (shared == 1 && channels == 2) {
-            samples_[0][gr * 3 + i][sb] = keep ? v[i] * factor[0][sb][part] : 0.0f;
-            samples_[1][gr * 3 + i][sb] = keep ? v[i] * factor[1][sb][part] : 0.0f;
+            samples_[0][sb][gr * 3 + i] = keep ? v[i] * factor[0][sb][part] : 0.0f;
+            samples_[1][sb][gr * 3 + i] = keep ? v[i] * factor[1][sb][part] : 0.0f;
           } else {
-            samples_[ch][gr * 3 + i][sb] = keep ? v[i] * factor[ch][sb][part] : 0.0f;
+            samples_[ch][sb][gr * 3 + i] = keep ? v[i] * factor[ch][sb][part] : 0.0f;
           }
         }
       }
     }
     for (int sb = subbands; sb < 32; ++sb)
-      for (int i = 0; i < 3; ++i) samples_[0][gr * 3 + i][sb] = samples_[1][gr * 3 + i][sb] = 0.0f;
+      for (int i = 0; i < 3; ++i) samples_[0][sb][gr * 3 + i] = samples_[1][sb][gr * 3 + i] = 0.0f;
   }
   Synthesize(36, channels, pcm);
   return true;
 }
 
 void MpaLayer12::Synthesize(int blocks, int channels, std::int16_t* pcm) {
-  for (int b = 0; b < blocks; ++b)
-    for (int ch = 0; ch < channels; ++ch)
-      synthesis_[ch].Block(samples_[ch][b], pcm + b * 32 * channels + ch, channels);
+  const float* subbands[2] = {samples_[0][0], samples_[1][0]};
+  MpaSynthesis::Run(synthesis_, channels, subbands, MpaSynthesis::kMaxBlocks, blocks, pcm);
 }

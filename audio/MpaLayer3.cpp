@@ -567,7 +567,7 @@ void MpaLayer3::Hybrid(const Granule& g, int ch) {
   float* out = time_[ch];
   for (int sb = 0; sb < active; ++sb) {
     const float* xs = x + 18 * sb;
-    float* o = out + 18 * sb;
+    float* o = out + kSlotStride * sb;
     float* p = ov + 18 * sb;
     const int type = (g.windowSwitching && !(g.mixed && sb < 2)) ? g.blockType : 0;
     if (type != 2) {
@@ -604,21 +604,12 @@ void MpaLayer3::Hybrid(const Granule& g, int ch) {
     }
   }
   for (int sb = active; sb < 32; ++sb) {
-    std::memcpy(out + 18 * sb, ov + 18 * sb, sizeof(float) * 18);
+    std::memcpy(out + kSlotStride * sb, ov + 18 * sb, sizeof(float) * 18);
     std::memset(ov + 18 * sb, 0, sizeof(float) * 18);
   }
   // Frequency inversion of the polyphase filterbank.
   for (int sb = 1; sb < 32; sb += 2)
-    for (int i = 1; i < 18; i += 2) out[18 * sb + i] = -out[18 * sb + i];
-}
-
-void MpaLayer3::SynthesizeChannel(int ch, std::int16_t* pcm, int channels) {
-  const float* in = time_[ch];
-  float block[32];
-  for (int slot = 0; slot < 18; ++slot) {
-    for (int sb = 0; sb < 32; ++sb) block[sb] = in[18 * sb + slot];
-    synthesis_[ch].Block(block, pcm + slot * 32 * channels + ch, channels);
-  }
+    for (int i = 1; i < 18; i += 2) out[kSlotStride * sb + i] = -out[kSlotStride * sb + i];
 }
 
 bool MpaLayer3::DecodeFrame(const MpaFrameHeader& h, const std::uint8_t* frame, int frameBytes,
@@ -668,10 +659,9 @@ bool MpaLayer3::DecodeFrame(const MpaFrameHeader& h, const std::uint8_t* frame, 
     }
     if (channels == 2) Stereo(h, granules_[gr][0], granules_[gr][1]);
     std::int16_t* out = pcm + gr * 576 * channels;
-    for (int ch = 0; ch < channels; ++ch) {
-      Hybrid(granules_[gr][ch], ch);
-      SynthesizeChannel(ch, out, channels);
-    }
+    for (int ch = 0; ch < channels; ++ch) Hybrid(granules_[gr][ch], ch);
+    const float* subbands[2] = {time_[0], time_[1]};
+    MpaSynthesis::Run(synthesis_, channels, subbands, kSlotStride, 18, out);
   }
   return true;
 }

@@ -53,7 +53,6 @@ class MpaLayer3 {
   void Stereo(const MpaFrameHeader& h, const Granule& gl, const Granule& gr);
   void StereoBand(int start, int end, int isPos, int isMax, bool lsf, bool ms);
   void Hybrid(const Granule& g, int ch);
-  void SynthesizeChannel(int ch, std::int16_t* pcm, int channels);
 
   // Reservoir.
   std::uint8_t reservoir_[kReservoirBytes] = {};
@@ -77,6 +76,9 @@ class MpaLayer3 {
   // Hybrid stage.
   alignas(32) float lines_[576] = {};
   alignas(32) float overlap_[2][576] = {};
-  alignas(32) float time_[2][576] = {};  // [subband * 18 + slot]
+  // Subband samples for the synthesis, [subband * kSlotStride + slot]; the slots past 18 only pad
+  // the rows for the synthesis, which reads eight slots at a time.
+  static constexpr int kSlotStride = 24;
+  alignas(32) float time_[2][32 * kSlotStride] = {};
   MpaSynthesis synthesis_[2];
 };
