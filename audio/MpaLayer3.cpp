@@ -129,6 +129,7 @@ __attribute__((always_inline)) inline void TransformBody(const float* x, int act
       const float(*m)[40] = t.imdctLong[type];
       for (int k = 0; k < 18; ++k) {
         const MpaFloats8 xk = MpaFloats8{} + xs[k];
+#pragma GCC unroll 5
         for (int v = 0; v < 5; ++v) acc[v] += xk * MPA_LOAD8(&m[k][8 * v]);
       }
       for (int v = 0; v < 5; ++v) MPA_STORE8(&y[8 * v]) = acc[v];
