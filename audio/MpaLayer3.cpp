@@ -92,16 +92,17 @@ float Gain(int q) {
   return Tables().gain[q + kGainOffset];
 }
 
-// Reads one Huffman symbol with the multi-level lookup.
+// Reads one Huffman symbol with the multi-level lookup, from bits the caller made available (no
+// code is longer than 19 bits).
 inline std::uint32_t ReadSymbol(MpaBitReader& br, const std::uint32_t* entries) {
-  std::uint32_t e = entries[br.Peek(kMpaHuffRootBits)];
+  std::uint32_t e = entries[br.PeekAvailable(kMpaHuffRootBits)];
   int bits = kMpaHuffRootBits;
   while (e & 0x80000000u) {
-    br.Skip(bits);
+    br.SkipAvailable(bits);
     bits = static_cast<int>((e >> 24) & 15);
-    e = entries[(e & 0xFFFFFFu) + br.Peek(bits)];
+    e = entries[(e & 0xFFFFFFu) + br.PeekAvailable(bits)];
   }
-  br.Skip(static_cast<int>((e >> 16) & 31));
+  br.SkipAvailable(static_cast<int>((e >> 16) & 31));
   return e & 0xFFu;
 }
 
@@ -400,20 +401,22 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     const MpaHuffmanLookup& lut = MpaBigValueLookup(table);
     const int linbits = lut.linbits;
     for (; i < regionEnd; i += 2) {
+      // A pair takes at most 19 + 2 * (13 + 1) bits.
+      br.Need(47);
       const std::uint32_t sym = ReadSymbol(br, lut.entries);
       int x = static_cast<int>(sym >> 4);
       int y = static_cast<int>(sym & 15);
       float vx = 0.0f, vy = 0.0f;
       if (x) {
-        if (x == 15 && linbits) x += static_cast<int>(br.Read(linbits));
+        if (x == 15 && linbits) x += static_cast<int>(br.ReadAvailable(linbits));
         vx = t.pow43[x] * multAt(i);
-        if (br.Read(1)) vx = -vx;
+        if (br.ReadAvailable(1)) vx = -vx;
         extent = i + 1;
       }
       if (y) {
-        if (y == 15 && linbits) y += static_cast<int>(br.Read(linbits));
+        if (y == 15 && linbits) y += static_cast<int>(br.ReadAvailable(linbits));
         vy = t.pow43[y] * multAt(i + 1);
-        if (br.Read(1)) vy = -vy;
+        if (br.ReadAvailable(1)) vy = -vy;
         extent = i + 2;
       }
       out[i] = vx;
@@ -424,6 +427,7 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
 
   const std::uint32_t* quads = MpaCount1Lookup(g.count1Table).entries;
   while (i + 4 <= 576 && br.Position() < endBit) {
+    br.Need(10);  // a code of up to 6 bits and four signs
     const std::uint32_t sym = ReadSymbol(br, quads);
     float v[4];
     int last = -1;
@@ -431,7 +435,7 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
       v[k] = 0.0f;
       if (sym & (8u >> k)) {
         const float m = multAt(i + k);
-        v[k] = br.Read(1) ? -m : m;
+        v[k] = br.ReadAvailable(1) ? -m : m;
         last = k;
       }
     }
