@@ -1,5 +1,5 @@
 // The decoder's calling interface: slots, batches, capacity, refused frames, and the system's own
-// choices (silence for unreachable or damaged main data, the band limit, truncating output).
+// choices (silence for unreachable or damaged main data, the band limit, output rounded to nearest).
 #include <gtest/gtest.h>
 
 #include <algorithm>
