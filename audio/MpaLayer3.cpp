@@ -128,6 +128,7 @@ __attribute__((always_inline)) inline void TransformBody(const float* x, int act
     } else if (type != 2) {
       MpaFloats8 acc[5] = {};
       const float(*m)[40] = t.imdctLong[type];
+#pragma GCC unroll 18
       for (int k = 0; k < 18; ++k) {
         const MpaFloats8 xk = MpaFloats8{} + xs[k];
 #pragma GCC unroll 5
@@ -477,7 +478,14 @@ void MpaLayer3::StereoBand(int start, int end, int isPos, int isMax, bool lsf, b
     return;
   }
   if (!ms) return;
-  for (int i = start; i < end; ++i) {
+  int i = start;
+  for (; i + 8 <= end; i += 8) {
+    const MpaFloats8 m = MPA_LOAD8(l + i);
+    const MpaFloats8 s = MPA_LOAD8(r + i);
+    MPA_STORE8(l + i) = m + s;
+    MPA_STORE8(r + i) = m - s;
+  }
+  for (; i < end; ++i) {
     const float m = l[i];
     const float s = r[i];
     l[i] = m + s;
