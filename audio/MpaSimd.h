@@ -9,10 +9,13 @@
 using MpaFloats8 = float __attribute__((vector_size(32)));
 using MpaInts8 = std::int32_t __attribute__((vector_size(32)));
 using MpaShorts8 = std::int16_t __attribute__((vector_size(16)));
-// Eight floats read or written in place at any float alignment.
-using MpaFloats8Ref = float __attribute__((vector_size(32), aligned(4), may_alias));
-#define MPA_LOAD8(p) (*reinterpret_cast<const MpaFloats8Ref*>(p))
-#define MPA_STORE8(p) (*reinterpret_cast<MpaFloats8Ref*>(p))
+// Eight floats read or written in place at any alignment (a packed wrapper, since only GCC lets
+// an alignment attribute lower a vector type's own).
+struct __attribute__((packed, may_alias)) MpaUnalignedFloats8 {
+  MpaFloats8 v;
+};
+#define MPA_LOAD8(p) (reinterpret_cast<const MpaUnalignedFloats8*>(p)->v)
+#define MPA_STORE8(p) (reinterpret_cast<MpaUnalignedFloats8*>(p)->v)
 
 // The variant for processors with AVX2 and FMA. Clang fuses a * b + c within an expression by
 // default; GCC in standard mode only when asked.
