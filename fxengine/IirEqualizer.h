@@ -43,6 +43,7 @@ class IirEqualizer {
   int effectiveBands() const;
   int tableRate() const { return tableRate_; }
   const EqBand* table() const { return table_; }
+  int tableRows() const { return tableRows_; }
   float bandGain(int band, int channel) const { return gain_[band][channel]; }
   float preGain(int channel) const { return preGain_[channel]; }
   bool secondPass() const { return secondPass_; }
