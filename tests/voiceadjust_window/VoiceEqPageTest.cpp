@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "BrevixWindowSupport.h"
-#include "dsp/FxSettingsRecord.h"
+#include "dsp/EqPresetRecord.h"
 
 namespace {
 
