@@ -133,12 +133,13 @@ inline void Key(UINT vk) {
   TestInputKey(vk, false);
 }
 
-// Replaces the text of an edit box by typing: focus by click, clear with End and Backspace, then
-// the keys of `text` (digits, letters and the minus sign).
+// Replaces the text of an edit box by typing, as a user does: focus by click, select all with
+// Ctrl+A, then the keys of `text` (digits, letters and the minus sign).
 inline void Type(HWND edit, const std::string& text) {
   Click(edit);
-  Key(VK_END);
-  for (int i = 0; i < 8; ++i) Key(VK_BACK);
+  TestInputKey(VK_CONTROL, true);
+  Key('A');
+  TestInputKey(VK_CONTROL, false);
   for (char c : text) Key(c == '-' ? VK_OEM_MINUS : static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
   Pump();
 }

@@ -21,6 +21,12 @@ class EffectPage_ : public ToolWindowTest {
     for (int i = 0; i < times; ++i) Key(vk);
     Pump();
   }
+  // Leaves every switch box clear. The boxes keep their look across initialisations while the
+  // effects are off, so a box checked by an earlier test is cleared without changing anything.
+  void ClearSwitches() {
+    for (int id : {IDC_VA_EQ_SWITCH, IDC_VA_REVERB_SWITCH, IDC_VA_COMP_SWITCH})
+      if (Checked(Item(id))) Click(Item(id));
+  }
   // The first sample of a constant block after the reverb's rings were cleared.
   short ReverbFirstSample(short level) {
     lib().datarefresh();
@@ -111,8 +117,11 @@ TEST_F(EffectPage_, BoxesAcceptTheirRangeAtEveryKeystroke) {
 }
 
 TEST_F(EffectPage_, ChangesNotifyTheHostOnApplyOnce) {
+  ClearSwitches();
   Host host;
   lib().set_mainwnd(host.hwnd());
+  Click(Item(IDC_VA_APPLY));  // whatever earlier tests left pending
+  host.notices = 0;
   struct Step {
     const char* what;
     std::function<void()> act;
@@ -176,6 +185,7 @@ TEST_F(EffectPage_, ReverbAndCompressorSwitchedOnFromTheWindowAreHeard) {
     const float wet = static_cast<float>(std::pow(10.0, db * static_cast<double>(0.05f)));
     return static_cast<short>((x * wet + x) * 32767.0f);
   };
+  ClearSwitches();
   EXPECT_EQ(ReverbFirstSample(10000), 10000);  // off after initialisation
   Click(Item(IDC_VA_REVERB_SWITCH));
   ASSERT_TRUE(Checked(Item(IDC_VA_REVERB_SWITCH)));

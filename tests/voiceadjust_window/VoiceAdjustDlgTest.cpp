@@ -5,7 +5,7 @@
 
 #include "BrevixWindowSupport.h"
 #include "skin/controls/SkinGradient.h"
-#include "skin/windows/SkinCommands.h"
+#include "common/FxMessages.h"
 #include "voiceadjust/window/LevelStripPainter.h"
 
 namespace {

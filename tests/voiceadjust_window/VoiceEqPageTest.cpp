@@ -158,6 +158,11 @@ TEST_F(EqPage_, ModesLayTheBandsOut) {
     EXPECT_EQ(IsWindowVisible(Item(IDC_EQ_SCALE_HIGH2)) != FALSE, r.secondRow);
     EXPECT_EQ(ListCount(), r.items) << r.bands;  // the file's two ten-band presets join the built-ins
     EXPECT_EQ(ListSelection(), 0);
+    if (r.bands == 31) {
+      UpdateWindow(ToolWindow());
+      Pump();
+      EXPECT_TRUE(PlatformSaveWindowPng(ToolWindow(), (std::string(ORV_BIN_DIR) + "/../test-artifacts/voice-eq-31.png").c_str()));
+    }
   }
   // Laying ten bands out again and again keeps their size.
   RECT first{};

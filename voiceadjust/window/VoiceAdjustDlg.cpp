@@ -2,7 +2,7 @@
 
 #include "resources/Brevix/BrevixIds.h"
 #include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinCommands.h"
+#include "common/FxMessages.h"
 #include "skin/windows/SkinSettings.h"
 #include "voiceadjust/engine/VoiceEngine.h"
 #include "voiceadjust/window/VoiceColours.h"

@@ -14,6 +14,7 @@ const char kPresetTip[] = "请通过下拉框选择转换方式 快速转换时�
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVoiceEqPage, CBrevixDialog)
+ON_WM_PAINT()
 ON_WM_VSCROLL()
 ON_WM_HSCROLL()
 ON_BN_CLICKED(IDC_EQ_SECOND_PASS, OnSecondPass)
@@ -138,6 +139,13 @@ void CVoiceEqPage::DecorateLabels() {
 BOOL CVoiceEqPage::PreTranslateMessage(MSG* pMsg) {
   m_tip.RelayEvent(pMsg);
   return CBrevixDialog::PreTranslateMessage(pMsg);
+}
+
+void CVoiceEqPage::OnPaint() {
+  Default();
+  // Siblings paint top first, and the band frame lies under the sliders and labels: it paints now,
+  // so that they draw over it and take it as the background they show through.
+  m_lblFrame.UpdateWindow();
 }
 
 void CVoiceEqPage::OnVScroll(UINT, UINT, CScrollBar* pScrollBar) {

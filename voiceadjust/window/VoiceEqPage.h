@@ -32,6 +32,7 @@ class CVoiceEqPage : public CBrevixDialog {
   void OnOK() override {}
   void OnCancel() override {}
 
+  afx_msg void OnPaint();
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg void OnMode10();
