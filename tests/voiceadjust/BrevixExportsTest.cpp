@@ -158,12 +158,12 @@ TEST(BrevixExports, FlatEqualiserAndUntouchedBlocks) {
   b.change(big.data(), static_cast<int>(big.size() * 2), 0);
   for (size_t i = 0; i < big.size(); ++i) ASSERT_NEAR(big[i], 0.5625 * bigIn[i], 2.5) << i;
 
-  // Rates without tables leave the voice alone even with the equaliser on.
+  // Rates without stored tables get bands designed for them: the voice is equalised there too.
   b.init(16000, 1, 0);
   b.setiir(1);
   std::vector<short> at16 = Sine(2000, 1, 440, 16000, 9000), at16In = at16;
   b.change(at16.data(), static_cast<int>(at16.size() * 2), 0);
-  EXPECT_EQ(at16, at16In);
+  for (size_t i = 0; i < at16.size(); ++i) ASSERT_NEAR(at16[i], 0.5625 * at16In[i], 2.5) << i;
 }
 
 TEST(BothLibraries, KeepSeparateEqualiserStates) {

@@ -59,6 +59,12 @@ inline Brevix& Library() {
   char pattern[] = "/tmp/orv-brevix-XXXXXX";
   if (!mkdtemp(pattern)) return b;
   b.folder = pattern;
+  // The scratch folder goes when the program ends; the loaded library does not need its file.
+  std::atexit([] {
+    unlink(Library().PresetFile().c_str());
+    unlink((Library().folder + "/libBrevix.so").c_str());
+    rmdir(Library().folder.c_str());
+  });
   const std::string link = b.folder + "/libBrevix.so";
   EXPECT_EQ(symlink((std::string(ORV_BIN_DIR) + "/libBrevix.so").c_str(), link.c_str()), 0);
   b.handle = dlopen(link.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -76,7 +76,8 @@ class EqPage_ : public ToolWindowTest {
   }
   // A steady sine through the equaliser, its output peak over the last half.
   double Peak(double hz, int rate = 44100) {
-    std::vector<short> s = Sine(rate / 2, 2, hz, rate, 4000);
+    const int channels = lib().get_ch();
+    std::vector<short> s = Sine(rate / 2, channels, hz, rate, 4000);
     for (size_t i = 0; i < s.size(); i += 4096) {
       const size_t n = std::min<size_t>(4096, s.size() - i);
       lib().change(s.data() + i, static_cast<int>(n * 2), 0);
@@ -230,7 +231,14 @@ TEST_F(EqPage_, PreGainAndBandsAreHeard) {
   EXPECT_NEAR(Peak(1000), flat, 30);
   // The 1 kHz band raised by 20 dB lifts a 1 kHz tone.
   BandKeys(5, VK_HOME, 1);
-  EXPECT_GT(Peak(1000), 1.5 * flat);
+  EXPECT_GT(Peak(1000), 2.6 * flat);
+  // So it does at a rate without a stored table, where the bands are designed for the rate.
+  lib().init(16000, 1, 0);
+  lib().setiir(1);
+  const double flat16 = Peak(1000, 16000);
+  EXPECT_NEAR(flat16, 0.5625 * 4000, 60);
+  BandKeys(5, VK_HOME, 1);
+  EXPECT_GT(Peak(1000, 16000), 2.6 * flat16);
 }
 
 TEST_F(EqPage_, ChangesNotifyTheHost) {

@@ -253,8 +253,7 @@ int VoiceEngine::Change(std::int16_t* pcm, int byteCount, std::uint8_t draw) {
 }
 
 void VoiceEngine::EqualizerStep(std::int16_t* pcm, int frames) {
-  // The tables exist for four rates only; at any other rate the equaliser leaves the voice alone.
-  if (eqOn_.load() != 1 || !IirEqualizer::IsEqRate(rate_)) return;
+  if (eqOn_.load() != 1) return;
   eq_.Process(pcm, frames, channels_);
 }
 
