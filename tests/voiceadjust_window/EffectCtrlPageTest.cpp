@@ -163,7 +163,10 @@ TEST_F(EffectPage_, TheHostRebuildsInsideTheNotice) {
   // The program answers the notice by running the voice through the library again.
   Host host;
   std::vector<short> rebuilt;
+  bool programState = false;
   host.onNotice = [&] {
+    // The host runs as itself, not under the library's module state.
+    programState = AfxGetModuleState() == AfxGetAppModuleState();
     lib().init(22050, 1, 0);
     rebuilt.assign(1024, 3000);
     lib().change(rebuilt.data(), 2048, 1);
@@ -172,6 +175,7 @@ TEST_F(EffectPage_, TheHostRebuildsInsideTheNotice) {
   Type(Item(IDC_VA_DEPTH_EDIT), "64");
   Click(Item(IDC_VA_APPLY));
   ASSERT_EQ(host.notices, 1);
+  EXPECT_TRUE(programState);
   EXPECT_EQ(rebuilt[0], 3000);  // everything off after the host's initialisation
   EXPECT_EQ(lib().get_sample(), 22050);
   EXPECT_EQ(TextOf(Item(IDC_VA_DEPTH_EDIT)), "20");  // the page followed the initialisation

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/base/Trace.h"
+
 #include "voiceadjust/window/VoiceAdjustApp.h"
 
 namespace {
@@ -25,7 +27,10 @@ BOOL RegisterBrevixModule() {
   static BOOL registered = FALSE;
   std::call_once(once, [] {
     HINSTANCE self = OwnHandle();
-    if (self == nullptr) return;
+    if (self == nullptr) {
+      ORV_TRACE_ERROR("Brevix", "the library cannot find its own module");
+      return;
+    }
     AfxGetStaticModuleState()->m_hCurrentInstanceHandle = self;
     registered = AfxRegisterModuleResources(self, "Brevix");
   });

@@ -198,11 +198,17 @@ void CEffectCtrlPage::OnReverbDefaults() {
   UpdateControls();
 }
 
-void CEffectCtrlPage::OnApply() {
+void CEffectCtrlPage::NotifyHost() {
+  // The host rebuilds its mix inside the notice, as the program with its own resources.
+  AFX_MANAGE_STATE(nullptr);
   m_engine.NotifyHostIfChanged();
 }
 
+void CEffectCtrlPage::OnApply() {
+  NotifyHost();
+}
+
 void CEffectCtrlPage::OnClosePage() {
-  m_engine.NotifyHostIfChanged();
+  NotifyHost();
   m_engine.SetDisplay(0);
 }

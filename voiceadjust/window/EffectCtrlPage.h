@@ -47,6 +47,7 @@ class CEffectCtrlPage : public CBrevixDialog {
   // Sliders and number boxes from the engine's settings.
   void ShowSettings();
   void ShowOrder();
+  void NotifyHost();
   // Writes the members into the controls without taking the boxes' own change notices as typing.
   void UpdateControls();
   int IndexOf(const EffectParamSpec& spec) const { return static_cast<int>(&spec - kEffectParams); }

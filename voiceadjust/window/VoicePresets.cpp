@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Trace.h"
 
 void VoicePresets::Load(const std::string& path) {
   path_ = path;
@@ -61,5 +62,5 @@ bool VoicePresets::Delete(int index) {
 
 void VoicePresets::Rewrite() const {
   // A file that cannot be written keeps the change in memory only, as the table does.
-  if (!path_.empty()) table_.Save(path_);
+  if (!path_.empty() && !table_.Save(path_)) ORV_TRACE_WARN("Brevix", "cannot write the preset file %s", path_.c_str());
 }

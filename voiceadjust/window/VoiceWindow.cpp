@@ -1,5 +1,6 @@
 #include "voiceadjust/window/VoiceWindow.h"
 
+#include "platform/base/Trace.h"
 #include "resources/Brevix/BrevixIds.h"
 #include "voiceadjust/window/BrevixModule.h"
 #include "voiceadjust/window/VoiceAdjustDlg.h"
@@ -16,6 +17,7 @@ bool VoiceWindow::Create() {
   RegisterBrevixModule();
   dlg_ = std::make_unique<CVoiceAdjustDlg>(engine_);
   if (!dlg_->Create(IDD_VOICE_ADJUST, nullptr)) {
+    ORV_TRACE_ERROR("Brevix", "the voice adjustment window cannot be created");
     dlg_.reset();
     return false;
   }
