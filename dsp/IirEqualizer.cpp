@@ -98,10 +98,18 @@ int SizeIndex(int bands) {
 // The band sets of the 44.1 kHz tables, for designs at other rates.
 int DesignForRate(EqBand* out, int bands, double fs) {
   switch (SizeIndex(bands)) {
-    case 1: Fill(out, k15, 2.0 / 3.0, fs); return 15;
-    case 2: Fill(out, k25, 1.0 / 3.0, fs); return 25;
-    case 3: Fill(out, k31, 1.0 / 3.0, fs); return 31;
-    default: Fill(out, k10, 1.0, fs); return 10;
+    case 1:
+      Fill(out, k15, 2.0 / 3.0, fs);
+      return 15;
+    case 2:
+      Fill(out, k25, 1.0 / 3.0, fs);
+      return 25;
+    case 3:
+      Fill(out, k31, 1.0 / 3.0, fs);
+      return 31;
+    default:
+      Fill(out, k10, 1.0, fs);
+      return 10;
   }
 }
 

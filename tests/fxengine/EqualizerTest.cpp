@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "dsp/EqPresetTable.h"
 #include "dsp/IirEqualizer.h"

@@ -146,7 +146,8 @@ inline void Type(HWND edit, const std::string& text) {
   TestInputKey(VK_CONTROL, true);
   Key('A');
   TestInputKey(VK_CONTROL, false);
-  for (char c : text) Key(c == '-' ? VK_OEM_MINUS : static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
+  for (char c : text)
+    Key(c == '-' ? VK_OEM_MINUS : static_cast<UINT>(std::toupper(static_cast<unsigned char>(c))));
   Pump();
 }
 

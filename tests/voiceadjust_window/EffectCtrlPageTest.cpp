@@ -93,8 +93,8 @@ TEST_F(EffectPage_, BoxesAcceptTheirRangeAtEveryKeystroke) {
   };
   const Row rows[] = {
       {IDC_VA_DEPTH_EDIT, IDC_VA_DEPTH_SLIDER, "50", "50", 50},
-      {IDC_VA_DEPTH_EDIT, IDC_VA_DEPTH_SLIDER, "0", "50", 50},      // refused: the tap count comes back
-      {IDC_VA_DEPTH_EDIT, IDC_VA_DEPTH_SLIDER, "101", "10", 10},    // "1" and "10" were taken on the way
+      {IDC_VA_DEPTH_EDIT, IDC_VA_DEPTH_SLIDER, "0", "50", 50},    // refused: the tap count comes back
+      {IDC_VA_DEPTH_EDIT, IDC_VA_DEPTH_SLIDER, "101", "10", 10},  // "1" and "10" were taken on the way
       {IDC_VA_THRESHOLD_EDIT, IDC_VA_THRESHOLD_SLIDER, "-45", "-45", 45},
       {IDC_VA_THRESHOLD_EDIT, IDC_VA_THRESHOLD_SLIDER, "-60", "-6", 6},  // the box stops at -59
       {IDC_VA_FEEDBACK_EDIT, IDC_VA_FEEDBACK_SLIDER, "-1", "-10", 10},   // the box stops at -2

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "BrevixWindowSupport.h"
-#include "skin/controls/SkinGradient.h"
 #include "common/FxMessages.h"
+#include "skin/controls/SkinGradient.h"
 #include "voiceadjust/window/LevelStripPainter.h"
 
 namespace {
@@ -60,6 +60,46 @@ TEST_F(ToolWindow_, ShownHiddenAndReported) {
   EXPECT_EQ(lib().get_dispstatus(), 0);
 }
 
+TEST_F(ToolWindow_, ALaterBeginRecoloursTheFrameOnly) {
+  HWND tool = ToolWindow();
+  HWND effects = EffectPage();
+  auto pixel = [](HWND h, bool window, int x, int y) {
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    HDC dc = window ? GetWindowDC(h) : GetDC(h);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(h, dc);
+    return c;
+  };
+  RECT w{};
+  GetWindowRect(tool, &w);
+  const POINT caption{(w.right - w.left) - 60, 6};
+  const COLORREF captionBefore = pixel(tool, true, caption.x, caption.y);
+  const COLORREF pageBefore = pixel(effects, false, 3, 3);
+  lib().begin(0x20A040);
+  lib().setdisp(1);
+  EXPECT_NE(pixel(tool, true, caption.x, caption.y), captionBefore);
+  EXPECT_EQ(pixel(effects, false, 3, 3), pageBefore);
+  lib().begin(0x381002);
+}
+
+TEST_F(ToolWindow_, CloseDestroysItAndBeginMakesItAgain) {
+  HWND tool = ToolWindow();
+  lib().close();
+  Pump();
+  EXPECT_FALSE(IsWindow(tool));
+  EXPECT_EQ(lib().get_dispstatus(), 0);
+  lib().setdisp(1);  // no window: nothing happens
+  EXPECT_EQ(lib().get_dispstatus(), 0);
+  EXPECT_EQ(lib().set_title("x"), 2);  // no window: the bytes copied
+  lib().begin(0x381002);
+  HWND again = ToolWindow();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(IsWindowVisible(again));
+  lib().init(44100, 2, 1);
+  EXPECT_TRUE(IsWindowVisible(again));
+}
+
 TEST_F(ToolWindow_, CaptionCloseButtonHidesOnlyTheCloseRequestCounts) {
   HWND tool = ToolWindow();
   // The layout notice of the equaliser page and the caption's second button ask for nothing.
@@ -87,7 +127,7 @@ TEST_F(ToolWindow_, TabsWearTheirTwoColoursAndSwitchPages) {
   HWND tab = GetDlgItem(ToolWindow(), IDC_VA_TAB);
   ASSERT_EQ(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), 2);
   const COLORREF selected = 0x9DB3F9 - 0x222222;  // ColorDarken(ColorInvert(0x624C06), 0x22)
-  const COLORREF normal = 0x96803A;                // ColorBrighten(0x624C06, 0x34)
+  const COLORREF normal = 0x96803A;               // ColorBrighten(0x624C06, 0x34)
   auto facePixel = [&](int index, COLORREF colour, bool isSelected) {
     RECT r{};
     SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
@@ -181,7 +221,8 @@ TEST_F(ToolWindow_, PictureOfBothPages) {
   lib().set_title("广告制作声音音频静态调整");
   tool = FindWindowA(nullptr, "广告制作声音音频静态调整");
   std::vector<short> voice = Sine(8000, 2, 330, 44100, 14000);
-  for (size_t i = 0; i < voice.size(); ++i) voice[i] = static_cast<short>(voice[i] * (0.3 + 0.7 * i / voice.size()));
+  for (size_t i = 0; i < voice.size(); ++i)
+    voice[i] = static_cast<short>(voice[i] * (0.3 + 0.7 * i / voice.size()));
   RECT w{};
   GetWindowRect(tool, &w);
   const int cw = w.right - w.left, ch = w.bottom - w.top;

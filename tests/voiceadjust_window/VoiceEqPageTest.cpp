@@ -83,7 +83,8 @@ class EqPage_ : public ToolWindowTest {
       lib().change(s.data() + i, static_cast<int>(n * 2), 0);
     }
     double peak = 0;
-    for (size_t i = s.size() / 2; i < s.size(); ++i) peak = std::max(peak, std::fabs(static_cast<double>(s[i])));
+    for (size_t i = s.size() / 2; i < s.size(); ++i)
+      peak = std::max(peak, std::fabs(static_cast<double>(s[i])));
     return peak;
   }
   // Runs the name dialog that `open` brings up, typing `name` and pressing `button`.
@@ -94,7 +95,8 @@ class EqPage_ : public ToolWindowTest {
       for (int i = 0; i < 1000 && dlg == nullptr; ++i) {
         EnumWindows(
             [](HWND h, LPARAM out) -> BOOL {
-              if (IsWindowVisible(h) && GetDlgItem(h, IDC_PN_NAME) != nullptr && GetDlgItem(h, IDC_PN_GIVE_UP)) {
+              if (IsWindowVisible(h) && GetDlgItem(h, IDC_PN_NAME) != nullptr &&
+                  GetDlgItem(h, IDC_PN_GIVE_UP)) {
                 *reinterpret_cast<HWND*>(out) = h;
                 return FALSE;
               }
@@ -112,12 +114,14 @@ class EqPage_ : public ToolWindowTest {
       TestInputClick(b.x, b.y);
       if (giveUpAfter) {
         // Once the refusal was answered, give up.
-        for (int i = 0; i < 500 && refusals_.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && refusals_.load() == 0; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const POINT g = CentreOf(GetDlgItem(dlg, IDC_PN_GIVE_UP));
         TestInputClick(g.x, g.y);
       }
       // Whatever is left open ends here, so a failing test cannot hang.
-      for (int i = 0; i < 300 && IsWindow(dlg); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int i = 0; i < 300 && IsWindow(dlg); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (IsWindow(dlg)) PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
     });
     open();
@@ -162,7 +166,8 @@ TEST_F(EqPage_, ModesLayTheBandsOut) {
     if (r.bands == 31) {
       UpdateWindow(ToolWindow());
       Pump();
-      EXPECT_TRUE(PlatformSaveWindowPng(ToolWindow(), (std::string(ORV_BIN_DIR) + "/../test-artifacts/voice-eq-31.png").c_str()));
+      EXPECT_TRUE(PlatformSaveWindowPng(
+          ToolWindow(), (std::string(ORV_BIN_DIR) + "/../test-artifacts/voice-eq-31.png").c_str()));
     }
   }
   // Laying ten bands out again and again keeps their size.
@@ -246,10 +251,19 @@ TEST_F(EqPage_, ChangesNotifyTheHost) {
   lib().set_mainwnd(host.hwnd());
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
       {"band", [&] { BandKeys(3, VK_UP, 2); }},
-      {"pre-gain", [&] { Click(Item(IDC_EQ_PREGAIN)); Key(VK_RIGHT); Pump(); }},
+      {"pre-gain",
+       [&] {
+         Click(Item(IDC_EQ_PREGAIN));
+         Key(VK_RIGHT);
+         Pump();
+       }},
       {"mode", [&] { Click(Item(IDC_EQ_MODE31)); }},
       {"second pass", [&] { Click(Item(IDC_EQ_SECOND_PASS)); }},
-      {"preset", [&] { Click(Item(IDC_EQ_MODE10)); ChoosePreset(3); }},
+      {"preset",
+       [&] {
+         Click(Item(IDC_EQ_MODE10));
+         ChoosePreset(3);
+       }},
   };
   for (const auto& s : steps) {
     const int before = host.notices;
@@ -268,7 +282,7 @@ TEST_F(EqPage_, PresetsApplyFromTheList) {
   EXPECT_EQ(ListSelection(), 2);
   EXPECT_EQ(SliderPos(Band(2)), 32);  // -6 dB
   EXPECT_EQ(SliderPos(Band(7)), 12);  // +10 dB
-  ChoosePreset(8);  // "文件预设" from the file: +12 dB on the first band
+  ChoosePreset(8);                    // "文件预设" from the file: +12 dB on the first band
   EXPECT_EQ(SliderPos(Band(0)), 10);
   EXPECT_EQ(SliderPos(Band(2)), 25);
 }

@@ -46,11 +46,16 @@ TEST_F(EffectModel, SlidersAndBoxesShowTheDefaults) {
     EffectParam param;
     int slider, edit;
   };
-  const Row rows[] = {{EffectParam::kThreshold, 20, -20},  {EffectParam::kRatio, 5, 5},
-                      {EffectParam::kAttack, 1, 1},        {EffectParam::kRelease, 10, 10},
-                      {EffectParam::kReverbGain, 10, -10}, {EffectParam::kReverbTaps, 20, 20},
-                      {EffectParam::kReverbFeedback, 10, -10}, {EffectParam::kReverbDecay, 10, 10},
-                      {EffectParam::kReverbFeedbackDelay, 20, 20}, {EffectParam::kReverbBase, 5, 5}};
+  const Row rows[] = {{EffectParam::kThreshold, 20, -20},
+                      {EffectParam::kRatio, 5, 5},
+                      {EffectParam::kAttack, 1, 1},
+                      {EffectParam::kRelease, 10, 10},
+                      {EffectParam::kReverbGain, 10, -10},
+                      {EffectParam::kReverbTaps, 20, 20},
+                      {EffectParam::kReverbFeedback, 10, -10},
+                      {EffectParam::kReverbDecay, 10, 10},
+                      {EffectParam::kReverbFeedbackDelay, 20, 20},
+                      {EffectParam::kReverbBase, 5, 5}};
   for (const Row& r : rows) {
     EXPECT_EQ(model_.SliderPos(Spec(r.param)), r.slider) << static_cast<int>(r.param);
     EXPECT_EQ(model_.Setting(r.param), r.edit) << static_cast<int>(r.param);
@@ -63,11 +68,16 @@ TEST_F(EffectModel, EditBoxesAcceptTheirRangesOnly) {
     EffectParam param;
     int low, high;
   };
-  const Row rows[] = {{EffectParam::kThreshold, -59, -1}, {EffectParam::kRatio, 0, 10},
-                      {EffectParam::kAttack, 1, 1000},    {EffectParam::kRelease, 1, 1000},
-                      {EffectParam::kReverbGain, -80, -1}, {EffectParam::kReverbTaps, 1, 100},
-                      {EffectParam::kReverbFeedback, -100, -2}, {EffectParam::kReverbDecay, 1, 1000},
-                      {EffectParam::kReverbFeedbackDelay, 1, 1000}, {EffectParam::kReverbBase, 0, 100}};
+  const Row rows[] = {{EffectParam::kThreshold, -59, -1},
+                      {EffectParam::kRatio, 0, 10},
+                      {EffectParam::kAttack, 1, 1000},
+                      {EffectParam::kRelease, 1, 1000},
+                      {EffectParam::kReverbGain, -80, -1},
+                      {EffectParam::kReverbTaps, 1, 100},
+                      {EffectParam::kReverbFeedback, -100, -2},
+                      {EffectParam::kReverbDecay, 1, 1000},
+                      {EffectParam::kReverbFeedbackDelay, 1, 1000},
+                      {EffectParam::kReverbBase, 0, 100}};
   for (const Row& r : rows) {
     const EffectParamSpec& s = Spec(r.param);
     const int before = model_.Setting(r.param);
@@ -135,12 +145,28 @@ TEST(EffectModelChange, EveryChangeMarksTheSettingsChanged) {
     return kEffectParams[0];
   };
   const std::vector<std::pair<std::function<bool(EffectCtrlModel&)>, bool>> actions = {
-      {[&](EffectCtrlModel& m) { m.SliderMoved(spec(EffectParam::kAttack), 40, true); return true; }, true},
-      {[&](EffectCtrlModel& m) { m.SliderMoved(spec(EffectParam::kReverbBase), 40, false); return true; }, true},
+      {[&](EffectCtrlModel& m) {
+         m.SliderMoved(spec(EffectParam::kAttack), 40, true);
+         return true;
+       },
+       true},
+      {[&](EffectCtrlModel& m) {
+         m.SliderMoved(spec(EffectParam::kReverbBase), 40, false);
+         return true;
+       },
+       true},
       {[&](EffectCtrlModel& m) { return m.EditTyped(spec(EffectParam::kRelease), 300); }, true},
       {[&](EffectCtrlModel& m) { return m.EditTyped(spec(EffectParam::kRelease), 0); }, false},
-      {[&](EffectCtrlModel& m) { m.CompressorDefaults(); return true; }, true},
-      {[&](EffectCtrlModel& m) { m.ReverbDefaults(); return true; }, true},
+      {[&](EffectCtrlModel& m) {
+         m.CompressorDefaults();
+         return true;
+       },
+       true},
+      {[&](EffectCtrlModel& m) {
+         m.ReverbDefaults();
+         return true;
+       },
+       true},
   };
   for (size_t i = 0; i < actions.size(); ++i) {
     VoiceEngine engine;
@@ -208,7 +234,7 @@ TEST_F(EqModel, RepeatedNoticesAtOnePositionMoveNeighboursByTheRemainder) {
 TEST_F(EqModel, NeighboursStayWithinTheSlidersRange) {
   model_.MoveBand(4, 0, false);  // +20 dB
   model_.MoveBand(3, 50, false);
-  model_.MoveBand(3, 0, true);   // +40 dB of change: band 4 would reach 50 dB
+  model_.MoveBand(3, 0, true);  // +40 dB of change: band 4 would reach 50 dB
   EXPECT_EQ(model_.storedDb(4), 20);
   EXPECT_FLOAT_EQ(engine_.eqBandGain(4, 0), BandGain(20));
 }
@@ -229,7 +255,8 @@ TEST_F(EqModel, ModesOfferedByRate) {
   const struct {
     int rate;
     bool more;
-  } rows[] = {{8000, true}, {11025, false}, {16000, true}, {22050, false}, {32000, true}, {44100, true}, {48000, true}};
+  } rows[] = {{8000, true},  {11025, false}, {16000, true}, {22050, false},
+              {32000, true}, {44100, true},  {48000, true}};
   for (const auto& r : rows) {
     EXPECT_TRUE(VoiceEqModel::ModeOffered(10, r.rate));
     for (int n : {15, 25, 31}) EXPECT_EQ(VoiceEqModel::ModeOffered(n, r.rate), r.more) << r.rate << " " << n;
@@ -366,8 +393,9 @@ class PresetStore : public ::testing::Test {
 TEST_F(PresetStore, BuiltInsListedByBandCount) {
   VoicePresets p;
   p.Load(path_);
-  const std::vector<std::string> ten = {"10频段缺省模式", "Normal自然模式", "Rock摇滚模式",   "POP流行模式",
-                                        "重金属模式",     "超低音模式",     "重金属超低音模式", "SoftRock柔和模式"};
+  const std::vector<std::string> ten = {"10频段缺省模式",   "Normal自然模式",  "Rock摇滚模式",
+                                        "POP流行模式",      "重金属模式",      "超低音模式",
+                                        "重金属超低音模式", "SoftRock柔和模式"};
   EXPECT_EQ(Names(p, 10), ten);
   EXPECT_EQ(Names(p, 15), std::vector<std::string>{"15频段缺省模式"});
   EXPECT_EQ(Names(p, 25), std::vector<std::string>{"25频段缺省模式"});

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "platform/base/Trace.h"
-
 #include "voiceadjust/window/VoiceAdjustApp.h"
 
 namespace {

@@ -5,9 +5,12 @@
 #include "resources/Brevix/BrevixIds.h"
 
 // One handler serves the ten number boxes; it is told which box changed.
-#define ON_PARAM_EDIT(id)                                   \
-  {WM_COMMAND, EN_CHANGE, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
-   AFX_THUNK(self->OnParamEdit(static_cast<int>(LOWORD(wParam))); return 0;)},
+#define ON_PARAM_EDIT(id)                                                         \
+  {                                                                               \
+    WM_COMMAND, EN_CHANGE, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+        AFX_THUNK(self->OnParamEdit(static_cast<int>(LOWORD(wParam))); return 0;) \
+  }                                                                               \
+  ,
 
 BEGIN_MESSAGE_MAP(CEffectCtrlPage, CBrevixDialog)
 ON_WM_HSCROLL()
@@ -59,8 +62,8 @@ void CEffectCtrlPage::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_VA_SWITCH_TITLE, m_lblSwitchTitle);
   DDX_Control(pDX, IDC_VA_COMP_TITLE, m_lblCompTitle);
   static const int kLabelIds[kEffectParamCount] = {
-      IDC_VA_THRESHOLD_LABEL, IDC_VA_RATIO_LABEL,    IDC_VA_ATTACK_LABEL,   IDC_VA_RELEASE_LABEL,
-      IDC_VA_GAIN_LABEL,      IDC_VA_DEPTH_LABEL,    IDC_VA_FEEDBACK_LABEL, IDC_VA_PREDELAY_LABEL,
+      IDC_VA_THRESHOLD_LABEL,    IDC_VA_RATIO_LABEL,    IDC_VA_ATTACK_LABEL,   IDC_VA_RELEASE_LABEL,
+      IDC_VA_GAIN_LABEL,         IDC_VA_DEPTH_LABEL,    IDC_VA_FEEDBACK_LABEL, IDC_VA_PREDELAY_LABEL,
       IDC_VA_FEEDBACKTIME_LABEL, IDC_VA_DECAYTIME_LABEL};
   for (int i = 0; i < kEffectParamCount; ++i) {
     DDX_Control(pDX, kLabelIds[i], m_lblParam[i]);

@@ -32,7 +32,9 @@ void CEffectCtrlPage::DecorateSwitches() {
   const struct {
     CSkinButton* button;
     LPCSTR tip;
-  } switches[] = {{&m_btnEqSwitch, "图形均衡器"}, {&m_btnCompSwitch, "压缩效果器"}, {&m_btnReverbSwitch, "混响效果器有效"}};
+  } switches[] = {{&m_btnEqSwitch, "图形均衡器"},
+                  {&m_btnCompSwitch, "压缩效果器"},
+                  {&m_btnReverbSwitch, "混响效果器有效"}};
   for (const auto& s : switches) {
     Dress(*s.button, IDI_VA_SWITCH_ON, IDI_VA_SWITCH_OFF, s.tip, kSwitchText);
     s.button->m_nTextEffect = kSwitchFace;
@@ -50,7 +52,8 @@ void CEffectCtrlPage::DecorateButtons() {
     CSkinButton* button;
     int icon;
     LPCSTR tip;
-  } actions[] = {{&m_btnClose, IDI_VA_CLOSE, "关闭音乐调整显示窗口"}, {&m_btnApply, IDI_VA_APPLY, "进行音乐调整音效调整"}};
+  } actions[] = {{&m_btnClose, IDI_VA_CLOSE, "关闭音乐调整显示窗口"},
+                 {&m_btnApply, IDI_VA_APPLY, "进行音乐调整音效调整"}};
   for (const auto& a : actions) {
     Dress(*a.button, a.icon, 0, a.tip, kCloseText, false);
     for (int i = 0; i < 3; ++i) a.button->m_crFace[i] = kVoiceSkinColour;
@@ -65,7 +68,11 @@ void CEffectCtrlPage::DecorateLabels() {
   for (CSkinLabel* t : {&m_lblCompTitle, &m_lblReverbTitle, &m_lblSwitchTitle}) {
     t->LoadBackgroundBitmap(IDB_VA_TITLE_BACK);
     t->m_nGradientStyle = kTitleGradientStyle;
-    t->SetFaceName("楷体").SetFillColor(kVoiceSkinColour).SetForeColor(0).SetCharHeight(12).SetGradientFill(TRUE, 0);
+    t->SetFaceName("楷体")
+        .SetFillColor(kVoiceSkinColour)
+        .SetForeColor(0)
+        .SetCharHeight(12)
+        .SetGradientFill(TRUE, 0);
   }
 }
 

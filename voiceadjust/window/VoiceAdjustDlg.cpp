@@ -1,8 +1,8 @@
 #include "voiceadjust/window/VoiceAdjustDlg.h"
 
+#include "common/FxMessages.h"
 #include "resources/Brevix/BrevixIds.h"
 #include "skin/controls/SkinColor.h"
-#include "common/FxMessages.h"
 #include "skin/windows/SkinSettings.h"
 #include "voiceadjust/engine/VoiceEngine.h"
 #include "voiceadjust/window/VoiceColours.h"

@@ -8,9 +8,9 @@
 #include "platform/base/Types.h"
 
 struct EqLayoutInput {
-  RECT page;   // window rectangles, screen pixels
-  RECT frame;  // the band frame
-  RECT label;  // band label 0 as the template made it
+  RECT page;         // window rectangles, screen pixels
+  RECT frame;        // the band frame
+  RECT label;        // band label 0 as the template made it
   int sliderPitch;   // width of a band slider at creation, plus 4
   int sliderHeight;  // height of a band slider at creation
   int bands;

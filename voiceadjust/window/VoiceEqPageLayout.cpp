@@ -1,6 +1,6 @@
 // Laying out the band sliders of the voice equaliser page, and its reset after a new stream.
-#include "resources/Brevix/BrevixIds.h"
 #include "common/FxMessages.h"
+#include "resources/Brevix/BrevixIds.h"
 #include "voiceadjust/engine/VoiceEngine.h"
 #include "voiceadjust/window/VoiceEqLayout.h"
 #include "voiceadjust/window/VoiceEqPage.h"
@@ -31,7 +31,8 @@ void CVoiceEqPage::EnableModes() {
 }
 
 void CVoiceEqPage::PlaceBand(int slot, const RECT& slider, const RECT& label, bool show) {
-  m_bandSlider[slot].MoveWindow(slider.left, slider.top, slider.right - slider.left, slider.bottom - slider.top);
+  m_bandSlider[slot].MoveWindow(slider.left, slider.top, slider.right - slider.left,
+                                slider.bottom - slider.top);
   m_bandLabel[slot].MoveWindow(label.left, label.top, label.right - label.left, label.bottom - label.top);
   // A moved slider takes the background it shows through afresh at its next paint.
   m_bandSlider[slot].DropBackground();

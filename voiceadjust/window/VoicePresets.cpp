@@ -62,5 +62,6 @@ bool VoicePresets::Delete(int index) {
 
 void VoicePresets::Rewrite() const {
   // A file that cannot be written keeps the change in memory only, as the table does.
-  if (!path_.empty() && !table_.Save(path_)) ORV_TRACE_WARN("Brevix", "cannot write the preset file %s", path_.c_str());
+  if (!path_.empty() && !table_.Save(path_))
+    ORV_TRACE_WARN("Brevix", "cannot write the preset file %s", path_.c_str());
 }
