@@ -21,33 +21,15 @@
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "resources/Brevix/BrevixIds.h"
+#include "tests/voiceadjust/BrevixLibrary.h"
 
 namespace brevixtest {
 
-struct Brevix {
-  void* handle = nullptr;
+struct Brevix : BrevixLibrary {
   std::string folder;  // where the library was loaded from, and its preset file lies
-  void (*begin)(std::uint32_t) = nullptr;
-  void (*close)() = nullptr;
-  int (*change)(short*, int, unsigned char) = nullptr;
-  int (*init)(int, int, int) = nullptr;
-  unsigned char (*setiir)(unsigned char) = nullptr;
-  void (*setdisp)(unsigned char) = nullptr;
-  int (*datarefresh)() = nullptr;
-  unsigned char (*get_dispstatus)() = nullptr;
-  int (*get_sample)() = nullptr;
-  HWND (*set_mainwnd)(HWND) = nullptr;
-  int (*get_ch)() = nullptr;
-  int (*set_title)(const char*) = nullptr;
 
   std::string PresetFile() const { return folder + "/audioeqset.eq"; }
 };
-
-template <typename F>
-void Bind(void* h, F& f, const char* name) {
-  f = reinterpret_cast<F>(dlsym(h, name));
-  ASSERT_NE(f, nullptr) << name;
-}
 
 inline Brevix& Library() {
   static Brevix b;
@@ -67,21 +49,7 @@ inline Brevix& Library() {
   });
   const std::string link = b.folder + "/libBrevix.so";
   EXPECT_EQ(symlink((std::string(ORV_BIN_DIR) + "/libBrevix.so").c_str(), link.c_str()), 0);
-  b.handle = dlopen(link.c_str(), RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(b.handle, nullptr) << dlerror();
-  if (!b.handle) return b;
-  Bind(b.handle, b.begin, "audiomix_begin");
-  Bind(b.handle, b.close, "audiomix_close");
-  Bind(b.handle, b.change, "audiomix_change");
-  Bind(b.handle, b.init, "audiomix_init");
-  Bind(b.handle, b.setiir, "audiomix_setiir");
-  Bind(b.handle, b.setdisp, "audiomix_setdisp");
-  Bind(b.handle, b.datarefresh, "audiomix_datarefresh");
-  Bind(b.handle, b.get_dispstatus, "audiomix_get_dispstatus");
-  Bind(b.handle, b.get_sample, "audiomix_get_sample");
-  Bind(b.handle, b.set_mainwnd, "audiomix_set_mainwnd");
-  Bind(b.handle, b.get_ch, "audiomix_get_ch");
-  Bind(b.handle, b.set_title, "audiomix_set_title");
+  b.Load(link);
   return b;
 }
 
@@ -157,6 +125,17 @@ inline std::string TextOf(HWND h) {
   return buf;
 }
 
+// Focuses a slider by clicking its thumb, then presses a key `times` times.
+inline void SliderKeys(HWND slider, UINT vk, int times) {
+  RECT thumb{};
+  SendMessageA(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  POINT p{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+  ClientToScreen(slider, &p);
+  TestInputClick(p.x, p.y);
+  for (int i = 0; i < times; ++i) Key(vk);
+  Pump();
+}
+
 inline int SliderPos(HWND slider) {
   return static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0));
 }
@@ -174,16 +153,6 @@ inline void ShowTab(int index) {
   ClientToScreen(tab, &p);
   TestInputClick(p.x, p.y);
   Pump();
-}
-
-// Interleaved 16-bit sine frames.
-inline std::vector<short> Sine(int frames, int channels, double hz, double rate, double amplitude) {
-  std::vector<short> out(static_cast<size_t>(frames) * channels);
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      out[static_cast<size_t>(i) * channels + c] =
-          static_cast<short>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
-  return out;
 }
 
 // A host main window that counts the library's notices and, when asked, rebuilds the "mix" inside

@@ -10,17 +10,7 @@ using namespace brevixtest;
 class EffectPage_ : public ToolWindowTest {
  protected:
   HWND Item(int id) { return GetDlgItem(EffectPage(), id); }
-  // Focuses a slider by clicking its thumb, then presses a key `times` times.
-  void SliderKeys(int id, UINT vk, int times) {
-    HWND s = Item(id);
-    RECT thumb{};
-    SendMessageA(s, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
-    POINT p{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
-    ClientToScreen(s, &p);
-    TestInputClick(p.x, p.y);
-    for (int i = 0; i < times; ++i) Key(vk);
-    Pump();
-  }
+  void SliderKeys(int id, UINT vk, int times) { brevixtest::SliderKeys(Item(id), vk, times); }
   // Leaves every switch box clear. The boxes keep their look across initialisations while the
   // effects are off, so a box checked by an earlier test is cleared without changing anything.
   void ClearSwitches() {

@@ -64,7 +64,8 @@ TEST_F(ToolWindow_, ALaterBeginRecoloursTheFrameOnly) {
   HWND tool = ToolWindow();
   HWND effects = EffectPage();
   auto pixel = [](HWND h, bool window, int x, int y) {
-    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(h, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
     HDC dc = window ? GetWindowDC(h) : GetDC(h);
     const COLORREF c = GetPixel(dc, x, y);

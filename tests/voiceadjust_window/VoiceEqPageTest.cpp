@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "BrevixWindowSupport.h"
-#include "dsp/EqPresetRecord.h"
+#include "PresetFiles.h"
 
 namespace {
 
@@ -13,34 +13,16 @@ using namespace brevixtest;
 
 constexpr int kModeIds[4] = {IDC_EQ_MODE10, IDC_EQ_MODE15, IDC_EQ_MODE25, IDC_EQ_MODE31};
 
-EqPresetRecord Record(const char* name, int bands, int firstGain, std::uint8_t builtIn) {
-  EqPresetRecord r{};
-  std::strncpy(r.name, name, sizeof(r.name) - 1);
-  r.bandCount = bands;
-  r.gainDb[0] = firstGain;
-  r.builtIn = builtIn;
-  return r;
-}
-
-std::vector<EqPresetRecord> ReadFile(const std::string& path) {
-  std::vector<EqPresetRecord> out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  EqPresetRecord r;
-  while (std::fread(&r, 1, sizeof(r), f) == sizeof(r)) out.push_back(r);
-  std::fclose(f);
-  return out;
-}
+using presettest::ReadFile;
+using presettest::Record;
 
 class EqPage_ : public ToolWindowTest {
  protected:
   void SetUp() override {
     // The page reads the file when the window is made, at the program's first audiomix_begin.
     static const bool seeded = [] {
-      FILE* f = std::fopen(Library().PresetFile().c_str(), "wb");
-      const EqPresetRecord records[] = {Record("文件预设", 10, 12, 0), Record("旧内置", 10, -4, 1)};
-      std::fwrite(records, sizeof(EqPresetRecord), 2, f);
-      std::fclose(f);
+      presettest::WriteFile(Library().PresetFile(),
+                            {Record("文件预设", 10, 12, 0), Record("旧内置", 10, -4, 1)});
       return true;
     }();
     (void)seeded;
@@ -56,16 +38,7 @@ class EqPage_ : public ToolWindowTest {
   HWND Band(int slot) { return Item(IDC_EQ_BAND_SLIDER0 + slot); }
   int ListCount() { return static_cast<int>(SendMessageA(Item(IDC_EQ_PRESETS), CB_GETCOUNT, 0, 0)); }
   int ListSelection() { return static_cast<int>(SendMessageA(Item(IDC_EQ_PRESETS), CB_GETCURSEL, 0, 0)); }
-  void BandKeys(int slot, UINT vk, int times) {
-    HWND s = Band(slot);
-    RECT thumb{};
-    SendMessageA(s, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
-    POINT p{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
-    ClientToScreen(s, &p);
-    TestInputClick(p.x, p.y);
-    for (int i = 0; i < times; ++i) Key(vk);
-    Pump();
-  }
+  void BandKeys(int slot, UINT vk, int times) { SliderKeys(Band(slot), vk, times); }
   // Picks list item `item` with the keyboard: focus the list, Home, then Down.
   void ChoosePreset(int item) {
     Click(Item(IDC_EQ_PRESETS));  // opens the drop-down

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PresetFiles.h"
 #include "voiceadjust/window/EffectCtrlModel.h"
 #include "voiceadjust/window/VoiceEqLayout.h"
 #include "voiceadjust/window/VoiceEqModel.h"
@@ -357,33 +358,17 @@ class PresetStore : public ::testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  std::vector<EqPresetRecord> FileRecords() const {
-    std::vector<EqPresetRecord> out;
-    FILE* f = std::fopen(path_.c_str(), "rb");
-    if (!f) return out;
-    EqPresetRecord r;
-    while (std::fread(&r, 1, sizeof(r), f) == sizeof(r)) out.push_back(r);
-    std::fclose(f);
-    return out;
-  }
+  std::vector<EqPresetRecord> FileRecords() const { return presettest::ReadFile(path_); }
   std::vector<std::string> Names(const VoicePresets& p, int bands) const {
     std::vector<std::string> out;
     for (int i : p.Listed(bands)) out.push_back(p.at(i).name);
     return out;
   }
   static EqPresetRecord Record(const char* name, int bands, std::uint8_t builtIn) {
-    EqPresetRecord r{};
-    std::strncpy(r.name, name, sizeof(r.name) - 1);
-    r.bandCount = bands;
-    r.gainDb[0] = 3;
-    r.builtIn = builtIn;
-    return r;
+    return presettest::Record(name, bands, 3, builtIn);
   }
   void WriteFile(const std::vector<EqPresetRecord>& records, int extraBytes = 0) const {
-    FILE* f = std::fopen(path_.c_str(), "wb");
-    for (const EqPresetRecord& r : records) std::fwrite(&r, 1, sizeof(r), f);
-    for (int i = 0; i < extraBytes; ++i) std::fputc('x', f);
-    std::fclose(f);
+    presettest::WriteFile(path_, records, extraBytes);
   }
 
   std::string dir_, path_;

@@ -10,9 +10,9 @@ supersampling so edges stay smooth at 16 pixels. Only the standard library is us
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+import artio
 
 # The window's own colours (R, G, B): its panel 0x624C06 is the teal below.
 TEAL = (0x06, 0x4C, 0x62)
@@ -36,8 +36,7 @@ GOLD = (0xF0, 0xC8, 0x40)
 SUB = 4  # supersampling per axis
 
 
-def mix(a, b, t):
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
+mix = artio.mix
 
 
 class Image:
@@ -125,25 +124,11 @@ class Image:
 
     def png(self):
         channels = 4 if self.alpha else 3
-        raw = b"".join(b"\x00" + bytes(c for p in row for c in p[:channels]) for row in self.px)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6 if self.alpha else 2, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
+        return artio.png(self.width, self.height, ([c for p in row for c in p[:channels]] for row in self.px),
+                         self.alpha)
 
 
-ART = {}
-
-
-def art(name):
-    def register(fn):
-        ART[name] = fn
-        return fn
-    return register
+ART, art = artio.registry()
 
 
 # Backgrounds.
@@ -238,24 +223,9 @@ def lamp(lit, dim, on):
     return img
 
 
-@art("switch-on.png")
-def switch_on():
-    return lamp(GREEN, GREEN_DIM, True)
-
-
-@art("switch-off.png")
-def switch_off():
-    return lamp(GREEN, GREEN_DIM, False)
-
-
-@art("mode-on.png")
-def mode_on():
-    return lamp(AMBER, AMBER_DIM, True)
-
-
-@art("mode-off.png")
-def mode_off():
-    return lamp(AMBER, AMBER_DIM, False)
+for name, lit, dim, on in (("switch-on.png", GREEN, GREEN_DIM, True), ("switch-off.png", GREEN, GREEN_DIM, False),
+                           ("mode-on.png", AMBER, AMBER_DIM, True), ("mode-off.png", AMBER, AMBER_DIM, False)):
+    art(name)(lambda lit=lit, dim=dim, on=on: lamp(lit, dim, on))
 
 
 @art("back.png")
@@ -306,30 +276,8 @@ def apply():
 
 
 def main(argv):
-    check = "--check" in argv
-    args = [a for a in argv if a != "--check"]
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-    folder = args[0] if args else os.path.join(root, "resources", "Brevix")
-    os.makedirs(folder, exist_ok=True)
-    stale = []
-    for name, draw in sorted(ART.items()):
-        data = draw().png()
-        path = os.path.join(folder, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(name)
-            continue
-        with open(path, "wb") as f:
-            f.write(data)
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return artio.run(ART, os.path.join(root, "resources", "Brevix"), argv)
 
 
 if __name__ == "__main__":
