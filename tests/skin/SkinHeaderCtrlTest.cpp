@@ -5,7 +5,7 @@
 
 #include "ListTestSupport.h"
 #include "skin/controls/ListSkinBitmaps.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 
