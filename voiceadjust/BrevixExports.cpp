@@ -5,7 +5,7 @@
 
 #include "platform/base/Types.h"
 #include "skin/paint/SkinSettings.h"
-#include "voiceadjust/VoiceEngine.h"
+#include "voiceadjust/engine/VoiceEngine.h"
 #include "voiceadjust/window/BrevixSkinProfile.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <optional>
 
+#include "common/PrivateNotify.h"
 #include "platform/Platform.h"
-#include "shell/PrivateNotify.h"
 
 // Where a balloon tip takes its base colour from.
 enum class SkinTipBase {

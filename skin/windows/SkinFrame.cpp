@@ -1,9 +1,8 @@
 #include "skin/windows/SkinFrame.h"
 
-#include "shell/PrivateNotify.h"
+#include "common/PrivateNotify.h"
 #include "skin/paint/SkinProfile.h"
 #include "skin/windows/BCMenu.h"
-#include "skin/windows/SkinCommands.h"
 
 using namespace skinframe;
 

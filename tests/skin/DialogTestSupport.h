@@ -1,4 +1,4 @@
-// Shared fixture of the skinned dialog, frame and tray tests: the test module, modeless
+// Shared fixture of the skinned dialog and frame tests: the test module, modeless
 // dialogs from its templates and pixel reads of window surfaces.
 #pragma once
 
@@ -7,9 +7,9 @@
 
 #include "SkinHostProfiles.h"
 #include "SkinTestSupport.h"
-#include "shell/PrivateNotify.h"
+#include "common/FxMessages.h"
+#include "common/PrivateNotify.h"
 #include "skin/paint/SkinSettings.h"
-#include "skin/windows/SkinCommands.h"
 #include "skin/windows/SkinDialog.h"
 #include "skin/windows/SkinFrame.h"
 

@@ -1,8 +1,8 @@
 // The looks of the voice adjustment library's windows, which its copy of the skin kit paints.
 #pragma once
 
+#include "common/FxMessages.h"
 #include "skin/paint/SkinProfile.h"
-#include "skin/windows/SkinCommands.h"
 
 inline SkinProfile BrevixSkinProfile() {
   SkinProfile p;
