@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/mpadec/MpaFrameCutter.h"
+#include "tools/mpadec/MpaDecodeFile.h"
 
 namespace {
 

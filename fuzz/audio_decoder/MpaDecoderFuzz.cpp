@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/mpadec/MpaFrameCutter.h"
+#include "tools/mpadec/MpaDecodeFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

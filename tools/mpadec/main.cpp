@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tools/mpadec/MpaFrameCutter.h"
+#include "tools/mpadec/MpaDecodeFile.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
