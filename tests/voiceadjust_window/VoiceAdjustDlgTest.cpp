@@ -5,7 +5,7 @@
 
 #include "BrevixWindowSupport.h"
 #include "common/FxMessages.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinGradient.h"
 #include "voiceadjust/window/LevelStripPainter.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinColor.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "common/FxMessages.h"
 #include "resources/Brevix/BrevixIds.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinSettings.h"
 #include "voiceadjust/engine/VoiceEngine.h"
 #include "voiceadjust/window/VoiceColours.h"
 

@@ -1,7 +1,7 @@
 #include "voiceadjust/window/VoiceEqPage.h"
 
 #include "resources/Brevix/BrevixIds.h"
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinColor.h"
 #include "voiceadjust/window/VoiceColours.h"
 
 namespace {
