@@ -1,7 +1,7 @@
 // Cuts the MPEG audio of a clip being scanned, read in small chunks, into frames. Frames are
 // recognised by the clip's reference header (its first frame): the first synchronisation needs
 // the first two bytes and the fourth byte's mode, emphasis and flag bits to match; later headers
-// may also differ in the copyright bit. An incomplete frame is carried to the next chunk.
+// may also switch between stereo and joint stereo. An incomplete frame is carried to the next chunk.
 #pragma once
 
 #include <cstdint>
