@@ -1,7 +1,7 @@
 #include "clips/ClipScanReport.h"
 
 #include "platform/user/Message.h"
-#include "shell/PrivateNotify.h"
+#include "common/PrivateNotify.h"
 
 namespace {
 

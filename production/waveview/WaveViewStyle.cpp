@@ -1,6 +1,6 @@
 #include "production/waveview/WaveViewStyle.h"
 
-#include "shell/Globals.h"
+#include "shell/app/Globals.h"
 #include "skin/controls/SkinColor.h"
 #include "skin/windows/SkinSettings.h"
 

@@ -6,7 +6,7 @@
 #include "clips/ClipText.h"
 #include "production/waveview/WaveViewLayout.h"
 #include "production/waveview/WaveViewStyle.h"
-#include "shell/PrivateNotify.h"
+#include "common/PrivateNotify.h"
 
 IMPLEMENT_DYNCREATE(mydrawview, CScrollView)
 

@@ -3,7 +3,7 @@
 #include "production/waveview/WaveViewLayout.h"
 #include "production/waveview/WaveViewStyle.h"
 #include "production/waveview/mydrawview.h"
-#include "shell/PrivateNotify.h"
+#include "common/PrivateNotify.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "clips/WavClipScan.h"
 #include "clips/WavHeader.h"
 #include "platform/Platform.h"
-#include "shell/PrivateNotify.h"
+#include "common/PrivateNotify.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "WaveViewTestSupport.h"
 #include "production/waveview/WaveViewLayout.h"
-#include "shell/Globals.h"
+#include "shell/app/Globals.h"
 #include "skin/controls/SkinColor.h"
 #include "skin/windows/SkinSettings.h"
 

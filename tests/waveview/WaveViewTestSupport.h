@@ -11,7 +11,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
 #include "production/waveview/mydrawview.h"
-#include "shell/PrivateNotify.h"
+#include "common/PrivateNotify.h"
 
 namespace wavetest {
 
