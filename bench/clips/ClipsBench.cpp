@@ -154,8 +154,8 @@ void BM_RepaintTenMinuteTrack(benchmark::State& state) {
   view->SetTrackPath("/music/a ten minute track.mp3");
   PeakIndex index;
   for (int b = 0; b < blocks; ++b) {
-    index.Append(b * 417, b * 4608, static_cast<std::int16_t>((b * 7919) % 20000),
-                 static_cast<std::int16_t>((b * 104729) % 16000));
+    index.Append(b * 417, b * 4608, static_cast<std::int16_t>((b * 7919LL) % 20000),
+                 static_cast<std::int16_t>((b * 104729LL) % 16000));
   }
   view->SetBlocks(std::move(index));
   view->SetScrollSizes(MM_TEXT, CSize(static_cast<int>(blocks / zoom) + 20, 80));
