@@ -8,6 +8,7 @@
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ bool ReserveClipFiles(const std::string& programFolder, const SYSTEMTIME& time, 
     const std::string index = indexFolder + "/" + name;
     const std::string cache = cacheFolder + "/" + name;
     const Made madeIndex = CreateExclusive(index);
-    if (madeIndex == Made::kFailed) return false;
+    if (madeIndex == Made::kFailed) {
+      ORV_TRACE_WARN("clips", "peak index %s cannot be created", index.c_str());
+      return false;
+    }
     if (madeIndex == Made::kTaken) continue;
     const Made madeCache = withCache ? CreateExclusive(cache) : (Exists(cache) ? Made::kTaken : Made::kYes);
     if (madeCache != Made::kYes) {

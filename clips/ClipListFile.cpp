@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ bool Save(const char* path, const Record* table, int count) {
   const std::string target = PathToNative(path);
   std::string temp = target + ".partXXXXXX";
   const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    ORV_TRACE_WARN("clips", "clip list %s cannot be written", path);
+    return false;
+  }
   FILE* f = fdopen(fd, "wb");
   if (f == nullptr) {
     ::close(fd);
@@ -56,6 +60,7 @@ bool Save(const char* path, const Record* table, int count) {
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
   if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+  ORV_TRACE_WARN("clips", "clip list %s not saved; the old one stays", path);
   ::unlink(temp.c_str());
   return false;
 }

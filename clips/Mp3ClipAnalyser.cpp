@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "audio/MpaDecoder.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -22,7 +23,10 @@ Mp3ClipAnalyser::Mp3ClipAnalyser(ClipScanState& state, PcmCacheFile& cache)
     : state_(state), cache_(cache), pcm_(kPcmBytes) {
   splitter_.Start(state.refHeader, state.vbrKind);
   if (UsesKit()) {
-    if (Mp3SscCreate(&kit_, 0, 0, 0, 1) != MP3SSC_OK) kit_ = nullptr;
+    if (Mp3SscCreate(&kit_, 0, 0, 0, 1) != MP3SSC_OK) {
+      ORV_TRACE_ERROR("clips", "no decoder kit stream for the scan");
+      kit_ = nullptr;
+    }
     collected_.reserve(Mp3ScanSplitter::kCarryBytes);
   } else {
     g_ownDecoderScan.lock();
@@ -67,7 +71,7 @@ void Mp3ClipAnalyser::OnFrame(const std::uint8_t* frame, int length, std::int64_
   }
   if (!decoderOpen_) {
     decoderOpen_ = true;
-    MpaDecOpen(kOwnDecoderSlot, frame);
+    if (MpaDecOpen(kOwnDecoderSlot, frame) != 0) ORV_TRACE_WARN("clips", "the scan's first frame opens no decoder");
   }
   // Each frame is decoded alone, so every frame makes its own block and none waits in a batch.
   MpaFrameBatchEntry& entry = g_scanFrameBatch.entries[0];

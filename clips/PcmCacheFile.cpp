@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 
 void MaskPcmCache(std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) bytes[i] ^= kPcmCacheMask;
@@ -14,6 +15,7 @@ bool PcmCacheFile::Create(const char* path) {
   Close();
   failed_ = false;
   file_ = PlatformFopen(path, "wb");
+  if (file_ == nullptr) ORV_TRACE_WARN("clips", "PCM cache %s cannot be created", path);
   return file_ != nullptr;
 }
 
@@ -25,6 +27,7 @@ bool PcmCacheFile::Append(const std::uint8_t* pcm, std::size_t bytes) {
     std::copy(pcm, pcm + n, chunk);
     MaskPcmCache(chunk, n);
     if (std::fwrite(chunk, 1, n, file_) != n) {
+      ORV_TRACE_WARN("clips", "PCM cache write failed");
       failed_ = true;
       return false;
     }

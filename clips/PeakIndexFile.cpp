@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ bool PeakIndexFile::Write(const char* path, const PeakIndex& index) {
   Put(bytes, index.levelL);
   Put(bytes, index.levelR);
   FILE* f = PlatformFopen(path, "wb");
-  if (f == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
+  bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = f != nullptr && std::fclose(f) == 0 && ok;
+  if (!ok) ORV_TRACE_WARN("clips", "peak index %s not written", path);
   return ok;
 }
 
@@ -109,5 +110,8 @@ bool PeakIndexFile::Read(const char* path, const PeakIndexLimits& limits, PeakIn
   std::vector<std::uint8_t> bytes(most + 1);
   const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-  return Parse(bytes.data(), got, limits, index);
+  if (Parse(bytes.data(), got, limits, index)) return true;
+  ORV_TRACE_WARN("clips", "peak index %s refused: %zu bytes, at most %d blocks, %lld PCM bytes", path, got,
+                 limits.maxBlocks, static_cast<long long>(limits.pcmBytes));
+  return false;
 }

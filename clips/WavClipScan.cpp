@@ -8,6 +8,7 @@
 #include "clips/ClipScanReport.h"
 #include "clips/WavHeader.h"
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -43,7 +44,10 @@ int ScanWavClip(ClipScanState& state) {
   const int blockBytes = WavBlockBytes(state.sampleRate, state.channels, state.bitsPerSample);
   if (blockBytes <= 0) return 0;
   FILE* source = PlatformFopen(state.sourcePath.c_str(), "rb");
-  if (source == nullptr) return -3;
+  if (source == nullptr) {
+    ORV_TRACE_WARN("clips", "WAV clip %s cannot be opened for its scan", state.sourcePath.c_str());
+    return -3;
+  }
   ClipScanReport report(state);
   report.Begin();
   std::fseek(source, kWavHeaderBytes, SEEK_SET);
