@@ -44,13 +44,17 @@ WaveHeaderBytes ReadWaveHeaderBytes(const char* path) {
   return h;
 }
 
-int ReadWaveHeader(const char* path, PcmWaveFormat* format) {
-  const WaveHeaderBytes h = ReadWaveHeaderBytes(path);
+int WaveHeaderResult(const WaveHeaderBytes& h, PcmWaveFormat* format, bool dataMustFollow) {
   if (!h.opened) return 1;
   if (!h.riff) return 0;
   if (!h.waveFmt) return 2;
   if (format != nullptr) *format = h.format;
+  if (dataMustFollow && !h.data) return 3;
   return static_cast<int>(h.riffSize);
+}
+
+int ReadWaveHeader(const char* path, PcmWaveFormat* format) {
+  return WaveHeaderResult(ReadWaveHeaderBytes(path), format, false);
 }
 
 void PcmApplyGain(std::int16_t* pcm, int bytes, int channels, double gain) {

@@ -29,6 +29,9 @@ struct WaveHeaderBytes {
   PcmWaveFormat format{};  // fields the file does not reach are zero
 };
 WaveHeaderBytes ReadWaveHeaderBytes(const char* path);
+// The readers' result for those bytes: the RIFF size, or 1 not opened, 0 not "RIFF", 2 not
+// "WAVEfmt ", and with dataMustFollow 3 when "data" does not follow the format record.
+int WaveHeaderResult(const WaveHeaderBytes& header, PcmWaveFormat* format, bool dataMustFollow);
 
 // The RIFF size; 1 the file cannot be opened, 0 not "RIFF", 2 not "WAVEfmt ".
 int ReadWaveHeader(const char* path, PcmWaveFormat* format);

@@ -2,6 +2,8 @@
 
 #include "platform/user/Message.h"
 #include "common/PrivateNotify.h"
+#include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -14,6 +16,12 @@ void Notify(HWND window, LPARAM detail) {
 }
 
 }  // namespace
+
+FILE* OpenScanSource(const ClipScanState& state) {
+  FILE* source = PlatformFopen(state.sourcePath.c_str(), "rb");
+  if (source == nullptr) ORV_TRACE_WARN("clips", "%s cannot be opened for its scan", state.sourcePath.c_str());
+  return source;
+}
 
 void ClipScanReport::Begin() {
   Notify(state_.reportWnd, kAnalyseOpen);

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "clips/ClipScanState.h"
+
+// The clip's source file, or null (told on the trace channel) when it cannot be opened.
+FILE* OpenScanSource(const ClipScanState& state);
 
 // The scan's reports: Begin sends PN_ANALYSE_PROGRESS 10 and shows the range and path, Read counts
 // the bytes read and moves the bar after every 11th read, and End sends 11. The busy flag is 1

@@ -6,8 +6,6 @@
 #include "clips/ClipScanReport.h"
 #include "clips/Mp3ClipAnalyser.h"
 #include "clips/PcmCacheFile.h"
-#include "platform/base/Path.h"
-#include "platform/base/Trace.h"
 
 int Mp3ScanReadStep(int sampleRate) {
   if (sampleRate >= 32000) return 768;
@@ -17,11 +15,8 @@ int Mp3ScanReadStep(int sampleRate) {
 int ScanMp3Clip(ClipScanState& state) {
   state.index.Clear();
   if (state.capacity < 1) return 0;
-  FILE* source = PlatformFopen(state.sourcePath.c_str(), "rb");
-  if (source == nullptr) {
-    ORV_TRACE_WARN("clips", "MP3 clip %s cannot be opened for its scan", state.sourcePath.c_str());
-    return -3;
-  }
+  FILE* source = OpenScanSource(state);
+  if (source == nullptr) return -3;
   ClipScanReport report(state);
   report.Begin();
   std::fseek(source, state.firstFrameOffset, SEEK_SET);

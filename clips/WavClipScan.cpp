@@ -7,8 +7,6 @@
 #include "clips/ClipRecordFill.h"
 #include "clips/ClipScanReport.h"
 #include "clips/WavHeader.h"
-#include "platform/base/Path.h"
-#include "platform/base/Trace.h"
 
 namespace {
 
@@ -43,11 +41,8 @@ int ScanWavClip(ClipScanState& state) {
   if (state.capacity < 1) return 0;
   const int blockBytes = WavBlockBytes(state.sampleRate, state.channels, state.bitsPerSample);
   if (blockBytes <= 0) return 0;
-  FILE* source = PlatformFopen(state.sourcePath.c_str(), "rb");
-  if (source == nullptr) {
-    ORV_TRACE_WARN("clips", "WAV clip %s cannot be opened for its scan", state.sourcePath.c_str());
-    return -3;
-  }
+  FILE* source = OpenScanSource(state);
+  if (source == nullptr) return -3;
   ClipScanReport report(state);
   report.Begin();
   std::fseek(source, kWavHeaderBytes, SEEK_SET);

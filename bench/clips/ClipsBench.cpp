@@ -3,17 +3,15 @@
 // view of a 10-minute track.
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "audio/MpaDecoder.h"
+#include "bench/common/Mp3Sample.h"
 #include "clips/ClipRecordFill.h"
 #include "clips/Mp3ClipScan.h"
 #include "platform/Platform.h"
@@ -21,41 +19,18 @@
 
 namespace {
 
-struct Sample {
-  std::string folder;
-  std::string mp3;
-  std::vector<std::uint8_t> bytes;
+// A minute of noise and a beating tone, as a clip record ready to be scanned.
+struct Sample : Mp3Sample {
   ClipRecord record{};
   Mp3FirstFrame first;
-  bool ok = false;
 
-  Sample() {
-    char pattern[] = "/tmp/orv_clips_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    folder = pattern;
-    mp3 = folder + "/sample.mp3";
-    const std::string wav = folder + "/sample.wav";
-    ok = std::system(("sox -n -r 44100 -c 2 -b 16 '" + wav +
-                      "' synth 60 pinknoise sine 440 tremolo 2 80 >/dev/null 2>&1")
-                         .c_str()) == 0 &&
-         std::system(("lame --quiet -b 128 '" + wav + "' '" + mp3 + "' >/dev/null 2>&1").c_str()) == 0;
-    if (!ok) return;
-    if (FILE* f = std::fopen(mp3.c_str(), "rb")) {
-      std::uint8_t buffer[65536];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-      std::fclose(f);
-    }
+  Sample() : Mp3Sample("60 pinknoise sine 440 tremolo 2 80", "-b 128") {
     Mp3FileFacts facts;
-    ok = !bytes.empty() && ReadMp3FileFacts(mp3.c_str(), &facts) == 0 &&
+    ok = ok && ReadMp3FileFacts(mp3.c_str(), &facts) == 0 &&
          FillMp3ClipRecord(record, mp3.c_str(), facts, Id3TagInfo{}, false) &&
          ReadMp3FirstFrame(mp3.c_str(), &first) == 0;
     std::snprintf(record.peakIndexPath, sizeof record.peakIndexPath, "%s/index.dat", folder.c_str());
     std::snprintf(record.pcmCachePath, sizeof record.pcmCachePath, "%s/cache.dat", folder.c_str());
-  }
-  ~Sample() {
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
   }
 };
 
