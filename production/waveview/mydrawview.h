@@ -34,7 +34,8 @@ class mydrawview : public CScrollView {
   // Copies into trackPath and trackText, cut at a character boundary when too long.
   void SetTrackPath(const char* path);
   void SetTrackText(const char* text);
-  // count and the four tables from a clip's index; samplesPerBlock from its PCM offsets.
+  // count and the four tables from a clip's index; samplesPerBlock from its PCM offsets (set
+  // channels first).
   void SetBlocks(PeakIndex&& index);
   // labelFont from the default GUI font with height 12, and placeholderFont with height 18 when
   // asked for.

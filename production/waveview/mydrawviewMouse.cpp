@@ -3,6 +3,7 @@
 #include "production/waveview/WaveViewLayout.h"
 #include "production/waveview/WaveViewStyle.h"
 #include "production/waveview/mydrawview.h"
+#include "skin/controls/SkinPen.h"
 #include "common/PrivateNotify.h"
 
 namespace {
@@ -21,28 +22,16 @@ void UseCursor(LPCSTR id) {
   SetCursor(LoadCursorA(nullptr, id));
 }
 
-// Draws with a 3-pixel pen in NOT-XOR mode and puts the context back as it was.
-class NotXorPen {
+// Draws with a 3-pixel pen in NOT-XOR mode and puts the raster mode back afterwards.
+class NotXorPen : public SkinPen {
  public:
-  NotXorPen(HDC dc, COLORREF colour)
-      : dc_(dc), pen_(CreatePen(PS_SOLID, kLinePen, colour)), old_(SelectObject(dc, pen_)),
-        oldRop_(SetROP2(dc, R2_NOTXORPEN)) {}
-  ~NotXorPen() {
-    SetROP2(dc_, oldRop_);
-    SelectObject(dc_, old_);
-    DeleteObject(pen_);
-  }
+  NotXorPen(HDC dc, COLORREF colour) : SkinPen(dc, kLinePen, colour), dc_(dc), oldRop_(SetROP2(dc, R2_NOTXORPEN)) {}
+  ~NotXorPen() { SetROP2(dc_, oldRop_); }
   NotXorPen(const NotXorPen&) = delete;
   NotXorPen& operator=(const NotXorPen&) = delete;
-  void Line(int x0, int y0, int x1, int y1) const {
-    MoveToEx(dc_, x0, y0, nullptr);
-    LineTo(dc_, x1, y1);
-  }
 
  private:
   HDC dc_;
-  HPEN pen_;
-  HGDIOBJ old_;
   int oldRop_;
 };
 

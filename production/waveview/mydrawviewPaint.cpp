@@ -9,6 +9,7 @@
 #include "production/waveview/WaveViewLayout.h"
 #include "production/waveview/WaveViewStyle.h"
 #include "production/waveview/mydrawview.h"
+#include "skin/controls/SkinPen.h"
 
 namespace {
 
@@ -21,28 +22,6 @@ constexpr int kTickDepth = 8;
 constexpr int kLabelWidth = 50;
 constexpr int kScaleMark = 10;
 constexpr int kTextBelow = 12;
-
-// A pen made for one drawing step, with the previous pen put back afterwards.
-class Pen {
- public:
-  Pen(CDC* dc, int width, COLORREF colour)
-      : dc_(dc->m_hDC), pen_(CreatePen(PS_SOLID, width, colour)), old_(SelectObject(dc_, pen_)) {}
-  ~Pen() {
-    SelectObject(dc_, old_);
-    DeleteObject(pen_);
-  }
-  Pen(const Pen&) = delete;
-  Pen& operator=(const Pen&) = delete;
-  void Line(int x0, int y0, int x1, int y1) const {
-    MoveToEx(dc_, x0, y0, nullptr);
-    LineTo(dc_, x1, y1);
-  }
-
- private:
-  HDC dc_;
-  HPEN pen_;
-  HGDIOBJ old_;
-};
 
 // Text drawn twice: in black one pixel left and up, then in its colour in place.
 void ShadowedText(CDC* dc, const char* text, RECT rc, UINT flags, COLORREF colour) {
@@ -61,8 +40,8 @@ unsigned Level(std::int16_t v) {
 // A line down from the wave area and a black one two pixels to its right, where a labelled
 // stretch of the track begins.
 void RangeMark(CDC* dc, int x, int top, int bottom) {
-  Pen(dc, 2, kRangeLine).Line(x, top, x, bottom);
-  Pen(dc, 1, kBlack).Line(x + 2, top, x + 2, bottom);
+  SkinPen(*dc, 2, kRangeLine).Line(x, top, x, bottom);
+  SkinPen(*dc, 1, kBlack).Line(x + 2, top, x + 2, bottom);
 }
 
 }  // namespace
@@ -119,13 +98,13 @@ void mydrawview::OnDraw(CDC* pdc) {
   const double trackEnd = n / static_cast<double>(z);
   const int firstVisible = std::max(0, visibleLeft - 1);
   {
-    const Pen grid(pdc, 1, kGrid);
+    const SkinPen grid(*pdc, 1, kGrid);
     for (int x = firstVisible / kGridStep * kGridStep; x < trackEnd && x <= visibleRight; x += kGridStep) {
       grid.Line(x, 0, x, waveBottom);
     }
   }
   {
-    const Pen tick(pdc, 1, kTick);
+    const SkinPen tick(*pdc, 1, kTick);
     for (int x = firstVisible / kTickStep * kTickStep; x < trackEnd && x <= visibleRight + 1; x += kTickStep) {
       tick.Line(x - 1, 0, x - 1, waveBottom + kTickDepth);
     }
@@ -142,9 +121,9 @@ void mydrawview::OnDraw(CDC* pdc) {
   if (z < 2) DrawOutline(pdc, visibleLeft, visibleRight, scaleL, scaleR);
 
   const int lineEnd = TruncPixel(trackEnd + xOrigin);
-  Pen(pdc, 1, kTrackLine).Line(xOrigin, centreY, lineEnd, centreY);
-  Pen(pdc, 1, kTrackLine).Line(xOrigin, waveBottom, lineEnd, waveBottom);
-  Pen(pdc, 1, kBlack).Line(xOrigin, waveBottom - 1, lineEnd, waveBottom - 1);
+  SkinPen(*pdc, 1, kTrackLine).Line(xOrigin, centreY, lineEnd, centreY);
+  SkinPen(*pdc, 1, kTrackLine).Line(xOrigin, waveBottom, lineEnd, waveBottom);
+  SkinPen(*pdc, 1, kBlack).Line(xOrigin, waveBottom - 1, lineEnd, waveBottom - 1);
 
   const int oldMode = pdc->SetBkMode(TRANSPARENT);
   const int oldRop = pdc->SetROP2(R2_XORPEN);
@@ -226,10 +205,10 @@ void mydrawview::DrawOutline(CDC* pdc, int visibleLeft, int visibleRight, double
   }
   if (top.size() < 2) return;
   {
-    const Pen white(pdc, 1, kOutlineTop);
+    const SkinPen white(*pdc, 1, kOutlineTop);
     pdc->Polyline(top.data(), static_cast<int>(top.size()));
   }
-  const Pen black(pdc, 1, kOutlineBottom);
+  const SkinPen black(*pdc, 1, kOutlineBottom);
   pdc->Polyline(bottom.data(), static_cast<int>(bottom.size()));
 }
 
@@ -254,12 +233,12 @@ void mydrawview::DrawLabels(CDC* pdc, int W, int H, int visibleLeft, int visible
 
   // The largest level of each channel in decibels, with a mark at its height.
   const int d = bandHalf - 2;
-  Pen(pdc, 1, kWhite).Line(0, centreY - d, kScaleMark, centreY - d);
-  Pen(pdc, 1, kBlack).Line(0, centreY - d + 1, kScaleMark, centreY - d + 1);
+  SkinPen(*pdc, 1, kWhite).Line(0, centreY - d, kScaleMark, centreY - d);
+  SkinPen(*pdc, 1, kBlack).Line(0, centreY - d + 1, kScaleMark, centreY - d + 1);
   std::snprintf(text, sizeof text, "左声道%ddB", DecibelsOf(static_cast<unsigned>(maxL)));
   ShadowedText(pdc, text, {10, centreY - d, 80, centreY - d + 14}, DT_LEFT | DT_TOP, kWhite);
-  Pen(pdc, 1, kWhite).Line(0, centreY + d, kScaleMark, centreY + d);
-  Pen(pdc, 1, kBlack).Line(0, centreY + d + 1, kScaleMark, centreY + d + 1);
+  SkinPen(*pdc, 1, kWhite).Line(0, centreY + d, kScaleMark, centreY + d);
+  SkinPen(*pdc, 1, kBlack).Line(0, centreY + d + 1, kScaleMark, centreY + d + 1);
   std::snprintf(text, sizeof text, "右声道%ddB", DecibelsOf(static_cast<unsigned>(maxR)));
   ShadowedText(pdc, text, {10, centreY - 10 + d, 80, centreY + 2 + d}, DT_LEFT | DT_TOP, kWhite);
 

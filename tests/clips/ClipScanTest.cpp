@@ -1,7 +1,6 @@
 // Scanning clips into their peak index and PCM cache: real WAV files, MP3 files made with LAME
 // at test time, and the frame splitter on hand-made streams.
 #include <gtest/gtest.h>
-#include <mpg123.h>
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "clips/WavClipScan.h"
 #include "clips/WavHeader.h"
 #include "platform/Platform.h"
+#include "tests/encoder/Mp3TestSupport.h"
 #include "common/PrivateNotify.h"
 
 namespace {
@@ -238,24 +238,10 @@ std::vector<std::uint8_t> DecodeOwn(const std::vector<std::uint8_t>& mp3, const 
 }
 
 std::vector<std::uint8_t> DecodeMpg123(const std::vector<std::uint8_t>& mp3) {
-  std::vector<std::uint8_t> pcm;
-  mpg123_init();
-  mpg123_handle* mh = mpg123_new(nullptr, nullptr);
-  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  mpg123_format_none(mh);
-  for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
-    mpg123_format(mh, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  mpg123_open_feed(mh);
-  std::vector<unsigned char> out(1 << 16);
-  size_t done = 0;
-  int rc = mpg123_decode(mh, mp3.data(), mp3.size(), out.data(), out.size(), &done);
-  for (;;) {
-    pcm.insert(pcm.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(done));
-    if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) break;
-    rc = mpg123_decode(mh, nullptr, 0, out.data(), out.size(), &done);
-  }
-  mpg123_delete(mh);
-  return pcm;
+  const DecodedPcm decoded = DecodeWithMpg123(mp3);
+  std::vector<std::uint8_t> bytes(decoded.samples.size() * 2);
+  std::memcpy(bytes.data(), decoded.samples.data(), bytes.size());
+  return bytes;
 }
 
 // Levels of every block, taken from the PCM between its offset and the next one.

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "WaveViewTestSupport.h"
 #include "production/waveview/WaveViewLayout.h"
@@ -52,6 +53,17 @@ TEST_F(WaveViewTest, LayoutFollowsTheClientHeight) {
     EXPECT_EQ(v->xOrigin, 0);
     EXPECT_EQ(v->clientWidth, 500);
   }
+  // Client areas too low for a band: nothing is divided by a zero height and nothing breaks.
+  for (int height : {3, 13, 28, 40}) {
+    mydrawview* v = MakeView(300, CRect(0, 0, 400, height));
+    CRect client;
+    v->GetClientRect(&client);
+    EXPECT_EQ(v->bandHalf, (client.Height() - 32) / 2) << height;
+    EXPECT_EQ(v->waveBottom, 2 * v->bandHalf + 11) << height;
+  }
+  mydrawview* flat = MakeView(0, CRect(0, 0, 400, 3));
+  EXPECT_EQ(flat->count, 0);
+
   // The scale labels: the largest level in decibels; a silent channel counts as 1.
   EXPECT_EQ(DecibelsOf(32767), 45);
   EXPECT_EQ(DecibelsOf(65535), 48);
@@ -150,6 +162,13 @@ TEST_F(WaveViewTest, FreeTrackDataKeepsWhatTheOwnerStillShows) {
 }
 
 TEST_F(WaveViewTest, AViewOutlivesItsWindowAndTakesItAlongWhenDeleted) {
+  // Made by its run-time class, as the owners may.
+  const CRuntimeClass* cls = CRuntimeClass::FromName("mydrawview");
+  ASSERT_NE(cls, nullptr);
+  std::unique_ptr<CObject> made(cls->CreateObject());
+  EXPECT_EQ(static_cast<mydrawview*>(made.get())->zoom, 1.0f);
+  made.reset();
+
   mydrawview* v = MakeView(300, CRect(0, 0, 300, 120));
   const HWND w = v->m_hWnd;
   delete v;
