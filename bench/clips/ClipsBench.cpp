@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/MpaDecoder.h"
+#include "audio/MpaFrameCutter.h"
 #include "bench/common/Mp3Sample.h"
 #include "clips/ClipRecordFill.h"
 #include "clips/Mp3ClipScan.h"
@@ -92,8 +93,8 @@ void BM_OwnDecoderDecode(benchmark::State& state) {
       int count = 0;
       while (count < kMpaBatchFrames && at + 4 <= s.bytes.size()) {
         const std::uint8_t* h = &s.bytes[at];
-        const int length = 144000 * 128 / 44100 + ((h[2] >> 1) & 1);
-        if (at + static_cast<size_t>(length) > s.bytes.size()) break;
+        const int length = static_cast<int>(MpaFrameLength(h, MpaFrameRule::kLayer3));
+        if (length == 0 || at + static_cast<size_t>(length) > s.bytes.size()) break;
         std::memcpy(batch->entries[count].data, h, static_cast<size_t>(length));
         batch->entries[count].length = length;
         ++count;

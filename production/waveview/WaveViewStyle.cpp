@@ -1,8 +1,8 @@
 #include "production/waveview/WaveViewStyle.h"
 
 #include "shell/app/Globals.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace waveview {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "production/waveview/mydrawview.h"
-#include "skin/controls/SkinBands.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinBands.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace {
 

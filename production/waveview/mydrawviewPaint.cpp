@@ -9,7 +9,7 @@
 #include "production/waveview/WaveViewLayout.h"
 #include "production/waveview/WaveViewStyle.h"
 #include "production/waveview/mydrawview.h"
-#include "skin/controls/SkinPen.h"
+#include "skin/paint/SkinPen.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/MpaFrameCutter.h"
 #include "tests/platform/TempFolder.h"
 
 namespace clipstest {
@@ -58,28 +59,12 @@ inline bool RunTool(const std::string& command) {
 
 namespace clipstest {
 
-// Length of the Layer III frame whose header is at h (MPEG-1, 2 and 2.5), 0 when it is none.
-inline int Layer3FrameLength(const std::uint8_t* h) {
-  static const int kKbps[2][16] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
-                                   {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
-  static const int kRates[3] = {44100, 48000, 32000};
-  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || ((h[1] >> 1) & 3) != 1) return 0;
-  const int version = (h[1] >> 3) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
-  const int rateIndex = (h[2] >> 2) & 3;
-  const int kbps = kKbps[version == 3 ? 0 : 1][h[2] >> 4];
-  if (version == 1 || rateIndex == 3 || kbps == 0) return 0;
-  const int rate = kRates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
-  return (version == 3 ? 144000 : 72000) * kbps / rate + ((h[2] >> 1) & 1);
-}
-
 // Start and length of every frame from `from` to the end of the data.
 inline std::vector<std::pair<int, int>> WalkFrames(const std::vector<std::uint8_t>& mp3, int from) {
   std::vector<std::pair<int, int>> frames;
-  for (std::size_t at = static_cast<std::size_t>(from); at + 4 <= mp3.size();) {
-    const int length = Layer3FrameLength(&mp3[at]);
-    if (length == 0) break;
-    frames.emplace_back(static_cast<int>(at), length);
-    at += static_cast<std::size_t>(length);
+  for (const MpaFrameSpan& f : MpaCutFrames(mp3.data() + from, mp3.size() - static_cast<std::size_t>(from),
+                                            MpaFrameRule::kLayer3)) {
+    frames.emplace_back(static_cast<int>(f.offset) + from, f.bytes);
   }
   return frames;
 }

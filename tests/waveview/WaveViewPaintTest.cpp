@@ -7,8 +7,8 @@
 #include "WaveViewTestSupport.h"
 #include "production/waveview/WaveViewLayout.h"
 #include "shell/app/Globals.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace wavetest {
 namespace {
