@@ -1,6 +1,7 @@
 // The in-memory clip tables of the pages: the music page's own, and the one that the voice clip,
 // speech and produced-advertisement pages share (each refills it from its list file when its
-// window is initialised). Records occupy entries 0 .. count - 1 in list order. GUI thread only.
+// window is initialised). Records occupy entries 0 .. count - 1 in list order; the pages change
+// them on the GUI thread.
 #pragma once
 
 #include "clips/ClipListFile.h"
