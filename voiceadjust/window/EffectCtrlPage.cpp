@@ -1,16 +1,13 @@
 #include "voiceadjust/window/EffectCtrlPage.h"
 
-#include <cstdlib>
-
 #include "resources/Brevix/BrevixIds.h"
 
 // One handler serves the ten number boxes; it is told which box changed.
+// clang-format off
 #define ON_PARAM_EDIT(id)                                                         \
-  {                                                                               \
-    WM_COMMAND, EN_CHANGE, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
-        AFX_THUNK(self->OnParamEdit(static_cast<int>(LOWORD(wParam))); return 0;) \
-  }                                                                               \
-  ,
+  {WM_COMMAND, EN_CHANGE, static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
+   AFX_THUNK(self->OnParamEdit(static_cast<int>(LOWORD(wParam))); return 0;)},
+// clang-format on
 
 BEGIN_MESSAGE_MAP(CEffectCtrlPage, CBrevixDialog)
 ON_WM_HSCROLL()
