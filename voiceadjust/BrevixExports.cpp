@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/base/Types.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 #include "voiceadjust/engine/VoiceEngine.h"
 
 namespace {
@@ -26,9 +26,7 @@ std::string LibraryFolder() {
 }  // namespace
 
 ORV_EXPORT void audiomix_begin(COLORREF skin) {
-  // The library's own copy of the skin kit paints its window in the host's colour.
-  SetSkinHost(SkinHost::Brevix);
-  ResetSkinSettings(SkinHost::Brevix);
+  // The library's own copy of the skin kit paints the frame in the host's colour.
   g_crSkinColor = skin;
   Engine().Begin(skin, LibraryFolder());
 }
