@@ -47,14 +47,24 @@ void FxEngine::Begin(const std::string& libraryFolder) {
     eq_.InitDefault();
   }
   if (!window_) {
-    if (FxWindowFactory factory = GetFxWindowFactory()) window_.reset(factory(*this));
+    // Made outside the lock (the window reads the engine while it initialises), handed over under
+    // it, as a processing thread reads the pointer to pass on its levels.
+    std::unique_ptr<FxWindowPort> window;
+    if (FxWindowFactory factory = GetFxWindowFactory()) window.reset(factory(*this));
+    std::lock_guard<std::mutex> lock(mutex_);
+    window_ = std::move(window);
   }
   if (window_) window_->Show(false);
   shown_.store(0);
 }
 
 void FxEngine::Close() {
-  window_.reset();
+  std::unique_ptr<FxWindowPort> window;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    window = std::move(window_);
+  }
+  window.reset();
   std::lock_guard<std::mutex> lock(mutex_);
   echo_.Free();
   flanger_.Free();

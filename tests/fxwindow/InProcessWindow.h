@@ -1,0 +1,114 @@
+// The effects window compiled into the test program with an engine of its own, for what the
+// library's exports cannot reach: the pages and the about box that the window gives no window,
+// and pictures of several windows side by side.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fxengine/FxEngine.h"
+#include "platform/Platform.h"
+#include "platform/base/ProgramFolder.h"
+#include "platform/display/TestInput.h"
+#include "platform/display/WindowImage.h"
+#include "platform/gdi/ImageFile.h"
+#include "skin/windows/SkinSettings.h"
+
+namespace inprocess {
+
+inline void Pump() {
+  PlatformPumpMessages();
+}
+
+inline std::string ArtifactPath(const char* fileName) {
+  return std::string(ORV_BIN_DIR) + "/../test-artifacts/" + fileName;
+}
+
+class InProcessTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SetProgramFolderUtf8(ORV_BIN_DIR);
+    SetSkinHost(SkinHost::Telqua);
+    ResetSkinSettings(SkinHost::Telqua);
+  }
+  void SetUp() override {
+    engine_.Begin(std::string(ORV_BIN_DIR));
+    engine_.Init(44100, 2, 0);
+    Pump();
+  }
+  void TearDown() override {
+    engine_.Close();
+    Pump();
+  }
+
+  FxEngine engine_;
+};
+
+// A plain popup that holds a child page made from its template.
+class PageHost {
+ public:
+  PageHost(int x, int y, int width, int height) {
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(nullptr, "TelquaPageHost", &wc)) {
+      wc.lpfnWndProc = DefWindowProcA;
+      wc.lpszClassName = "TelquaPageHost";
+      wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+      RegisterClassA(&wc);
+    }
+    hwnd = CreateWindowExA(0, "TelquaPageHost", "", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
+                           nullptr, nullptr);
+  }
+  ~PageHost() { DestroyWindow(hwnd); }
+  CWnd* Wnd() const { return CWnd::FromHandle(hwnd); }
+  HWND hwnd;
+};
+
+// Saves windows next to each other (tops aligned, 8 pixels apart) as one picture.
+inline bool SaveSideBySide(const std::vector<HWND>& windows, const std::string& path) {
+  std::vector<HBITMAP> pictures;
+  int width = 8, height = 0;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const std::string part = path + "." + std::to_string(i) + ".png";
+    if (!PlatformSaveWindowPng(windows[i], part.c_str())) return false;
+    HBITMAP b = GdiLoadBitmapFile(part.c_str());
+    std::remove(part.c_str());
+    if (b == nullptr) return false;
+    BITMAP bm{};
+    GetObject(b, sizeof bm, &bm);
+    width += bm.bmWidth + 8;
+    height = std::max(height, static_cast<int>(bm.bmHeight) + 16);
+    pictures.push_back(b);
+  }
+  HDC screen = GetDC(nullptr);
+  HDC canvas = CreateCompatibleDC(screen);
+  HBITMAP sheet = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ oldSheet = SelectObject(canvas, sheet);
+  RECT all{0, 0, width, height};
+  HBRUSH back = CreateSolidBrush(RGB(236, 236, 236));
+  FillRect(canvas, &all, back);
+  DeleteObject(back);
+  HDC part = CreateCompatibleDC(screen);
+  int x = 8;
+  for (HBITMAP b : pictures) {
+    BITMAP bm{};
+    GetObject(b, sizeof bm, &bm);
+    HGDIOBJ old = SelectObject(part, b);
+    BitBlt(canvas, x, 8, bm.bmWidth, bm.bmHeight, part, 0, 0, SRCCOPY);
+    SelectObject(part, old);
+    DeleteObject(b);
+    x += bm.bmWidth + 8;
+  }
+  DeleteDC(part);
+  SelectObject(canvas, oldSheet);
+  const bool saved = GdiSaveBitmapPng(sheet, path.c_str()) != FALSE;
+  DeleteObject(sheet);
+  DeleteDC(canvas);
+  ReleaseDC(nullptr, screen);
+  return saved;
+}
+
+}  // namespace inprocess
