@@ -3,6 +3,7 @@
 // of the rows is copied into the engine's own order, so a processing thread never waits on this one.
 #pragma once
 
+#include "common/FxMessages.h"
 #include "fxengine/FxEngine.h"
 #include "fxwindow/FxChainTable.h"
 #include "fxwindow/FxDialog.h"
@@ -10,8 +11,6 @@
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinListCtrl.h"
-
-constexpr UINT WM_FX_HOSTNOTIFY = 0x2009;
 
 class CFxChainPage : public CFxDialog {
  public:

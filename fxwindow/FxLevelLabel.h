@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "fxengine/LevelDisplay.h"
+#include "dsp/LevelDisplay.h"
 #include "skin/controls/SkinLabel.h"
 
 class CFxLevelLabel : public CSkinLabel {

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
+#include "common/FxMessages.h"
 #include "fxwindow/FxWindowGlobals.h"
 #include "fxwindow/SkinColorModel.h"
-#include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 #include "resources/Telqua/TelquaIds.h"
+#include "shell/util/IniFile.h"
 #include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinCommands.h"
 #include "skin/windows/SkinSettings.h"
 
 namespace {
@@ -23,10 +24,9 @@ int SwatchIndex(UINT id) {
 
 // The host program's settings file: beside the program that loaded the library.
 void WriteSetting(LPCSTR key, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  const std::string path = ProgramFolderGb() + "/" + kSkinSettingsFile;
-  WritePrivateProfileStringA(kSkinSettingsSection, key, text, path.c_str());
+  CIniFile ini;
+  if (!ini.WriteInt(key, kSkinSettingsSection, kSkinSettingsFile, value))
+    ORV_TRACE_WARN("telqua", "skin setting %s not written to %s", key, kSkinSettingsFile);
 }
 
 }  // namespace

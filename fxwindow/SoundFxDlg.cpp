@@ -1,8 +1,9 @@
 #include "fxwindow/SoundFxDlg.h"
 
+#include "common/FxMessages.h"
 #include "fxwindow/FxWindowGlobals.h"
+#include "platform/base/Trace.h"
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/windows/SkinCommands.h"
 #include "skin/windows/SkinSettings.h"
 
 namespace {
@@ -82,7 +83,10 @@ void CSoundFxDlg::ColourOwnControls() {
 
 void CSoundFxDlg::CreateSkinDialog() {
   m_pSkinDlg = new CSkinColorDlg(nullptr);
-  if (!m_pSkinDlg->Create(IDD_FX_SKIN, nullptr)) return;
+  if (!m_pSkinDlg->Create(IDD_FX_SKIN, nullptr)) {
+    ORV_TRACE_ERROR("telqua", "the skin settings dialog (dialog %d) could not be made", IDD_FX_SKIN);
+    return;
+  }
   ::SetForegroundWindow(m_pSkinDlg->m_hWnd);
   m_pSkinDlg->ShowWindow(SW_HIDE);
   m_pSkinDlg->m_bShown = 0;

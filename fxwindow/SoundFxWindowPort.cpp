@@ -2,6 +2,7 @@
 
 #include "fxwindow/SoundFxDlg.h"
 #include "fxwindow/TelquaModule.h"
+#include "platform/base/Trace.h"
 #include "resources/Telqua/TelquaIds.h"
 
 CSoundFxWindowPort::CSoundFxWindowPort(FxEngine& engine) {
@@ -9,7 +10,10 @@ CSoundFxWindowPort::CSoundFxWindowPort(FxEngine& engine) {
   EnsureTelquaResources();
   dlg_ = std::make_unique<CSoundFxDlg>(engine);
   // A window that cannot be made leaves the object without one; every call then does nothing.
-  if (!dlg_->Create(IDD_FX_WINDOW, nullptr)) return;
+  if (!dlg_->Create(IDD_FX_WINDOW, nullptr)) {
+    ORV_TRACE_ERROR("telqua", "the effects window (dialog %d) could not be made", IDD_FX_WINDOW);
+    return;
+  }
   ::SetForegroundWindow(dlg_->m_hWnd);
   ::SetWindowPos(dlg_->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/base/Trace.h"
+
 namespace {
 
 std::string LibraryPath() {
@@ -49,5 +51,7 @@ bool EnsureTelquaResources() {
   HINSTANCE module = TelquaModuleHandle();
   if (module == nullptr) return false;
   if (AfxModuleResources(module) != nullptr) return true;
-  return AfxRegisterModuleResources(module, "Telqua") != FALSE;
+  if (AfxRegisterModuleResources(module, "Telqua")) return true;
+  ORV_TRACE_ERROR("telqua", "resources/Telqua/Telqua.rc of the program folder is missing or malformed");
+  return false;
 }
