@@ -1,5 +1,6 @@
 // The chain page through the library: switches, rows, moves, the order the engine runs and the
 // command buttons with their notices to the host.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/fxwindow/FxWindowFixture.h"
@@ -144,6 +145,23 @@ TEST_F(FxWindowTest, TheMovedOrderIsTheOrderTheEngineRuns) {
   lib().set(r);
   EXPECT_EQ(run(), moved);
   EXPECT_EQ(Rows()[0], 6) << "the list shows what the record set";
+}
+
+TEST_F(FxWindowTest, SortingByAColumnMakesTheSortedOrderTheChainOrder) {
+  Show();
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list_, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  RECT first{};
+  SendMessageA(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  POINT p{(first.left + first.right) / 2, (first.top + first.bottom) / 2};
+  ClientToScreen(header, &p);
+  ClickScreen(p);  // ascending by number: the order it already has
+  ClickScreen(p);  // descending
+  std::vector<int> expected = DefaultRows();
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(Rows(), expected);
+  const FxSettingsRecord r = Get();
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(r.chainOrder[i], expected[i]) << i;
 }
 
 // The host window that the chain page reports to.
