@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fxwindow/FxAboutDlg.h"
+#include "fxwindow/GradientButton.h"
 #include "resources/Telqua/TelquaIds.h"
 #include "tests/fxwindow/InProcessWindow.h"
 #include "tests/fxwindow/TelquaHost.h"
@@ -71,6 +72,34 @@ TEST_F(InProcessTest, TheLevelStripShowsABlockOnlyWhileShownAndLongEnough) {
   engine_.Init(44100, 2, 1);
   Pump();
   EXPECT_NE(gridPixel(), kGrid) << "a new initialisation shows the caption again";
+}
+
+TEST_F(InProcessTest, GradientButtonPaintsItsFaceAndItsLighterHoverFace) {
+  PageHost host(40, 40, 200, 80);
+  HWND plain = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 120, 30, host.hwnd,
+                               reinterpret_cast<HMENU>(77), nullptr, nullptr);
+  CGradientButton button;
+  ASSERT_TRUE(button.SubclassWindow(plain));
+  int next = 0;
+  button.SetGrainSource([&next] { return (next += 7919) % 32768; });
+  button.BuildFaces(7, 30, 60, 20, RGB(5, 155, 196));
+  ASSERT_EQ(button.Face().GetWidth(), 120);
+  auto shown = [&](const CDibSection& face, int x, int y) {
+    const RGBQUAD q = face.GetPaletteEntry(face.GetPixel(x, y));
+    return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  };
+  button.Invalidate();
+  Pump();
+  EXPECT_EQ(telquatest::ClientPixel(plain, 30, 15) & 0xFFFFFF, shown(button.Face(), 30, 15));
+  RECT r;
+  GetWindowRect(plain, &r);
+  TestInputMouseMove(r.left + 30, r.top + 15);
+  Pump();
+  EXPECT_EQ(telquatest::ClientPixel(plain, 30, 15) & 0xFFFFFF, shown(button.HoverFace(), 30, 15));
+  EXPECT_NE(shown(button.HoverFace(), 30, 15), shown(button.Face(), 30, 15));
+  TestInputMouseMove(r.left - 30, r.top - 30);
+  Pump();
+  button.UnsubclassWindow();
 }
 
 TEST_F(InProcessTest, PictureOfTheWindowWithItsChainPageSkinDialogAndAboutBox) {

@@ -48,7 +48,8 @@ class InProcessTest : public ::testing::Test {
   FxEngine engine_;
 };
 
-// A plain popup that holds a child page made from its template.
+// A plain popup that holds a child page made from its template; a class-library window, so that
+// its owner-drawn children are reflected their drawing.
 class PageHost {
  public:
   PageHost(int x, int y, int width, int height) {
@@ -61,10 +62,17 @@ class PageHost {
     }
     hwnd = CreateWindowExA(0, "TelquaPageHost", "", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr,
                            nullptr, nullptr);
+    wnd_.SubclassWindow(hwnd);
   }
-  ~PageHost() { DestroyWindow(hwnd); }
-  CWnd* Wnd() const { return CWnd::FromHandle(hwnd); }
+  ~PageHost() {
+    wnd_.UnsubclassWindow();
+    DestroyWindow(hwnd);
+  }
+  CWnd* Wnd() { return &wnd_; }
   HWND hwnd;
+
+ private:
+  CWnd wnd_;
 };
 
 // Saves windows next to each other (tops aligned, 8 pixels apart) as one picture.
