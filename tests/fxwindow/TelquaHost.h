@@ -11,30 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "fxengine/FxSettingsRecord.h"
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
+#include "tests/fxengine/TelquaLibrary.h"
 
 namespace telquatest {
 
-struct Exports {
-  void (*begin)() = nullptr;
-  void (*close)() = nullptr;
-  int (*change)(short*, int) = nullptr;
-  void (*init)(int, int, int) = nullptr;
-  void (*setiir)(int) = nullptr;
-  void (*setecho)(int) = nullptr;
-  void (*setdisp)(char) = nullptr;
-  void (*get)(FxSettingsRecord*) = nullptr;
-  void (*set)(FxSettingsRecord) = nullptr;
-  char (*get_dispstatus)() = nullptr;
-  void (*set_dispmode)(int) = nullptr;
-  void (*set_mainwnd)(HWND) = nullptr;
-  void (*set_wintran)(int) = nullptr;
-  int (*get_wintran)() = nullptr;
-};
+using Exports = TelquaLibrary;
 
 // The program folder of the whole test program: the library copy, a link to the built resources,
 // and whatever the library writes.
@@ -63,33 +48,11 @@ class HostFolder {
 
 inline Exports& Lib() {
   static Exports lib;
-  static bool loaded = false;
-  if (loaded) return lib;
-  loaded = true;
+  if (lib.handle != nullptr) return lib;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   HostFolder& folder = HostFolder::Get();
   SetProgramFolderUtf8(folder.path());
-  void* handle = dlopen((folder / "libTelqua.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(handle, nullptr) << dlerror();
-  if (handle == nullptr) return lib;
-  auto bind = [handle](auto& f, const char* name) {
-    f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(handle, name));
-    EXPECT_NE(f, nullptr) << name;
-  };
-  bind(lib.begin, "vemomix_begin");
-  bind(lib.close, "vemomix_close");
-  bind(lib.change, "vemomix_change");
-  bind(lib.init, "vemomix_init");
-  bind(lib.setiir, "vemomix_setiir");
-  bind(lib.setecho, "vemomix_setecho");
-  bind(lib.setdisp, "vemomix_setdisp");
-  bind(lib.get, "vemomix_get");
-  bind(lib.set, "vemomix_set");
-  bind(lib.get_dispstatus, "vemomix_get_dispstatus");
-  bind(lib.set_dispmode, "vemomix_set_dispmode");
-  bind(lib.set_mainwnd, "vemomix_set_mainwnd");
-  bind(lib.set_wintran, "vemomix_set_wintran");
-  bind(lib.get_wintran, "vemomix_get_wintran");
+  lib.Load(folder / "libTelqua.so");
   return lib;
 }
 

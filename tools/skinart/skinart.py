@@ -231,14 +231,15 @@ def scroll_corner():
     return img
 
 
-def main(argv):
+def write_art(art, default_folder, argv):
+    """Writes every image of `art` (name -> function giving an object with png()) into the folder of
+    argv or default_folder; with --check only compares. Returns the exit code."""
     check = "--check" in argv
     args = [a for a in argv if a != "--check"]
-    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-    folder = args[0] if args else os.path.join(root, "resources", "skin")
+    folder = args[0] if args else default_folder
     os.makedirs(folder, exist_ok=True)
     stale = []
-    for name, draw in sorted(ART.items()):
+    for name, draw in sorted(art.items()):
         data = draw().png()
         path = os.path.join(folder, name)
         if check:
@@ -256,6 +257,11 @@ def main(argv):
         print("out of date: " + ", ".join(stale), file=sys.stderr)
         return 1
     return 0
+
+
+def main(argv):
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    return write_art(ART, os.path.join(root, "resources", "skin"), argv)
 
 
 if __name__ == "__main__":

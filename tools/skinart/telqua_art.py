@@ -15,6 +15,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from skinart import write_art  # noqa: E402
+
 SAMPLES = 4
 
 
@@ -78,7 +81,7 @@ class Canvas:
             colour = mix(top, bottom, y / max(1.0, self.height - 1.0))
             self.paint(inside, colour, (x0, y, x1, y + 1))
 
-    def data(self):
+    def png(self):
         return png(self.width, self.height, self.rows, self.alpha)
 
 
@@ -397,30 +400,8 @@ def app_icon():
 
 
 def main(argv):
-    check = "--check" in argv
-    args = [a for a in argv if a != "--check"]
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-    folder = args[0] if args else os.path.join(root, "resources", "Telqua")
-    os.makedirs(folder, exist_ok=True)
-    stale = []
-    for name, draw in sorted(ART.items()):
-        data = draw().data()
-        path = os.path.join(folder, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(name)
-            continue
-        with open(path, "wb") as f:
-            f.write(data)
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return write_art(ART, os.path.join(root, "resources", "Telqua"), argv)
 
 
 if __name__ == "__main__":
