@@ -15,5 +15,10 @@ class CFxDialog : public CSkinDialog {
 // The kind of a WM_CTLCOLOR request for a static control or group box.
 constexpr UINT kCtlColorStatic = 6;
 
+class CSkinFrame;
+// Puts the frame skin on a dialog of its own (the first time), with its close button sending WM_CLOSE,
+// and makes the new frame take effect. Returns 1.
+int FxAttachFrame(CDialog* dialog, CSkinFrame& frame, int* attachPending);
+
 // An icon of the library's resources.
 HICON LoadFxIcon(UINT id);

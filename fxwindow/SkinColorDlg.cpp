@@ -131,14 +131,7 @@ void CSkinColorDlg::SetUpButton(CSkinButton& button, LPCSTR tip) {
 }
 
 int CSkinColorDlg::AttachFrameSkin() {
-  m_frame.InitSkin("");
-  if (m_bFrameAttachPending == 1) {
-    m_frame.AttachDialog(this);
-    m_bFrameAttachPending = 0;
-    m_frame.m_bNotifyOwner = 0;
-  }
-  SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED);
-  return 1;
+  return FxAttachFrame(this, m_frame, &m_bFrameAttachPending);
 }
 
 CSkinSlider& CSkinColorDlg::ColourSlider(int channel) {

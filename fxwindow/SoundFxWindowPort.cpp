@@ -56,7 +56,12 @@ void CSoundFxWindowPort::ResetPages() {
 }
 
 void CSoundFxWindowPort::ShowSettings() {
-  if (HasWindow()) dlg_->m_chainPage.ShowEngineSettings();
+  if (!HasWindow()) return;
+  dlg_->m_eqPage.ShowEngineSettings();
+  dlg_->m_modulationPage.ShowEngineValues();
+  dlg_->m_dynamicsPage.ShowEngineValues();
+  dlg_->m_wahBassPage.ShowEngineValues();
+  dlg_->m_chainPage.ShowEngineSettings();
 }
 
 bool CSoundFxWindowPort::DisplaySize(int* width, int* height) {

@@ -1,13 +1,12 @@
-// The WaWa, super-bass and vibrato page. The window keeps it as a member without a window; its
-// eight slider positions are what the settings record carries for these effects.
+// The WaWa, super-bass and vibrato page. The effects window keeps it as a member without a window;
+// its eight positions are the settings record's values of these effects, which the engine keeps
+// from its start and across initialisations. As a window it works all the same.
 #pragma once
 
-#include "fxengine/FxEngine.h"
-#include "fxwindow/FxDialog.h"
 #include "fxwindow/FxPageControls.h"
-#include "fxwindow/FxSkinPalette.h"
+#include "fxwindow/FxParamPage.h"
 
-class CWahBassPage : public CFxDialog {
+class CWahBassPage : public CFxParamPage {
  public:
   explicit CWahBassPage(FxEngine& engine);
   ~CWahBassPage() override;
@@ -16,9 +15,11 @@ class CWahBassPage : public CFxDialog {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  afx_msg void OnDefaults(UINT id);
+  DECLARE_MESSAGE_MAP()
 
  private:
-  FxEngine& engine_;
   FxControlSet<CSkinButton, 3> m_defaults;
   FxControlSet<CSkinLabel, 8> m_fields;
   FxControlSet<CSkinLabel, 3> m_titles;
