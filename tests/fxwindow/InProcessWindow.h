@@ -75,21 +75,18 @@ class PageHost {
   CWnd wnd_;
 };
 
-// Saves windows next to each other (tops aligned, 8 pixels apart) as one picture.
-inline bool SaveSideBySide(const std::vector<HWND>& windows, const std::string& path) {
-  std::vector<HBITMAP> pictures;
+// Puts pictures next to each other (tops aligned, 8 pixels apart) into one picture.
+inline bool ComposeSideBySide(const std::vector<std::string>& pictures, const std::string& path) {
+  std::vector<HBITMAP> bitmaps;
   int width = 8, height = 0;
-  for (size_t i = 0; i < windows.size(); ++i) {
-    const std::string part = path + "." + std::to_string(i) + ".png";
-    if (!PlatformSaveWindowPng(windows[i], part.c_str())) return false;
+  for (const std::string& part : pictures) {
     HBITMAP b = GdiLoadBitmapFile(part.c_str());
-    std::remove(part.c_str());
     if (b == nullptr) return false;
     BITMAP bm{};
     GetObject(b, sizeof bm, &bm);
     width += bm.bmWidth + 8;
     height = std::max(height, static_cast<int>(bm.bmHeight) + 16);
-    pictures.push_back(b);
+    bitmaps.push_back(b);
   }
   HDC screen = GetDC(nullptr);
   HDC canvas = CreateCompatibleDC(screen);
@@ -101,7 +98,7 @@ inline bool SaveSideBySide(const std::vector<HWND>& windows, const std::string& 
   DeleteObject(back);
   HDC part = CreateCompatibleDC(screen);
   int x = 8;
-  for (HBITMAP b : pictures) {
+  for (HBITMAP b : bitmaps) {
     BITMAP bm{};
     GetObject(b, sizeof bm, &bm);
     HGDIOBJ old = SelectObject(part, b);
@@ -116,6 +113,21 @@ inline bool SaveSideBySide(const std::vector<HWND>& windows, const std::string& 
   DeleteObject(sheet);
   DeleteDC(canvas);
   ReleaseDC(nullptr, screen);
+  return saved;
+}
+
+// A window's picture in a file of its own beside `path`, for ComposeSideBySide.
+inline std::string SavePart(HWND window, const std::string& path, int index) {
+  const std::string part = path + "." + std::to_string(index) + ".png";
+  return PlatformSaveWindowPng(window, part.c_str()) ? part : std::string();
+}
+
+// Saves windows next to each other as one picture.
+inline bool SaveSideBySide(const std::vector<HWND>& windows, const std::string& path, std::vector<std::string> earlier = {}) {
+  std::vector<std::string> parts = std::move(earlier);
+  for (HWND w : windows) parts.push_back(SavePart(w, path, static_cast<int>(parts.size())));
+  const bool saved = ComposeSideBySide(parts, path);
+  for (const std::string& part : parts) std::remove(part.c_str());
   return saved;
 }
 
