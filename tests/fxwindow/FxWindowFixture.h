@@ -41,6 +41,12 @@ class FxWindowTest : public ::testing::Test {
     lib_->close();
     Pump();
   }
+  // After vemomix_close and vemomix_begin: the new window.
+  void Reopen() {
+    window_ = FindTopLevel(kWindowCaption);
+    list_ = FindDescendant(window_, IDC_CHAIN_LIST);
+    chain_ = GetParent(list_);
+  }
 
   Exports& lib() { return *lib_; }
   HWND Chain(int id) const { return FindDescendant(chain_, id); }
