@@ -1,6 +1,7 @@
 // The equaliser page through the library: band modes by rate, sliders and linked tuning into the
 // engine, pre-gain and second pass, the presets with their file, and the name dialog.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -207,6 +208,73 @@ TEST_F(EqPageTest, BuiltInsCannotBeDeletedAndUserPresetsCanOnceConfirmed) {
   EXPECT_EQ(SendMessageA(Eq(IDC_EQ_PRESETS), CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(FileBytes(HostFolder::Get() / "vemoeqset.eq").size(), 0u);
   for (int b = 0; b < 10; ++b) EXPECT_EQ(Position(BandSlider(b)), 25) << b;
+}
+
+EqPresetRecord Record(const char* name, int bands, std::uint8_t builtIn = 0) {
+  EqPresetRecord r{};
+  std::strncpy(r.name, name, sizeof r.name - 1);
+  r.bandCount = bands;
+  r.gainDb[0] = 6;
+  r.builtIn = builtIn;
+  return r;
+}
+
+std::string Bytes(const std::vector<EqPresetRecord>& records, size_t extra = 0) {
+  std::string out(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(EqPresetRecord));
+  out.append(extra, 'x');
+  return out;
+}
+
+// Preset files as they may come: each is read safely, listed by band count, and what a save writes
+// back follows from what was read.
+TEST_F(EqPageTest, PresetFilesAreReadSafely) {
+  EqPresetRecord unterminated = Record("", 10);
+  for (int i = 0; i < 32; ++i) std::memcpy(unterminated.name + 2 * i, "音", 2);  // 64 bytes, no zero
+  std::vector<EqPresetRecord> many(300, Record("多", 10));
+  for (size_t i = 0; i < many.size(); ++i) std::snprintf(many[i].name, sizeof many[i].name, "第%zu个", i);
+  struct Case {
+    const char* what;
+    std::string file;
+    int listed10, listed15;
+    bool storeFull;
+    size_t writtenBack;  // records in the file after the save
+  } cases[] = {
+      {"a short last record", Bytes({Record("一", 10), Record("二", 15)}, 50), 9, 2, false, 3},
+      {"a name without its zero", Bytes({unterminated}), 9, 1, false, 2},
+      {"a record marked built-in", Bytes({Record("内置的", 10, 1)}), 9, 1, false, 1},
+      {"an unknown band count", Bytes({Record("七", 7)}), 8, 1, false, 2},
+      {"more records than the store holds", Bytes(many), 8 + 244, 1, true, 300},
+      {"an empty file", std::string(), 8, 1, false, 1},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(HostFolder::Get() / "vemoeqset.eq", std::ios::binary | std::ios::trunc);
+      out << c.file;
+    }
+    lib().close();
+    lib().begin();
+    Reopen();
+    OpenPage();
+    EXPECT_EQ(PresetCount(), c.listed10) << c.what;
+    Click(Eq(IDC_EQ_BANDS15));
+    EXPECT_EQ(PresetCount(), c.listed15) << c.what;
+    Click(Eq(IDC_EQ_BANDS10));
+    if (c.storeFull) {
+      ClickThenKeys(Eq(IDC_EQ_SAVE), {{U8("新的"), VK_TAB}, {nullptr, VK_SPACE}, {nullptr, VK_RETURN}});
+    } else {
+      SavePreset(U8("新的"));
+    }
+    const std::vector<char> file = FileBytes(HostFolder::Get() / "vemoeqset.eq");
+    EXPECT_EQ(file.size(), c.writtenBack * sizeof(EqPresetRecord)) << c.what;
+    if (file.size() < sizeof(EqPresetRecord)) continue;
+    EqPresetRecord first;
+    std::memcpy(&first, file.data(), sizeof first);
+    const size_t length = strnlen(first.name, sizeof first.name);
+    EXPECT_LT(length, sizeof first.name) << c.what << ": every name written ends in the field";
+    if (std::string(c.what) == "a name without its zero") {
+      EXPECT_EQ(length, 62u) << "cut at a whole character";
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The equaliser page in its window, and the three pages that the window gives no tab as windows of
 // their own: what they show, and their picture.
+#include <memory>
+
 #include "fxwindow/DynamicsPage.h"
 #include "fxwindow/ModulationPage.h"
 #include "fxwindow/WahBassPage.h"
@@ -65,6 +67,100 @@ TEST_F(InProcessTest, PictureOfTheEqualiserIn10And31BandsAndTheOtherPages) {
   modulation.DestroyWindow();
   dynamics.DestroyWindow();
   wah.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace inprocess
+
+namespace inprocess {
+namespace {
+
+// A parameter page as a window of its own, driven by keys on its sliders and clicks on its buttons.
+class PageWindowTest : public InProcessTest {
+ protected:
+  template <typename Page>
+  void Open(Page& page, UINT templateId) {
+    host_ = std::make_unique<PageHost>(0, 0, 420, 300);
+    ASSERT_TRUE(page.Create(templateId, host_->Wnd()));
+    page.ShowWindow(SW_SHOW);
+    Pump();
+    page_ = page.m_hWnd;
+  }
+  void Key(int sliderId, UINT vk) {
+    HWND slider = FindDescendant(page_, sliderId);
+    ASSERT_NE(slider, nullptr) << sliderId;
+    RECT thumb{};
+    SendMessageA(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    POINT p{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    ClientToScreen(slider, &p);
+    telquatest::ClickScreen(p);
+    telquatest::PressKey(vk);
+    Pump();
+  }
+  int Position(int sliderId) const {
+    return static_cast<int>(SendMessageA(FindDescendant(page_, sliderId), TBM_GETPOS, 0, 0));
+  }
+  std::unique_ptr<PageHost> host_;
+  HWND page_ = nullptr;
+};
+
+TEST_F(PageWindowTest, ModulationSlidersSetTheEngineAndDefaultsComeBack) {
+  CModulationPage page(engine_);
+  Open(page, IDD_FX_MODULATION_PAGE);
+  EXPECT_EQ(Position(3005), 5) << "the engine's echo level shows at once";
+  EXPECT_EQ(Position(3017), 90);
+  Key(3005, VK_END);
+  EXPECT_FLOAT_EQ(engine_.Values().echoLevel, 1.0f);
+  Key(3068, VK_END);  // keys move the echo delay without a release: nothing applied
+  EXPECT_FLOAT_EQ(engine_.Values().echoDelaySec, 0.6f);
+  Key(3007, VK_END);
+  EXPECT_EQ(engine_.Values().flangerDepth, 50);
+  Key(3010, VK_HOME);
+  EXPECT_FLOAT_EQ(engine_.Values().pitchOctaves, -0.7f);
+  Key(3017, VK_HOME);
+  EXPECT_EQ(engine_.Values().modGainDb, -100);
+  Click(FindDescendant(page_, 3084));  // echo defaults
+  EXPECT_FLOAT_EQ(engine_.Values().echoLevel, 0.5f);
+  EXPECT_EQ(Position(3005), 5);
+  Click(FindDescendant(page_, 3087));  // amplitude-modulation defaults
+  EXPECT_EQ(engine_.Values().modGainDb, -10);
+  EXPECT_FLOAT_EQ(engine_.Values().pitchOctaves, -0.7f) << "other groups keep theirs";
+  page.DestroyWindow();
+}
+
+TEST_F(PageWindowTest, DynamicsSlidersSwitchAndDefaults) {
+  CDynamicsPage page(engine_);
+  Open(page, IDD_FX_DYNAMICS_PAGE);
+  EXPECT_EQ(Position(3014), 20);
+  EXPECT_EQ(Position(3034), 33);
+  Key(3014, VK_HOME);
+  EXPECT_EQ(engine_.Values().compThresholdDb, -1);
+  Key(3034, VK_END);
+  EXPECT_EQ(engine_.Values().distortionThreshold, 30000);
+  Click(FindDescendant(page_, 3069));
+  EXPECT_EQ(engine_.Values().overdriveLowPassOn, 1);
+  Click(FindDescendant(page_, 3087));  // overdrive defaults switch the low-pass off
+  EXPECT_EQ(engine_.Values().overdriveLowPassOn, 0);
+  EXPECT_EQ(SendMessageA(FindDescendant(page_, 3069), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  Click(FindDescendant(page_, 3085));
+  EXPECT_EQ(engine_.Values().compThresholdDb, -20);
+  EXPECT_EQ(Position(3014), 20);
+  page.DestroyWindow();
+}
+
+TEST_F(PageWindowTest, WahBassPositionsAreKeptAcrossAnInitialisation) {
+  CWahBassPage page(engine_);
+  Open(page, IDD_FX_WAHBASS_PAGE);
+  const int defaults[8] = {25, 30, 70, 30, 200, 12, 20, 25};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Position(3068 + i), defaults[i]) << 3068 + i;
+  Key(3073, VK_END);
+  EXPECT_EQ(engine_.Values().bassGainDb, 36);
+  engine_.Init(48000, 1, 0);
+  EXPECT_EQ(engine_.Values().bassGainDb, 36) << "an initialisation keeps the page's positions";
+  Click(FindDescendant(page_, 3083));
+  EXPECT_EQ(engine_.Values().bassGainDb, 12);
+  EXPECT_EQ(Position(3073), 12);
+  page.DestroyWindow();
 }
 
 }  // namespace
