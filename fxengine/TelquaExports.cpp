@@ -3,8 +3,9 @@
 // library's own resources.
 #include "fxengine/FxEngine.h"
 #include "fxwindow/TelquaModule.h"
+#include "fxwindow/TelquaSkinProfile.h"
 #include "platform/base/Types.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ FxEngine& Engine() {
 ORV_EXPORT void vemomix_begin() {
   TELQUA_ENTRY();
   // The library's own copy of the skin kit: its frames and controls take the library's looks.
-  SetSkinHost(SkinHost::Telqua);
-  ResetSkinSettings(SkinHost::Telqua);
+  SetSkinProfile(TelquaSkinProfile());
+  ResetSkinSettings();
   Engine().Begin(TelquaLibraryFolder());
 }
 ORV_EXPORT void vemomix_close() {

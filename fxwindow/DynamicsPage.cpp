@@ -1,7 +1,7 @@
 #include "fxwindow/DynamicsPage.h"
 
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "fxwindow/PresetNameDlg.h"
 #include "platform/base/Trace.h"
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "fxwindow/FxAboutDlg.h"
 
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 const char kFxAboutWebAddress[] = "https://kuvesta.example/";
 const char kFxAboutMailAddress[] = "mailto:support@kuvesta.example";

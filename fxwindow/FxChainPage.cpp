@@ -6,8 +6,8 @@
 
 #include "fxwindow/FxWindowGlobals.h"
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 

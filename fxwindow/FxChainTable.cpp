@@ -1,7 +1,7 @@
 #include "fxwindow/FxChainTable.h"
 
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinColor.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "fxengine/FxSettingsCheck.h"
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 BEGIN_MESSAGE_MAP(CFxParamPage, CFxDialog)
 ON_WM_SHOWWINDOW()

@@ -1,6 +1,6 @@
 #include "fxwindow/FxSkinPalette.h"
 
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinColor.h"
 
 FxSkinPalette FxSkinPaletteFor(COLORREF skin) {
   FxSkinPalette p{};

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 

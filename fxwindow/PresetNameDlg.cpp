@@ -4,8 +4,8 @@
 
 #include "fxwindow/PresetNames.h"
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinSettings.h"
 
 BEGIN_MESSAGE_MAP(CPresetNameDlg, CFxDialog)
 ON_BN_CLICKED(IDC_NAME_OK, OnConfirm)

@@ -8,8 +8,8 @@
 #include "platform/base/Trace.h"
 #include "resources/Telqua/TelquaIds.h"
 #include "shell/util/IniFile.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 

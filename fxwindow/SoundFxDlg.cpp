@@ -4,7 +4,7 @@
 #include "fxwindow/FxWindowGlobals.h"
 #include "platform/base/Trace.h"
 #include "resources/Telqua/TelquaIds.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 

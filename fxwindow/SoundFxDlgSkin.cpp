@@ -1,7 +1,7 @@
 // The colouring pass that follows a new skin colour from the skin settings dialog.
 #include "fxwindow/FxWindowGlobals.h"
 #include "fxwindow/SoundFxDlg.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 void CSoundFxDlg::ApplySkinColours() {
   const COLORREF skin = g_crSkinColor;

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "fxengine/FxEngine.h"
+#include "fxwindow/TelquaSkinProfile.h"
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "platform/gdi/ImageFile.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace inprocess {
 
@@ -32,8 +33,8 @@ class InProcessTest : public ::testing::Test {
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SetProgramFolderUtf8(ORV_BIN_DIR);
-    SetSkinHost(SkinHost::Telqua);
-    ResetSkinSettings(SkinHost::Telqua);
+    SetSkinProfile(TelquaSkinProfile());
+    ResetSkinSettings();
   }
   void SetUp() override {
     engine_.Begin(std::string(ORV_BIN_DIR));
