@@ -156,6 +156,42 @@ TEST_F(EqPageTest, ChoosingRockSetsItsGainsAndSliders) {
   EXPECT_EQ(Position(BandSlider(7)), 12);
 }
 
+// vemomix_set moves the page: band mode and its button, the preset list, sliders, pre-gain, second pass.
+TEST_F(EqPageTest, ASettingsRecordShowsOnThePage) {
+  OpenPage();
+  FxSettingsRecord r = Get();
+  r.eqPreset.bandCount = 15;
+  for (int b = 0; b < 15; ++b) r.eqPreset.gainDb[b] = b - 7;
+  r.eqPreGainPos = 20;
+  r.eqSecondPass = 1;
+  lib().set(r);
+  EXPECT_TRUE(Checked(Eq(IDC_EQ_BANDS15)));
+  EXPECT_FALSE(Checked(Eq(IDC_EQ_BANDS10)));
+  EXPECT_EQ(PresetCount(), 1);
+  EXPECT_TRUE(IsWindowVisible(BandSlider(14)));
+  EXPECT_EQ(Position(BandSlider(0)), 33);   // -7 dB
+  EXPECT_EQ(Position(BandSlider(14)), 16);  // +7 dB
+  EXPECT_EQ(Position(Eq(IDC_EQ_PREGAIN)), 20);
+  EXPECT_TRUE(Checked(Eq(IDC_EQ_SECOND_PASS)));
+}
+
+// The WaWa, bass and vibrato values exist before any page window and survive an initialisation.
+TEST_F(EqPageTest, WahBassValuesHaveTheirDefaultsFromTheStart) {
+  lib().close();
+  lib().begin();
+  Reopen();
+  FxSettingsRecord r = Get();
+  const int expected[8] = {25, 30, 70, 30, 200, 12, 20, 25};
+  const int got[8] = {r.wahFreq, r.wahOffset, r.wahDepth, r.wahFeedback, r.bassFreqHz, r.bassGainDb,
+                      r.vibratoFreq, r.vibratoDepth};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(got[i], expected[i]) << i;
+  lib().init(44100, 2, 0);
+  r.bassGainDb = 30;
+  lib().set(r);
+  lib().init(22050, 1, 0);
+  EXPECT_EQ(Get().bassGainDb, 30);
+}
+
 std::vector<char> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
