@@ -31,7 +31,10 @@ CDynamicsPage::CDynamicsPage(FxEngine& engine)
       m_defaults({3085, 3086, 3087, 3088, 3089}),
       m_fields({3113, 3114, 3115, 3116, 3118, 3119, 3120, 3121, 3122, 3123, 3125,
                 3126, 3128, 3129, 3130, 3131, 3132, 3134, 3135, 3136, 3137, 3138}),
-      m_titles({3004, 3006, 3008, 3010, 3012}) {}
+      m_titles({3004, 3006, 3008, 3010, 3012}) {
+  SetControls({m_defaults.begin(), m_defaults.end()}, {m_fields.begin(), m_fields.end()},
+              {m_titles.begin(), m_titles.end()});
+}
 
 CDynamicsPage::~CDynamicsPage() = default;
 
@@ -45,9 +48,6 @@ void CDynamicsPage::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDynamicsPage::OnInitDialog() {
   CFxParamPage::OnInitDialog();
-  for (CSkinButton& b : m_defaults) SetUpDefaultButton(b);
-  for (CSkinLabel& l : m_fields) FxSetLabelFore(l, g_crSkinColor);
-  for (CSkinLabel& t : m_titles) SetUpTitle(t);
   m_lowPass.AssignIcons(IDI_FX_SWITCH_IN, IDI_FX_SWITCH_OUT);
   m_lowPass.ShadeStateColor(CSkinButton::kBackHover, 30);
   m_lowPass.SetTipText("低通滤波有效");
@@ -70,10 +70,4 @@ void CDynamicsPage::OnLowPassSwitch() {
 void CDynamicsPage::OnDefaults(UINT id) {
   for (const FxDefaultsButton& b : kDefaults)
     if (b.id == static_cast<int>(id)) RestoreDefaults(b);
-}
-
-void CDynamicsPage::ApplySkin(const FxSkinPalette& p) {
-  for (CSkinButton& b : m_defaults) FxSetButtonSkin(b, p.skin);
-  for (CSkinLabel& l : m_fields) FxSetLabelFore(l, p.skin);
-  for (CSkinLabel& l : m_titles) l.SetFillColor(p.skin);
 }

@@ -10,8 +10,6 @@ class CDynamicsPage : public CFxParamPage {
   explicit CDynamicsPage(FxEngine& engine);
   ~CDynamicsPage() override;
 
-  void ApplySkin(const FxSkinPalette& palette);
-
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;

@@ -44,7 +44,23 @@ BOOL CFxParamPage::OnInitDialog() {
     s.SetChannelColor(row.channel);
     s.m_bNoChannelLines = 1;
   }
+  for (CSkinButton& b : defaults_) SetUpDefaultButton(b);
+  for (CSkinLabel& l : fields_) FxSetLabelFore(l, g_crSkinColor);
+  for (CSkinLabel& t : titles_) SetUpTitle(t);
   return TRUE;
+}
+
+void CFxParamPage::SetControls(std::span<CSkinButton> defaults, std::span<CSkinLabel> fields,
+                               std::span<CSkinLabel> titles) {
+  defaults_ = defaults;
+  fields_ = fields;
+  titles_ = titles;
+}
+
+void CFxParamPage::ApplySkin(const FxSkinPalette& p) {
+  for (CSkinButton& b : defaults_) FxSetButtonSkin(b, p.skin);
+  for (CSkinLabel& l : fields_) FxSetLabelFore(l, p.skin);
+  for (CSkinLabel& l : titles_) l.SetFillColor(p.skin);
 }
 
 void CFxParamPage::SetUpDefaultButton(CSkinButton& button) {

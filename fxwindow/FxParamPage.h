@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "fxengine/FxEngine.h"
 #include "fxwindow/FxDialog.h"
+#include "fxwindow/FxPageControls.h"
 #include "fxwindow/FxSkinPalette.h"
 #include "fxwindow/FxSliderTable.h"
 #include "skin/controls/SkinButton.h"
@@ -27,6 +29,8 @@ class CFxParamPage : public CFxDialog {
 
   // Every slider to the position the engine's value gives.
   void ShowEngineValues();
+  // The skin colour on the default buttons' text, the field labels and the title fills.
+  void ApplySkin(const FxSkinPalette& palette);
 
  protected:
   BOOL OnInitDialog() override;
@@ -39,8 +43,8 @@ class CFxParamPage : public CFxDialog {
   virtual void ShowOwnValues(const FxSettingsRecord&) {}
   void Apply(const FxSliderRow& row);
   void RestoreDefaults(const FxDefaultsButton& button);
-  void SetUpDefaultButton(CSkinButton& button);
-  void SetUpTitle(CSkinLabel& title);
+  // The page's default buttons, field labels and titles, which the base sets up and colours.
+  void SetControls(std::span<CSkinButton> defaults, std::span<CSkinLabel> fields, std::span<CSkinLabel> titles);
   CSkinSlider* Slider(int id);
   FxFormat Format() const { return FxFormat{engine_.workingRate(), engine_.channels()}; }
 
@@ -48,6 +52,12 @@ class CFxParamPage : public CFxDialog {
   FxSliderTable table_;
 
  private:
+  void SetUpDefaultButton(CSkinButton& button);
+  void SetUpTitle(CSkinLabel& title);
+
   UINT background_;
   std::unique_ptr<CSkinSlider[]> sliders_;
+  std::span<CSkinButton> defaults_;
+  std::span<CSkinLabel> fields_;
+  std::span<CSkinLabel> titles_;
 };

@@ -37,7 +37,10 @@ CModulationPage::CModulationPage(FxEngine& engine)
       m_defaults({3086, 3087, 3082, 3083, 3085, 3084}),
       m_fields({3089, 3090, 3092, 3091, 3093, 3097, 3095, 3096, 3044, 3046, 3048, 3050, 3052, 3064,
                 3066, 3098, 3099, 3100, 3102, 3103, 3104, 3105, 3106, 3108, 3109, 3110, 3111}),
-      m_titles({3112, 3113, 3114, 3115, 3116, 3117}) {}
+      m_titles({3112, 3113, 3114, 3115, 3116, 3117}) {
+  SetControls({m_defaults.begin(), m_defaults.end()}, {m_fields.begin(), m_fields.end()},
+              {m_titles.begin(), m_titles.end()});
+}
 
 CModulationPage::~CModulationPage() = default;
 
@@ -51,9 +54,6 @@ void CModulationPage::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CModulationPage::OnInitDialog() {
   CFxParamPage::OnInitDialog();
-  for (CSkinButton& b : m_defaults) SetUpDefaultButton(b);
-  for (CSkinLabel& l : m_fields) FxSetLabelFore(l, g_crSkinColor);
-  for (CSkinLabel& t : m_titles) SetUpTitle(t);
   m_wave.m_nTextEffect = 1;
   m_wave.m_nGradientStyle = 21;
   m_wave.m_crSelection = 0xFF69FF;
@@ -91,9 +91,7 @@ void CModulationPage::OnDefaults(UINT id) {
 }
 
 void CModulationPage::ApplySkin(const FxSkinPalette& p) {
+  CFxParamPage::ApplySkin(p);
   m_crBkGradient = p.modulationBack;
-  for (CSkinButton& b : m_defaults) FxSetButtonSkin(b, p.skin);
   m_wave.SetNextBkColor(p.skin);
-  for (CSkinLabel& l : m_fields) FxSetLabelFore(l, p.skin);
-  for (CSkinLabel& l : m_titles) l.SetFillColor(p.skin);
 }

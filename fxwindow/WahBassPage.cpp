@@ -22,7 +22,10 @@ CWahBassPage::CWahBassPage(FxEngine& engine)
     : CFxParamPage(IDD_FX_WAHBASS_PAGE, engine, WahBassSliders(), IDB_FX_LABEL),
       m_defaults({3082, 3083, 3084}),
       m_fields({3140, 3141, 3142, 3143, 3145, 3146, 3148, 3149}),
-      m_titles({3004, 3046, 3008}) {}
+      m_titles({3004, 3046, 3008}) {
+  SetControls({m_defaults.begin(), m_defaults.end()}, {m_fields.begin(), m_fields.end()},
+              {m_titles.begin(), m_titles.end()});
+}
 
 CWahBassPage::~CWahBassPage() = default;
 
@@ -35,19 +38,10 @@ void CWahBassPage::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CWahBassPage::OnInitDialog() {
   CFxParamPage::OnInitDialog();
-  for (CSkinButton& b : m_defaults) SetUpDefaultButton(b);
-  for (CSkinLabel& l : m_fields) FxSetLabelFore(l, g_crSkinColor);
-  for (CSkinLabel& t : m_titles) SetUpTitle(t);
   return TRUE;
 }
 
 void CWahBassPage::OnDefaults(UINT id) {
   for (const FxDefaultsButton& b : kDefaults)
     if (b.id == static_cast<int>(id)) RestoreDefaults(b);
-}
-
-void CWahBassPage::ApplySkin(const FxSkinPalette& p) {
-  for (CSkinButton& b : m_defaults) FxSetButtonSkin(b, p.skin);
-  for (CSkinLabel& l : m_fields) FxSetLabelFore(l, p.skin);
-  for (CSkinLabel& l : m_titles) l.SetFillColor(p.skin);
 }

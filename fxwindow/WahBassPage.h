@@ -11,8 +11,6 @@ class CWahBassPage : public CFxParamPage {
   explicit CWahBassPage(FxEngine& engine);
   ~CWahBassPage() override;
 
-  void ApplySkin(const FxSkinPalette& palette);
-
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
