@@ -101,6 +101,8 @@ CString CUpdateDlg::GetText() const {
 }
 
 void CUpdateDlg::Offer(const char* archiveUrl, const char* archiveSha256, int currentVersion, int latestVersion) {
+  // A later announcement does not change the archive that is being fetched or waits to be installed.
+  if (m_bDownloadStarted) return;
   SetWindowText("Ardento软件升级");
   ShowWindow(SW_SHOW);
   std::snprintf(m_szArchiveUrl, sizeof m_szArchiveUrl, "%s", archiveUrl);

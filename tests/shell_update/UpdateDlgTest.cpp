@@ -73,6 +73,8 @@ TEST_F(UpdateDlgTest, OneDownloadHoweverOftenUpgradeIsPressed) {
   for (int i = 0; i < 3; ++i) ClickOn(Item(IDC_UPDATE_UPGRADE)->m_hWnd);
   EXPECT_EQ(m_threadsStarted, 1);
   EXPECT_TRUE(m_dlg.IsDownloadStarted());
+  // An announcement that comes meanwhile changes neither the archive nor the digest it must have.
+  m_dlg.Offer(server.Url("/other.rar").c_str(), Sha256Of("other").c_str(), 8, 10);
   release = true;
   ASSERT_TRUE(PumpUntil([&] { return m_closes > 0; })) << Text();
   WaitForDownloads();
