@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/base/Types.h"
+#include "shell/app/BusyState.h"
 #include "shell/online/CatalogueRecords.h"
 
 constexpr int kPathBufferSize = 512;
@@ -18,7 +19,7 @@ struct ArtistFetchEntry {
 };
 
 extern HWND g_hMainWnd;
-extern std::atomic<BYTE> g_bBusy;
+extern BusyState g_bBusy;
 extern char g_szKeyDataDir[kPathBufferSize];
 extern char g_szOutputDir[kPathBufferSize];
 extern char g_szDataBaseUrl[kPathBufferSize];
@@ -60,6 +61,7 @@ extern COLORREF g_crThemeFace;
 extern COLORREF g_crThemeShade;
 extern COLORREF g_crThemeText;
 extern std::atomic<BYTE> g_bSpeechPaused;
+// Defined with the library binding, which resets them.
 extern std::atomic<BYTE> g_bOutputEffectsOn;
 extern std::atomic<BYTE> g_bVoiceAdjustShown;
 

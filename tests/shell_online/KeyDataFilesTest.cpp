@@ -104,8 +104,9 @@ TEST(KeyDataFiles, DownKeyRecordsLandAtTheirOffsets) {
   EXPECT_STREQ(out[0].clip, "c.mp3key");
   EXPECT_STREQ(out[0].users[1], "Ann");
   EXPECT_STREQ(out[1].text, "");
-  EXPECT_STREQ(out[1].clip, "");  // refused name
-  EXPECT_STREQ(out[2].clip, "");
+  // Clip names keep their bytes; the check comes where a path or an address is made of one.
+  EXPECT_STREQ(out[1].clip, "../x");
+  EXPECT_STREQ(out[2].clip, "/etc/passwd");
 
   // Cut short: the whole file is refused.
   std::vector<KeyPhraseRecord> cut;
@@ -141,17 +142,25 @@ std::string DownAdRecord(std::int32_t adId, const std::string& text, const std::
   return out + text + name;
 }
 
-TEST(KeyDataFiles, DownAdRecordsLandAtTheirOffsetsAndHostileNamesAreLeftOut) {
+TEST(KeyDataFiles, DownAdRecordsLandAtTheirOffsetsAndHostileNamesAreEmptied) {
   std::string file;
-  Put32(file, 4);
+  Put32(file, 5);
   file += DownAdRecord(1000, "text", "a.tpl");
   file += DownAdRecord(2000, "x", "../x");
   file += DownAdRecord(3000, "x", "a\\..\\b");
   file += DownAdRecord(4000, "", "b.tpl");
+  file += DownAdRecord(5000, "y", "");
   std::vector<AdCatalogueRecord> out;
   std::int32_t announced = 0;
   ASSERT_TRUE(ParseDownAd(Bytes(file), file.size(), out, announced));
-  ASSERT_EQ(out.size(), 2u);
+  // Every record keeps its place; an unsafe or empty template name becomes empty.
+  ASSERT_EQ(out.size(), 5u);
+  const std::pair<std::int32_t, const char*> kept[] = {
+      {1000, "a.tpl"}, {2000, ""}, {3000, ""}, {4000, "b.tpl"}, {5000, ""}};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].ad_id, kept[i].first) << i;
+    EXPECT_STREQ(out[i].name, kept[i].second) << i;
+  }
   const AdCatalogueRecord& a = out[0];
   EXPECT_EQ(a.ad_id, 1000);
   EXPECT_EQ(a.activeid, 1004);
@@ -161,7 +170,7 @@ TEST(KeyDataFiles, DownAdRecordsLandAtTheirOffsetsAndHostileNamesAreLeftOut) {
   const std::size_t moved[][2] = {{36, 1568}, {44, 1576}, {68, 1600}, {76, 1608}, {88, 1620}, {100, 1632}};
   for (const auto& m : moved) EXPECT_EQ(At32(a, m[1]), 1000 + static_cast<std::int32_t>(m[0] / 4)) << m[1];
   EXPECT_STREQ(a.name, "a.tpl");
-  EXPECT_EQ(out[1].ad_id, 4000);
+  EXPECT_EQ(out[2].text_len, 1);
 }
 
 TEST(KeyDataFiles, DownDictEntries) {
