@@ -104,11 +104,12 @@ class AdVoiceComposition {
   void ApplyEvent(const CompositionEvent& e, bool& rebuild);
   bool ReadClipInto(int s, int r, const KeyPhraseRecord& record, const std::string& path);
   bool CanRun() const;
-  void StartJob(std::unique_ptr<FetchJob> job);
+  bool StartJob(std::unique_ptr<FetchJob> job);
   void StartFetchClipThread(const ClipFetchRequest& request);
   void StartFetchClipsThread();
-  void StartFetchChosenClipThread(int s, int r);
-  void StartFetchInsertedClipThread(int r, int p, int kind);
+  // False when no download starts (the clip's name makes no file name).
+  bool StartFetchChosenClipThread(int s, int r);
+  bool StartFetchInsertedClipThread(int r, int p, int kind);
   int StartRun(bool generate, const std::string& outputPath);
   void EndRun();
 

@@ -39,8 +39,7 @@ AdVoiceComposition::EditResult AdVoiceComposition::ReplaceSegmentClip(int s, int
   if (s < 0 || s >= list_.Count() || !RecordCopy(r, &record)) return EditResult::kNothing;
   const std::string path = ClipFilePath(record.clip);
   if (ReadClipInto(s, r, record, path)) return EditResult::kDone;
-  StartFetchChosenClipThread(s, r);
-  return EditResult::kFetching;
+  return StartFetchChosenClipThread(s, r) ? EditResult::kFetching : EditResult::kNothing;
 }
 
 void AdVoiceComposition::LoadSegmentClip(int r, int s, int kind) {
@@ -87,8 +86,7 @@ AdVoiceComposition::EditResult AdVoiceComposition::InsertKeyPhrase(int r, int p,
   if (InsertSegmentClip(r, p, kind)) return EditResult::kDone;
   KeyPhraseRecord record{};
   if (p < 0 || p > list_.Count() || !RecordCopy(r, &record)) return EditResult::kNothing;
-  StartFetchInsertedClipThread(r, p, kind);
-  return EditResult::kFetching;
+  return StartFetchInsertedClipThread(r, p, kind) ? EditResult::kFetching : EditResult::kNothing;
 }
 
 AdVoiceComposition::EditResult AdVoiceComposition::DeleteSegment(int p) {

@@ -74,13 +74,13 @@ struct AdVoiceComposition::FetchJob {
   }
 };
 
-void AdVoiceComposition::StartJob(std::unique_ptr<FetchJob> job) {
+bool AdVoiceComposition::StartJob(std::unique_ptr<FetchJob> job) {
   ++jobs_;
   FetchJob* raw = job.release();
-  if (AfxBeginThread(raw->proc, raw, THREAD_PRIORITY_NORMAL) == nullptr) {
-    delete raw;
-    --jobs_;
-  }
+  if (AfxBeginThread(raw->proc, raw, THREAD_PRIORITY_NORMAL) != nullptr) return true;
+  delete raw;
+  --jobs_;
+  return false;
 }
 
 void AdVoiceComposition::StartFetchClipThread(const ClipFetchRequest& request) {
@@ -139,9 +139,9 @@ UINT AdVoiceComposition::FetchClipsThread(LPVOID parameter) {
   return 0;
 }
 
-void AdVoiceComposition::StartFetchChosenClipThread(int s, int r) {
+bool AdVoiceComposition::StartFetchChosenClipThread(int s, int r) {
   KeyPhraseRecord record{};
-  if (!RecordCopy(r, &record)) return;
+  if (!RecordCopy(r, &record)) return false;
   auto job = std::make_unique<FetchJob>(events_, &FetchChosenClipThread);
   job->record = r;
   job->segment = s;
@@ -151,9 +151,9 @@ void AdVoiceComposition::StartFetchChosenClipThread(int s, int r) {
   job->expected = record.mp3len;
   if (job->path.empty()) {
     if (port_ != nullptr) port_->ShowStatus(FormatStatus(kUnusableName, record.clip));
-    return;
+    return false;
   }
-  StartJob(std::move(job));
+  return StartJob(std::move(job));
 }
 
 UINT AdVoiceComposition::FetchChosenClipThread(LPVOID parameter) {
@@ -168,9 +168,9 @@ UINT AdVoiceComposition::FetchChosenClipThread(LPVOID parameter) {
   return 0;
 }
 
-void AdVoiceComposition::StartFetchInsertedClipThread(int r, int p, int kind) {
+bool AdVoiceComposition::StartFetchInsertedClipThread(int r, int p, int kind) {
   KeyPhraseRecord record{};
-  if (!RecordCopy(r, &record)) return;
+  if (!RecordCopy(r, &record)) return false;
   auto job = std::make_unique<FetchJob>(events_, &FetchInsertedClipThread);
   job->record = r;
   job->segment = p;
@@ -181,9 +181,9 @@ void AdVoiceComposition::StartFetchInsertedClipThread(int r, int p, int kind) {
   job->expected = record.mp3len;
   if (job->path.empty()) {
     if (port_ != nullptr) port_->ShowStatus(FormatStatus(kUnusableName, record.clip));
-    return;
+    return false;
   }
-  StartJob(std::move(job));
+  return StartJob(std::move(job));
 }
 
 UINT AdVoiceComposition::FetchInsertedClipThread(LPVOID parameter) {
