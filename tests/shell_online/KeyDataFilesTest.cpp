@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -284,6 +285,20 @@ TEST(AtomicFileWriter, TargetIsOldOrWholeNeverHalf) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
   EXPECT_EQ(files, 1);  // no temporary left behind
   EXPECT_FALSE(WriteWholeFile(dir.File("no/such/folder/x"), "x", 1));
+}
+
+TEST(AtomicFileWriter, FilesGetTheUsualPermissions) {
+  ScratchFolder dir;
+  const mode_t old = umask(0);
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    umask(mask);
+    const std::string target = dir.File("clip.mp3key");
+    ASSERT_TRUE(WriteWholeFile(target, "x", 1));
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  }
+  umask(old);
 }
 
 }  // namespace
