@@ -143,7 +143,7 @@ UINT AdVoiceComposition::GenerateThread(LPVOID parameter) {
     events.Status(FormatStatus(kStart, track.text.c_str()));
     const long halfSecond = static_cast<long>(settings.sampleRate) * settings.channels;
     encoder.Reserve(std::max(static_cast<long>(job->pcmBytes) * 7 / 10,
-                             static_cast<long>(track.seconds + 3) * settings.sampleRate / 2));
+                             (static_cast<long>(track.seconds) + 3) * settings.sampleRate / 2));
     encoder.EncodeSilence(halfSecond);
     BlockDecoder decoder({settings.sampleRate, settings.channels});
     std::vector<std::uint8_t> pcm;

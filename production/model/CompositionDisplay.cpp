@@ -1,5 +1,7 @@
 #include "production/model/CompositionDisplay.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "shell/online/KeyDataFiles.h"
@@ -16,14 +18,16 @@ std::string Label(const char* text) {
 }
 
 // Appends blocks [first, end) of a segment with PCM offsets counted from the first one plus base;
-// returns the PCM span they add.
-int JoinBlocks(const CompositionSegment& s, int first, int end, int spanEnd, int base, BlockTables& track) {
+// returns the PCM span they add. Offsets come from files: the sums are wide, and tables that make
+// no sense give offsets that make none either, but no overflow.
+std::int64_t JoinBlocks(const CompositionSegment& s, int first, int end, int spanEnd, std::int64_t base,
+                        BlockTables& track) {
   const BlockTables& b = s.blocks;
-  const std::int32_t origin = b.pcmOffsets[static_cast<std::size_t>(first)];
+  const std::int64_t origin = b.pcmOffsets[static_cast<std::size_t>(first)];
   for (int i = first; i < end; ++i) {
     const auto at = static_cast<std::size_t>(i);
     track.srcOffsets.push_back(b.srcOffsets[at]);
-    track.pcmOffsets.push_back(b.pcmOffsets[at] - origin + base);
+    track.pcmOffsets.push_back(static_cast<std::int32_t>(b.pcmOffsets[at] - origin + base));
     track.left.push_back(b.left[at]);
     track.right.push_back(b.right[at]);
   }
@@ -62,7 +66,8 @@ CompositionDisplay CompositionDisplay::Build(const SegmentList& list) {
   d.track.left.reserve(room);
   d.track.right.reserve(room);
 
-  int base = 0;
+  std::int64_t base = 0;
+  std::int64_t fixedBytes = 0;
   for (int i = 0; i < list.Count(); ++i) {
     const CompositionSegment& s = list[i];
     const int n = s.blockCount;
@@ -73,11 +78,12 @@ CompositionDisplay CompositionDisplay::Build(const SegmentList& list) {
       base += JoinBlocks(s, s.firstBlock, s.endBlock, s.endBlock, base, d.track);
       continue;
     }
-    const int span = JoinBlocks(s, 0, n, n - 1, base, d.track);
+    const std::int64_t span = JoinBlocks(s, 0, n, n - 1, base, d.track);
     base += span;
-    if (!clip) d.pcmBytes += span;
+    if (!clip) fixedBytes += span;
   }
   d.count = d.track.Count();
+  d.pcmBytes = static_cast<int>(std::clamp<std::int64_t>(fixedBytes, 0, INT32_MAX));
 
   int block = 0;
   int position = 0;

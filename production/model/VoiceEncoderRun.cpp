@@ -45,7 +45,8 @@ bool VoiceEncoderRun::Start() {
 }
 
 void VoiceEncoderRun::Reserve(long bytes) {
-  if (bytes > 0) output_.reserve(static_cast<std::size_t>(bytes));
+  // A first guess only (the output grows as needed), from lengths that a file gives.
+  if (bytes > 0) output_.reserve(static_cast<std::size_t>(std::min(bytes, kMaxReserve)));
 }
 
 void VoiceEncoderRun::Keep(int result) {

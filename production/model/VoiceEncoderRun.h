@@ -43,6 +43,7 @@ class VoiceEncoderRun {
   static constexpr int kMaxSamplesPerCall = 1 << 20;
   static constexpr int kMaxOutputBytes = 1 << 24;
   static constexpr int kMaxDrainCalls = 64;
+  static constexpr long kMaxReserve = 32L << 20;
 
  private:
   // Encodes the input block's first `samples` values; false when the encoder failed.

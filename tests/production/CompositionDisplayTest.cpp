@@ -70,6 +70,18 @@ TEST(CompositionDisplay, TracksJoinBlocksWithContinuousPcm) {
   EXPECT_EQ(d.runs[3].text, "missing");
 }
 
+TEST(CompositionDisplay, TablesFromADamagedFileGiveNoOverflow) {
+  SegmentList list;
+  CompositionSegment wild = Segment("a", kFixedPart, -1, 2, 0, 0, 1);
+  wild.blocks.pcmOffsets = {-2000000000, 2000000000};  // a span of four billion bytes
+  list.Append(std::move(wild));
+  list.Append(Segment("b", kFixedPart, -1, 2, 0, 1000, 2));
+  const CompositionDisplay d = CompositionDisplay::Build(list);
+  EXPECT_EQ(d.count, 4);
+  EXPECT_EQ(d.pcmBytes, INT32_MAX);
+  EXPECT_EQ(d.track.pcmOffsets[0], 0);
+}
+
 TEST(CompositionDisplay, ColoursFollowKindAndListPosition) {
   SegmentList list;
   list.Append(Segment("f", kFixedPart, -1, 1, 0, 1, 1));
