@@ -46,6 +46,10 @@ void AdVoiceComposition::ProcessEvents() {
 
 void AdVoiceComposition::ApplyEvent(const CompositionEvent& e, bool& rebuild) {
   using Kind = CompositionEvent::Kind;
+  const bool stored = e.kind == Kind::kSlotClipStored || e.kind == Kind::kChosenClipStored ||
+                      e.kind == Kind::kInsertedClipStored || e.kind == Kind::kSegmentClipStored ||
+                      e.kind == Kind::kFetchesEnded;
+  if (stored && e.epoch != epoch_) return;
   switch (e.kind) {
     case Kind::kStatus:
       if (port_ != nullptr) port_->ShowStatus(e.text);

@@ -47,9 +47,10 @@ class AdVoiceComposition {
   LoadResult LoadAdVoiceTemplate(int index);
   // Displays rebuilt and every segment's missing clip fetched.
   void StartComposition();
-  // The track and every segment emptied.
+  // The track and every segment emptied; a run is stopped and what running downloads store is
+  // not applied any more.
   void ResetComposition();
-  // Giving up: every segment's audio is freed (the count stays).
+  // Giving up: a run is stopped and every segment's audio is freed (the count stays).
   void GiveUp();
 
   // Editing (refused while a job runs).
@@ -126,6 +127,7 @@ class AdVoiceComposition {
   CompositionDisplay display_;
   CompositionTrack track_;
   int jobs_ = 0;
+  int epoch_ = 0;
   bool runActive_ = false;
   // Segments whose clip the template loader is fetching.
   std::set<int> slotFetches_;

@@ -97,4 +97,7 @@ AdVoiceComposition::EditResult AdVoiceComposition::DeleteSegment(int p) {
   return EditResult::kDone;
 }
 
-void AdVoiceComposition::GiveUp() { list_.ReleaseAllAudio(); }
+void AdVoiceComposition::GiveUp() {
+  Stop();
+  list_.ReleaseAllAudio();
+}

@@ -31,6 +31,7 @@ struct AdVoiceComposition::FetchJob {
   std::shared_ptr<CompositionEvents> events;
   AFX_THREADPROC proc;
   BusyJob busy{g_bBusy};
+  int epoch = 0;
   int record = -1;
   int segment = -1;
   int kind = 0;
@@ -68,6 +69,13 @@ struct AdVoiceComposition::FetchJob {
     return false;
   }
 
+  // Hands a stored clip (or the end of the downloads) to the window thread.
+  void Stored(CompositionEvent::Kind kind, int a, int b = 0, int c = 0) {
+    CompositionEvent event(kind, a, b, c);
+    event.epoch = epoch;
+    events->Post(std::move(event));
+  }
+
   void End() {
     busy.Release();
     events->JobEnded();
@@ -75,6 +83,7 @@ struct AdVoiceComposition::FetchJob {
 };
 
 bool AdVoiceComposition::StartJob(std::unique_ptr<FetchJob> job) {
+  job->epoch = epoch_;
   ++jobs_;
   FetchJob* raw = job.release();
   if (AfxBeginThread(raw->proc, raw, THREAD_PRIORITY_NORMAL) != nullptr) return true;
@@ -103,7 +112,7 @@ UINT AdVoiceComposition::FetchClipThread(LPVOID parameter) {
   const ClipDownload download = ClipDownload::Fetch(job->address);
   // The loader's downloads fail silently: the slot keeps its text without audio.
   if (download.Judge(job->expected, false) == ClipReplyVerdict::kAccepted && download.Store(job->path))
-    job->events->Post(CompositionEvent(CompositionEvent::Kind::kSlotClipStored, job->record, job->segment, job->kind));
+    job->Stored(CompositionEvent::Kind::kSlotClipStored, job->record, job->segment, job->kind);
   job->End();
   return 0;
 }
@@ -130,11 +139,11 @@ UINT AdVoiceComposition::FetchClipsThread(LPVOID parameter) {
     const ClipDownload download = ClipDownload::Fetch(t.address);
     const ClipReplyVerdict verdict = download.Judge(kSegmentFetchMinimum, false);
     if (!job->Take(download, verdict, t.text, t.expected, t.path)) continue;
-    job->events->Post(CompositionEvent(CompositionEvent::Kind::kSegmentClipStored, t.segment));
+    job->Stored(CompositionEvent::Kind::kSegmentClipStored, t.segment);
     job->events->Status(FormatStatus(kFetchDone, t.text.c_str()));
     ++loaded;
   }
-  job->events->Post(CompositionEvent(CompositionEvent::Kind::kFetchesEnded, loaded));
+  job->Stored(CompositionEvent::Kind::kFetchesEnded, loaded);
   job->End();
   return 0;
 }
@@ -161,7 +170,7 @@ UINT AdVoiceComposition::FetchChosenClipThread(LPVOID parameter) {
   job->events->Status(FormatStatus(kFetchChosen, job->label.c_str()));
   const ClipDownload download = ClipDownload::Fetch(job->address);
   if (job->Take(download, download.Judge(job->expected, true), job->label, job->expected, job->path)) {
-    job->events->Post(CompositionEvent(CompositionEvent::Kind::kChosenClipStored, job->segment, job->record));
+    job->Stored(CompositionEvent::Kind::kChosenClipStored, job->segment, job->record);
     job->events->Status(FormatStatus(kFetchDone, job->label.c_str()));
   }
   job->End();
@@ -192,7 +201,7 @@ UINT AdVoiceComposition::FetchInsertedClipThread(LPVOID parameter) {
   const ClipDownload download = ClipDownload::Fetch(job->address);
   if (job->Take(download, download.Judge(job->expected, true), job->label, job->expected, job->path)) {
     job->events->Status(FormatStatus(kFetchDone, job->label.c_str()));
-    job->events->Post(CompositionEvent(CompositionEvent::Kind::kInsertedClipStored, job->record, job->segment, job->kind));
+    job->Stored(CompositionEvent::Kind::kInsertedClipStored, job->record, job->segment, job->kind);
   }
   job->End();
   return 0;

@@ -78,6 +78,8 @@ AdVoiceComposition::LoadResult AdVoiceComposition::LoadAdVoiceTemplate(int index
 }
 
 void AdVoiceComposition::ResetComposition() {
+  Stop();
+  ++epoch_;
   list_.Clear();
   display_ = CompositionDisplay{};
   slotFetches_.clear();

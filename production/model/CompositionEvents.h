@@ -33,6 +33,9 @@ struct CompositionEvent {
   int b = 0;
   int c = 0;
   std::string text;
+  // The composition's reset count when the job started: what a download stored for a
+  // composition that has since been reset or reloaded is not applied.
+  int epoch = 0;
 };
 
 class CompositionEvents {

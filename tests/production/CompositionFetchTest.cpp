@@ -182,6 +182,14 @@ TEST_F(CompositionFetch, InsertedClipsAreFetchedFirstAndAFailureLeavesTheListAsI
   // Now that the clip is there, it goes in at once.
   EXPECT_EQ(composition.InsertKeyPhrase(2, 0, kPhrase), AdVoiceComposition::EditResult::kDone);
   EXPECT_EQ(composition.Display().statusText, "NEWaaaaKEY1bbbbPHR1ccccNEW");
+
+  // A clip that arrives after the composition was emptied goes nowhere.
+  std::filesystem::remove(dir.File("clip_11_202.mp3key"));
+  EXPECT_EQ(composition.InsertKeyPhrase(2, 0, kPhrase), AdVoiceComposition::EditResult::kFetching);
+  composition.ResetComposition();
+  ASSERT_TRUE(port.PumpUntilIdle(composition));
+  EXPECT_TRUE(Exists(dir.File("clip_11_202.mp3key")));
+  EXPECT_EQ(composition.Segments().Count(), 0);
 }
 
 TEST_F(CompositionFetch, SegmentClipsWithoutAudioAreFetchedAgain) {
