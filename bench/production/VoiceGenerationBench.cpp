@@ -63,14 +63,7 @@ struct Composition {
     g_nCbrKbps = 128;
     // A template of tones changing every half second, with three slots of 2 seconds each.
     TestMp3 voice = EncodeTone(330, kTemplateSeconds, 22050, 1);
-    TemplateSpec spec;
-    spec.header.record.artist_id = 11;
-    spec.header.record.sample = 22050;
-    spec.header.record.ch = 1;
-    spec.header.record.mp3time = static_cast<int>(kTemplateSeconds);
-    spec.header.record.mp3mode = 3;
-    spec.blocks = voice.blocks;
-    spec.mp3 = voice.data;
+    TemplateSpec spec = VoiceTemplate(voice.blocks, voice.data, {}, static_cast<int>(kTemplateSeconds));
     const int perSecond = 22050 / 576;
     std::string text;
     std::vector<KeyPhraseRecord> records;

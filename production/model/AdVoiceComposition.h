@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "platform/base/WinThread.h"
 #include "production/model/BlockPlayer.h"
 #include "production/model/CompositionDisplay.h"
 #include "production/model/CompositionEvents.h"
@@ -106,6 +107,9 @@ class AdVoiceComposition {
   bool ReadClipInto(int s, int r, const KeyPhraseRecord& record, const std::string& path);
   bool CanRun() const;
   bool StartJob(std::unique_ptr<FetchJob> job);
+  // The download of record r's clip for a segment; null when the record is gone or its clip's name
+  // makes no file name (told in the status line when tellUnusable).
+  std::unique_ptr<FetchJob> RecordClipJob(AFX_THREADPROC proc, int r, int segment, int kind, bool tellUnusable);
   void StartFetchClipThread(const ClipFetchRequest& request);
   void StartFetchClipsThread();
   // False when no download starts (the clip's name makes no file name).

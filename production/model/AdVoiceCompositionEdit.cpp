@@ -12,6 +12,18 @@ bool ReadClip(const std::string& path, BlockTables* tables) {
   return !path.empty() && KeyPhraseClipFile::ReadTables(path.c_str(), tables) == KeyPhraseClipFile::Status::kOk;
 }
 
+// A key word or phrase taken into a segment from its record and clip file.
+void TakeClip(CompositionSegment& segment, const KeyPhraseRecord& record, const std::string& path,
+              BlockTables&& tables, int kind, int audioSource, int r) {
+  segment.TakeAudio(std::move(tables));
+  segment.FillFromRecord(record, path.c_str());
+  segment.kind = kind;
+  segment.category = record.category;
+  segment.slotValue = record.carried24;
+  segment.audioSource = audioSource;
+  segment.recordIndex = r;
+}
+
 }  // namespace
 
 SegmentLimitResult AdVoiceComposition::CheckSegmentLimits(int recordIndex) const {
@@ -48,14 +60,7 @@ void AdVoiceComposition::LoadSegmentClip(int r, int s, int kind) {
   const std::string path = ClipFilePath(record.clip);
   BlockTables tables;
   if (!ReadClip(path, &tables)) return;
-  CompositionSegment& segment = list_[s];
-  segment.TakeAudio(std::move(tables));
-  segment.FillFromRecord(record, path.c_str());
-  segment.kind = kind;
-  segment.category = record.category;
-  segment.slotValue = record.carried24;
-  segment.audioSource = s;
-  segment.recordIndex = r;
+  TakeClip(list_[s], record, path, std::move(tables), kind, s, r);
 }
 
 bool AdVoiceComposition::InsertSegmentClip(int r, int p, int kind) {
@@ -65,15 +70,9 @@ bool AdVoiceComposition::InsertSegmentClip(int r, int p, int kind) {
   BlockTables tables;
   if (!ReadClip(path, &tables) || !list_.OpenEntry(p)) return false;
   CompositionSegment& segment = list_[p];
-  segment.TakeAudio(std::move(tables));
-  segment.FillFromRecord(record, path.c_str());
-  segment.kind = kind;
-  segment.category = record.category;
-  segment.slotValue = record.carried24;
-  segment.audioSource = p;
+  TakeClip(segment, record, path, std::move(tables), kind, p, r);
   segment.firstBlock = record.begin;
   segment.endBlock = record.end;
-  segment.recordIndex = r;
   list_.CountOpenedEntry();
   list_.RenumberSlots();
   RebuildDisplay();

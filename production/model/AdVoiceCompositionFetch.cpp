@@ -69,6 +69,13 @@ struct AdVoiceComposition::FetchJob {
     return false;
   }
 
+  // The download of a record's clip (a chosen or an inserted one): true when it is stored.
+  bool FetchRecordClip(std::string startText) {
+    events->Status(std::move(startText));
+    const ClipDownload download = ClipDownload::Fetch(address);
+    return Take(download, download.Judge(expected, true), label, expected, path);
+  }
+
   // Hands a stored clip (or the end of the downloads) to the window thread.
   void Stored(CompositionEvent::Kind kind, int a, int b = 0, int c = 0) {
     CompositionEvent event(kind, a, b, c);
@@ -92,17 +99,27 @@ bool AdVoiceComposition::StartJob(std::unique_ptr<FetchJob> job) {
   return false;
 }
 
-void AdVoiceComposition::StartFetchClipThread(const ClipFetchRequest& request) {
+std::unique_ptr<AdVoiceComposition::FetchJob> AdVoiceComposition::RecordClipJob(AFX_THREADPROC proc, int r,
+                                                                              int segment, int kind,
+                                                                              bool tellUnusable) {
   KeyPhraseRecord record{};
-  if (!RecordCopy(request.recordIndex, &record)) return;
-  auto job = std::make_unique<FetchJob>(events_, &FetchClipThread);
-  job->record = request.recordIndex;
-  job->segment = request.segmentIndex;
-  job->kind = request.kind;
+  if (!RecordCopy(r, &record)) return nullptr;
+  auto job = std::make_unique<FetchJob>(events_, proc);
+  job->record = r;
+  job->segment = segment;
+  job->kind = kind;
+  job->label = record.clip;
   job->address = ClipAddress(record.clip);
   job->path = ClipFilePath(record.clip);
   job->expected = record.mp3len;
-  if (job->path.empty()) return;
+  if (!job->path.empty()) return job;
+  if (tellUnusable && port_ != nullptr) port_->ShowStatus(FormatStatus(kUnusableName, record.clip));
+  return nullptr;
+}
+
+void AdVoiceComposition::StartFetchClipThread(const ClipFetchRequest& request) {
+  auto job = RecordClipJob(&FetchClipThread, request.recordIndex, request.segmentIndex, request.kind, false);
+  if (!job) return;
   slotFetches_.insert(request.segmentIndex);
   StartJob(std::move(job));
 }
@@ -149,27 +166,13 @@ UINT AdVoiceComposition::FetchClipsThread(LPVOID parameter) {
 }
 
 bool AdVoiceComposition::StartFetchChosenClipThread(int s, int r) {
-  KeyPhraseRecord record{};
-  if (!RecordCopy(r, &record)) return false;
-  auto job = std::make_unique<FetchJob>(events_, &FetchChosenClipThread);
-  job->record = r;
-  job->segment = s;
-  job->label = record.clip;
-  job->address = ClipAddress(record.clip);
-  job->path = ClipFilePath(record.clip);
-  job->expected = record.mp3len;
-  if (job->path.empty()) {
-    if (port_ != nullptr) port_->ShowStatus(FormatStatus(kUnusableName, record.clip));
-    return false;
-  }
-  return StartJob(std::move(job));
+  auto job = RecordClipJob(&FetchChosenClipThread, r, s, 0, true);
+  return job != nullptr && StartJob(std::move(job));
 }
 
 UINT AdVoiceComposition::FetchChosenClipThread(LPVOID parameter) {
   std::unique_ptr<FetchJob> job(static_cast<FetchJob*>(parameter));
-  job->events->Status(FormatStatus(kFetchChosen, job->label.c_str()));
-  const ClipDownload download = ClipDownload::Fetch(job->address);
-  if (job->Take(download, download.Judge(job->expected, true), job->label, job->expected, job->path)) {
+  if (job->FetchRecordClip(FormatStatus(kFetchChosen, job->label.c_str()))) {
     job->Stored(CompositionEvent::Kind::kChosenClipStored, job->segment, job->record);
     job->events->Status(FormatStatus(kFetchDone, job->label.c_str()));
   }
@@ -178,28 +181,13 @@ UINT AdVoiceComposition::FetchChosenClipThread(LPVOID parameter) {
 }
 
 bool AdVoiceComposition::StartFetchInsertedClipThread(int r, int p, int kind) {
-  KeyPhraseRecord record{};
-  if (!RecordCopy(r, &record)) return false;
-  auto job = std::make_unique<FetchJob>(events_, &FetchInsertedClipThread);
-  job->record = r;
-  job->segment = p;
-  job->kind = kind;
-  job->label = record.clip;
-  job->address = ClipAddress(record.clip);
-  job->path = ClipFilePath(record.clip);
-  job->expected = record.mp3len;
-  if (job->path.empty()) {
-    if (port_ != nullptr) port_->ShowStatus(FormatStatus(kUnusableName, record.clip));
-    return false;
-  }
-  return StartJob(std::move(job));
+  auto job = RecordClipJob(&FetchInsertedClipThread, r, p, kind, true);
+  return job != nullptr && StartJob(std::move(job));
 }
 
 UINT AdVoiceComposition::FetchInsertedClipThread(LPVOID parameter) {
   std::unique_ptr<FetchJob> job(static_cast<FetchJob*>(parameter));
-  job->events->Status(FormatStatus(kFetchInserted, job->label.c_str()));
-  const ClipDownload download = ClipDownload::Fetch(job->address);
-  if (job->Take(download, download.Judge(job->expected, true), job->label, job->expected, job->path)) {
+  if (job->FetchRecordClip(FormatStatus(kFetchInserted, job->label.c_str()))) {
     job->events->Status(FormatStatus(kFetchDone, job->label.c_str()));
     job->Stored(CompositionEvent::Kind::kInsertedClipStored, job->record, job->segment, job->kind);
   }

@@ -37,15 +37,8 @@ class CompositionFetch : public ::testing::Test {
     ResetCatalogueState(dir.Path());
     std::snprintf(g_szClipBaseUrl, sizeof g_szClipBaseUrl, "%s", server->ClipBase().c_str());
     server->Reset();
-    TemplateSpec spec;
-    spec.header.record.artist_id = 11;
-    spec.header.record.sample = 22050;
-    spec.header.record.ch = 1;
-    spec.header.record.mp3mode = 3;
-    spec.blocks = MakeTables(10, 100, 1152);
-    spec.mp3.assign(1000, 0);
-    spec.slots = {Slot(2, 4, 2, 51, 4, 8, "KEY1"), Slot(6, 8, 3, 61, 12, 16, "PHR1")};
-    WriteFile(dir.File("t.tpl"), TemplateFileBytes(spec));
+    WriteFile(dir.File("t.tpl"), TemplateFileBytes(VoiceTemplate(MakeTables(10, 100, 1152), std::vector<std::uint8_t>(1000),
+                                                                 {Slot(2, 4, 2, 51, 4, 8, "KEY1"), Slot(6, 8, 3, 61, 12, 16, "PHR1")})));
     index = AddCatalogueRecord("t.tpl", "aaaaKEY1bbbbPHR1cccc");
   }
 

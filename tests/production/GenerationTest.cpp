@@ -104,16 +104,7 @@ class Generation : public ::testing::Test {
     // A second of 440 Hz with the key word's slot over its blocks 10..20; the clip is 880 Hz.
     voice = EncodeTone(440, 1.0, 22050, 1);
     clip = EncodeTone(880, 0.5, 22050, 1);
-    TemplateSpec spec;
-    spec.header.record.artist_id = 11;
-    spec.header.record.sample = 22050;
-    spec.header.record.ch = 1;
-    spec.header.record.mp3time = 1;
-    spec.header.record.mp3mode = 3;
-    spec.blocks = voice.blocks;
-    spec.mp3 = voice.data;
-    spec.slots = {Slot(10, 20, 2, 51, 2, 4, "KW")};
-    WriteFile(dir.File("t.tpl"), TemplateFileBytes(spec));
+    WriteFile(dir.File("t.tpl"), TemplateFileBytes(VoiceTemplate(voice.blocks, voice.data, {Slot(10, 20, 2, 51, 2, 4, "KW")})));
     WriteFile(dir.File("k.mp3key"), ClipFileBytes(clip.blocks, clip.data, nullptr));
     SetKeyPhraseRecords({Record(11, 2, 51, "KW", "k.mp3key", 0, clip.blocks.Count() - 1, 1)});
     const int index = AddCatalogueRecord("t.tpl", "abKWcd");

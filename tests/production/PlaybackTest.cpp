@@ -75,16 +75,8 @@ class Playback : public ::testing::Test {
   }
 
   void WriteTemplate(int blocks, std::vector<TemplateSlotRecord> slots, const std::string& text) {
-    TemplateSpec spec;
-    spec.header.record.artist_id = 11;
-    spec.header.record.sample = 22050;
-    spec.header.record.ch = 1;
-    spec.header.record.mp3time = 3;
-    spec.header.record.mp3mode = 3;
-    spec.blocks = MakeTables(blocks, 100, 1152);
-    spec.mp3 = TaggedData(blocks, 100, 0);
-    spec.slots = std::move(slots);
-    WriteFile(dir.File("t.tpl"), TemplateFileBytes(spec));
+    WriteFile(dir.File("t.tpl"),
+              TemplateFileBytes(VoiceTemplate(MakeTables(blocks, 100, 1152), TaggedData(blocks, 100, 0), std::move(slots), 3)));
     g_nAdCatalogueCount = 0;
     index = AddCatalogueRecord("t.tpl", text);
   }

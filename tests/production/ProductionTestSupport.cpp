@@ -88,6 +88,21 @@ BlockTables MakeTables(int n, int srcStep, int pcmStep) {
   return t;
 }
 
+TemplateSpec VoiceTemplate(BlockTables blocks, std::vector<std::uint8_t> mp3, std::vector<TemplateSlotRecord> slots,
+                           int seconds) {
+  TemplateSpec spec;
+  AdCatalogueRecord& r = spec.header.record;
+  r.artist_id = 11;
+  r.sample = 22050;
+  r.ch = 1;
+  r.mp3time = seconds;
+  r.mp3mode = 3;
+  spec.blocks = std::move(blocks);
+  spec.mp3 = std::move(mp3);
+  spec.slots = std::move(slots);
+  return spec;
+}
+
 std::string TemplateFileBytes(TemplateSpec spec) {
   AdCatalogueRecord& r = spec.header.record;
   if (spec.setCounts) {

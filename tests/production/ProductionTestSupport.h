@@ -37,6 +37,9 @@ struct TemplateSpec {
   std::uint8_t key[4] = {0x5A, 0xC3, 0x19, 0xE7};
   bool setCounts = true;  // slot, aux and block counts and mp3len from the parts above
 };
+// A template of artist 11 at 22050 Hz mono (channel mode 3) with these blocks, data and slots.
+TemplateSpec VoiceTemplate(BlockTables blocks, std::vector<std::uint8_t> mp3, std::vector<TemplateSlotRecord> slots,
+                           int seconds = 1);
 std::string TemplateFileBytes(TemplateSpec spec);
 // key null: the plain form.
 std::string ClipFileBytes(const BlockTables& blocks, const std::vector<std::uint8_t>& mp3, const std::uint8_t* key);

@@ -34,15 +34,7 @@ TEST(StreamPlayer, PlaysTheCompositionInTheTracksFormat) {
   // 16000 Hz stereo.
   const TestMp3 voice = EncodeTone(440, 1.0, 22050, 1);
   const TestMp3 clip = EncodeTone(1320, 0.5, 16000, 2);
-  TemplateSpec spec;
-  spec.header.record.artist_id = 11;
-  spec.header.record.sample = 22050;
-  spec.header.record.ch = 1;
-  spec.header.record.mp3mode = 3;
-  spec.blocks = voice.blocks;
-  spec.mp3 = voice.data;
-  spec.slots = {Slot(10, 20, 2, 51, 2, 4, "KW")};
-  WriteFile(dir.File("t.tpl"), TemplateFileBytes(spec));
+  WriteFile(dir.File("t.tpl"), TemplateFileBytes(VoiceTemplate(voice.blocks, voice.data, {Slot(10, 20, 2, 51, 2, 4, "KW")})));
   WriteFile(dir.File("k.mp3key"), ClipFileBytes(clip.blocks, clip.data, nullptr));
   SetKeyPhraseRecords({Record(11, 2, 51, "KW", "k.mp3key", 0, clip.blocks.Count() - 1, 1)});
   FakePort port;
