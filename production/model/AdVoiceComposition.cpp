@@ -12,8 +12,7 @@
 AdVoiceComposition::AdVoiceComposition(CompositionPort* port)
     : port_(port),
       events_(std::make_shared<CompositionEvents>(port)),
-      playerFactory_([] { return std::make_unique<StreamBlockPlayer>(); }),
-      encoder_(g_Quorbel) {}
+      playerFactory_([] { return std::make_unique<StreamBlockPlayer>(); }) {}
 
 AdVoiceComposition::~AdVoiceComposition() { events_->Detach(); }
 

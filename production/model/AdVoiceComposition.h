@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -136,5 +137,7 @@ class AdVoiceComposition {
   // Segments whose clip the template loader is fetching.
   std::set<int> slotFetches_;
   PlayerFactory playerFactory_;
-  QuorbelApi encoder_;
+  // The encoder a test or benchmark puts in place of the bound library, which is taken as it is
+  // bound when a generation starts.
+  std::optional<QuorbelApi> encoder_;
 };

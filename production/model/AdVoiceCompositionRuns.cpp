@@ -82,7 +82,7 @@ int AdVoiceComposition::StartRun(bool generate, const std::string& outputPath) {
   job->pcmOffsets = display_.track.pcmOffsets;
   job->pcmBytes = display_.pcmBytes;
   if (generate) {
-    job->encoder = encoder_;
+    job->encoder = encoder_.value_or(g_Quorbel);
     job->settings = VoiceEncoderSettings::Current();
     job->outputPath = outputPath;
   } else {
