@@ -65,14 +65,16 @@ class AdVoiceComposition {
   // clip is not there.
   EditResult InsertKeyPhrase(int r, int p, int kind);
   // Fills a new entry at p from record r's clip file; false (the list unchanged) when the file
-  // holds no audio.
+  // holds no audio. InsertKeyPhrase and the download of an inserted clip use it.
   bool InsertSegmentClip(int r, int p, int kind);
   // The template loader's slot s takes record r's clip, fetched for it.
   void LoadSegmentClip(int r, int s, int kind);
   EditResult DeleteSegment(int p);
   void RebuildDisplay();
 
-  // The run of the page: playback or generation. Each returns -1 when it does not start.
+  // The run of the page: playback or generation. Each returns -1 when it does not start: another
+  // job runs, nothing is composed, the template file is gone (told in the status line) or the
+  // template's channel mode is negative.
   int Play();
   int Generate(const std::string& outputPath);
   bool Running() const { return runActive_; }
@@ -117,7 +119,6 @@ class AdVoiceComposition {
   bool StartFetchChosenClipThread(int s, int r);
   bool StartFetchInsertedClipThread(int r, int p, int kind);
   int StartRun(bool generate, const std::string& outputPath);
-  void EndRun();
 
   static UINT FetchClipThread(LPVOID job);
   static UINT FetchClipsThread(LPVOID job);
