@@ -8,6 +8,9 @@
 // Worker procedure (start with AfxBeginThread); returns 0. A run that starts while another
 // is still going returns at once.
 UINT DictDownloadThread(LPVOID parameter);
+// The program is closing: a running synchronisation ends after its current step, its transfers
+// are broken off, and no new one starts.
+void StopDictDownload();
 
 // Fetches "downdict.dat", "downkey.dat" or "downad.dat" into the key-data folder; above 0
 // when accepted (for "downad.dat": the catalogue records after conversion).

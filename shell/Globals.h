@@ -11,6 +11,7 @@
 
 constexpr int kPathBufferSize = 512;
 constexpr int kStatusTextSize = 1024;
+constexpr int kAdTextSize = 2048;
 
 struct ArtistFetchEntry {
   std::int32_t artistId;
@@ -60,8 +61,13 @@ extern COLORREF g_crThemeFace;
 extern COLORREF g_crThemeShade;
 extern COLORREF g_crThemeText;
 extern std::atomic<BYTE> g_bSpeechPaused;
+// Defined with the library binding, which resets them.
 extern std::atomic<BYTE> g_bOutputEffectsOn;
 extern std::atomic<BYTE> g_bVoiceAdjustShown;
+
+// The voice MP3 the advertisement voice dialog hands to the main window, and its text.
+extern char g_szProducedAdPath[kPathBufferSize];
+extern char g_szProducedAdText[kAdTextSize];
 
 // Audio of the loaded advertisement template.
 extern BYTE* g_pTemplateAudio;

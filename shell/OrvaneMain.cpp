@@ -1,9 +1,14 @@
 // Entry point of Orvane.
-#include <cstdio>
+#include "platform/afx/Afx.h"
+#include "shell/application/OrvaneApp.h"
+#include "shell/application/SignalClose.h"
 
-#include "platform/Platform.h"
+namespace {
+COrvaneApp theApp;
+}
 
-int main() {
-  std::fputs("Orvane: the main window is not available in this build yet.\n", stderr);
-  return 0;
+int main(int argc, char** argv) {
+  // Before any thread starts, so that every thread inherits the blocked signals.
+  StartSignalWatcher();
+  return AfxWinMain(argc, argv);
 }

@@ -1,0 +1,3 @@
+#include "shell/application/UpdateWindowPort.h"
+
+std::unique_ptr<IUpdateWindow> CreateUpdateWindow() { return nullptr; }
