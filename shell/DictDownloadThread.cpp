@@ -132,7 +132,12 @@ void SetSyncPauseMs(DWORD ms) { g_pauseMs = ms; }
 
 void StopDictDownload() {
   g_stopping = true;
-  InternetAbortTransfers();
+  InternetAbortTransfers(true);
+}
+
+void ResumeDictDownload() {
+  InternetAbortTransfers(false);
+  g_stopping = false;
 }
 
 std::string DataBaseUrl() {

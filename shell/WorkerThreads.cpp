@@ -10,11 +10,11 @@ struct WorkerThreads::Job {
   WorkerThreads* owner;
   AFX_THREADPROC proc;
   LPVOID parameter;
-  std::function<void()> stop;
+  WorkerStop stop;
   Job* next = nullptr;
 };
 
-CWinThread* WorkerThreads::Start(AFX_THREADPROC proc, LPVOID parameter, int priority, std::function<void()> stop) {
+CWinThread* WorkerThreads::Start(AFX_THREADPROC proc, LPVOID parameter, int priority, WorkerStop stop) {
   auto* job = new Job{this, proc, parameter, std::move(stop)};
   {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -53,21 +53,26 @@ int WorkerThreads::Running() const {
 }
 
 void WorkerThreads::StopAndJoin() {
-  std::vector<std::function<void()>> stops;
+  std::vector<WorkerStop> stops;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    for (Job* job = m_jobs; job; job = job->next) {
-      if (job->stop) stops.push_back(job->stop);
+    for (Job* job = m_jobs; job; job = job->next) stops.push_back(job->stop);
+  }
+  for (const WorkerStop& s : stops) {
+    if (s.stop) s.stop();
+  }
+  {
+    std::unique_lock<std::mutex> lock(m_lock);
+    while (m_running > 0) {
+      lock.unlock();
+      MSG msg;
+      PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      lock.lock();
+      m_changed.wait_for(lock, std::chrono::milliseconds(10));
     }
   }
-  for (const auto& stop : stops) stop();
-  std::unique_lock<std::mutex> lock(m_lock);
-  while (m_running > 0) {
-    lock.unlock();
-    MSG msg;
-    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-    lock.lock();
-    m_changed.wait_for(lock, std::chrono::milliseconds(10));
+  for (const WorkerStop& s : stops) {
+    if (s.resume) s.resume();
   }
 }
 
@@ -77,4 +82,7 @@ WorkerThreads& ProgramWorkers() {
   return *workers;
 }
 
-CWinThread* StartDictDownload() { return ProgramWorkers().Start(DictDownloadThread, nullptr, THREAD_PRIORITY_NORMAL, StopDictDownload); }
+CWinThread* StartDictDownload() {
+  return ProgramWorkers().Start(DictDownloadThread, nullptr, THREAD_PRIORITY_NORMAL,
+                                WorkerStop{StopDictDownload, ResumeDictDownload});
+}

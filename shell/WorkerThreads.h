@@ -8,14 +8,20 @@
 
 #include "platform/base/Base.h"
 
+// How StopAndJoin makes a worker end soon, and undoes that once every worker has ended.
+struct WorkerStop {
+  std::function<void()> stop;
+  std::function<void()> resume;
+};
+
 class WorkerThreads {
  public:
-  // Starts proc(parameter) as AfxBeginThread does and keeps count of it until it returns. stop,
-  // when given, makes the worker end soon; it is called on the main thread by StopAndJoin.
+  // Starts proc(parameter) as AfxBeginThread does and keeps count of it until it returns.
   CWinThread* Start(AFX_THREADPROC proc, LPVOID parameter, int priority = THREAD_PRIORITY_NORMAL,
-                    std::function<void()> stop = {});
-  // Asks every running worker to stop, then waits until none runs. Messages other threads send
-  // to the calling thread are served meanwhile, so a worker waiting in SendMessage can finish.
+                    WorkerStop stop = {});
+  // Asks every running worker to stop, waits until none runs, then resumes what the stops held.
+  // Messages other threads send to the calling thread are served meanwhile, so a worker waiting
+  // in SendMessage can finish.
   void StopAndJoin();
   int Running() const;
 

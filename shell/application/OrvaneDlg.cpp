@@ -5,6 +5,7 @@
 #include "platform/shell/Shell.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/Globals.h"
+#include "shell/LibraryBinding.h"
 #include "shell/Notify.h"
 #include "shell/PrivateNotify.h"
 #include "shell/application/AboutDlg.h"
@@ -32,9 +33,12 @@ BEGIN_MESSAGE_MAP(COrvaneDlg, CSkinDialog)
   ON_MESSAGE(WM_PRIVATE_NOTIFY, OnPrivateNotify)
 END_MESSAGE_MAP()
 
-COrvaneDlg::COrvaneDlg(CWnd* parent, std::span<const MainPageSlot> pages, LocalClock clock)
-    : CSkinDialog(IDD, parent), m_pageSlots(pages), m_namer(std::move(clock)) {
-  for (const MainPageSlot& slot : m_pageSlots) m_pages[static_cast<int>(slot.role)] = slot.make();
+COrvaneDlg::COrvaneDlg(CWnd* parent, MainWindowServices services)
+    : CSkinDialog(IDD, parent), m_services(std::move(services)), m_namer(m_services.clock) {
+  if (!m_services.soundOutputs) m_services.soundOutputs = [] { return waveOutGetNumDevs(); };
+  if (!m_services.directXVersion) m_services.directXVersion = ReadDirectXVersion;
+  if (!m_services.loadLibraries) m_services.loadLibraries = LoadRunTimeLibraries;
+  for (const MainPageSlot& slot : m_services.pages) m_pages[static_cast<int>(slot.role)] = slot.make();
   m_converter = std::make_unique<Cvemopcmchange>();
   m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,12 +36,20 @@ struct Announcement {
   std::string clipBaseUrl;
 };
 
+// What the main window takes from its surroundings; tests replace parts of it.
+struct MainWindowServices {
+  std::span<const MainPageSlot> pages = MainWindowPages();
+  LocalClock clock = CurrentLocalTime;
+  std::function<UINT()> soundOutputs;                             // default: the wave outputs
+  std::function<std::optional<std::string>()> directXVersion;     // default: the registry's
+  std::function<int()> loadLibraries;                             // default: LoadRunTimeLibraries
+};
+
 class COrvaneDlg : public CSkinDialog {
  public:
   static constexpr UINT IDD = 102;
 
-  explicit COrvaneDlg(CWnd* parent = nullptr, std::span<const MainPageSlot> pages = MainWindowPages(),
-                      LocalClock clock = CurrentLocalTime);
+  explicit COrvaneDlg(CWnd* parent = nullptr, MainWindowServices services = {});
   ~COrvaneDlg() override;
 
   void ApplyAnnouncement(const Announcement& announcement);
@@ -121,7 +131,7 @@ class COrvaneDlg : public CSkinDialog {
 
   CSkinFrame m_frame;
   std::array<std::unique_ptr<CPageBase>, kPageRoleCount> m_pages;
-  std::span<const MainPageSlot> m_pageSlots;
+  MainWindowServices m_services;
   std::unique_ptr<Cvemopcmchange> m_converter;
   CImageList m_tabImages;
   CLinkLabel m_lnkRecording;

@@ -77,7 +77,7 @@ BOOL COrvaneDlg::OnInitDialog() {
 // The sound output, the DirectX version and the three libraries; a failure has been told and
 // ends the dialog.
 bool COrvaneDlg::PassEnvironmentChecks() {
-  if (auto refusal = CheckSoundOutput(waveOutGetNumDevs())) {
+  if (auto refusal = CheckSoundOutput(m_services.soundOutputs())) {
     RefuseStartup(refusal->text.c_str(), refusal->title.c_str());
     return false;
   }
@@ -88,13 +88,13 @@ bool COrvaneDlg::PassEnvironmentChecks() {
   ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof m_font, &m_font);
   m_font.lfHeight = 12;
   std::snprintf(m_font.lfFaceName, sizeof m_font.lfFaceName, "%s", "宋体");
-  const auto version = ReadDirectXVersion();
+  const auto version = m_services.directXVersion();
   if (auto refusal = CheckDirectX(version ? version->c_str() : nullptr)) {
     RefuseStartup(refusal->text.c_str(), refusal->title.c_str());
     return false;
   }
   SelectColorScheme(0);
-  if (LoadRunTimeLibraries() < 0) {
+  if (m_services.loadLibraries() < 0) {
     EndDialog(IDOK);
     return false;
   }
@@ -177,7 +177,7 @@ void COrvaneDlg::CreateTabs() {
   m_tabs.m_crSelected = 0xCAA820;
   m_tabs.m_crNormal = ColorDarken(g_crThemeFace, 32);
   for (PageRole role : kMainTabOrder) {
-    for (const MainPageSlot& slot : m_pageSlots) {
+    for (const MainPageSlot& slot : m_services.pages) {
       if (slot.role == role && slot.tabText) {
         m_tabs.AppendPage(slot.tabText, Page(role), slot.templateId, slot.tabImage, nullptr, nullptr);
       }

@@ -7,6 +7,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/WindowImage.h"
 #include "shell/Globals.h"
+#include "shell/LibraryBinding.h"
 #include "shell/Settings.h"
 #include "skin/controls/SkinHost.h"
 #include "skin/windows/SkinSettings.h"
@@ -59,12 +60,12 @@ void MainWindowTest::Setting(const std::string& key, const std::string& value) {
   m_settings.emplace_back(Gb(key.c_str()), Gb(value.c_str()));
 }
 
-COrvaneDlg& MainWindowTest::Start(std::span<const MainPageSlot> pages, LocalClock clock) {
+COrvaneDlg& MainWindowTest::Start(MainWindowServices services) {
   const std::string ini = File(kSettingsFile);
   for (const auto& [key, value] : m_settings) {
     WritePrivateProfileStringA(kSettingsSection, key.c_str(), value.c_str(), ini.c_str());
   }
-  m_dlg = std::make_unique<COrvaneDlg>(nullptr, pages, std::move(clock));
+  m_dlg = std::make_unique<COrvaneDlg>(nullptr, std::move(services));
   EXPECT_TRUE(m_dlg->Create(COrvaneDlg::IDD, nullptr));
   if (m_dlg->IsStarted()) {
     m_dlg->ShowWindow(SW_SHOW);
@@ -78,6 +79,9 @@ void MainWindowTest::Stop() {
   m_dlg->Teardown();
   if (::IsWindow(m_dlg->m_hWnd)) m_dlg->DestroyWindow();
   m_dlg.reset();
+  // The program never closes its libraries; a test that starts again begins with fresh ones.
+  if (g_Telqua.close) g_Telqua.close();
+  if (g_Brevix.close) g_Brevix.close();
   Pump();
 }
 

@@ -39,7 +39,7 @@ class MainWindowTest : public ::testing::Test {
   // port that refuses connections unless given.
   void Setting(const std::string& key, const std::string& value);
   // Starts the main window modeless and shows it.
-  COrvaneDlg& Start(std::span<const MainPageSlot> pages = MainWindowPages(), LocalClock clock = CurrentLocalTime);
+  COrvaneDlg& Start(MainWindowServices services = {});
   // Ends the window as its close path does and destroys it.
   void Stop();
 
