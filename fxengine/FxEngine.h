@@ -11,15 +11,15 @@
 #include <mutex>
 #include <string>
 
-#include "fxengine/Compressor.h"
+#include "dsp/Compressor.h"
+#include "dsp/EqPresetTable.h"
+#include "dsp/IirEqualizer.h"
+#include "dsp/LevelDisplay.h"
+#include "dsp/Reverb.h"
 #include "fxengine/DynamicsEffects.h"
-#include "fxengine/EqPresetTable.h"
 #include "fxengine/FxSettingsRecord.h"
-#include "fxengine/IirEqualizer.h"
-#include "fxengine/LevelDisplay.h"
 #include "fxengine/ModulationEffects.h"
 #include "fxengine/PitchShifter.h"
-#include "fxengine/Reverb.h"
 #include "fxengine/WahBass.h"
 
 class FxWindowPort;

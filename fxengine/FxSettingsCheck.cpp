@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "fxengine/EqPresetTable.h"
+#include "dsp/EqPresetTable.h"
 
 namespace {
 

@@ -4,16 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#pragma pack(push, 1)
+#include "dsp/EqPresetRecord.h"
 
-// One equaliser preset, as stored in the preset files and embedded in the settings record.
-struct EqPresetRecord {
-  char name[64];
-  std::int32_t bandCount;
-  std::int32_t gainDb[31];
-  std::uint8_t builtIn;
-  std::uint8_t padding[3];
-};
+#pragma pack(push, 1)
 
 // Every setting of the sixteen effects; passed by value to vemomix_set.
 struct FxSettingsRecord {
@@ -116,11 +109,6 @@ struct FxSettingsRecord {
 };
 
 #pragma pack(pop)
-
-static_assert(sizeof(EqPresetRecord) == 196);
-static_assert(offsetof(EqPresetRecord, bandCount) == 64);
-static_assert(offsetof(EqPresetRecord, gainDb) == 68);
-static_assert(offsetof(EqPresetRecord, builtIn) == 192);
 
 static_assert(sizeof(FxSettingsRecord) == 509);
 static_assert(offsetof(FxSettingsRecord, eqPreset) == 4);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fxengine/FxBlocks.h"
+#include "dsp/FxBlocks.h"
 
 // Echo over a ring of past output samples: one tap after the delay at the given level and one after
 // twice the delay at half the level.

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "fxengine/FxBlocks.h"
+#include "dsp/FxBlocks.h"
 
 struct PitchSettings {
   float octaves = 0;  // -1..1

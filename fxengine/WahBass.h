@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "fxengine/FxBlocks.h"
+#include "dsp/FxBlocks.h"
 
 class Wah {
  public:

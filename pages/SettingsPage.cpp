@@ -5,12 +5,13 @@
 #include <string>
 
 #include "pages/SettingsPageLists.h"
+#include "platform/base/Trace.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/Globals.h"
-#include "shell/IniFile.h"
-#include "shell/Notify.h"
-#include "shell/PrivateNotify.h"
-#include "shell/Settings.h"
+#include "shell/app/Globals.h"
+#include "shell/util/IniFile.h"
+#include "shell/app/Notify.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/Settings.h"
 
 namespace {
 
@@ -246,7 +247,10 @@ void CSettingsPage::OnChooseOutputPath() {
   if (slash == std::string::npos) return;
   const std::string folder = chosen.substr(0, slash + 1);
   // The folder must fit the setting whole: a cut path would name another folder.
-  if (folder.size() >= sizeof g_szOutputDir) return;
+  if (folder.size() >= sizeof g_szOutputDir) {
+    ORV_TRACE_WARN("settings page", "output folder of %zu bytes does not fit the setting", folder.size());
+    return;
+  }
   std::memcpy(g_szOutputDir, folder.c_str(), folder.size() + 1);
   ShowOutputFolder();
   CIniFile().WriteString(kSettingsSection, "广告制作合成完成输出路径", kSettingsFile, g_szOutputDir);

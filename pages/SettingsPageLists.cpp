@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/Settings.h"
+#include "shell/app/Settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/base/Types.h"
 #include "skin/windows/SkinSettings.h"
-#include "voiceadjust/VoiceEngine.h"
+#include "voiceadjust/engine/VoiceEngine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "voiceadjust/VoiceEngine.h"
+#include "voiceadjust/engine/VoiceEngine.h"
 
 namespace {
 

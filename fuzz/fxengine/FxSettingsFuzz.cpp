@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fxengine/EqPresetTable.h"
+#include "dsp/EqPresetTable.h"
+#include "dsp/IirEqualizer.h"
 #include "fxengine/FxEngine.h"
-#include "fxengine/IirEqualizer.h"
 
 namespace {
 

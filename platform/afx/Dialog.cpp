@@ -1,6 +1,7 @@
 #include "platform/afx/Dialog.h"
 
 #include "platform/afx/Resources.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ HWND CDialog::CreateFromTemplate(HWND owner) {
   t_creating = this;
   HWND h = CreateDialogIndirectParamA(module, &hidden, owner, DlgProc, 0);
   t_creating = nullptr;
+  if (h == nullptr) {
+    ORV_TRACE_ERROR("dialog", "dialog %s not created", ResourceKey(m_lpszTemplateName).c_str());
+  }
   if (h != nullptr && (t->style & WS_VISIBLE)) ::ShowWindow(h, SW_SHOWNORMAL);
   return h;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/afx/Resources.h"
+#include "platform/base/Trace.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/User.h"
 
@@ -213,6 +214,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND 
                              nullptr, module, nullptr);
   t_pendingProc = nullptr;
   if (dlg == nullptr) {
+    ORV_TRACE_ERROR("dialog", "dialog window \"%s\" not created", t->caption.c_str());
     if (ownFont) DeleteObject(font);
     return nullptr;
   }
@@ -231,7 +233,10 @@ HWND CreateDialogIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND 
                              (item.style | WS_CHILD) & ~WS_POPUP, u.ToX(item.x), u.ToY(item.y),
                              u.ToX(item.cx), u.ToY(item.cy), dlg,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), module, nullptr);
-    if (c == nullptr) continue;
+    if (c == nullptr) {
+      ORV_TRACE_WARN("dialog", "control %d of class \"%s\" not created", item.id, item.className.c_str());
+      continue;
+    }
     SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     DialogState s;
     if (StateOf(dlg, s) && s.defId == 0 && (DlgCode(c, nullptr) & kDefPushButton))

@@ -10,6 +10,7 @@
 #include "platform/base/Module.h"
 #include "platform/base/Path.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/base/Trace.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/ImageFile.h"
 #include "platform/user/Menu.h"
@@ -72,9 +73,12 @@ const ResourceTable* Table(HINSTANCE module) {
   return FindLocked(module);
 }
 
-const std::string* FindPath(const std::map<std::string, std::string>& map, LPCSTR name) {
+// The file of a named image; a name the module lacks is traced, as its callers only see a null handle.
+const std::string* FindPath(const std::map<std::string, std::string>& map, LPCSTR name, const char* kind) {
   auto it = map.find(ResourceKey(name));
-  return it == map.end() ? nullptr : &it->second;
+  if (it != map.end()) return &it->second;
+  ORV_TRACE_WARN("resource", "no %s %s", kind, ResourceKey(name).c_str());
+  return nullptr;
 }
 
 bool Has(const ResourceTable& t, LPCSTR name, LPCSTR type) {
@@ -140,7 +144,10 @@ BOOL AfxRegisterModuleResources(HINSTANCE module, const char* moduleName) {
   if (module == nullptr || moduleName == nullptr || *moduleName == '\0') return FALSE;
   auto table = std::make_shared<ResourceTable>();
   std::string error;
-  if (!LoadResourceScript(ScriptPath(moduleName), *table, error)) return FALSE;
+  if (!LoadResourceScript(ScriptPath(moduleName), *table, error)) {
+    ORV_TRACE_ERROR("resource", "script of %s not loaded: %s", moduleName, error.c_str());
+    return FALSE;
+  }
   std::lock_guard<std::mutex> g(g_lock);
   RegisterLocked(module, std::move(table));
   return TRUE;
@@ -227,14 +234,14 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferMax) {
 
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
   const ResourceTable* t = Table(module);
-  const std::string* path = t == nullptr ? nullptr : FindPath(t->bitmaps, name);
+  const std::string* path = t == nullptr ? nullptr : FindPath(t->bitmaps, name, "bitmap");
   return path == nullptr ? nullptr : GdiLoadBitmapFile(path->c_str());
 }
 
 // Callers of LoadIcon never free what it returns, so each icon file is loaded once and shared.
 HICON LoadIconA(HINSTANCE module, LPCSTR name) {
   const ResourceTable* t = Table(module);
-  const std::string* path = t == nullptr ? nullptr : FindPath(t->icons, name);
+  const std::string* path = t == nullptr ? nullptr : FindPath(t->icons, name, "icon");
   if (path == nullptr) return nullptr;
   static std::mutex lock;
   static std::map<std::string, HICON> shared;
@@ -250,13 +257,13 @@ HICON LoadIconA(HINSTANCE module, LPCSTR name) {
 // An icon of its own, which the caller destroys.
 static HICON LoadOwnIcon(HINSTANCE module, LPCSTR name) {
   const ResourceTable* t = Table(module);
-  const std::string* path = t == nullptr ? nullptr : FindPath(t->icons, name);
+  const std::string* path = t == nullptr ? nullptr : FindPath(t->icons, name, "icon");
   return path == nullptr ? nullptr : GdiLoadIconFile(path->c_str());
 }
 
 HCURSOR AfxLoadModuleCursor(HINSTANCE module, LPCSTR name) {
   const ResourceTable* t = Table(module);
-  const std::string* path = t == nullptr ? nullptr : FindPath(t->cursors, name);
+  const std::string* path = t == nullptr ? nullptr : FindPath(t->cursors, name, "cursor");
   return path == nullptr ? nullptr : GdiLoadIconFile(path->c_str());
 }
 
@@ -277,14 +284,19 @@ const DialogTemplate* AfxFindDialogTemplate(HINSTANCE module, LPCSTR name) {
   const ResourceTable* t = Table(module);
   if (t == nullptr) return nullptr;
   auto it = t->dialogs.find(ResourceKey(name));
-  return it == t->dialogs.end() ? nullptr : &it->second;
+  if (it != t->dialogs.end()) return &it->second;
+  ORV_TRACE_ERROR("resource", "no dialog template %s", ResourceKey(name).c_str());
+  return nullptr;
 }
 
 HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
   const ResourceTable* t = Table(module);
   if (t == nullptr) return nullptr;
   auto it = t->menus.find(ResourceKey(name));
-  if (it == t->menus.end()) return nullptr;
+  if (it == t->menus.end()) {
+    ORV_TRACE_WARN("resource", "no menu %s", ResourceKey(name).c_str());
+    return nullptr;
+  }
   HMENU menu = CreateMenu();
   AppendItems(menu, it->second);
   return menu;

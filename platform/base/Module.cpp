@@ -11,6 +11,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Path.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ HMODULE LoadLibraryA(LPCSTR name) {
   }
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
+    const char* why = dlerror();
+    ORV_TRACE_ERROR("module", "%s not loaded: %s", name, why != nullptr ? NativeToPath(why).c_str() : "");
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
@@ -150,6 +153,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
   void* handle = module == ProgramHandle() ? RTLD_DEFAULT : static_cast<void*>(module);
   void* symbol = dlsym(handle, name);
   if (symbol == nullptr) {
+    ORV_TRACE_WARN("module", "no procedure %s", name);
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/ListMessages.h"
 #include "platform/Platform.h"
 #include "platform/afx/ListCtrl.h"
 #include "platform/afx/OleDateTime.h"
@@ -14,11 +15,6 @@
 #include "skin/controls/ListSortKey.h"
 #include "skin/controls/ListVScrollBar.h"
 #include "skin/controls/SkinHeaderCtrl.h"
-
-// Messages to the parent window.
-constexpr UINT WM_LIST_CHECKED = WM_APP + 10000;  // wParam item, lParam the mouse message
-constexpr UINT WM_LIST_SORTED = WM_APP + 10001;   // wParam column, lParam 1 ascending / 0 descending
-constexpr UINT WM_LIST_EDITED = WM_APP + 10002;   // wParam item, lParam subitem
 
 class CSkinListCtrl : public CListCtrl {
  public:

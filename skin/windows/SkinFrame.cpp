@@ -1,9 +1,9 @@
 #include "skin/windows/SkinFrame.h"
 
-#include "shell/PrivateNotify.h"
+#include "common/FxMessages.h"
+#include "common/PrivateNotify.h"
 #include "skin/controls/SkinHost.h"
 #include "skin/windows/BCMenu.h"
-#include "skin/windows/SkinCommands.h"
 
 using namespace skinframe;
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "fxengine/EqPresetTable.h"
-#include "fxengine/IirEqualizer.h"
+#include "dsp/EqPresetTable.h"
+#include "dsp/IirEqualizer.h"
 
 namespace {
 

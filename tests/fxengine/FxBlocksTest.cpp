@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "fxengine/FxBlocks.h"
+#include "dsp/FxBlocks.h"
+#include "dsp/LevelDisplay.h"
 #include "fxengine/FxEngine.h"
-#include "fxengine/LevelDisplay.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "shell/Globals.h"
-#include "shell/PrivateNotify.h"
-#include "shell/WorkerThreads.h"
-#include "shell/application/CloseRequest.h"
+#include "shell/app/Globals.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/WorkerThreads.h"
+#include "shell/app/CloseRequest.h"
 #include "skin/windows/SkinFrame.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_app/HubFixture.h"

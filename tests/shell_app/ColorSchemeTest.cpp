@@ -2,8 +2,8 @@
 // whose amount comes from the colour itself.
 #include <gtest/gtest.h>
 
-#include "shell/Globals.h"
-#include "shell/application/ColorScheme.h"
+#include "shell/app/Globals.h"
+#include "shell/app/ColorScheme.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "pages/PagePorts.h"
 #include "pages/PlaceholderPage.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/application/MainWindowPages.h"
+#include "shell/app/MainWindowPages.h"
 
 namespace apptest {
 

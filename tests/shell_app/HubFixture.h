@@ -1,8 +1,8 @@
 // The main window started with stand-in pages and a clock the test sets.
 #pragma once
 
-#include "shell/Globals.h"
-#include "shell/application/NoticeDlg.h"
+#include "shell/app/Globals.h"
+#include "shell/app/NoticeDlg.h"
 #include "tests/shell_app/FakePages.h"
 #include "tests/shell_app/MainWindowSupport.h"
 

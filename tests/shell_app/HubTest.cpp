@@ -4,10 +4,10 @@
 
 #include "platform/base/Path.h"
 
-#include "shell/Globals.h"
-#include "shell/PrivateNotify.h"
-#include "shell/application/AnalyseProgressDlg.h"
-#include "shell/application/NoticeDlg.h"
+#include "shell/app/Globals.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/AnalyseProgressDlg.h"
+#include "shell/app/NoticeDlg.h"
 #include "tests/shell_app/HubFixture.h"
 
 namespace apptest {

@@ -4,11 +4,11 @@
 
 #include "platform/display/WindowImage.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/Globals.h"
-#include "shell/PrivateNotify.h"
-#include "shell/application/AboutDlg.h"
-#include "shell/application/AnalyseProgressDlg.h"
-#include "shell/application/NoticeDlg.h"
+#include "shell/app/Globals.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/AboutDlg.h"
+#include "shell/app/AnalyseProgressDlg.h"
+#include "shell/app/NoticeDlg.h"
 #include "tests/shell_app/MainWindowSupport.h"
 
 namespace apptest {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/application/OrvaneDlg.h"
+#include "shell/app/OrvaneDlg.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace apptest {

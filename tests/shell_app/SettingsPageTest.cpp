@@ -12,10 +12,10 @@
 #include "platform/base/CodePage.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "skin/controls/ColorComboBox.h"
-#include "shell/Globals.h"
-#include "shell/IniFile.h"
-#include "shell/PrivateNotify.h"
-#include "shell/Settings.h"
+#include "shell/app/Globals.h"
+#include "shell/util/IniFile.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/Settings.h"
 #include "tests/shell_app/MainWindowSupport.h"
 
 namespace apptest {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/base/Path.h"
-#include "shell/Globals.h"
-#include "shell/PrivateNotify.h"
-#include "shell/Settings.h"
+#include "shell/app/Globals.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/Settings.h"
 #include "tests/shell_app/HubFixture.h"
 
 namespace apptest {

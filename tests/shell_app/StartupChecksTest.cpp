@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "shell/application/StartupChecks.h"
+#include "shell/app/StartupChecks.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "platform/Platform.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/Globals.h"
-#include "shell/IniFile.h"
-#include "shell/LibraryBinding.h"
-#include "shell/Settings.h"
+#include "shell/app/Globals.h"
+#include "shell/util/IniFile.h"
+#include "shell/app/LibraryBinding.h"
+#include "shell/app/Settings.h"
 #include "skin/windows/SkinSettings.h"
 #include "tests/shell_app/MainWindowSupport.h"
 

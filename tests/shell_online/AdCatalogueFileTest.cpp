@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/AdCatalogueFile.h"
-#include "shell/Globals.h"
+#include "shell/app/Globals.h"
+#include "shell/online/AdCatalogueFile.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "common/PrivateNotify.h"
 #include "platform/base/CodePage.h"
-#include "shell/CatalogueJson.h"
-#include "shell/Globals.h"
-#include "shell/KeyDataFiles.h"
-#include "shell/PrivateNotify.h"
+#include "shell/app/Globals.h"
+#include "shell/online/CatalogueJson.h"
+#include "shell/online/KeyDataFiles.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {

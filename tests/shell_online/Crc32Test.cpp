@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/Crc32Mpeg2.h"
+#include "shell/online/Crc32Mpeg2.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "shell/Globals.h"
-#include "shell/HttpClient.h"
-#include "shell/PrivateNotify.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/Globals.h"
+#include "shell/online/HttpClient.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"
 

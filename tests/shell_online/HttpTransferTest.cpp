@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "shell/Globals.h"
-#include "shell/HttpTransfer.h"
-#include "shell/PrivateNotify.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/Globals.h"
+#include "shell/online/HttpTransfer.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "shell/Globals.h"
-#include "shell/KeyDataFiles.h"
+#include "shell/app/Globals.h"
+#include "shell/online/KeyDataFiles.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <mutex>
 #include <vector>
 
+#include "common/PrivateNotify.h"
 #include "platform/base/Base.h"
 #include "platform/user/User.h"
-#include "shell/DictDownloadThread.h"
-#include "shell/Globals.h"
-#include "shell/HttpClient.h"
-#include "shell/PrivateNotify.h"
+#include "shell/app/Globals.h"
+#include "shell/online/DictDownloadThread.h"
+#include "shell/online/HttpClient.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"

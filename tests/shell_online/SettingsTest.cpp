@@ -6,11 +6,11 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
-#include "platform/base/ProgramFolder.h"
 #include "platform/base/Profile.h"
-#include "shell/Globals.h"
-#include "shell/IniFile.h"
-#include "shell/Settings.h"
+#include "platform/base/ProgramFolder.h"
+#include "shell/app/Globals.h"
+#include "shell/app/Settings.h"
+#include "shell/util/IniFile.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {

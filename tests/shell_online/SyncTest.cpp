@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "shell/Globals.h"
-#include "shell/DictDownloadThread.h"
-#include "shell/KeyDataFiles.h"
-#include "shell/PrivateNotify.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/Globals.h"
+#include "shell/online/DictDownloadThread.h"
+#include "shell/online/KeyDataFiles.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"

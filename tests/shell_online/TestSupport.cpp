@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "platform/base/CodePage.h"
-#include "shell/Globals.h"
-#include "shell/Notify.h"
+#include "shell/app/Globals.h"
+#include "shell/app/Notify.h"
 
 namespace {
 std::mutex g_mutex;

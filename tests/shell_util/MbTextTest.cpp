@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/MbText.h"
+#include "shell/util/MbText.h"
 
 namespace {
 

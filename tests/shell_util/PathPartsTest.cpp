@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/PathParts.h"
+#include "shell/util/PathParts.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "shell/RegistryKey.h"
+#include "shell/util/RegistryKey.h"
 
 namespace {
 

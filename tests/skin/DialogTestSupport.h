@@ -1,4 +1,4 @@
-// Shared fixture of the skinned dialog, frame and tray tests: the test module, modeless
+// Shared fixture of the skinned dialog and frame tests: the test module, modeless
 // dialogs from its templates and pixel reads of window surfaces.
 #pragma once
 
@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "SkinTestSupport.h"
-#include "shell/PrivateNotify.h"
+#include "common/FxMessages.h"
+#include "common/PrivateNotify.h"
 #include "skin/controls/SkinHost.h"
-#include "skin/windows/SkinCommands.h"
 #include "skin/windows/SkinDialog.h"
 #include "skin/windows/SkinFrame.h"
 #include "skin/windows/SkinSettings.h"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/PrivateNotify.h"
 #include "platform/Platform.h"
-#include "shell/PrivateNotify.h"
-#include "voiceadjust/VoiceEngine.h"
+#include "voiceadjust/engine/VoiceEngine.h"
 
 namespace {
 

@@ -1,0 +1,202 @@
+#include "dsp/IirEqualizer.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+struct BandLabel {
+  float hz;
+  const char* label;
+};
+
+const BandLabel k11k10[] = {{31, "31"},   {62, "62"},   {125, "125"}, {250, "250"}, {500, "500"},
+                            {1000, "1K"}, {2000, "2K"}, {3000, "3K"}, {4000, "4K"}, {5500, "5.5K"}};
+const BandLabel k22k10[] = {{31, "31"},   {62, "62"},   {125, "125"}, {250, "250"}, {500, "500"},
+                            {1000, "1K"}, {2000, "2K"}, {4000, "4K"}, {8000, "8K"}, {11000, "11K"}};
+const BandLabel k10[] = {{31, "31"},   {62, "62"},   {125, "125"}, {250, "250"}, {500, "500"},
+                         {1000, "1K"}, {2000, "2K"}, {4000, "4K"}, {8000, "8K"}, {16000, "16K"}};
+const BandLabel k15[] = {{25, "25"},     {40, "40"},   {63, "63"},     {100, "100"},   {160, "160"},
+                         {250, "250"},   {400, "400"}, {630, "630"},   {1000, "1K"},   {1600, "1.6K"},
+                         {2500, "2.5K"}, {4000, "4K"}, {6300, "6.3K"}, {10000, "10K"}, {16000, "16K"}};
+const BandLabel k25[] = {{20, "20"},     {31.5f, "31.5"}, {40, "40"},       {50, "50"},     {80, "80"},
+                         {100, "100"},   {125, "125"},    {160, "160"},     {250, "250"},   {315, "315"},
+                         {400, "400"},   {500, "500"},    {800, "800"},     {1000, "1K"},   {1250, "1.25K"},
+                         {1600, "1.6K"}, {2500, "2.5K"},  {3150, "3.15K"},  {4000, "4K"},   {5000, "5K"},
+                         {8000, "8K"},   {10000, "10K"},  {12500, "12.5K"}, {16000, "16K"}, {20000, "20K"}};
+const BandLabel k31[] = {{20, "20"},     {25, "25"},     {31.5f, "31.5"}, {40, "40"},       {50, "50"},
+                         {63, "63"},     {80, "80"},     {100, "100"},    {125, "125"},     {160, "160"},
+                         {200, "200"},   {250, "250"},   {315, "315"},    {400, "400"},     {500, "500"},
+                         {630, "630"},   {800, "800"},   {1000, "1K"},    {1250, "1.25K"},  {1600, "1.6K"},
+                         {2000, "2K"},   {2500, "2.5K"}, {3150, "3.15K"}, {4000, "4K"},     {5000, "5K"},
+                         {6300, "6.3K"}, {8000, "8K"},   {10000, "10K"},  {12500, "12.5K"}, {16000, "16K"},
+                         {20000, "20K"}};
+
+// Band-pass design by the lower -3 dB edge: solves for x and folds the factor 2 into the coefficients.
+EqBand DesignBand(const BandLabel& b, double octaves, double fs) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const long double th0 = 2 * pi * b.hz / fs;
+  const long double f1 = b.hz / std::pow(2.0L, octaves / 2);
+  const long double th1 = 2 * pi * f1 / fs;
+  const long double g2 = 0.5L;
+  const long double c0 = std::cos(th0), c1 = std::cos(th1), s1 = std::sin(th1);
+  const long double a = g2 * c0 * c0 - 2 * g2 * c1 * c0 + g2 - s1 * s1;
+  const long double bq = 2 * g2 * c1 * c1 + g2 * c0 * c0 - 2 * g2 * c1 * c0 - g2 + s1 * s1;
+  const long double c = g2 * c0 * c0 / 4 - g2 * c1 * c0 / 2 + g2 / 4 - s1 * s1 / 4;
+  const long double h = -bq / (2 * a);
+  const long double k = c - bq * bq / (4 * a);
+  const long double root = std::sqrt(-k / a);
+  const long double x = std::fmin(h - root, h + root);
+  EqBand band{};
+  band.centreHz = b.hz;
+  std::strncpy(band.label, b.label, sizeof(band.label) - 1);
+  band.beta = static_cast<float>(2 * x);
+  band.alpha = static_cast<float>(0.5L - x);
+  band.gamma = static_cast<float>((1 + 2 * x) * c0);
+  return band;
+}
+
+struct TableSet {
+  EqBand t11k10[10], t22k10[10];
+  EqBand t44[4][31], t48[4][31];
+};
+
+template <int N>
+void Fill(EqBand* out, const BandLabel (&labels)[N], double octaves, double fs) {
+  for (int i = 0; i < N; ++i) out[i] = DesignBand(labels[i], octaves, fs);
+}
+
+const TableSet& Tables() {
+  static const TableSet set = [] {
+    TableSet s{};
+    Fill(s.t11k10, k11k10, 1.0, 11025);
+    Fill(s.t22k10, k22k10, 1.0, 22050);
+    const double rates[2] = {44100, 48000};
+    for (int r = 0; r < 2; ++r) {
+      EqBand(*t)[31] = r == 0 ? s.t44 : s.t48;
+      Fill(t[0], k10, 1.0, rates[r]);
+      Fill(t[1], k15, 2.0 / 3.0, rates[r]);
+      Fill(t[2], k25, 1.0 / 3.0, rates[r]);
+      Fill(t[3], k31, 1.0 / 3.0, rates[r]);
+    }
+    return s;
+  }();
+  return set;
+}
+
+int SizeIndex(int bands) {
+  return bands == 15 ? 1 : bands == 25 ? 2 : bands == 31 ? 3 : 0;
+}
+
+}  // namespace
+
+int FloatToPcm16Sat(float x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 32767.0f) return 32767;
+  if (x <= -32768.0f) return -32768;
+  return static_cast<int>(std::nearbyint(x));
+}
+
+IirEqualizer::IirEqualizer() {
+  SelectTable(10, 44100);
+}
+
+const EqBand* IirEqualizer::Table(int rate, int bands, int* rows) {
+  const TableSet& s = Tables();
+  if (rate == 11025 || rate == 22050) {
+    *rows = 10;
+    return rate == 11025 ? s.t11k10 : s.t22k10;
+  }
+  const int idx = SizeIndex(bands);
+  static const int kRows[4] = {10, 15, 25, 31};
+  *rows = kRows[idx];
+  return rate == 48000 ? s.t48[idx] : s.t44[idx];
+}
+
+void IirEqualizer::SelectTable(int bands, int rate) {
+  // The table rate is the equaliser's own; the working rate of the effects stays the caller's.
+  tableRate_ = (rate == 11025 || rate == 22050 || rate == 48000) ? rate : 44100;
+  table_ = Table(tableRate_, bands, &tableRows_);
+}
+
+int IirEqualizer::effectiveBands() const {
+  if (tableRate_ == 11025 || tableRate_ == 22050) return 10;
+  // A band count that names no table runs the rows that table has.
+  return bandCount_ < tableRows_ ? (bandCount_ < 0 ? 0 : bandCount_) : tableRows_;
+}
+
+void IirEqualizer::SetBands(int bands, int rate, int channels) {
+  bandCount_ = bands;
+  SelectTable(bands, rate);
+  for (int c = 0; c < channels && c < kChannels; ++c) {
+    SetGain(0, -1, c);
+    for (int b = 0; b < bands && b < kMaxBands; ++b) SetGain(0, b, c);
+  }
+  ClearHistory();
+}
+
+void IirEqualizer::ClearHistory() {
+  std::memset(first_, 0, sizeof(first_));
+  std::memset(second_, 0, sizeof(second_));
+  for (double& d : dither_) d = random_.Next() % 4 - 2;
+  ditherIndex_ = 0;
+}
+
+void IirEqualizer::InitDefault() {
+  SelectTable(bandCount_, 44100);
+  ClearHistory();
+}
+
+void IirEqualizer::SetGain(float db, int band, int channel) {
+  if (channel < 0 || channel >= kChannels || band >= kMaxBands) return;
+  if (band < 0) {
+    preGain_[channel] =
+        static_cast<float>(0.9999994649721758 * std::exp(0.06931473865667184 * db) + 3.7119444716771826e-7);
+  } else {
+    gain_[band][channel] =
+        static_cast<float>(0.25220207857061455 * std::exp(0.08017836180235399 * db) - 0.2522020785283656);
+  }
+}
+
+void IirEqualizer::Process(std::int16_t* pcm, int frames, int channels) {
+  const int bands = effectiveBands();
+  const int chans = channels < kChannels ? channels : kChannels;
+  for (int f = 0; f < frames; ++f) {
+    std::int16_t* frame = pcm + static_cast<long>(f) * channels;
+    const float dither = static_cast<float>(dither_[ditherIndex_]);
+    for (int ch = 0; ch < chans; ++ch) {
+      const float in = frame[ch] * preGain_[ch] + dither;
+      float out = 0;
+      for (int b = 0; b < bands; ++b) {
+        const EqBand& t = table_[b];
+        History& h = first_[b][ch];
+        h.x[i_] = in;
+        h.y[i_] = t.alpha * (h.x[i_] - h.x[k_]) + t.gamma * h.y[j_] - t.beta * h.y[k_];
+        out += h.y[i_] * gain_[b][ch];
+      }
+      if (secondPass_) {
+        for (int b = 0; b < bands; ++b) {
+          const EqBand& t = table_[b];
+          History& h = second_[b][ch];
+          h.x[i_] = out;
+          h.y[i_] = t.alpha * (h.x[i_] - h.x[k_]) + t.gamma * h.y[j_] - t.beta * h.y[k_];
+          out += 2 * h.y[i_] * gain_[b][ch];
+        }
+      }
+      out = out + in * 0.45f - dither * 0.25f;
+      const double scaled = std::trunc(FloatToPcm16Sat(out) * 1.25);
+      frame[ch] = static_cast<std::int16_t>(scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : scaled);
+    }
+    ++i_;
+    ++j_;
+    ++k_;
+    if (i_ == 3) {
+      i_ = 0;
+    } else if (j_ == 3) {
+      j_ = 0;
+    } else {
+      k_ = 0;
+    }
+    ditherIndex_ = (ditherIndex_ + 1) & 255;
+  }
+}

@@ -1,0 +1,85 @@
+#include "shell/app/Globals.h"
+
+#include <cstdlib>
+
+HWND g_hMainWnd = nullptr;
+std::atomic<BYTE> g_bBusy{0};
+char g_szKeyDataDir[kPathBufferSize] = "";
+char g_szOutputDir[kPathBufferSize] = "";
+char g_szDataBaseUrl[kPathBufferSize] = "";
+char g_szClipBaseUrl[kPathBufferSize] = "";
+
+KeyPhraseRecord* g_pKeyPhraseRecords = nullptr;
+std::atomic<int> g_nKeyPhraseCount{0};
+AdCatalogueRecord* g_pAdCatalogue = nullptr;
+std::atomic<int> g_nAdCatalogueCount{0};
+
+DictEntry g_aKeyTypeDict[kMaxDictEntries];
+DictEntry g_aArtistDict[kMaxDictEntries];
+DictEntry g_aActivityDict[kMaxDictEntries];
+DictEntry g_aHolidayDict[kMaxDictEntries];
+DictEntry g_aIndustryDict[kMaxDictEntries];
+DictEntry g_aPhraseTypeDict[kMaxDictEntries];
+std::atomic<int> g_nKeyTypeDictCount{0};
+std::atomic<int> g_nArtistDictCount{0};
+std::atomic<int> g_nActivityDictCount{0};
+std::atomic<int> g_nHolidayDictCount{0};
+std::atomic<int> g_nIndustryDictCount{0};
+std::atomic<int> g_nPhraseTypeDictCount{0};
+ArtistFetchEntry g_aArtistFetch[kMaxDictEntries];
+std::atomic<int> g_nDefaultArtistId{0};
+std::atomic<BYTE> g_bCatalogueCurrent{0};
+
+int g_nCurrentVersion = 8;
+int g_nLatestVersion = 0;
+int g_nUpdateMode = 0;
+char g_szUpdateUrl[kPathBufferSize] = "";
+char g_szAnnouncedPictureId[kPathBufferSize] = "";
+BYTE g_bLocalTestMode = 0;
+char g_szStatusText[kStatusTextSize] = "";
+COLORREF g_crInterfaceTint = 0xAC6A10;
+COLORREF g_crThemeFace = 0xAC6A10;
+COLORREF g_crThemeShade = 0;
+COLORREF g_crThemeText = 0;
+std::atomic<BYTE> g_bSpeechPaused{0};
+
+char g_szProducedAdPath[kPathBufferSize] = "";
+char g_szProducedAdText[kAdTextSize] = "";
+
+BYTE* g_pTemplateAudio = nullptr;
+int g_nTemplateAudioBytes = 0;
+
+CNoticeDlg* g_pNoticeDlg = nullptr;
+CUpdateDlg* g_pUpdateDlg = nullptr;
+CAnalyseProgressDlg* g_pAnalyseDlg = nullptr;
+
+const char kLocalDataBaseUrl[] = "http://127.0.0.1/mp3web/testjson/";
+const char kLocalClipBaseUrl[] = "http://127.0.0.1/mp3web/mp3key/";
+// No outside catalogue server is configured in this build: the local one stands in.
+const char kCatalogueServerBaseUrl[] = "http://127.0.0.1/mp3web/testjson/";
+const char kSupportContact[] = "客服QQ 10000";
+const char kServiceWebAddress[] = "http://127.0.0.1/";
+
+std::mutex& CatalogueMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+bool AllocateRecordArrays() {
+  if (!g_pKeyPhraseRecords) {
+    g_pKeyPhraseRecords = static_cast<KeyPhraseRecord*>(std::calloc(kMaxKeyPhraseRecords, sizeof(KeyPhraseRecord)));
+  }
+  if (!g_pAdCatalogue) {
+    g_pAdCatalogue = static_cast<AdCatalogueRecord*>(std::calloc(kMaxAdCatalogueRecords, sizeof(AdCatalogueRecord)));
+  }
+  return g_pKeyPhraseRecords && g_pAdCatalogue;
+}
+
+void FreeRecordArrays() {
+  std::free(g_pKeyPhraseRecords);
+  std::free(g_pAdCatalogue);
+  g_pKeyPhraseRecords = nullptr;
+  g_pAdCatalogue = nullptr;
+  g_nKeyPhraseCount = 0;
+  g_nAdCatalogueCount = 0;
+}

@@ -1,0 +1,99 @@
+// Shared globals of the program. Flags and counts that one thread writes while another
+// reads are atomic; a table's count is raised only after its entry is complete, so a
+// reader that takes the count first sees whole entries.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/base/Types.h"
+#include "shell/online/CatalogueRecords.h"
+
+constexpr int kPathBufferSize = 512;
+constexpr int kStatusTextSize = 1024;
+constexpr int kAdTextSize = 2048;
+
+struct ArtistFetchEntry {
+  std::int32_t artistId;
+  std::uint8_t fetched;
+};
+
+extern HWND g_hMainWnd;
+extern std::atomic<BYTE> g_bBusy;
+extern char g_szKeyDataDir[kPathBufferSize];
+extern char g_szOutputDir[kPathBufferSize];
+extern char g_szDataBaseUrl[kPathBufferSize];
+extern char g_szClipBaseUrl[kPathBufferSize];
+
+extern KeyPhraseRecord* g_pKeyPhraseRecords;
+extern std::atomic<int> g_nKeyPhraseCount;
+extern AdCatalogueRecord* g_pAdCatalogue;
+extern std::atomic<int> g_nAdCatalogueCount;
+// The names the production pages use for the same counts.
+inline std::atomic<int>& g_nKeyPhraseRecords = g_nKeyPhraseCount;
+inline std::atomic<int>& g_nAdCatalogue = g_nAdCatalogueCount;
+
+extern DictEntry g_aKeyTypeDict[kMaxDictEntries];
+extern DictEntry g_aArtistDict[kMaxDictEntries];
+extern DictEntry g_aActivityDict[kMaxDictEntries];
+extern DictEntry g_aHolidayDict[kMaxDictEntries];
+extern DictEntry g_aIndustryDict[kMaxDictEntries];
+extern DictEntry g_aPhraseTypeDict[kMaxDictEntries];
+extern std::atomic<int> g_nKeyTypeDictCount;
+extern std::atomic<int> g_nArtistDictCount;
+extern std::atomic<int> g_nActivityDictCount;
+extern std::atomic<int> g_nHolidayDictCount;
+extern std::atomic<int> g_nIndustryDictCount;
+extern std::atomic<int> g_nPhraseTypeDictCount;
+extern ArtistFetchEntry g_aArtistFetch[kMaxDictEntries];
+extern std::atomic<int> g_nDefaultArtistId;
+extern std::atomic<BYTE> g_bCatalogueCurrent;
+
+extern int g_nCurrentVersion;
+extern int g_nLatestVersion;
+extern int g_nUpdateMode;
+extern char g_szUpdateUrl[kPathBufferSize];
+extern char g_szAnnouncedPictureId[kPathBufferSize];
+extern BYTE g_bLocalTestMode;
+extern char g_szStatusText[kStatusTextSize];
+extern COLORREF g_crInterfaceTint;
+extern COLORREF g_crThemeFace;
+extern COLORREF g_crThemeShade;
+extern COLORREF g_crThemeText;
+extern std::atomic<BYTE> g_bSpeechPaused;
+// Defined with the library binding, which resets them.
+extern std::atomic<BYTE> g_bOutputEffectsOn;
+extern std::atomic<BYTE> g_bVoiceAdjustShown;
+
+// The voice MP3 the advertisement voice dialog hands to the main window, and its text.
+extern char g_szProducedAdPath[kPathBufferSize];
+extern char g_szProducedAdText[kAdTextSize];
+
+// Audio of the loaded advertisement template.
+extern BYTE* g_pTemplateAudio;
+extern int g_nTemplateAudioBytes;
+
+class CNoticeDlg;
+class CUpdateDlg;
+class CAnalyseProgressDlg;
+extern CNoticeDlg* g_pNoticeDlg;
+extern CUpdateDlg* g_pUpdateDlg;
+extern CAnalyseProgressDlg* g_pAnalyseDlg;
+
+// Held while the synchronisation rewrites the record arrays, the dictionary tables and
+// their files; another writer of the same tables takes it too.
+std::mutex& CatalogueMutex();
+
+// Allocates both record arrays at full capacity (zeroed) when they are not there yet.
+bool AllocateRecordArrays();
+void FreeRecordArrays();
+
+// Addresses of the local machine's web server, used in the local test mode and when no
+// server address is set.
+extern const char kLocalDataBaseUrl[];
+extern const char kLocalClipBaseUrl[];
+// The catalogue server used when the settings name none and the local test mode is off.
+extern const char kCatalogueServerBaseUrl[];
+// Support contact and web address of the welcome text.
+extern const char kSupportContact[];
+extern const char kServiceWebAddress[];

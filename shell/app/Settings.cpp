@@ -1,0 +1,191 @@
+#include "shell/app/Settings.h"
+
+#include <cstring>
+
+#include "platform/base/FileSystem.h"
+#include "platform/base/Path.h"
+#include "shell/app/Globals.h"
+#include "shell/online/KeyDataFiles.h"
+#include "shell/util/IniFile.h"
+
+const char kSettingsFile[] = "Quenzo.ini";
+const char kSettingsSection[] = "Ardento";
+
+int g_nMpegVersion = 0;
+int g_nEncodeMode = 0;
+int g_nOutputRate = 44100;
+int g_nOutputChannels = 2;
+int g_nMonoMode = 0;
+int g_nVbrQuality = 4;
+int g_nVbrMinKbps = 32;
+int g_nVbrMaxKbps = 128;
+int g_nCbrKbps = 128;
+int g_nAbrKbps = 100;
+int g_nFileType = 0;
+int g_nFileSaveMode = 0;
+int g_nMp3Method = 0;
+
+int g_nMusicGainDb = 0;
+int g_nVoiceGainDb = 0;
+int g_nMusicRatio = 20;
+int g_nLeftGainDb = 0;
+int g_nRightGainDb = 0;
+int g_nVoiceStartSec = 6;
+int g_nVoiceIntervalSec = 10;
+int g_nMusicTailSec = 10;
+int g_nVoiceRepeats = 3;
+
+const int kMpegBitRates[3][14] = {
+    {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+    {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+    {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+};
+const int kMpegSampleRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
+
+namespace {
+
+struct RangedKey {
+  const char* key;
+  int low, high, fallback;
+  int* setting;
+};
+
+// In the order of the file's key table; the mode switch is read between the two stored choices.
+const RangedKey kKeysBeforeMode[] = {
+    {"制作合成伴音音量调整", -20, 20, 0, &g_nMusicGainDb},
+    {"制作合成制作音量调整", -20, 20, 0, &g_nVoiceGainDb},
+    {"制作合成伴音与广告制作音量比例", 0, 100, 20, &g_nMusicRatio},
+    {"音乐广告输出左音量调整", -20, 20, 0, &g_nLeftGainDb},
+    {"音乐广告输出右音量调整", -20, 20, 0, &g_nRightGainDb},
+    {"制作合成制作广告开始时间", 0, 60, 6, &g_nVoiceStartSec},
+    {"制作合成制作广告间隔时间", 0, 60, 10, &g_nVoiceIntervalSec},
+    {"制作广告完成音乐结束时间", 0, 60, 10, &g_nMusicTailSec},
+    {"制作广告重复次数", 0, 60, 3, &g_nVoiceRepeats},
+    {"音乐广告MP3编码类型", 0, 2, 0, &g_nMpegVersion},
+    {"音乐广告MP3可变速率编码质量", 0, 9, 4, &g_nVbrQuality},
+    {"音乐广告MP3可变速率最小值", 8, 160, 32, &g_nVbrMinKbps},
+    {"音乐广告MP3可变速率最大值", 8, 320, 128, &g_nVbrMaxKbps},
+    {"音乐广告MP3平均编码速率", 80, 320, 100, &g_nAbrKbps},
+    {"音乐广告MP3恒定速率", 0, 2000, 128, &g_nCbrKbps},
+    {"音乐广告MP3音频模式", 0, 2, 0, &g_nEncodeMode},
+    {"音乐广告MP3音频采样速率", 0, 48000, 44100, &g_nOutputRate},
+    {"音乐广告文件类型", 0, 4, 0, &g_nFileType},
+    {"音乐广告文件保存方式", 0, 1, 0, &g_nFileSaveMode},
+};
+const RangedKey kKeysAfterMode[] = {
+    {"音乐广告MP3方式", 0, 2, 0, &g_nMp3Method},
+    {"音乐广告MP3音频通道数", 1, 2, 2, &g_nOutputChannels},
+    {"音乐广告MP3音频通道模式", 0, 2, 0, &g_nMonoMode},
+};
+constexpr int kLocalTestModeValue = 5731;
+constexpr int kDefaultTint = 1075884;  // R 16, G 106, B 172
+
+class SettingsFile {
+ public:
+  int Get(const char* key) const { return m_ini.GetInt(kSettingsSection, key, kSettingsFile); }
+  void Put(const char* key, int value) const { m_ini.WriteInt(key, kSettingsSection, kSettingsFile, value); }
+  std::string GetText(const char* key) const {
+    char value[CIniFile::kStringSize + 1] = "";
+    m_ini.GetString(kSettingsSection, key, kSettingsFile, value);
+    return value;
+  }
+  void PutText(const char* key, const char* value) const {
+    m_ini.WriteString(kSettingsSection, key, kSettingsFile, value);
+  }
+  void Ranged(const RangedKey& k) const {
+    const int v = Get(k.key);
+    if (v >= k.low && v <= k.high) {
+      *k.setting = v;
+      return;
+    }
+    *k.setting = k.fallback;
+    Put(k.key, k.fallback);
+  }
+
+ private:
+  CIniFile m_ini;
+};
+
+int VersionRow(int version) { return version >= 0 && version <= 2 ? version : 2; }
+
+bool EntryExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+bool IsBitRateOfVersion(int kbps, int version) {
+  for (int rate : kMpegBitRates[VersionRow(version)]) {
+    if (rate == kbps) return true;
+  }
+  return false;
+}
+
+bool IsSampleRateOfVersion(int rate, int version) {
+  for (int r : kMpegSampleRates[VersionRow(version)]) {
+    if (r == rate) return true;
+  }
+  return false;
+}
+
+int FallbackSampleRate(int version) { return version == 0 ? 44100 : version == 1 ? 22050 : 11025; }
+
+StartupSettings LoadStartupSettings() {
+  const SettingsFile file;
+  StartupSettings result;
+
+  g_crInterfaceTint = RGB(16, 106, 172);
+  const int tint = file.Get("软件界面颜色");
+  if (tint >= 0 && tint <= 16777216) {
+    g_crInterfaceTint = RGB((tint / 65536) & 0xFF, ((tint % 65536) / 256) & 0xFF, (tint % 256) & 0xFF);
+  } else {
+    file.Put("软件界面颜色", kDefaultTint);
+  }
+
+  for (const auto& k : kKeysBeforeMode) file.Ranged(k);
+  if (file.Get("软件运行版本") == kLocalTestModeValue) {
+    g_bLocalTestMode = 1;
+  } else {
+    g_bLocalTestMode = 0;
+    file.Put("软件运行版本", 0);
+  }
+  for (const auto& k : kKeysAfterMode) file.Ranged(k);
+
+  if (!IsBitRateOfVersion(g_nCbrKbps, g_nMpegVersion)) {
+    g_nCbrKbps = 128;
+    file.Put("音乐广告MP3恒定速率", 128);
+  }
+  if (!IsSampleRateOfVersion(g_nOutputRate, g_nMpegVersion)) {
+    g_nOutputRate = FallbackSampleRate(g_nMpegVersion);
+    file.Put("音乐广告MP3音频采样速率", g_nOutputRate);
+  }
+
+  const std::string dataBase = file.GetText("广告制作参数访问路径");
+  if (dataBase.size() > 16) std::snprintf(g_szDataBaseUrl, sizeof g_szDataBaseUrl, "%s", dataBase.c_str());
+  const std::string clipBase = file.GetText("广告制作内容访问路径");
+  if (clipBase.size() > 16) std::snprintf(g_szClipBaseUrl, sizeof g_szClipBaseUrl, "%s", clipBase.c_str());
+
+  const std::string programFolder = ProgramFolderGb() + "/";
+  std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s", programFolder.c_str());
+  const std::string output = file.GetText("广告制作合成完成输出路径");
+  if (output.size() < 2) {
+    file.PutText("广告制作合成完成输出路径", g_szOutputDir);
+  } else {
+    std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s", output.c_str());
+  }
+
+  g_nCurrentVersion = 8;
+  const int version = file.Get("最新软件版本");
+  if (version > 1) g_nCurrentVersion = version;
+
+  const std::string picture = file.GetText("图片ID");
+  if (!picture.empty() && picture.size() <= 15 && IsPlainFileName(picture.c_str())) {
+    const std::string path = ProgramFolderGb() + "/pic/" + picture + ".jpg";
+    if (EntryExists(path)) result.picturePath = path;
+  }
+
+  const std::string folder(g_szOutputDir, std::strlen(g_szOutputDir) ? std::strlen(g_szOutputDir) - 1 : 0);
+  if (folder.empty() || !EntryExists(folder)) {
+    std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s", programFolder.c_str());
+    file.PutText("广告制作合成完成输出路径", g_szOutputDir);
+  }
+  return result;
+}
