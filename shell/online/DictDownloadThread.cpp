@@ -115,7 +115,8 @@ int ConvertAdCatalogue() {
   {
     std::lock_guard<std::mutex> lock(CatalogueMutex());
     if (!AllocateRecordArrays()) return 0;
-    for (auto& r : records) RefreshTemplatePresence(r);
+    const KeyDataFolderIndex folder;
+    for (auto& r : records) RefreshTemplatePresence(r, folder);
     g_nAdCatalogueCount = 0;
     for (const auto& r : records) {
       g_pAdCatalogue[g_nAdCatalogueCount.load()] = r;
