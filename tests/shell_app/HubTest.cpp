@@ -194,3 +194,48 @@ TEST_F(HubTest, ForcedUpgradeStopsEncoding) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+std::string StoredText(const std::string& ini, const char* key) {
+  char value[600] = "";
+  GetPrivateProfileStringA("Ardento", Gb(key).c_str(), "", value, sizeof value, ini.c_str());
+  return value;
+}
+
+// Server addresses announced by the server are kept for the next start, unless the local test
+// server is in use or nothing moved.
+TEST_F(HubTest, AnnouncementsKeepMovedServerAddresses) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    const char* announced;
+    bool written;
+  } const cases[] = {{"network", "0", "http://127.0.0.1:8181/mp3web/testjson/", true},
+                     {"local test mode", "5731", "http://127.0.0.1:8282/mp3web/testjson/", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Setting("软件运行版本", c.mode);
+    COrvaneDlg& dlg = StartWithFakes();
+    const std::string ini = File("Quenzo.ini");
+    const std::string clipAtStart = StoredText(ini, "广告制作内容访问路径");
+    Announcement a;
+    a.latestVersion = 9;
+    a.updateMode = 3;
+    a.dataBaseUrl = c.announced;
+    a.clipBaseUrl = clipAtStart;
+    dlg.ApplyAnnouncement(a);
+    EXPECT_EQ(g_nLatestVersion, 9);
+    EXPECT_FALSE(CheckForcedUpgrade());
+    EXPECT_STREQ(g_szDataBaseUrl, a.dataBaseUrl.c_str());
+    EXPECT_EQ(StoredText(ini, "广告制作参数访问路径") == a.dataBaseUrl, c.written);
+    EXPECT_EQ(StoredText(ini, "广告制作内容访问路径"), clipAtStart);
+    g_nLatestVersion = 0;
+    g_nUpdateMode = 0;
+    Stop();
+  }
+}
+
+}  // namespace
+}  // namespace apptest
