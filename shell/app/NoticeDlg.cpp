@@ -1,5 +1,5 @@
 #include "shell/app/NoticeDlg.h"
-#include "shell/app/FrameFit.h"
+#include "shell/app/FrameAttach.h"
 
 #include "shell/app/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -54,18 +54,7 @@ void CNoticeDlg::StyleCloseButton() {
 }
 
 // The frame's close button sends WM_CLOSE, which hides the notice through the cancel handling.
-void CNoticeDlg::AttachFrame() {
-  CRect client;
-  GetClientRect(&client);
-  m_frame.InitSkin("");
-  if (m_bAttachPending) {
-    m_frame.AttachDialog(this);
-    m_frame.m_bNotifyOwner = 0;
-    m_bAttachPending = FALSE;
-  }
-  SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-  GrowToClientSize(*this, client.Size());
-}
+void CNoticeDlg::AttachFrame() { AttachSkinFrameOnce(m_frame, *this, m_bAttachPending, false); }
 
 void CNoticeDlg::OnCloseButton() {
   m_bShown = 0;

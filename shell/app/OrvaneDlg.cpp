@@ -14,10 +14,6 @@
 #include "shell/app/StartupChecks.h"
 #include "shell/app/UpdateWindowPort.h"
 
-#ifndef WM_ICONERASEBKGND
-#define WM_ICONERASEBKGND 0x0027
-#endif
-
 namespace {
 constexpr UINT kAboutCommand = 0x10;
 constexpr UINT_PTR kRetireUpdaterTimer = 1;
@@ -70,13 +66,7 @@ void COrvaneDlg::OnPaint() {
     CSkinDialog::OnPaint();
     return;
   }
-  CPaintDC dc(this);
-  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-  RECT client;
-  GetClientRect(&client);
-  const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
-  const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
-  dc.DrawIcon(x, y, m_hIcon);
+  PaintMinimizedIcon(*this, m_hIcon);
 }
 
 HCURSOR COrvaneDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }

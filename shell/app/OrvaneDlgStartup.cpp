@@ -13,7 +13,7 @@
 #include "shell/app/WorkerThreads.h"
 #include "shell/app/AnalyseProgressDlg.h"
 #include "shell/app/ColorScheme.h"
-#include "shell/app/FrameFit.h"
+#include "shell/app/FrameAttach.h"
 #include "shell/app/MakerLinks.h"
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
@@ -139,19 +139,8 @@ void COrvaneDlg::LoadSettingsAndTheme() {
   }
 }
 
-// The frame is attached once; later calls only restyle it.
-void COrvaneDlg::AttachSkinFrame(const char*) {
-  CRect client;
-  GetClientRect(&client);
-  m_frame.InitSkin("");
-  if (m_bFrameAttachPending) {
-    m_frame.AttachDialog(this);
-    m_frame.m_bNotifyOwner = 1;
-    m_bFrameAttachPending = FALSE;
-  }
-  SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-  GrowToClientSize(*this, client.Size());
-}
+// The frame is attached once, its close button reporting to the hub; later calls only restyle it.
+void COrvaneDlg::AttachSkinFrame(const char*) { AttachSkinFrameOnce(m_frame, *this, m_bFrameAttachPending, true); }
 
 void COrvaneDlg::StyleLinkLabel() {
   m_lnkRecording.SetLinkColours(0xFF0000, 0xFF00FF, 0x3737FF);

@@ -15,6 +15,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import skinart  # noqa: E402  (the shared writer of the artwork scripts)
+
 SCALE = 4  # supersampling factor of the icons
 
 
@@ -22,9 +25,10 @@ class Canvas:
     """RGBA pixels; shapes are filled by testing each pixel centre, so drawing at SCALE times the
     size and averaging gives anti-aliased edges."""
 
-    def __init__(self, width, height, fill=(0, 0, 0, 0)):
+    def __init__(self, width, height, fill=(0, 0, 0, 0), alpha=True):
         self.width = width
         self.height = height
+        self.alpha = alpha  # written with its alpha channel, else opaque RGB
         self.px = [list(fill) for _ in range(width * height)]
 
     def blend(self, x, y, colour, alpha=1.0):
@@ -80,7 +84,8 @@ class Canvas:
                 o[3] = int(round(acc[3] / n))
         return out
 
-    def png(self, alpha=True):
+    def png(self):
+        alpha = self.alpha
         channels = 4 if alpha else 3
         rows = []
         for y in range(self.height):
@@ -214,9 +219,9 @@ def shape_inset(plate):
 ART = {}
 
 
-def art(name, alpha=True):
+def art(name):
     def register(fn):
-        ART[name] = (fn, alpha)
+        ART[name] = fn
         return fn
     return register
 
@@ -396,7 +401,7 @@ def button_folder():
 
 def tile(width, height, top, bottom, dot, pitch):
     """A soft vertical gradient with a faint diagonal weave, seamless when tiled."""
-    c = Canvas(width, height)
+    c = Canvas(width, height, alpha=False)
     for y in range(height):
         base = mix(top, bottom, y / max(1, height - 1))
         for x in range(width):
@@ -407,55 +412,32 @@ def tile(width, height, top, bottom, dot, pitch):
     return c
 
 
-@art("main-back.png", alpha=False)
+@art("main-back.png")
 def main_back():
     """Background of the main window around the tab control."""
     return tile(32, 32, (206, 220, 238), (206, 220, 238), (176, 196, 226), 8)
 
 
-@art("page-back.png", alpha=False)
+@art("page-back.png")
 def page_back():
     """Background of the tab area and of every tab page."""
     return tile(32, 32, (232, 239, 248), (232, 239, 248), (214, 226, 242), 16)
 
 
-@art("notice-back.png", alpha=False)
+@art("notice-back.png")
 def notice_back():
     """Background of the notice pop-up."""
     return tile(16, 16, (238, 244, 252), (238, 244, 252), (220, 230, 246), 8)
 
 
-@art("analyse-back.png", alpha=False)
+@art("analyse-back.png")
 def analyse_back():
     """Background of the analysis pop-up."""
     return tile(16, 16, (244, 240, 228), (244, 240, 228), (228, 220, 200), 8)
 
 
 def main(argv):
-    check = "--check" in argv
-    args = [a for a in argv if a != "--check"]
-    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-    folder = args[0] if args else os.path.join(root, "resources", "Orvane")
-    os.makedirs(folder, exist_ok=True)
-    stale = []
-    for name, (draw, alpha) in sorted(ART.items()):
-        data = draw().png(alpha)
-        path = os.path.join(folder, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(name)
-            continue
-        with open(path, "wb") as f:
-            f.write(data)
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return skinart.write_images(ART, os.path.join("resources", "Orvane"), argv)
 
 
 if __name__ == "__main__":

@@ -231,14 +231,17 @@ def scroll_corner():
     return img
 
 
-def main(argv):
+def write_images(art, default_folder, argv):
+    """Writes (or with --check compares) every image of `art`, a dict of file name to a function
+    returning an object with png(); the folder is argv's first word or default_folder, relative
+    to the repository."""
     check = "--check" in argv
     args = [a for a in argv if a != "--check"]
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-    folder = args[0] if args else os.path.join(root, "resources", "skin")
+    folder = args[0] if args else os.path.join(root, default_folder)
     os.makedirs(folder, exist_ok=True)
     stale = []
-    for name, draw in sorted(ART.items()):
+    for name, draw in sorted(art.items()):
         data = draw().png()
         path = os.path.join(folder, name)
         if check:
@@ -256,6 +259,10 @@ def main(argv):
         print("out of date: " + ", ".join(stale), file=sys.stderr)
         return 1
     return 0
+
+
+def main(argv):
+    return write_images(ART, os.path.join("resources", "skin"), argv)
 
 
 if __name__ == "__main__":
