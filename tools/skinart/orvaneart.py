@@ -216,14 +216,7 @@ def shape_inset(plate):
 
 # ---- icons
 
-ART = {}
-
-
-def art(name):
-    def register(fn):
-        ART[name] = fn
-        return fn
-    return register
+ART, art = skinart.registry()
 
 
 @art("orvane.png")

@@ -103,14 +103,20 @@ def mix(a, b, t):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
 
 
-ART = {}
+def registry():
+    """A dict of images and the decorator that fills it: @art("file-name.png") on a function that
+    draws the image."""
+    images = {}
+
+    def art(name):
+        def register(fn):
+            images[name] = fn
+            return fn
+        return register
+    return images, art
 
 
-def art(name):
-    def register(fn):
-        ART[name] = fn
-        return fn
-    return register
+ART, art = registry()
 
 
 # List header: the face is a vertical gradient. The edge strip is the face with a lighter first
