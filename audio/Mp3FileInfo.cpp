@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "audio/MpaFrameHeader.h"
 #include "platform/base/Path.h"
 #include "platform/user/MessageBox.h"
 
@@ -14,6 +15,10 @@ namespace {
 
 constexpr int kHeadBytes = 8000;
 constexpr int kVbrSearch = 500;
+// A sync counts when two more headers follow at the same distance, at most this far apart, with
+// this many bytes still to come; the stream player's limits differ (Mp3FrameSplitter).
+constexpr int kMaxSyncDistance = 1100;
+constexpr int kSyncTail = 200;
 
 // [version][layer][bitrate index]; MPEG-2.5 uses the MPEG-2 rows.
 const short kBitrates[2][3][16] = {
@@ -28,10 +33,6 @@ const int kSampleRates[3] = {44100, 48000, 32000};
 
 bool SameHeader(const std::uint8_t* a, const std::uint8_t* b) {
   return a[0] == b[0] && a[1] == b[1] && ((a[2] >> 4) == (b[2] >> 4) || a[3] == b[3]);
-}
-
-bool IsSyncStart(const std::uint8_t* p) {
-  return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && p[1] != 0xFF;
 }
 
 // The file's bytes [base, end) after the head has been read. Only 8000 bytes are ever held: a long
@@ -138,10 +139,10 @@ int ReadBigEndian32(const std::uint8_t* p) {
 
 int Mp3FindFrameSync(const std::uint8_t* data, int length) {
   if (data == nullptr) return -1;
-  for (int i = 0; i < length - 200; ++i) {
-    if (!IsSyncStart(data + i)) continue;
+  for (int i = 0; i < length - kSyncTail; ++i) {
+    if (!MpaIsSyncStart(data + i)) continue;
     const std::uint8_t* h = data + i;
-    for (int j = i + 1; j < length && j - i <= 1100 && length - j >= 200; ++j) {
+    for (int j = i + 1; j < length && j - i <= kMaxSyncDistance && length - j >= kSyncTail; ++j) {
       if (!SameHeader(data + j, h)) continue;
       int third = j + (j - i);
       if (third <= length - 4 && SameHeader(data + third, h)) return i;

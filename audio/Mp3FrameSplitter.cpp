@@ -2,10 +2,16 @@
 
 #include <cstring>
 
+#include "audio/MpaFrameHeader.h"
+
 namespace {
 
+// The player's limits: a frame is 81 to 1599 bytes, and a chunk waits for more bytes until
+// 400 (synchronised) or 1200 (not yet) are there; the file scanner's differ (Mp3FindFrameSync).
 constexpr int kMinFrame = 81;
 constexpr int kMaxFrame = 1599;
+constexpr int kSyncedWait = 400;
+constexpr int kUnsyncedWait = 1200;
 // Emphasis, original, copyright and channel mode must match; the mode extension may change.
 constexpr std::uint8_t kFourthByteMask = 0xCF;
 
@@ -26,8 +32,7 @@ bool Mp3FrameSplitter::IsStreamHeader(const std::uint8_t* at) const {
 bool Mp3FrameSplitter::Synchronise(int total, int* p, int* s) {
   for (int i = 0; i + 3 < total; ++i) {
     const std::uint8_t* at = work_ + i;
-    bool match =
-        m_bDecoderOpen ? IsStreamHeader(at) : at[0] == 0xFF && (at[1] & 0xE0) == 0xE0 && at[1] != 0xFF;
+    bool match = m_bDecoderOpen ? IsStreamHeader(at) : MpaIsSyncStart(at);
     if (!match) continue;
     if (!m_bDecoderOpen) std::memcpy(m_refHeader, at, 4);
     m_nSync = 1;
@@ -43,7 +48,7 @@ bool Mp3FrameSplitter::Feed(const std::uint8_t* data, int length, int vbrKind, F
   if (data == nullptr || length < 0) length = 0;
   long long total = static_cast<long long>(m_nCarryLen) + length;
   int sync = m_nSync;
-  if ((total > 0 && total < 400 && sync > 0) || (sync == 0 && total < 1200)) {
+  if ((total > 0 && total < kSyncedWait && sync > 0) || (sync == 0 && total < kUnsyncedWait)) {
     if (length > 0) std::memcpy(m_carry + m_nCarryLen, data, length);
     m_nCarryLen = static_cast<int>(total);
     return true;

@@ -38,6 +38,13 @@ struct MpaStreamInfo {
   int pcmBytesPerFrame = 0;
 };
 
+// The loose sync test that the stream player and the file scanner start from: eleven set bits and
+// not a second 0xFF, which would be padding. What each compares next and how far it looks differ
+// (Mp3FrameSplitter, Mp3FindFrameSync).
+inline bool MpaIsSyncStart(const std::uint8_t* p) {
+  return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && p[1] != 0xFF;
+}
+
 // Parses the four header bytes; false for a sync, layer, rate or bitrate index the decoder refuses
 // (free format and index 15 included).
 bool MpaParseHeader(const std::uint8_t* b, MpaFrameHeader* h);

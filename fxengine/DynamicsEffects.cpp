@@ -1,7 +1,5 @@
 #include "fxengine/DynamicsEffects.h"
 
-#include <cmath>
-
 namespace {
 
 bool Below(float x, int t) {
@@ -45,28 +43,22 @@ void Overdrive::Init(int rate, int channels) {
   const double k = 0.25 / rate;
   c1_ = k / (k + 0.0002209);
   c2_ = 0.0002209 / (k + 0.0002209);
-  s_ = p_ = 0;
-  v_[0] = v_[1] = 0;
-  ChebyshevDesign(4.0 * rate, 12000, 1, 1, high_);
-  ChebyshevDesign(4.0 * rate, 5500, 1, 1, low_);
-  highHist_[0] = highHist_[1] = SectionHistory{};
-  lowHist_[0] = lowHist_[1] = SectionHistory{};
+  double high[5], low[5];
+  ChebyshevDesign(4.0 * rate, 12000, 1, 1, high);
+  ChebyshevDesign(4.0 * rate, 5500, 1, 1, low);
+  sections_.Design(high, low);
+  for (int ch = 0; ch < 2; ++ch) {
+    s_[ch] = p_[ch] = 0;
+    sectionState_[ch] = FourStepCascade::State{};
+  }
   OnePoleBankReset(10, 1.0, lowPass_);
   Configure(settings_);
 }
 
 void Overdrive::Configure(const OverdriveSettings& s) {
   settings_ = s;
+  if (diode_.resistance() != s.resistance) diode_.Build(s.resistance);
   OnePoleBankSetup(s.lowPassHz, lowPass_, rate_, channels_);
-}
-
-double Overdrive::RunSection(const double* c, SectionHistory& h, double x) {
-  const double y = c[0] * x + c[1] * h.x1 + c[2] * h.x2 + c[3] * h.y1 + c[4] * h.y2;
-  h.x2 = h.x1;
-  h.x1 = x;
-  h.y2 = h.y1;
-  h.y1 = y;
-  return y;
 }
 
 void Overdrive::Process(float* buf, int n, int channel) {
@@ -75,34 +67,32 @@ void Overdrive::Process(float* buf, int n, int channel) {
   bool silent = buf[n - 1] == 0;
   for (int p : kProbe) silent = silent && (p >= n || buf[p] == 0);
   if (silent) {
-    p_ = 0;
-    v_[0] = v_[1] = 0;
+    p_[channel] = 0;
     return;
   }
-  const double r = settings_.resistance;
-  double& v = v_[channel];
+  // The state lives in locals for the pass, so that the chain from sample to sample stays in registers.
+  double p = p_[channel], s = s_[channel];
+  FourStepCascade::State z = sectionState_[channel];
+  const double c1 = c1_, c2 = c2_;
   for (int i = 0; i < n; ++i) {
-    const double in = buf[i] * 0.0032;
-    const double sub[4] = {p_, p_ + 0.25 * (in - p_), p_ + 0.5 * (in - p_), p_ + 0.75 * (in - p_)};
-    p_ = in;
-    double out = 0;
-    for (double u : sub) {
-      s_ = c2_ * s_ + c1_ * u;
-      const double bias = (u - s_) / 4700;
-      // Newton steps on the diode node; bounded so that a stubborn input cannot stall the block.
-      for (int step = 0; step < 64; ++step) {
-        const double e = std::exp(Limit(static_cast<float>((u - v) / 0.3), -700.0f, 700.0f));
-        const double f = (u - v) / r + 1e-11 * (e - 1 / e) + bias;
-        const double df = -1 / r - (1e-11 / 0.3) * (e + 1 / e);
-        const double delta = f / df;
-        v -= delta;
-        if (!(std::fabs(delta) > 0.01)) break;
-      }
-      if (!std::isfinite(v)) v = 0;
-      out = RunSection(low_, lowHist_[channel], RunSection(high_, highHist_[channel], v));
-    }
+    // Held to the 16-bit range, the diode's current stays within its table.
+    const double in = Limit(buf[i], -32768.0f, 32767.0f) * 0.0032;
+    const double step = 0.25 * (in - p);
+    // The node settles where the resistor's and the diodes' currents meet the bias current:
+    // d = u - V solves d / r + diodes(d) = -bias.
+    auto node = [&](double u) {
+      s = c2 * s + c1 * u;
+      return u + diode_.Voltage((u - s) * (1.0 / 4700));
+    };
+    // Four sub-samples from the last input towards this one, through the node, then the two sections.
+    const double v[4] = {node(p), node(p + step), node(p + 2 * step), node(p + 3 * step)};
+    const double out = sections_.Run(z, v);
+    p = in;
     buf[i] = Limit(static_cast<float>(out * 1000), -32768.0f, 32767.0f);
   }
+  p_[channel] = p;
+  s_[channel] = s;
+  sectionState_[channel] = z;
   if (settings_.lowPassOn != 0) OnePoleLowPassCascade(buf, n, lowPass_, channel);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "dsp/FxBlocks.h"
+#include "fxengine/DiodeNodeTable.h"
+#include "fxengine/FourStepCascade.h"
 
 struct DistortionSettings {
   int slewLimit = 10000;
@@ -43,17 +45,15 @@ class Overdrive {
   const OverdriveSettings& settings() const { return settings_; }
 
  private:
-  struct SectionHistory {
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  };
-  static double RunSection(const double* c, SectionHistory& h, double x);
-
   OverdriveSettings settings_;
   int rate_ = 44100, channels_ = 2;
-  double c1_ = 0, c2_ = 0, s_ = 0, p_ = 0;
-  double v_[2] = {};
-  double high_[5] = {}, low_[5] = {};
-  SectionHistory highHist_[2], lowHist_[2];
+  double c1_ = 0, c2_ = 0;
+  // Per channel: the smoothed input, the last scaled input (the sub-samples run from it to the next
+  // one) and the state of the two sections at four times the rate.
+  double s_[2] = {}, p_[2] = {};
+  FourStepCascade sections_;
+  FourStepCascade::State sectionState_[2];
+  DiodeNodeTable diode_;
   OnePoleBank lowPass_;
 };
 

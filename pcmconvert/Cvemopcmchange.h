@@ -17,8 +17,10 @@ class VEMOPCM_API Cvemopcmchange {
   // N x 6 bytes holds one call's output for input blocks of up to 32768 bytes; -1 when the
   // arguments cannot be converted.
   int pcm_init(double ratio, int mode, int srcChannels, int srcBits);
-  int pcm_setch(int channels);  // output channels 1..8; returns them, -1 when refused
-  int pcm_setbit(int bits);     // output width 8, 16, 24 or 32; returns it, -1 when refused
+  // Output channels 1..8 and width 8, 16, 24 or 32, set before the first pcm_change of a run; they
+  // return the value, -1 when refused. 16 bits in and out take a direct path without floats.
+  int pcm_setch(int channels);
+  int pcm_setbit(int bits);
   // Converts one block. Returns the bytes written to out (at most outCapacity), 0 when nothing
   // is ready yet, -1 without a run. Output that does not fit waits for the next call, and
   // input bytes short of a whole frame wait for the rest of their frame.

@@ -12,10 +12,6 @@ namespace {
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 1000;
 constexpr UINT kTicksBeforeUpdate = 3;
-constexpr UINT kAboutCommand = 0x10;
-constexpr UINT kAboutTextId = 101;
-constexpr UINT kIconId = 128;
-constexpr int kCountdownText = 1000;
 constexpr const char* kArchiveName = "softup.rar";
 constexpr const char* kMainProgram = "Orvane";
 constexpr int kExitWaitMs = 30000;
@@ -30,16 +26,16 @@ BEGIN_MESSAGE_MAP(CUpdaterDlg, CDialog)
 END_MESSAGE_MAP()
 
 CUpdaterDlg::CUpdaterDlg(CWnd* parent) : CDialog(IDD, parent) {
-  m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(kIconId));
+  m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
 }
 
 BOOL CUpdaterDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   CString aboutText;
-  aboutText.LoadString(kAboutTextId);
+  aboutText.LoadString(IDS_ABOUTBOX);
   if (HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE); systemMenu && !aboutText.IsEmpty()) {
     ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(systemMenu, MF_STRING, kAboutCommand, aboutText);
+    ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutText);
   }
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -49,7 +45,7 @@ BOOL CUpdaterDlg::OnInitDialog() {
 }
 
 void CUpdaterDlg::OnSysCommand(UINT id, LPARAM lParam) {
-  if ((id & 0xFFF0) != kAboutCommand) {
+  if ((id & 0xFFF0) != IDM_ABOUTBOX) {
     CDialog::OnSysCommand(id, lParam);
     return;
   }
@@ -72,7 +68,7 @@ void CUpdaterDlg::OnTimer(UINT_PTR id) {
   if (m_nTicks >= kTicksBeforeUpdate) FinishUpdate();
   CString text;
   text.Format("即将在%d秒后重新启动服务程序...", static_cast<int>(kTicksBeforeUpdate - m_nTicks));
-  SetDlgItemText(kCountdownText, text);
+  SetDlgItemText(IDC_COUNTDOWN, text);
   CDialog::OnTimer(id);
 }
 

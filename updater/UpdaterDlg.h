@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/afx/Afx.h"
+#include "resources/Pelluck/PelluckIds.h"
 
 class CUpdaterDlg : public CDialog {
  public:
-  static constexpr UINT IDD = 102;
+  static constexpr UINT IDD = IDD_UPDATER;
   explicit CUpdaterDlg(CWnd* parent = nullptr);
 
  protected:

@@ -1,5 +1,6 @@
 // Throughput of each effect on 44.1 kHz stereo, as a multiple of real time, beside sox doing the
-// same kind of work on the same input in the same run.
+// same kind of work on the same input in the same run: each effect alone, and all sixteen at once
+// beside sox's chain of the twelve it has. Both pitch shifters move by 0.3 octaves (360 cents).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -99,7 +100,13 @@ void ReportRealTime(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kSeconds) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_Telqua(benchmark::State& state, int effect) {
+// The settings a run uses beside the effects it switches on.
+struct Setup {
+  std::vector<int> effects;  // ids 1..16
+  float pitchOctaves = 0;
+};
+
+void BM_Telqua(benchmark::State& state, Setup setup) {
   Telqua& lib = Lib();
   if (!lib.change) {
     state.SkipWithError("libTelqua.so not found");
@@ -113,12 +120,9 @@ void BM_Telqua(benchmark::State& state, int effect) {
                              &r.overdriveOn, &r.modOn,    &r.echoOn,   &r.flangerOn, &r.phaserOn,
                              &r.gateOn,      &r.chorusOn, &r.reverbOn, &r.wahOn,     &r.bassOn,
                              &r.invertOn,    &r.vibratoOn};
-  if (effect == 1) r.eqPreset.gainDb[3] = 6;
-  if (effect == 0) {
-    for (int id = 1; id <= 16; ++id) *flags[id] = 1;
-  } else {
-    *flags[effect] = 1;
-  }
+  r.eqPreset.gainDb[3] = 6;
+  r.pitchOctaves = setup.pitchOctaves;
+  for (int id : setup.effects) *flags[id] = 1;
   lib.set(r);
   std::vector<short> work(Input().size());
   for (auto _ : state) {
@@ -158,19 +162,78 @@ const char* const kNames[17] = {"all",     "equalizer", "compressor", "pitch",  
                                 "tremolo", "echo",      "flanger",    "phaser", "noisegate",  "chorus",
                                 "reverb",  "wawa",      "superbass",  "invert", "vibrato"};
 
+// A shift of 0.3 octaves for the pitch shifters on both sides; the neutral setting is a plain delay.
+constexpr float kPitchOctaves = 0.3f;
+const char* const kSoxPitchCents = "360";
+
 int Register() {
-  for (int id = 1; id <= 16; ++id)
-    benchmark::RegisterBenchmark((std::string("Telqua/") + kNames[id]).c_str(), BM_Telqua, id)->UseRealTime();
-  benchmark::RegisterBenchmark("Telqua/all_sixteen", BM_Telqua, 0)->UseRealTime();
+  for (int id = 1; id <= 16; ++id) {
+    const float octaves = id == 3 ? kPitchOctaves : 0;
+    benchmark::RegisterBenchmark((std::string("Telqua/") + kNames[id]).c_str(), BM_Telqua,
+                                 Setup{{id}, octaves})
+        ->UseRealTime();
+  }
+  benchmark::RegisterBenchmark("Telqua/pitch_neutral", BM_Telqua, Setup{{3}, 0})->UseRealTime();
+  std::vector<int> all;
+  for (int id = 1; id <= 16; ++id) all.push_back(id);
+  benchmark::RegisterBenchmark("Telqua/all_sixteen", BM_Telqua, Setup{all, kPitchOctaves})->UseRealTime();
   const std::vector<std::pair<const char*, std::vector<std::string>>> sox = {
       {"Sox/none", {}},
       {"Sox/equalizer", {"equalizer", "250", "1.0q", "6"}},
+      {"Sox/compand", {"compand", "0.001,0.01", "-20,-20,0,-10", "0", "-90"}},
+      {"Sox/pitch", {"pitch", kSoxPitchCents}},
+      {"Sox/overdrive", {"overdrive"}},
       {"Sox/reverb", {"reverb"}},
       {"Sox/chorus", {"chorus", "0.7", "0.9", "55", "0.4", "0.25", "2", "-t"}},
       {"Sox/flanger", {"flanger"}},
       {"Sox/echo", {"echo", "0.8", "0.7", "600", "0.25"}},
       {"Sox/phaser", {"phaser", "0.89", "0.85", "1", "0.24", "2", "-t"}},
       {"Sox/tremolo", {"tremolo", "1", "20"}},
+      {"Sox/bass", {"bass", "12", "200"}},
+      // What sox has of the sixteen, in one chain: twelve effects.
+      {"Sox/chain_twelve",
+       {"equalizer",
+        "250",
+        "1.0q",
+        "6",
+        "compand",
+        "0.001,0.01",
+        "-20,-20,0,-10",
+        "0",
+        "-90",
+        "overdrive",
+        "echo",
+        "0.8",
+        "0.7",
+        "600",
+        "0.25",
+        "flanger",
+        "chorus",
+        "0.7",
+        "0.9",
+        "55",
+        "0.4",
+        "0.25",
+        "2",
+        "-t",
+        "phaser",
+        "0.89",
+        "0.85",
+        "1",
+        "0.24",
+        "2",
+        "-t",
+        "tremolo",
+        "1",
+        "20",
+        "pitch",
+        kSoxPitchCents,
+        "reverb",
+        "bass",
+        "12",
+        "200",
+        "vol",
+        "-1"}},
   };
   for (const auto& [name, args] : sox) benchmark::RegisterBenchmark(name, BM_Sox, args)->UseRealTime();
   return 0;

@@ -13,8 +13,8 @@
 #include "shell/app/Globals.h"
 #include "shell/app/LibraryBinding.h"
 #include "shell/app/OrvaneDlg.h"
-#include "skin/controls/SkinHost.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ class BenchProgram {
     SetProgramFolderUtf8(folder_);
     const std::string ini = folder_ + "/Quenzo.ini";
     WritePrivateProfileStringA("Ardento", "广告制作参数访问路径", "http://127.0.0.1:9/mp3web/testjson/", ini.c_str());
-    SetSkinHost(SkinHost::Orvane);
-    ResetSkinSettings(SkinHost::Orvane);
+    SetSkinProfile(SkinProfile{});  // the program's windows take the kit's standard looks
+    ResetSkinSettings();
     PlatformSetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
   }
   ~BenchProgram() { fs::remove_all(folder_); }

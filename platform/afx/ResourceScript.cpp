@@ -1,5 +1,7 @@
 #include "platform/afx/ResourceScript.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -68,6 +70,13 @@ const StyleName kStyleNames[] = {
 };
 
 constexpr DWORD kControlDefault = 0x40000000 | 0x10000000;  // child, visible
+constexpr DWORD kSsTypeMask = 0x1F;
+constexpr DWORD kSsIcon = 0x3;
+constexpr DWORD kSsBitmap = 0xE;
+
+bool IsStaticClass(const std::string& name) {
+  return name.size() == 6 && strncasecmp(name.c_str(), "Static", 6) == 0;
+}
 
 class Parser {
  public:
@@ -365,6 +374,12 @@ class Parser {
         !Int(item.x) || !Int(item.y) || !Int(item.cx) || !Int(item.cy))
       return false;
     if (!AtEnd() && !Flags(item.exStyle)) return false;
+    // A picture static names its image; a #define'd name stands for its number, as for any resource.
+    const DWORD kind = item.style & kSsTypeMask;
+    if (IsStaticClass(item.className) && (kind == kSsIcon || kind == kSsBitmap)) {
+      auto it = out_.symbols.find(item.text);
+      if (it != out_.symbols.end()) item.text = std::to_string(it->second);
+    }
     t.items.push_back(std::move(item));
     return Rest();
   }

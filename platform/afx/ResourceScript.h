@@ -3,7 +3,8 @@
 // One file per module, resources/<module>/<module>.rc, UTF-8. Lines:
 //   # comment                      (also // comment)
 //   #define NAME 123               names usable wherever a number or style is expected
-//   #include "ids.h"               reads the #define lines of another file beside this one
+//   #include "ids.h"               reads the "#define NAME <integer>" lines of a file beside this one and
+//                                  skips every other line, so the module's C++ ids header serves both
 //   STRINGTABLE ... END            entries: <id> "text"
 //   BITMAP <name> "file.png"       PNG or BMP; ICON <name> "file.ico|png"; CURSOR <name> "file.png";
 //                                  "../skin/file.png" names shared artwork in a sibling folder
@@ -15,7 +16,8 @@
 //     STYLE <flags>  EXSTYLE <flags>  CAPTION "text"  FONT <points> "face"
 //     CONTROL "text" <id> "class" <flags> <x> <y> <cx> <cy> [<exflags>]
 //   END
-// A name is a number, a #define'd name (its number) or any other word (a string name).
+// A name is a number, a #define'd name (its number) or any other word (a string name). The text of a
+// "Static" control with SS_ICON or SS_BITMAP names its image, so a #define'd name there becomes its number.
 // Flags are numbers or style names joined with "|"; "NOT name" clears bits. Controls start as
 // WS_CHILD | WS_VISIBLE. Texts use C escapes (\" \\ \n \t) and
 // become program text (GB18030). Geometry of dialogs is in dialog units.

@@ -1,7 +1,7 @@
 #include "shell/app/ColorScheme.h"
 
 #include "shell/app/Globals.h"
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinColor.h"
 
 namespace {
 

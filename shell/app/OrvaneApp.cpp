@@ -1,13 +1,13 @@
 #include "shell/app/OrvaneApp.h"
 
 #include "shell/app/OrvaneDlg.h"
-#include "skin/controls/SkinHost.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSettings.h"
 
 BOOL COrvaneApp::InitInstance() {
   if (!AfxRegisterModuleResources(AfxGetInstanceHandle(), "Orvane")) return FALSE;
-  SetSkinHost(SkinHost::Orvane);
-  ResetSkinSettings(SkinHost::Orvane);
+  SetSkinProfile(SkinProfile{});  // the program's windows take the kit's standard looks
+  ResetSkinSettings();
   COrvaneDlg dlg;
   m_pMainWnd = &dlg;
   dlg.DoModal();

@@ -22,8 +22,8 @@
 #include "shell/app/SignalClose.h"
 #include "shell/app/StartupChecks.h"
 #include "shell/app/UpdateWindowPort.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/mpadec/MpaFrameCutter.h"
+#include "tools/mpadec/MpaDecodeFile.h"
 
 inline std::string ConformanceDir() {
   return std::string(ORV_TESTDATA_DIR) + "/mpeg-conformance/";

@@ -1,6 +1,11 @@
 // Resource scripts: parsing, errors, and loading strings, bitmaps and templates per module.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AfxFixture.h"
 #include "platform/base/CodePage.h"
@@ -78,6 +83,53 @@ TEST(ResourceScriptTest, RejectsMalformedScriptsWithTheLine) {
     EXPECT_FALSE(ParseResourceScript(c.script, "/res", t, error)) << c.script;
     EXPECT_EQ(error, c.error) << c.script;
   }
+}
+
+// A module's script and its C++ share one ids header: the script takes its "#define NAME <integer>"
+// lines and passes over the rest of a C++ header.
+TEST(ResourceScriptTest, IncludeTakesTheIdsOfACppHeader) {
+  char pattern[] = "/tmp/orv-rc-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  std::ofstream(folder + "/ModuleIds.h") << "// Ids of the module.\n"
+                                            "#pragma once\n"
+                                            "#ifndef MODULE_IDS\n"
+                                            "#define IDD_MAIN 102  // the main dialog\n"
+                                            "#define IDM_ABOUT 0x0010\n"
+                                            "#define IDR_APP 128\n"
+                                            "#define IDC_TEXT 1000\n"
+                                            "#define IDC_LATER (IDC_TEXT + 1)\n"
+                                            "constexpr int kNotAnId = 5;\n"
+                                            "#endif\n";
+  const std::string script =
+      "#include \"ModuleIds.h\"\n"
+      "MENU IDR_APP\n  MENUITEM \"About\" IDM_ABOUT\nEND\n"
+      "DIALOG IDD_MAIN 0 0 100 50\n"
+      "  CONTROL \"\" IDC_TEXT \"Static\" SS_LEFT 1 1 50 10\n"
+      "  CONTROL \"IDR_APP\" -1 \"Static\" SS_ICON 1 20 20 20\n"
+      "  CONTROL \"IDR_APP\" -1 \"Static\" SS_LEFT 30 20 50 10\n"
+      "END\n";
+  ResourceTable t;
+  std::string error;
+  ASSERT_TRUE(ParseResourceScript(script, folder, t, error)) << error;
+  EXPECT_EQ(t.symbols, (std::map<std::string, long>{
+                           {"IDC_TEXT", 1000}, {"IDD_MAIN", 102}, {"IDM_ABOUT", 0x10}, {"IDR_APP", 128}}));
+  ASSERT_EQ(t.menus.count("#128"), 1u);
+  EXPECT_EQ(t.menus["#128"].items.at(0).id, 0x10u);
+  ASSERT_EQ(t.dialogs.count("#102"), 1u);
+  const std::vector<DialogItemTemplate>& items = t.dialogs["#102"].items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].id, 1000);
+  EXPECT_EQ(items[1].text, "128") << "an icon static names its icon by the id";
+  EXPECT_EQ(items[2].text, "IDR_APP") << "a text static keeps its text";
+
+  // A name the script cannot take from the header is an error, not a silent zero.
+  EXPECT_FALSE(ParseResourceScript("#include \"ModuleIds.h\"\nSTRINGTABLE\n  IDC_LATER \"x\"\nEND\n", folder,
+                                   t, error));
+  EXPECT_FALSE(ParseResourceScript("#include \"Missing.h\"\n", folder, t, error));
+  EXPECT_EQ(error, "line 1: cannot read " + folder + "/Missing.h");
+  EXPECT_FALSE(ParseResourceScript("#include \"../../etc/ids.h\"\n", folder, t, error));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ResourceScriptTest, KeysOfNumericAndTextNames) {

@@ -9,8 +9,8 @@
 #include "shell/app/Globals.h"
 #include "shell/app/LibraryBinding.h"
 #include "shell/app/Settings.h"
-#include "skin/controls/SkinHost.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSettings.h"
 #include "tests/platform_inet/LoopbackServer.h"
 
 namespace apptest {
@@ -38,8 +38,8 @@ void MainWindowTest::SetUp() {
     fs::create_symlink(fs::path(ORV_BIN_DIR) / library, fs::path(Folder()) / library);
   }
   SetProgramFolderUtf8(Folder());
-  SetSkinHost(SkinHost::Orvane);
-  ResetSkinSettings(SkinHost::Orvane);
+  SetSkinProfile(SkinProfile{});  // the program's windows take the kit's standard looks
+  ResetSkinSettings();
   PlatformSetMessageBoxHandler([this](HWND, const char* text, const char* caption, UINT type) {
     std::lock_guard<std::mutex> lock(m_boxLock);
     m_boxes.push_back(Box{text ? text : "", caption ? caption : "", type});

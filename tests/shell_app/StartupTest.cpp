@@ -9,7 +9,7 @@
 #include "shell/util/IniFile.h"
 #include "shell/app/LibraryBinding.h"
 #include "shell/app/Settings.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 #include "tests/shell_app/MainWindowSupport.h"
 
 namespace apptest {

@@ -34,7 +34,7 @@ CatalogueServer::CatalogueServer() {
   // The first line is "PORT <n>"; give the interpreter a bounded time to say it.
   std::string line;
   char c;
-  for (int waited = 0; waited < 20000 && line.find('\n') == std::string::npos;) {
+  for (int waited = 0; waited < 60000 && line.find('\n') == std::string::npos;) {
     pollfd p{out[0], POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) {
       waited += 100;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "platform/Platform.h"
+#include "platform/afx/ResourceScript.h"
 #include "platform/display/Display.h"
+#include "resources/Pelluck/PelluckIds.h"
 #include "updater/UpdaterDlg.h"
 
 // The countdown window as the updater shows it, with the resources it ships.
@@ -30,4 +34,20 @@ TEST(UpdaterDlg, ShowsTheCountdownTicks) {
   EXPECT_TRUE(PlatformSaveWindowPng(dlg.m_hWnd, picture.c_str()));
   dlg.DestroyWindow();
   AfxUnregisterModuleResources(AfxGetInstanceHandle());
+}
+
+// The script and the code take their ids from one header, so every id the code asks for is there.
+TEST(UpdaterDlg, ScriptHoldsEveryResourceTheCodeAsksFor) {
+  ResourceTable t;
+  std::string error;
+  ASSERT_TRUE(LoadResourceScript(std::string(ORV_SOURCE_DIR) + "/resources/Pelluck/Pelluck.rc", t, error))
+      << error;
+  const std::string updater = ResourceKey(MAKEINTRESOURCE(IDD_UPDATER));
+  ASSERT_EQ(t.dialogs.count(updater), 1u);
+  const auto& items = t.dialogs[updater].items;
+  EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+                          [](const DialogItemTemplate& i) { return i.id == IDC_COUNTDOWN; }));
+  EXPECT_EQ(t.dialogs.count(ResourceKey(MAKEINTRESOURCE(IDD_ABOUTBOX))), 1u);
+  EXPECT_EQ(t.icons.count(ResourceKey(MAKEINTRESOURCE(IDR_MAINFRAME))), 1u);
+  EXPECT_EQ(t.strings.count(IDS_ABOUTBOX), 1u);
 }

@@ -1,5 +1,5 @@
-// Cuts an MPEG audio file into whole frames and decodes them with the own decoder, the way the
-// system's callers do: reset, open with the first frame, batches of up to 31 frames, free.
+// Decodes an MPEG audio file with the own decoder, the way the system's callers do: cut into
+// whole frames, reset, open with the first frame, batches of up to 31 frames, free.
 #pragma once
 
 #include <cstdint>
@@ -7,35 +7,15 @@
 #include <vector>
 
 #include "audio/MpaDecoder.h"
+#include "audio/MpaFrameCutter.h"
 
 namespace mpadec {
 
-struct FrameSpan {
-  std::size_t offset;
-  int bytes;
-};
+using FrameSpan = MpaFrameSpan;
 
-// Frames in file order: a header that parses and whose frame fits in the file; bytes between
-// frames (tags, garbage) are skipped.
+// Frames in file order, as the decoder takes them (see MpaCutFrames).
 inline std::vector<FrameSpan> CutFrames(const std::vector<std::uint8_t>& file) {
-  std::vector<FrameSpan> frames;
-  std::size_t pos = 0;
-  if (file.size() >= 10 && std::memcmp(file.data(), "ID3", 3) == 0) {
-    pos = 10 + ((std::size_t{file[6]} & 0x7F) << 21 | (std::size_t{file[7]} & 0x7F) << 14 |
-                (std::size_t{file[8]} & 0x7F) << 7 | (std::size_t{file[9]} & 0x7F));
-  }
-  while (pos + 4 <= file.size()) {
-    MpaFrameHeader h;
-    if (!MpaParseHeader(file.data() + pos, &h)) {
-      ++pos;
-      continue;
-    }
-    const int bytes = MpaFrameBytes(h, h.bitrateIndex, h.sampleRate, h.padding != 0);
-    if (bytes < 4 || pos + bytes > file.size()) break;
-    frames.push_back({pos, bytes});
-    pos += bytes;
-  }
-  return frames;
+  return MpaCutFrames(file.data(), file.size(), MpaFrameRule::kDecodable);
 }
 
 // Decodes the frames on one slot; returns false when the decoder refused the stream or a batch.

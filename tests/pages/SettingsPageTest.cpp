@@ -1,44 +1,84 @@
-// The settings page inside the started main window: the version switch that changes the live
-// settings at once, the enabling of the fields, the refused VBR range, the keys a save writes in
-// order, the stored values put back when the page shows again, and the output folder choice.
+// The settings page, made from the program's resources in a window of its own: the version switch
+// that changes the live settings at once, the enabling of the fields, the refused VBR range, the
+// keys a save writes in order with the notice to the main window, the stored values put back when
+// the page shows again, and the output folder choice.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <functional>
+#include <cstdlib>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "common/PrivateNotify.h"
 #include "pages/SettingsPage.h"
+#include "platform/Platform.h"
 #include "platform/afx/CommonFileDialog.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/ProgramFolder.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "skin/controls/ColorComboBox.h"
 #include "shell/app/Globals.h"
-#include "shell/util/IniFile.h"
-#include "common/PrivateNotify.h"
 #include "shell/app/Settings.h"
-#include "tests/shell_app/MainWindowSupport.h"
+#include "shell/util/IniFile.h"
+#include "skin/controls/ColorComboBox.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSettings.h"
+#include "tests/shell_online/TestSupport.h"
 
-namespace apptest {
 namespace {
 
-class SettingsPageTest : public MainWindowTest {
+struct Box {
+  std::string text;
+};
+
+class SettingsPageTest : public ::testing::Test {
  protected:
-  CSettingsPage& Open() {
-    COrvaneDlg& dlg = Start();
-    EXPECT_TRUE(dlg.IsStarted());
-    dlg.Tabs().ShowPage(3);
-    Pump();
-    return dynamic_cast<CSettingsPage&>(*dlg.Page(PageRole::Settings));
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SetProgramFolderUtf8(ORV_BIN_DIR);
+    ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Orvane"));
+    SetProgramFolderUtf8(m_folder.Path());
+    SetSkinProfile(SkinProfile{});
+    ResetSkinSettings();
+    PlatformSetMessageBoxHandler([this](HWND, const char* text, const char*, UINT) {
+      m_boxes.push_back(Box{text ? text : ""});
+      return IDOK;
+    });
   }
-  HWND Item(int id) { return ::GetDlgItem(m_dlg->Page(PageRole::Settings)->m_hWnd, id); }
+  void TearDown() override {
+    if (m_page) m_page->DestroyWindow();
+    m_page.reset();
+    m_host.DestroyWindow();
+    PlatformSetMessageBoxHandler(nullptr);
+    AfxUnregisterModuleResources(AfxGetInstanceHandle());
+  }
+
+  void Setting(const char* key, const char* value) {
+    WritePrivateProfileStringA(kSettingsSection, Gb(key).c_str(), value, File(kSettingsFile).c_str());
+  }
+  // The settings as start-up reads them, then the page in a window of its own.
+  CSettingsPage& Open() {
+    LoadStartupSettings();
+    EXPECT_TRUE(m_host.CreateEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 820, 400, nullptr, nullptr));
+    m_page = std::make_unique<CSettingsPage>();
+    EXPECT_TRUE(m_page->Create(CSettingsPage::IDD, &m_host));
+    m_page->ShowWindow(SW_SHOW);
+    PlatformPumpMessages();
+    return *m_page;
+  }
+  std::string File(const std::string& name) const { return m_folder.File(name); }
+  std::string Folder() const { return m_folder.Path(); }
+  const std::vector<Box>& Boxes() const { return m_boxes; }
+
+  HWND Item(int id) { return ::GetDlgItem(m_page->m_hWnd, id); }
   void Choose(int id, int index) {
     ::SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    ::SendMessageA(m_dlg->Page(PageRole::Settings)->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(Item(id)));
+    ::SendMessageA(m_page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
   }
   void Click(int id) {
-    ::SendMessageA(m_dlg->Page(PageRole::Settings)->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(Item(id)));
+    ::SendMessageA(m_page->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
   }
   int Selected(int id) { return static_cast<int>(::SendMessageA(Item(id), CB_GETCURSEL, 0, 0)); }
   int Count(int id) { return static_cast<int>(::SendMessageA(Item(id), CB_GETCOUNT, 0, 0)); }
@@ -57,6 +97,12 @@ class SettingsPageTest : public MainWindowTest {
     }
     return lines;
   }
+
+ private:
+  ScratchFolder m_folder;
+  CWnd m_host;
+  std::unique_ptr<CSettingsPage> m_page;
+  std::vector<Box> m_boxes;
 };
 
 TEST_F(SettingsPageTest, MpegVersionSwitchesTheLiveSettingsAtOnce) {
@@ -209,4 +255,3 @@ TEST_F(SettingsPageTest, ChosenOutputFolderIsShownAndStored) {
 }
 
 }  // namespace
-}  // namespace apptest

@@ -1,0 +1,47 @@
+// The overdrive's diode node: for a resistor r against a pair of opposed diodes (saturation current
+// 1e-11, thermal voltage 0.3), the voltage d across them that carries a current b,
+//   d / r + 1e-11 (e^(d/0.3) - e^(-d/0.3)) = b.
+// The left side depends on d alone, so d(b) is tabulated once per resistance, as a cubic per interval
+// that meets the root's values and slopes at both ends, instead of being solved at every sample.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+class DiodeNodeTable {
+ public:
+  // Currents up to this size are tabulated: the overdrive's 16-bit input gives at most
+  // 2 x 32768 x 0.0032 / 4700 = 0.0446. Larger ones give the table's last value.
+  static constexpr double kMaxCurrent = 0.045;
+
+  void Build(double resistance);
+  double resistance() const { return resistance_; }
+  // d for current b; odd in b.
+  double Voltage(double b) const {
+    double x = std::fabs(b) * perStep_;
+    x = x < kIntervals ? x : kIntervals;
+    // Adding 1.5 x 2^52 to x - 0.5 leaves floor(x) in the low bits (x - 0.5 rounds to it), without a
+    // round trip through an integer register and back.
+    const double shifted = (x - 0.5) + kShift;
+    std::uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof(bits));
+    const double t = x - (shifted - kShift);
+    const Cubic& c = cubics_[static_cast<std::uint32_t>(bits)];
+    return std::copysign(c.c0 + t * (c.c1 + t * (c.c2 + t * c.c3)), b);
+  }
+  // The root by safeguarded Newton steps in double precision; 0 before Build.
+  double Solve(double b) const;
+
+ private:
+  static constexpr int kIntervals = 4096;
+  static constexpr double kShift = 6755399441055744.0;
+  struct Cubic {
+    double c0, c1, c2, c3;  // over the interval, t in [0, 1]
+  };
+  double resistance_ = 0;
+  double perStep_ = 0;
+  // Zeros until Build; one more past the end that holds the last value.
+  std::vector<Cubic> cubics_ = std::vector<Cubic>(kIntervals + 1, Cubic{0, 0, 0, 0});
+};

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Checks that includes point down the layers: python3 include_rules.py <source root>.
+
+Each rule names the folders whose sources it reads and the include paths they may not name (or
+the only ones they may). Add a rule to RULES; `--self-test` shows that every rule catches a break.
+"""
+import os
+import re
+import sys
+import tempfile
+
+# Engines: they know no window, skin or shell; they reach their windows only through ports.
+ENGINES = ["audio/", "dsp/", "fxengine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/"]
+WINDOWS = ["skin/", "shell/", "pages/", "production/", "fxwindow/", "voiceadjust/window/"]
+
+# name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt
+RULES = [
+    {"name": "platform/ knows nothing of the product",
+     "folders": ["platform/"], "only": ["platform/"]},
+    {"name": "common/ holds shared numbers over the platform only",
+     "folders": ["common/"], "only": ["common/", "platform/"]},
+    {"name": "dsp/ knows only itself and the platform",
+     "folders": ["dsp/"], "only": ["dsp/", "platform/"]},
+    # A library's exports file assembles engine and window, so it may name both.
+    {"name": "engines know no window, skin or shell",
+     "folders": ENGINES, "not": WINDOWS, "exempt": ["fxengine/TelquaExports.cpp"]},
+    {"name": "the skin kit knows no program",
+     "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "fxwindow/", "fxengine/", "voiceadjust/",
+                                   "updater/"]},
+    # The kit's own layers: paint/ lies below controls/ and windows/; a control may use a window's
+    # piece (the button's drop-down menu), a window never uses a control.
+    {"name": "skin/paint is the kit's bottom layer",
+     "folders": ["skin/paint/"], "not": ["skin/controls/", "skin/windows/"]},
+    {"name": "skin/windows does not include skin/controls",
+     "folders": ["skin/windows/"], "not": ["skin/controls/"]},
+    # The display registers a driver table with the window manager, which never names the display.
+    {"name": "platform/user does not include platform/display",
+     "folders": ["platform/user/"], "not": ["platform/display/"]},
+    # Pages talk through the message hub and the ports; a page file names no other page class
+    # (headers named *Page.h), only its own and the page base (a header whose name holds "Base").
+    {"name": "pages do not include each other",
+     "folders": ["pages/"], "pages": True},
+]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SOURCE = re.compile(r"\.(h|hpp|c|cc|cpp)$")
+
+
+def resolve(root, path, name):
+    """The include as a path from the root: a name without a folder is beside the file."""
+    if "/" in name and os.path.exists(os.path.join(root, name)):
+        return name
+    beside = os.path.normpath(os.path.join(os.path.dirname(path), name))
+    return beside if os.path.exists(os.path.join(root, beside)) else name
+
+
+def stem(path):
+    return os.path.splitext(os.path.basename(path))[0]
+
+
+def breaks(rule, path, target):
+    if any(target.startswith(p) for p in rule.get("not", [])):
+        return True
+    if "only" in rule and not any(target.startswith(p) for p in rule["only"]):
+        return True
+    if rule.get("pages") and target.startswith("pages/") and stem(target).endswith("Page"):
+        return "Base" not in stem(target) and not stem(path).startswith(stem(target))
+    return False
+
+
+def sources(root, folder):
+    top = os.path.join(root, folder)
+    for base, _, files in os.walk(top):
+        for f in sorted(files):
+            if SOURCE.search(f):
+                yield os.path.relpath(os.path.join(base, f), root).replace(os.sep, "/")
+
+
+def check(root):
+    found = []
+    for rule in RULES:
+        for folder in rule["folders"]:
+            for path in sources(root, folder):
+                if path in rule.get("exempt", []):
+                    continue
+                with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if m and breaks(rule, path, resolve(root, path, m.group(1))):
+                            found.append(f"{path}:{number}: includes \"{m.group(1)}\" ({rule['name']})")
+    return found
+
+
+def self_test():
+    """One break per rule in a scratch tree, and files that keep the rules, must give exactly the breaks."""
+    tree = {
+        "platform/base/A.h": '#include "platform/base/B.h"\n#include "shell/app/Globals.h"\n',
+        "platform/base/B.h": "",
+        "common/Msg.h": '#include "platform/base/B.h"\n#include "skin/controls/X.h"\n',
+        "dsp/Eq.cpp": '#include "dsp/Eq.h"\n#include "fxengine/FxEngine.h"\n',
+        "dsp/Eq.h": "",
+        "audio/Mix.cpp": '#include "audio/Mix.h"\n#include "pages/MusicPage.h"\n',
+        "audio/Mix.h": "",
+        "fxengine/TelquaExports.cpp": '#include "skin/paint/SkinSettings.h"\n',
+        "platform/user/U.cpp": '#include "platform/base/B.h"\n#include "platform/display/D.h"\n',
+        "platform/user/U.h": "",
+        "platform/display/D.h": '#include "platform/user/U.h"\n',
+        "skin/paint/P.h": '#include "platform/base/B.h"\n#include "skin/windows/W.h"\n',
+        "skin/windows/W.h": '#include "skin/paint/P.h"\n#include "skin/controls/X.h"\n',
+        "voiceadjust/engine/Voice.cpp": '#include "voiceadjust/window/VoiceDlg.h"\n',
+        "skin/controls/X.h": '#include "common/Msg.h"\n  #  include "shell/app/TrayIcon.h"\n'
+                             '// #include "shell/app/Settings.h"\n#include "skin/windows/W.h"\n',
+        "pages/PageBase.h": "",
+        "pages/MusicPage.h": '#include "pages/PageBase.h"\n#include "pages/BasePage.h"\n',
+        "pages/BasePage.h": "",
+        "pages/MusicPagePaint.cpp": '#include "MusicPage.h"\n',
+        "pages/MixPage.cpp": '#include "pages/MixPage.h"\n#include "pages/MusicPage.h"\n',
+        "pages/MixPage.h": "",
+    }
+    expected = [
+        'platform/base/A.h:2: includes "shell/app/Globals.h" (platform/ knows nothing of the product)',
+        'common/Msg.h:2: includes "skin/controls/X.h" (common/ holds shared numbers over the platform only)',
+        'dsp/Eq.cpp:2: includes "fxengine/FxEngine.h" (dsp/ knows only itself and the platform)',
+        'audio/Mix.cpp:2: includes "pages/MusicPage.h" (engines know no window, skin or shell)',
+        'voiceadjust/engine/Voice.cpp:1: includes "voiceadjust/window/VoiceDlg.h" '
+        '(engines know no window, skin or shell)',
+        'skin/controls/X.h:2: includes "shell/app/TrayIcon.h" (the skin kit knows no program)',
+        'skin/paint/P.h:2: includes "skin/windows/W.h" (skin/paint is the kit\'s bottom layer)',
+        'skin/windows/W.h:2: includes "skin/controls/X.h" (skin/windows does not include skin/controls)',
+        'platform/user/U.cpp:2: includes "platform/display/D.h" (platform/user does not include platform/display)',
+        'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
+    ]
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in tree.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                f.write(text)
+        found = check(root)
+    if sorted(found) != sorted(expected):
+        print("self-test: expected\n  " + "\n  ".join(expected) + "\nfound\n  " + "\n  ".join(found))
+        return 1
+    print(f"self-test: each of the {len(RULES)} rules catches its break")
+    return 0
+
+
+def main(argv):
+    if len(argv) == 2 and argv[1] == "--self-test":
+        return self_test()
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    found = check(argv[1])
+    for line in found:
+        print(line)
+    if found:
+        print(f"{len(found)} include(s) break the layering")
+        return 1
+    print("includes point down the layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
