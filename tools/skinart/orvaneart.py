@@ -11,12 +11,10 @@ are smooth; tiles are opaque. Register a new image with @art("file-name.png"). S
 
 import math
 import os
-import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import skinart  # noqa: E402  (the shared writer of the artwork scripts)
+import artio  # noqa: E402  (what the artwork scripts share)
 
 SCALE = 4  # supersampling factor of the icons
 
@@ -85,23 +83,10 @@ class Canvas:
         return out
 
     def png(self):
-        alpha = self.alpha
-        channels = 4 if alpha else 3
-        rows = []
-        for y in range(self.height):
-            row = bytearray(b"\x00")
-            for x in range(self.width):
-                row.extend(self.px[y * self.width + x][:channels])
-            rows.append(bytes(row))
-        raw = b"".join(rows)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6 if alpha else 2, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
+        channels = 4 if self.alpha else 3
+        rows = (b"".join(bytes(self.px[y * self.width + x][:channels]) for x in range(self.width))
+                for y in range(self.height))
+        return artio.png(self.width, self.height, rows, self.alpha)
 
 
 def mix(a, b, t):
@@ -216,7 +201,7 @@ def shape_inset(plate):
 
 # ---- icons
 
-ART, art = skinart.registry()
+ART, art = artio.registry()
 
 
 @art("orvane.png")
@@ -430,7 +415,8 @@ def analyse_back():
 
 
 def main(argv):
-    return skinart.write_images(ART, os.path.join("resources", "Orvane"), argv)
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    return artio.run(ART, os.path.join(root, "resources", "Orvane"), argv)
 
 
 if __name__ == "__main__":
