@@ -43,6 +43,10 @@ COLORREF g_crThemeShade = 0;
 COLORREF g_crThemeText = 0;
 std::atomic<BYTE> g_bSpeechPaused{0};
 
+char g_szUserName[16] = "";
+char g_szProducedAdPath[kPathBufferSize] = "";
+char g_szProducedAdText[kAdTextSize] = "";
+
 BYTE* g_pTemplateAudio = nullptr;
 int g_nTemplateAudioBytes = 0;
 
