@@ -50,6 +50,8 @@ PAGE_SIZE = 2
 UPDATE_VALUES = {"latestVersion": 9, "updateMode": 0, "pictureId": "shop01", "dataBaseUrl": "", "clipBaseUrl": ""}
 UPDATE_FILES = {"update-notes.txt": "Orvane 9: the sample update of the local catalogue server.\n"}
 SCRAMBLE_KEY = b"\x5a\xc3\x19\xe7"
+# Clips whose stored name carries the server's folder before a backslash: (artist, word id).
+FOLDER_CLIPS = {(12, 104): "voices"}
 
 
 def make_update(out):
@@ -148,6 +150,8 @@ def build(out):
             data = fmt.clip_file(blocks, mp3, key)
             with open(os.path.join(clips_dir, name), "wb") as f:
                 f.write(data)
+            if (artist, ident) in FOLDER_CLIPS:
+                name = FOLDER_CLIPS[(artist, ident)] + "\\" + name
             key_records.append(dict(
                 recordid=artist, id=ident, begin=0, end=len(blocks) - 1, kind=kind, typeid=category, carry24=7,
                 mp3id=artist * 1000 + ident, mp3crc=fmt.crc32_mpeg2(data), mp3len=len(data), carry40=0, carry44=3,
