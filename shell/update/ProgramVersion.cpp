@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/afx/Afx.h"
-#include "resources/shelltest-update/UpdateIds.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"
 #include "shell/app/Settings.h"
 #include "shell/util/IniFile.h"

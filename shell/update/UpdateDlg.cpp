@@ -5,7 +5,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
-#include "resources/shelltest-update/UpdateIds.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"
 #include "shell/online/HttpTransfer.h"
 #include "shell/update/ProgramVersion.h"

@@ -1,10 +1,8 @@
 #include "shell/update/UpdateHandOver.h"
 
-#include "common/PrivateNotify.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Process.h"
 #include "platform/base/Trace.h"
-#include "platform/user/User.h"
 #include "shell/app/Globals.h"
 #include "shell/online/UpdateCrypto.h"
 
@@ -24,16 +22,12 @@ bool StartByPath(const std::string& path) {
   return started > 32;
 }
 
-void CloseMainWindow() {
-  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
-}
-
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
 HandOverServices DefaultHandOverServices() {
-  return HandOverServices{[] { return g_bBusy.load() != 0; }, StartByPath, CloseMainWindow};
+  return HandOverServices{[] { return g_bBusy.load() != 0; }, StartByPath, [] {}};
 }
 
 std::string UpdateArchivePath(const std::string& programFolder) {

@@ -19,8 +19,9 @@ enum class HandOverResult {
 struct HandOverServices {
   std::function<bool()> isBusy;                            // default: g_bBusy
   std::function<bool(const std::string&)> startUpdater;    // default: started by its absolute path
-  std::function<void()> closeProgram;                      // default: the main window's close path
+  std::function<void()> closeProgram;                      // the main window's close path
 };
+// The updater started by its path, the busy flag; closing is left to the owner.
 HandOverServices DefaultHandOverServices();
 
 // The archive's path in the program folder (program text).

@@ -220,7 +220,8 @@ TEST_F(HubTest, AnnouncementsKeepMovedServerAddresses) {
     COrvaneDlg& dlg = StartWithFakes();
     const std::string ini = File("Quenzo.ini");
     const std::string clipAtStart = StoredText(ini, "广告制作内容访问路径");
-    Announcement a;
+    UpdateAnnouncement a;
+    a.trust = AnnouncementTrust::kVerified;
     a.latestVersion = 9;
     a.updateMode = 3;
     a.dataBaseUrl = c.announced;

@@ -7,7 +7,7 @@
 
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
-#include "resources/shelltest-update/UpdateIds.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"
 #include "shell/app/Settings.h"
 #include "shell/update/ProgramVersion.h"
@@ -24,7 +24,7 @@ class ProgramVersionTest : public ::testing::Test {
   }
   void TearDown() override {
     SetProgramFolderUtf8(ORV_SOURCE_DIR);
-    AfxRegisterModuleResources(GetModuleHandleA(nullptr), "shelltest-update");
+    AfxRegisterModuleResources(GetModuleHandleA(nullptr), "Orvane");
     SetProgramFolderUtf8(previous);
   }
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "common/PrivateNotify.h"
-#include "resources/shelltest-update/UpdateIds.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"
 #include "shell/update/ProgramVersion.h"
 #include "tests/platform_inet/LoopbackServer.h"

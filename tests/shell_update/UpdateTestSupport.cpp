@@ -7,7 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
-#include "resources/shelltest-update/UpdateIds.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"
 #include "shell/app/Settings.h"
 #include "shell/online/UpdateCrypto.h"
@@ -65,7 +65,7 @@ void UpdateDlgTest::SetUp() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   m_previousFolder = ProgramFolderUtf8();
   SetProgramFolderUtf8(ORV_SOURCE_DIR);
-  ASSERT_TRUE(AfxRegisterModuleResources(GetModuleHandleA(nullptr), "shelltest-update"));
+  ASSERT_TRUE(AfxRegisterModuleResources(GetModuleHandleA(nullptr), "Orvane"));
   SetProgramFolderUtf8(m_folder.Path());
   g_bBusy = 0;
   LoadVersionSettings();

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/Platform.h"
-#include "resources/shelltest-update/UpdateIds.h"
+#include "resources/Orvane/OrvaneIds.h"
 
 namespace {
 
