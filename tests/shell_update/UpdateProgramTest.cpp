@@ -3,6 +3,7 @@
 // it when "升级" is pressed and hands over to the real Pelluck, which installs it and starts the new
 // Orvane; a tampered archive is refused and changes nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Platform.h"
 #include "platform/base/CodePage.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"

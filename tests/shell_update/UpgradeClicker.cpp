@@ -1,5 +1,5 @@
 // Preloaded into the real program by the program-level update test: once the update dialog shows
-// its offer, it presses "升级" as a user would, one time. It takes itself out of the environment at
+// its offer, it clicks "升级" through the input path, one time. It takes itself out of the environment at
 // once, so that the updater and the program the updater starts run without it.
 #include <dlfcn.h>
 #include <stdlib.h>
@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/Platform.h"
+#include "platform/display/TestInput.h"
 #include "resources/Orvane/OrvaneIds.h"
 
 namespace {
@@ -19,8 +20,10 @@ void PressUpgradeWhenOffered() {
   while (std::chrono::steady_clock::now() < deadline) {
     HWND dialog = FindWindowA(nullptr, "Ardento软件升级");
     HWND upgrade = dialog ? GetDlgItem(dialog, IDC_UPDATE_UPGRADE) : nullptr;
-    if (upgrade && IsWindowVisible(dialog)) {
-      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_UPDATE_UPGRADE, BN_CLICKED), reinterpret_cast<LPARAM>(upgrade));
+    RECT r{};
+    if (upgrade && IsWindowVisible(dialog) && GetWindowRect(upgrade, &r)) {
+      // The click goes through the input queue, which the program's own thread reads.
+      TestInputClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
