@@ -3,9 +3,7 @@
 // it when "升级" is pressed and hands over to the real Pelluck, which installs it and starts the new
 // Orvane; a tampered archive is refused and changes nothing.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +16,10 @@
 
 #include "platform/Platform.h"
 #include "platform/base/CodePage.h"
+#include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
 #include "tests/updater/ZipBuilder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -61,23 +58,15 @@ bool WaitFor(const std::function<bool()>& condition) {
 
 class UpdateProgramTest : public ::testing::Test {
  protected:
-  ScratchFolder program, home, cwd, cache, runtime, work;
+  ScratchProgram run;
+  const ScratchFolder& program = run.program;
+  ScratchFolder work;
   CatalogueServer server;
   pid_t child = -1;
 
   void SetUp() override {
     ASSERT_TRUE(server.Running());
-    const fs::path bin(ORV_BIN_DIR), to(program.Path());
-    // Both programs find their folder from their own file, so they are copies; the libraries may be links.
-    for (const char* exe : {"Orvane", "Pelluck"}) fs::copy_file(bin / exe, to / exe);
-    for (const char* library : {"libplatform.so", "libTelqua.so", "libBrevix.so", "libquorbel.so",
-                                "libvemopcmchange.so", "libmp3kit.so"}) {
-      fs::create_symlink(bin / library, to / library);
-    }
-    fs::create_directories(to / "resources");
-    for (const char* module : {"Orvane", "Pelluck", "skin"}) {
-      fs::copy(bin / "resources" / module, to / "resources" / module, fs::copy_options::recursive);
-    }
+    run.Install({"Orvane", "Pelluck"}, {"Orvane", "Pelluck", "skin"});
     WriteFile(program.File("Quenzo.ini"),
               "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server.DataBase() + "\n" + Gb("广告制作内容访问路径") + "=" +
                   server.ClipBase() + "\n" + Gb("软件升级公钥") + "=" + SampleKey() + "\n");
@@ -109,27 +98,10 @@ class UpdateProgramTest : public ::testing::Test {
   }
 
   // The real program, headless, pressing "升级" once through the preloaded clicker.
+  // The real program, headless, with the preloaded clicker that clicks "升级" once.
   void StartProgram() {
-    std::vector<std::string> env = {"HOME=" + home.Path(), "XDG_CACHE_HOME=" + cache.Path(),
-                                    "XDG_RUNTIME_DIR=" + runtime.Path(), "SDL_VIDEODRIVER=offscreen",
-                                    "SDL_AUDIODRIVER=dummy", "ORVANE_TRACE=error",
-                                    "TMPDIR=" + std::string(fs::temp_directory_path()),
-                                    std::string("LD_PRELOAD=") + ORV_UPGRADE_CLICKER};
-    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, "PATH=", 5) == 0 || std::strncmp(*e, "LANG=", 5) == 0) env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = program.File("Orvane");
-    char* argv[] = {exe.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.Path().c_str());
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, work.File("stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_EQ(posix_spawn(&child, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    child = run.Start({"ORVANE_TRACE=error", std::string("LD_PRELOAD=") + ORV_UPGRADE_CLICKER}, work.File("stderr.txt"));
+    ASSERT_GT(child, 0);
   }
 
   std::string InstalledVersion() {
