@@ -6,6 +6,7 @@
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "resources/Orvane/OrvaneIds.h"
+#include "shell/app/FrameAttach.h"
 #include "shell/app/Globals.h"
 #include "shell/online/HttpTransfer.h"
 #include "shell/update/ProgramVersion.h"
@@ -78,15 +79,7 @@ void CUpdateDlg::StyleControls() {
 }
 
 // The frame's close button sends WM_CLOSE, which hides the dialog through the cancel handling.
-void CUpdateDlg::AttachFrame() {
-  m_frame.InitSkin("");
-  if (m_bAttachPending) {
-    m_frame.AttachDialog(this);
-    m_frame.m_bNotifyOwner = 0;
-    m_bAttachPending = FALSE;
-  }
-  SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-}
+void CUpdateDlg::AttachFrame() { AttachSkinFrameOnce(m_frame, *this, m_bAttachPending, false); }
 
 void CUpdateDlg::ShowText(const std::string& text) {
   m_lblText.SetCaption(text.c_str());
