@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileFind.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "shell/app/Globals.h"
@@ -44,17 +45,16 @@ std::size_t ValidLength(std::int32_t length, std::int32_t limit) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-template <typename Record>
-bool ReadRecords(FILE* f, Record* table, std::atomic<int>& count, int capacity,
-                 void (*fix)(Record&) = nullptr) {
+// Reads the announced records, at most the capacity, in one block; each is fixed before the count
+// takes it in.
+template <typename Record, typename Fix>
+bool ReadRecords(FILE* f, Record* table, std::atomic<int>& count, int capacity, Fix fix) {
   std::int32_t announced = 0;
   if (std::fread(&announced, sizeof announced, 1, f) != 1) return false;
-  for (std::int32_t i = 0; i < announced && count < capacity; ++i) {
-    Record& r = table[count.load()];
-    if (std::fread(&r, sizeof r, 1, f) != 1) break;
-    if (fix) fix(r);
-    count.fetch_add(1, std::memory_order_release);
-  }
+  const std::size_t wanted = static_cast<std::size_t>(std::clamp(announced, 0, capacity));
+  const std::size_t got = std::fread(table, sizeof(Record), wanted, f);
+  for (std::size_t i = 0; i < got; ++i) fix(table[i]);
+  count.store(static_cast<int>(got), std::memory_order_release);
   return true;
 }
 
@@ -65,10 +65,6 @@ void TerminateKeyRecord(KeyPhraseRecord& r) {
   if (!IsPlainFileName(r.clip)) std::memset(r.clip, 0, sizeof r.clip);
 }
 
-void TerminateAdRecord(AdCatalogueRecord& r) {
-  SanitiseAdRecord(r);
-  RefreshTemplatePresence(r);
-}
 
 void LoadDictionaryFile(const DictTable& dict) {
   dict.count->store(0);
@@ -257,6 +253,32 @@ bool SaveAdInfoFile() {
          w.Write(g_pAdCatalogue, sizeof(AdCatalogueRecord) * static_cast<std::size_t>(count)) && w.Commit();
 }
 
+KeyDataFolderIndex::KeyDataFolderIndex() {
+  WIN32_FIND_DATAA found{};
+  HANDLE find = FindFirstFileA(KeyDataPath("*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    m_sizes[found.cFileName] = (static_cast<long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+}
+
+long long KeyDataFolderIndex::SizeOf(const char* name) const {
+  const auto it = m_sizes.find(name);
+  return it == m_sizes.end() ? -1 : it->second;
+}
+
+void RefreshTemplatePresence(AdCatalogueRecord& record, const KeyDataFolderIndex& folder) {
+  record.file_present = 0;
+  record.file_len = 0;
+  if (!IsPlainFileName(record.name)) return;
+  const long long length = folder.SizeOf(record.name);
+  if (length < 0) return;
+  record.file_present = 1;
+  record.file_len = static_cast<std::int32_t>(std::min<long long>(length, 0x7FFFFFFF));
+}
+
 void RefreshTemplatePresence(AdCatalogueRecord& record) {
   record.file_present = 0;
   record.file_len = 0;
@@ -280,7 +302,11 @@ void LoadKeyData() {
     std::fclose(f);
   }
   if (FILE* f = PlatformFopen(KeyDataPath("adinfo.dat").c_str(), "rb")) {
-    ReadRecords(f, g_pAdCatalogue, g_nAdCatalogueCount, kMaxAdCatalogueRecords, &TerminateAdRecord);
+    const KeyDataFolderIndex folder;
+    ReadRecords(f, g_pAdCatalogue, g_nAdCatalogueCount, kMaxAdCatalogueRecords, [&folder](AdCatalogueRecord& r) {
+      SanitiseAdRecord(r);
+      RefreshTemplatePresence(r, folder);
+    });
     std::fclose(f);
   }
   for (const auto& dict : DictTables()) {

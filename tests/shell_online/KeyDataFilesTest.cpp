@@ -278,3 +278,27 @@ TEST(AtomicFileWriter, TargetIsOldOrWholeNeverHalf) {
 }
 
 }  // namespace
+
+// The start-up lists the key-data folder once for a whole catalogue's template checks: only
+// regular files count, with their sizes.
+TEST_F(StartupLoad, TemplateChecksUseOneListingOfTheFolder) {
+  WriteFile(dir.File("a.tpl"), "123");
+  WriteFile(dir.File("empty.tpl"), "");
+  std::filesystem::create_directory(dir.File("folder.tpl"));
+  const KeyDataFolderIndex folder;
+  struct Case {
+    const char* name;
+    int present;
+    int length;
+  } const cases[] = {{"a.tpl", 1, 3}, {"empty.tpl", 1, 0}, {"folder.tpl", 0, 0}, {"missing.tpl", 0, 0},
+                     {"../a.tpl", 0, 0}};
+  for (const Case& c : cases) {
+    AdCatalogueRecord r{};
+    std::strcpy(r.name, c.name);
+    r.file_present = 1;
+    r.file_len = 99;
+    RefreshTemplatePresence(r, folder);
+    EXPECT_EQ(r.file_present, c.present) << c.name;
+    EXPECT_EQ(r.file_len, c.length) << c.name;
+  }
+}

@@ -103,14 +103,20 @@ def mix(a, b, t):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
 
 
-ART = {}
+def registry():
+    """A dict of images and the decorator that fills it: @art("file-name.png") on a function that
+    draws the image."""
+    images = {}
+
+    def art(name):
+        def register(fn):
+            images[name] = fn
+            return fn
+        return register
+    return images, art
 
 
-def art(name):
-    def register(fn):
-        ART[name] = fn
-        return fn
-    return register
+ART, art = registry()
 
 
 # List header: the face is a vertical gradient. The edge strip is the face with a lighter first
@@ -231,14 +237,17 @@ def scroll_corner():
     return img
 
 
-def main(argv):
+def write_images(art, default_folder, argv):
+    """Writes (or with --check compares) every image of `art`, a dict of file name to a function
+    returning an object with png(); the folder is argv's first word or default_folder, relative
+    to the repository."""
     check = "--check" in argv
     args = [a for a in argv if a != "--check"]
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-    folder = args[0] if args else os.path.join(root, "resources", "skin")
+    folder = args[0] if args else os.path.join(root, default_folder)
     os.makedirs(folder, exist_ok=True)
     stale = []
-    for name, draw in sorted(ART.items()):
+    for name, draw in sorted(art.items()):
         data = draw().png()
         path = os.path.join(folder, name)
         if check:
@@ -256,6 +265,10 @@ def main(argv):
         print("out of date: " + ", ".join(stale), file=sys.stderr)
         return 1
     return 0
+
+
+def main(argv):
+    return write_images(ART, os.path.join("resources", "skin"), argv)
 
 
 if __name__ == "__main__":
