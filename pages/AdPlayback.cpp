@@ -34,7 +34,11 @@ bool Playable(const AdTrack& t) {
 
 bool AdPlayback::BeginRun() {
   bool idle = false;
-  return running_.compare_exchange_strong(idle, true);
+  if (!running_.compare_exchange_strong(idle, true)) return false;
+  // A pause or stop given before the device opened holds for the run.
+  paused_ = 0;
+  player_.m_bPlaying = 1;
+  return true;
 }
 
 int AdPlayback::Run(const AdTrack& t) {
@@ -48,6 +52,7 @@ int AdPlayback::Run(const AdTrack& t) {
     port_.ShowPlaying(false);
   }
   paused_ = 0;
+  player_.m_bPlaying = 0;
   running_ = false;
   return result;
 }
@@ -58,8 +63,6 @@ void AdPlayback::PlayPieces(const AdTrack& t) {
   lastBlock_ = t.count - 1;
   lastTextBlock_ = -1;
   std::int64_t position = 0;
-  player_.m_bPlaying = 1;
-  paused_ = 0;
   port_.SetBusy(true);
   while (player_.m_bPlaying) {
     if (paused_) {

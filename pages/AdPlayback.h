@@ -44,6 +44,8 @@ class AdPlayback {
 
   // Page's thread, before the run's thread starts: false while a run is under way.
   bool BeginRun();
+  // Page's thread: the run's thread did not start after all.
+  void AbandonRun() { running_ = false; }
   // The run's thread: -1 when the track holds nothing to play, -11 when the output does not open,
   // else 0. The run is over when it returns.
   int Run(const AdTrack& track);

@@ -1,11 +1,8 @@
 #include "pages/ProducedAdIntake.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <memory>
 
 #include "audio/Id3v1Tag.h"
@@ -15,6 +12,7 @@
 #include "clips/Mp3ClipScan.h"
 #include "clips/PcmCacheFile.h"
 #include "common/PrivateNotify.h"
+#include "pages/ProducedAdFiles.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
@@ -24,23 +22,6 @@ namespace {
 
 constexpr LPARAM kNewestAdReady = 11;
 constexpr int kKitDecoder = 1;
-
-// The folder's real path with a trailing separator, or empty when it does not resolve.
-std::string RealFolder(const std::string& nativePath) {
-  char resolved[PATH_MAX];
-  if (::realpath(nativePath.c_str(), resolved) == nullptr) return {};
-  std::string folder = resolved;
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
-
-bool InsideFolder(const std::string& nativeFile, const std::string& nativeFolder) {
-  const std::string folder = RealFolder(nativeFolder);
-  const std::size_t slash = nativeFile.find_last_of('/');
-  if (folder.empty() || slash == std::string::npos) return false;
-  const std::string parent = RealFolder(nativeFile.substr(0, slash + 1));
-  return !parent.empty() && parent.compare(0, folder.size(), folder) == 0;
-}
 
 }  // namespace
 
@@ -89,13 +70,11 @@ bool ClipFilesComplete(const ClipScanState& scan) {
 }
 
 bool DestroyProducedMp3(const std::string& path, const std::string& folder) {
-  const std::string file = PathToNative(path.c_str());
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-      !InsideFolder(file, PathToNative(folder.c_str()))) {
+  if (!RegularFileInside(path, folder)) {
     ORV_TRACE_WARN("produced ads", "%s is not a produced file of the output folder; left in place", path.c_str());
     return false;
   }
+  const std::string file = PathToNative(path.c_str());
   const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) ::close(fd);
   return ::unlink(file.c_str()) == 0;

@@ -10,6 +10,7 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/Platform.h"
+#include "platform/base/Path.h"
 #include "tests/clips/ClipsTestSupport.h"
 
 namespace pagestest {
@@ -18,9 +19,10 @@ using clipstest::ReadBytes;
 using clipstest::RunTool;
 using clipstest::WriteBytes;
 
-// A tone of `seconds` encoded by LAME with `options` into path; false when sox or lame is missing.
-inline bool MakeProducedMp3(const std::string& path, int rate, int channels, double seconds,
+// A tone of `seconds` encoded by LAME with `options` into the file at programPath (program text); false when sox or lame is missing.
+inline bool MakeProducedMp3(const std::string& programPath, int rate, int channels, double seconds,
                             const std::string& options = "-b 128") {
+  const std::string path = PathToNative(programPath.c_str());
   const std::string wav = path + ".wav";
   const bool made = RunTool("sox -R -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" +
                             wav + "' synth " + std::to_string(seconds) + " sine 300-900 tremolo 3 60") &&
@@ -29,8 +31,9 @@ inline bool MakeProducedMp3(const std::string& path, int rate, int channels, dou
   return made;
 }
 
+// path in program text.
 inline bool Exists(const std::string& path) {
-  return ::access(path.c_str(), F_OK) == 0;
+  return ::access(PathToNative(path.c_str()).c_str(), F_OK) == 0;
 }
 
 // A top-level window standing in for the main window: each WM_PRIVATE_NOTIFY it receives is kept
