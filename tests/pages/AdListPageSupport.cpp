@@ -10,6 +10,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
 #include "resources/Orvane/OrvaneIds.h"
+#include "shell/app/ColorScheme.h"
 #include "shell/app/Globals.h"
 #include "skin/paint/SkinProfile.h"
 #include "skin/paint/SkinSettings.h"
@@ -44,6 +45,12 @@ void AdListPageTest::SetUp() {
   fs::create_directories(Out());
   std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s/", Out().c_str());
   std::snprintf(g_szProducedAdText, sizeof g_szProducedAdText, "%s", "欢迎光临本店");
+  // The theme as start-up makes it from the interface tint.
+  const ThemeColours theme = ThemeFromTint(g_crInterfaceTint);
+  g_crThemeFace = theme.face;
+  g_crThemeShade = theme.shade;
+  g_crThemeText = theme.text;
+  g_crSkinColor = g_crInterfaceTint;
   g_hMainWnd = main.hwnd();
   g_bBusy = 0;
   g_nArtistDictCount = g_nKeyTypeDictCount = g_nPhraseTypeDictCount = 1;

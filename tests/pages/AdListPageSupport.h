@@ -32,6 +32,7 @@ class AdListPageTest : public ::testing::Test {
   // The page in its window; services default to counting fakes.
   CAdListDlg& Open();
   CAdListDlg& Page() { return *page_; }
+  HWND Host() const { return host_.m_hWnd; }
   AdListServices services;
   int voiceDialogs = 0;
   int synchronisations = 0;

@@ -31,6 +31,10 @@ inline bool MakeProducedMp3(const std::string& programPath, int rate, int channe
   return made;
 }
 
+inline std::string ArtifactPath(const char* fileName) {
+  return std::string(ORV_BIN_DIR) + "/../test-artifacts/" + fileName;
+}
+
 // path in program text.
 inline bool Exists(const std::string& path) {
   return ::access(PathToNative(path.c_str()).c_str(), F_OK) == 0;
