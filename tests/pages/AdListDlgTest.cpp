@@ -10,6 +10,7 @@
 #include "production/waveview/mydrawview.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"
+#include "shell/app/LibraryBinding.h"
 #include "skin/paint/SkinColor.h"
 
 namespace pagestest {
@@ -283,6 +284,102 @@ TEST_F(AdListPageTest, ZoomStaysBetweenAnEighthAndSixteenBlocksPerPixel) {
       EXPECT_EQ(total.cx, static_cast<int>(view->count / view->zoom + 20));
     }
   }
+}
+
+// A stand-in for Brevix: its window's state and the format it was last given.
+struct FakeBrevix {
+  static inline BYTE shown = 0;
+  static inline std::vector<BYTE> shows;
+  static inline int rate = 0;
+  static inline int channels = 0;
+  static inline int inits = 0;
+  static BYTE Status() { return shown; }
+  static void SetDisp(BYTE show) {
+    shows.push_back(show);
+    shown = show == 1 ? 1 : 0;
+  }
+  static int Init(int r, int c, int) {
+    rate = r;
+    channels = c;
+    ++inits;
+    return 0;
+  }
+  static int Rate() { return rate; }
+  static int Channels() { return channels; }
+
+  FakeBrevix() : saved(g_Brevix) {
+    g_Brevix.get_dispstatus = Status;
+    g_Brevix.setdisp = SetDisp;
+    g_Brevix.init = Init;
+    g_Brevix.get_sample = Rate;
+    g_Brevix.get_ch = Channels;
+  }
+  ~FakeBrevix() { g_Brevix = saved; }
+  BrevixApi saved;
+};
+
+TEST_F(AdListPageTest, TheVoiceAdjustButtonShowsAHiddenWindowWhateverTheFlagSays) {
+  FakeBrevix brevix;
+  Open();
+  const struct {
+    const char* name;
+    BYTE shownBefore, flagBefore;
+    std::vector<BYTE> calls;
+    BYTE shownAfter, flagAfter;
+  } cases[] = {
+      {"hidden, flag clear", 0, 0, {1}, 1, 1},
+      {"hidden, flag already set", 0, 1, {1}, 1, 1},
+      {"shown, flag set", 1, 1, {0}, 0, 0},
+      {"shown, flag clear: stays and the flag follows", 1, 0, {1}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeBrevix::shown = c.shownBefore;
+    FakeBrevix::shows.clear();
+    g_bVoiceAdjustShown = c.flagBefore;
+    Click(IDC_ADL_VOICE_ADJUST);
+    EXPECT_EQ(FakeBrevix::shows, c.calls);
+    EXPECT_EQ(FakeBrevix::shown, c.shownAfter);
+    EXPECT_EQ(g_bVoiceAdjustShown, c.flagAfter);
+  }
+}
+
+TEST_F(AdListPageTest, ASelectedVoiceRetunesTheVoiceAdjustmentOnlyForAnotherFormat) {
+  FakeBrevix brevix;
+  TextClipRecord stereo = Record("20261214 91503", kClipProduced, "stereo", 40);
+  stereo.clip.channels = 2;
+  WriteList({Record("20261214 91502", kClipProduced, "mono", 40), stereo,
+             Record("20261214 91504", kClipProduced, "no index")});
+  Open();
+  FakeBrevix::rate = 22050;
+  FakeBrevix::channels = 1;
+  FakeBrevix::inits = 0;
+  main.notices.clear();
+  ClickRow(0);
+  EXPECT_EQ(FakeBrevix::inits, 0) << "the same format";
+  ClickRow(1);
+  EXPECT_EQ(FakeBrevix::inits, 1);
+  EXPECT_EQ(FakeBrevix::channels, 2);
+  EXPECT_EQ(main.Codes(), (std::vector<WPARAM>{PN_MIX_SOURCE, PN_MIX_SOURCE}));
+  // A record without its peak index: an empty view, and the mix is not told.
+  ClickRow(2);
+  EXPECT_EQ(Page().VoiceView()->count, 0);
+  EXPECT_EQ(main.notices.size(), 2u);
+  EXPECT_EQ(FakeBrevix::inits, 1);
+}
+
+TEST_F(AdListPageTest, DeletingTheAdvertisementThatPlaysStopsItFirst) {
+  WriteList({Record("20261214 91502", kClipProduced, "播放的广告", 400)});
+  Open();
+  ClickRow(0);
+  Click(IDC_ADL_PLAY);
+  ASSERT_TRUE(Page().IsPlaying());
+  Click(IDC_ADL_DELETE);
+  EXPECT_FALSE(Page().IsPlaying());
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_EQ(Page().VoiceView()->count, 0);
+  EXPECT_TRUE(Page().VoiceView()->pcm.empty());
+  EXPECT_EQ(g_bBusy, 0);
 }
 
 }  // namespace
