@@ -14,17 +14,6 @@ namespace {
 constexpr int kBlocksBetweenTexts = 18;
 constexpr auto kPausePoll = std::chrono::milliseconds(10);
 
-WAVEFORMATEX Pcm16Format(int rate, int channels) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = static_cast<WORD>(channels);
-  f.nSamplesPerSec = static_cast<DWORD>(rate);
-  f.nBlockAlign = static_cast<WORD>(channels * 2);
-  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
-  f.wBitsPerSample = 16;
-  return f;
-}
-
 bool Playable(const AdTrack& t) {
   return t.pcm != nullptr && t.pcmBytes > 0 && t.pcmOffsets != nullptr && t.count > 0 && t.seconds >= 1 &&
          t.rate >= 1 && t.channels >= 1;
@@ -44,7 +33,7 @@ bool AdPlayback::BeginRun() {
 int AdPlayback::Run(const AdTrack& t) {
   int result = -1;
   if (Playable(t)) {
-    result = player_.OpenPlayback(Pcm16Format(t.rate, t.channels));
+    result = player_.OpenPlayback(Mp3StreamPlayer::Pcm16Format(t.rate, t.channels));
     if (result == 0) PlayPieces(t);
     port_.ShowPlaying(false);
     port_.ShowStatus("制作的广告播放完成，请选择其他功能");
