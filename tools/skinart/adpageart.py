@@ -12,11 +12,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import skinart  # noqa: E402
+import artio  # noqa: E402
 from orvaneart import (WHITE, arc, badge, circle, icon, minus, polygon, rect, rgba, round_rect,  # noqa: E402
                        segment, union)
 
-ART, art = skinart.registry()
+ART, art = artio.registry()
 
 GLYPH_SHADOW = rgba(0, 0, 40, 110)
 
@@ -125,7 +125,8 @@ def zoom_out():
 
 
 def main(argv):
-    return skinart.write_images(ART, os.path.join("resources", "Orvane"), argv)
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    return artio.run(ART, os.path.join(root, "resources", "Orvane"), argv)
 
 
 if __name__ == "__main__":

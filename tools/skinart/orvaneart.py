@@ -16,7 +16,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import skinart  # noqa: E402  (the shared writer of the artwork scripts)
+import artio  # noqa: E402  (what the artwork scripts share)
 
 SCALE = 4  # supersampling factor of the icons
 
@@ -216,7 +216,7 @@ def shape_inset(plate):
 
 # ---- icons
 
-ART, art = skinart.registry()
+ART, art = artio.registry()
 
 
 @art("orvane.png")
@@ -430,7 +430,8 @@ def analyse_back():
 
 
 def main(argv):
-    return skinart.write_images(ART, os.path.join("resources", "Orvane"), argv)
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+    return artio.run(ART, os.path.join(root, "resources", "Orvane"), argv)
 
 
 if __name__ == "__main__":
