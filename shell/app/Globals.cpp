@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 HWND g_hMainWnd = nullptr;
-std::atomic<BYTE> g_bBusy{0};
+BusyState g_bBusy;
 char g_szKeyDataDir[kPathBufferSize] = "";
 char g_szOutputDir[kPathBufferSize] = "";
 char g_szDataBaseUrl[kPathBufferSize] = "";

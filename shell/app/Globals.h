@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/base/Types.h"
+#include "shell/app/BusyState.h"
 #include "shell/online/CatalogueRecords.h"
 
 constexpr int kPathBufferSize = 512;
@@ -19,7 +20,7 @@ struct ArtistFetchEntry {
 };
 
 extern HWND g_hMainWnd;
-extern std::atomic<BYTE> g_bBusy;
+extern BusyState g_bBusy;
 extern char g_szKeyDataDir[kPathBufferSize];
 extern char g_szOutputDir[kPathBufferSize];
 extern char g_szDataBaseUrl[kPathBufferSize];

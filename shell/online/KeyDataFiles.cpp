@@ -62,7 +62,6 @@ void TerminateKeyRecord(KeyPhraseRecord& r) {
   r.text[sizeof r.text - 1] = '\0';
   r.clip[sizeof r.clip - 1] = '\0';
   for (auto& u : r.users) u[sizeof u - 1] = '\0';
-  if (!IsPlainFileName(r.clip)) std::memset(r.clip, 0, sizeof r.clip);
 }
 
 
@@ -107,13 +106,20 @@ bool IsPlainFileName(const char* name) {
 std::string KeyDataPath(const char* name) { return std::string(g_szKeyDataDir) + "/" + name; }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_target(PathToNative(path.c_str())) {
-  std::string pattern = m_target + ".partXXXXXX";
-  const int fd = mkstemp(pattern.data());
+  // The temporary file is created like any other file of the program (mode 0666 less the umask),
+  // since it becomes the target; a name already taken is never reused.
+  static std::atomic<unsigned> serial{0};
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    m_temp = m_target + ".part" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     ORV_TRACE_ERROR("file", "%s not written: %s", path.c_str(), std::strerror(errno));
+    m_temp.clear();
     return;
   }
-  m_temp = pattern;
   m_file = fdopen(fd, "wb");
   if (!m_file) {
     close(fd);
@@ -373,9 +379,9 @@ bool ParseDownKey(const BYTE* data, std::size_t size, std::vector<KeyPhraseRecor
     k.mp3speed = h.mp3speed;
     std::memcpy(k.mp3cmp, h.mp3cmp, 4);
     std::memcpy(k.text, text, t);
+    // The clip name keeps its bytes: a folder part before a backslash is the server's, and the
+    // name is checked where a path or an address is made of it.
     std::memcpy(k.clip, clip, c);
-    // A clip name that is not a bare file name never becomes a path.
-    if (!IsPlainFileName(k.clip)) std::memset(k.clip, 0, sizeof k.clip);
     SplitUserList(reinterpret_cast<const char*>(users), u, k.users);
     out.push_back(k);
   }
@@ -405,8 +411,9 @@ bool ParseDownAd(const BYTE* data, std::size_t size, std::vector<AdCatalogueReco
     std::memcpy(a.text, text, t);
     a.mp3id = h.mp3id;
     std::memcpy(a.name, name, c);
-    // A record whose template name is not a bare file name is left out.
-    if (!IsPlainFileName(a.name)) continue;
+    // A template name that is not a bare file name could only name another file: the record
+    // keeps its place with an empty name, so it can never be downloaded or loaded.
+    if (!IsPlainFileName(a.name)) std::memset(a.name, 0, sizeof a.name);
     a.aux_1564 = h.aux_1564;
     a.mp3crc = h.mp3crc;
     a.mp3len = h.mp3len;
