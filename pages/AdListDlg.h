@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "clips/ClipRecord.h"
@@ -15,6 +16,7 @@
 #include "pages/PageBase.h"
 #include "pages/PagePorts.h"
 #include "pages/ProducedAdRows.h"
+#include "shell/app/BusyState.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinListCtrl.h"
@@ -119,4 +121,5 @@ class CAdListDlg : public CPageBase, public IProducedAdsPort, private AdPlayback
   int m_nViewRecord = -1;
   AdPlayback m_playback{*this};
   AdTrack m_track;  // what the running playback reads, taken from the view
+  std::optional<BusyJob> m_playingJob;  // the playback's share of the busy state, on its thread
 };

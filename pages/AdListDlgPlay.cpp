@@ -90,5 +90,9 @@ void CAdListDlg::MoveCursor(int block) {
 }
 
 void CAdListDlg::SetBusy(bool busy) {
-  g_bBusy = busy ? 1 : 0;
+  if (busy) {
+    m_playingJob.emplace(g_bBusy);
+  } else {
+    m_playingJob.reset();
+  }
 }

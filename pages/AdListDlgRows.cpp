@@ -52,7 +52,7 @@ int CAdListDlg::AddProducedAd(const char* path) {
     SaveRecords();
     intake->scan.reportWnd = g_hMainWnd;
     intake->scan.progress = AnalyseProgressPort();
-    intake->scan.busy = &g_bBusy;
+    intake->busy.emplace(g_bBusy);
     intake->outputFolder = g_szOutputDir;
     ProducedAdIntake* job = intake.release();
     if (ProgramWorkers().Start(FastCheckThread55, job) == nullptr) delete job;

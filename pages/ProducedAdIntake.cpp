@@ -83,6 +83,7 @@ bool DestroyProducedMp3(const std::string& path, const std::string& folder) {
 int RunProducedAdIntake(ProducedAdIntake& intake) {
   ClipScanState& scan = intake.scan;
   const int result = ScanMp3Clip(scan);
+  intake.busy.reset();
   if (result != 0) return result;
   if (!ClipFilesComplete(scan)) {
     // The MP3 stays: it is the only whole copy of the voice.

@@ -4,16 +4,21 @@
 // lives only in those two files.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "clips/ClipRecord.h"
 #include "clips/ClipScanState.h"
 #include "platform/base/Types.h"
+#include "shell/app/BusyState.h"
 
 // One intake's own scan, so a later intake never changes what an earlier worker decodes or destroys.
 struct ProducedAdIntake {
   ClipScanState scan;
   std::string outputFolder;  // the MP3 is destroyed only when it lies inside this folder
+  // Counted in by the page when it starts the worker, so the program is busy before the worker
+  // runs; the worker lets go once the files are written.
+  std::optional<BusyJob> busy;
 };
 
 // Analyses the MP3 at path and fills the record (kind 6, no title, the advertisement text, the

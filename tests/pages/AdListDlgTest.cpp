@@ -79,6 +79,7 @@ TEST_F(AdListPageTest, AProducedMp3IsTakenInDecodedAndBecomesTheVoice) {
     hub(code, detail);
   };
   ASSERT_EQ(Page().AddProducedAd(mp3.c_str()), 1);
+  EXPECT_EQ(g_bBusy.Jobs(), 1) << "busy from the start of the intake";
   // Appended and saved at once, before its files exist.
   ASSERT_EQ(Rows(), 2);
   EXPECT_EQ(Cell(1, 0), "1");
@@ -105,6 +106,7 @@ TEST_F(AdListPageTest, AProducedMp3IsTakenInDecodedAndBecomesTheVoice) {
   EXPECT_EQ(main.notices[1].detail, 11);
   EXPECT_EQ(main.notices[3].detail, 20);
   EXPECT_EQ(mp3There, (std::vector<bool>{true, true, false, false})) << "removed once its files were whole";
+  EXPECT_EQ(g_bBusy.Jobs(), 0);
   // The newest advertisement is the voice, from its two files.
   const mydrawview* view = Page().VoiceView();
   ASSERT_NE(view, nullptr);
@@ -256,7 +258,7 @@ TEST_F(AdListPageTest, PlayPausesAndResumesWithItsTextAndIcon) {
   EXPECT_EQ(Text(IDC_ADL_PLAY), "播放");
   EXPECT_GT(GreenPixels(IDC_ADL_PLAY), 20);
   EXPECT_EQ(Text(IDC_PAGE_STATUS), "制作的广告播放完成，请选择其他功能");
-  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_EQ(g_bBusy.Jobs(), 0);
 }
 
 TEST_F(AdListPageTest, ZoomStaysBetweenAnEighthAndSixteenBlocksPerPixel) {
@@ -379,7 +381,7 @@ TEST_F(AdListPageTest, DeletingTheAdvertisementThatPlaysStopsItFirst) {
   EXPECT_EQ(Rows(), 0);
   EXPECT_EQ(Page().VoiceView()->count, 0);
   EXPECT_TRUE(Page().VoiceView()->pcm.empty());
-  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_EQ(g_bBusy.Jobs(), 0);
 }
 
 }  // namespace
