@@ -11,9 +11,7 @@ are smooth; tiles are opaque. Register a new image with @art("file-name.png"). S
 
 import math
 import os
-import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import artio  # noqa: E402  (what the artwork scripts share)
@@ -85,23 +83,10 @@ class Canvas:
         return out
 
     def png(self):
-        alpha = self.alpha
-        channels = 4 if alpha else 3
-        rows = []
-        for y in range(self.height):
-            row = bytearray(b"\x00")
-            for x in range(self.width):
-                row.extend(self.px[y * self.width + x][:channels])
-            rows.append(bytes(row))
-        raw = b"".join(rows)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6 if alpha else 2, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
+        channels = 4 if self.alpha else 3
+        rows = (b"".join(bytes(self.px[y * self.width + x][:channels]) for x in range(self.width))
+                for y in range(self.height))
+        return artio.png(self.width, self.height, rows, self.alpha)
 
 
 def mix(a, b, t):
