@@ -5,7 +5,6 @@
 #include "clips/ClipListFile.h"
 #include "clips/ClipTables.h"
 #include "common/PrivateNotify.h"
-#include "pages/AdVoiceDialogSeam.h"
 #include "production/waveview/mydrawview.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"
@@ -56,7 +55,8 @@ SYSTEMTIME LocalNow() {
 
 AdListServices DefaultAdListServices() {
   AdListServices s;
-  s.runVoiceDialog = RunAdVoiceDialog;
+  // The main window owns the production windows; the page only asks for the dialog.
+  s.runVoiceDialog = [] { ::SendMessage(g_hMainWnd, WM_PRIVATE_NOTIFY, PN_OPEN_AD_VOICE, 0); };
   s.synchronising = DictDownloadRunning;
   s.startSynchronisation = [] { StartDictDownload(); };
   s.clock = LocalNow;

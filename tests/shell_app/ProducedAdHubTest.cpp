@@ -6,7 +6,10 @@
 #include "clips/ClipTables.h"
 #include "common/PrivateNotify.h"
 #include "pages/AdListDlg.h"
+#include "platform/display/TestInput.h"
 #include "production/waveview/mydrawview.h"
+#include "resources/Orvane/OrvaneIds.h"
+#include "shell/app/AdVoiceDialogPort.h"
 #include "shell/app/Globals.h"
 #include "tests/pages/PagesTestSupport.h"
 #include "tests/shell_app/MainWindowSupport.h"
@@ -37,6 +40,45 @@ TEST_F(MainWindowTest, AProducedAdvertisementBecomesTheVoiceOnTheSecondTab) {
   EXPECT_STREQ(page->VoiceView()->trackText, "欢迎光临");
   EXPECT_GT(page->VoiceView()->pcmBytes, 0);
   EXPECT_FALSE(pagestest::Exists(mp3)) << "the voice lives on in its two files";
+}
+
+// "制作" on the page asks the main window, which runs the registered production dialog; while
+// the program is busy the page does not ask.
+TEST_F(MainWindowTest, MakeOnTheSecondTabRunsTheRegisteredVoiceDialog) {
+  COrvaneDlg& dlg = Start();
+  ASSERT_TRUE(dlg.IsStarted());
+  dlg.Tabs().ShowPage(1);
+  Pump();
+  CPageBase* page = dlg.Page(PageRole::ProducedAds);
+  ASSERT_NE(page, nullptr);
+  int runs = 0;
+  HWND mainDuringRun = nullptr;
+  struct Unregister {
+    ~Unregister() { SetAdVoiceDialogRunner(nullptr); }
+  } unregister;
+  SetAdVoiceDialogRunner([&] {
+    ++runs;
+    mainDuringRun = g_hMainWnd;
+  });
+  g_nArtistDictCount = g_nKeyTypeDictCount = g_nPhraseTypeDictCount = 1;
+  DWORD time = GetTickCount();
+  auto clickMake = [&] {
+    RECT rc;
+    ::GetWindowRect(::GetDlgItem(page->m_hWnd, IDC_ADL_MAKE), &rc);
+    time += 1000;  // never a double click
+    TestInputClick((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2, 0, time);
+    Pump();
+  };
+  clickMake();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(mainDuringRun, dlg.m_hWnd);
+  g_bBusy = 1;
+  clickMake();
+  g_bBusy = 0;
+  EXPECT_EQ(runs, 1) << "refused while busy";
+  SetAdVoiceDialogRunner(nullptr);
+  clickMake();
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace
