@@ -112,6 +112,17 @@ void Mp3StreamPlayer::QueuePcm(const std::uint8_t* pcm, int bytes) {
   }
 }
 
+WAVEFORMATEX Mp3StreamPlayer::Pcm16Format(int rate, int channels) {
+  WAVEFORMATEX f{};
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = static_cast<WORD>(channels);
+  f.nSamplesPerSec = static_cast<DWORD>(rate);
+  f.nBlockAlign = static_cast<WORD>(channels * 2);
+  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
+  f.wBitsPerSample = 16;
+  return f;
+}
+
 void Mp3StreamPlayer::ScaleVolume(std::int16_t* pcm, int bytes, int channels, double factor) {
   if (pcm == nullptr || channels < 1 || bytes <= 0) return;
   if (factor >= 0.995 && factor < 1.06) return;

@@ -26,6 +26,8 @@ class Mp3StreamPlayer {
   Mp3StreamPlayer(const Mp3StreamPlayer&) = delete;
   Mp3StreamPlayer& operator=(const Mp3StreamPlayer&) = delete;
 
+  // 16-bit interleaved PCM of that rate and channel count.
+  static WAVEFORMATEX Pcm16Format(int rate, int channels);
   // 0, or -11 when the device cannot be opened.
   int OpenPlayback(WAVEFORMATEX format);
   // decoderKind below 1: the own decoder; 1 or more: the decoder kit. Always 0.

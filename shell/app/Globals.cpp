@@ -42,8 +42,6 @@ COLORREF g_crThemeFace = 0xAC6A10;
 COLORREF g_crThemeShade = 0;
 COLORREF g_crThemeText = 0;
 std::atomic<BYTE> g_bSpeechPaused{0};
-std::atomic<BYTE> g_bOutputEffectsOn{0};
-std::atomic<BYTE> g_bVoiceAdjustShown{0};
 
 BYTE* g_pTemplateAudio = nullptr;
 int g_nTemplateAudioBytes = 0;
