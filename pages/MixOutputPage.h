@@ -37,8 +37,8 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   const MixParameters& Parameters() const override { return m_params; }
   MixSelections& StoredSelections() override { return m_selections; }
 
+  bool IsRunning() const override { return m_flags.running != 0; }
   MixRunFlags& RunFlags() { return m_flags; }
-  bool IsRunning() const { return m_flags.running != 0; }
   void OnMainWindowClosing() override;
 
  protected:
@@ -60,6 +60,7 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
 
  private:
   // Set-up (MixOutputPageLook.cpp).
+  void ExchangeCaptions(CDataExchange* pDX);
   void CreateView();
   void StyleLabels();
   void StyleSliders();

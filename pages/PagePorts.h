@@ -47,6 +47,8 @@ class IMixOutputPort {
   virtual mydrawview* MixView() const = 0;
   virtual const MixParameters& Parameters() const = 0;
   virtual MixSelections& StoredSelections() = 0;
+  // A playback or encoding of the mix is under way (or starting): the view's track is being read.
+  virtual bool IsRunning() const = 0;
 };
 
 // The music page and the produced-advertisement page: the track each gives the mix (the music and
