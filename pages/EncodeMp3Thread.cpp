@@ -43,7 +43,7 @@ int EncodeMp3Thread::Run(MixRunPort& port, const QuorbelApi& api) {
   }
   MixEncoder encoder(api);
   encoder.Start(MixEncoderSettings::Current());
-  const std::string path = port.OutputPath();
+  const std::string path = port.EncodeTarget();
   auto file = std::make_unique<AtomicFileWriter>(path);
   if (!file->IsOpen()) {
     flags.running = 0;

@@ -49,7 +49,7 @@ void MixRun::Begin() {
   port_.SetPositionRange(track_.pcmBytes);
   port_.EnableRunControls(false, !outputPath_.empty());
   port_.NotifyMain(PN_MIX_RUN, kRunStarted);
-  g_bBusy = 1;
+  busy_.emplace(g_bBusy);
 }
 
 bool MixRun::ReadAll(const std::function<bool(std::uint8_t*, int)>& consume) {
@@ -104,7 +104,7 @@ void MixRun::ShowProgress(int block) {
 }
 
 void MixRun::Release() {
-  g_bBusy = 0;
+  busy_.reset();
   port_.ShowPlayCaption(false);
   flags_.paused = 0;
   flags_.seekRequest = 0;

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pages/MixRunPort.h"
+#include "shell/app/BusyState.h"
 
 class MixRun {
  public:
@@ -44,4 +46,5 @@ class MixRun {
   int position_ = 0;
   int lastCursorBlock_ = -1;
   int lastStatusBlock_ = -1;
+  std::optional<BusyJob> busy_;
 };

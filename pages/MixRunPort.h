@@ -54,7 +54,7 @@ class MixRunPort {
   virtual bool Track(MixTrack* track) = 0;
   virtual Mp3StreamPlayer& Player() = 0;
   // The file the main window named for this encoding.
-  virtual std::string OutputPath() = 0;
+  virtual std::string EncodeTarget() = 0;
   // False when the server forces an upgrade (already reported to the main window).
   virtual bool EncodingAllowed() = 0;
 

@@ -140,7 +140,7 @@ class BenchPort : public MixRunPort {
     return true;
   }
   Mp3StreamPlayer& Player() override { return player; }
-  std::string OutputPath() override { return path; }
+  std::string EncodeTarget() override { return path; }
   bool EncodingAllowed() override { return true; }
   void ShowStatus(const char*) override {}
   void SetPositionRange(int) override {}

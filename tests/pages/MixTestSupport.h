@@ -74,7 +74,7 @@ class RecordingPort : public MixRunPort {
     return true;
   }
   Mp3StreamPlayer& Player() override { return player; }
-  std::string OutputPath() override { return outputPath; }
+  std::string EncodeTarget() override { return outputPath; }
   bool EncodingAllowed() override {
     if (!allowEncoding) Notify(PN_MIX_RESULT, 10);
     return allowEncoding;
