@@ -86,7 +86,7 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   MixRunFlags& Flags() override { return m_flags; }
   bool Track(MixTrack* track) override;
   Mp3StreamPlayer& Player() override { return m_player; }
-  std::string OutputPath() override;
+  std::string EncodeTarget() override;
   bool EncodingAllowed() override;
   void ShowStatus(const char* text) override;
   void SetPositionRange(int maximum) override;
@@ -103,8 +103,9 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   BYTE m_bSyncChannels = 0;
   MixParameters m_params;
   char m_szOutputPath[512] = {};
-  // Set while the page writes its own edit boxes, whose change notices are then not the user's.
-  bool m_bRefreshingEdits = false;
+  // Set while the page writes its own edit boxes, whose change notices are then not the user's;
+  // also until the dialog is set up, when the boxes are filled one by one.
+  bool m_bRefreshingEdits = true;
 
   CSkinLabel m_lblFrame;      // 1003
   CSkinLabel m_lblStatus;     // 1007
