@@ -1,4 +1,4 @@
-// The hub's part in the mix and the announcements of the catalogue server.
+// The announcements of the catalogue server.
 #include <cstdio>
 #include <cstring>
 
@@ -8,10 +8,6 @@
 #include "shell/app/OrvaneDlg.h"
 #include "shell/app/PictureViewPort.h"
 #include "shell/app/UpdateWindowPort.h"
-
-// A music or voice source, a selection or a mix parameter changed: the mix-output page's work
-// rebuilds the mix here.
-void COrvaneDlg::OnMixSource(LPARAM) {}
 
 namespace {
 
