@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/PcmEnvelope.h"
 #include "common/PrivateNotify.h"
 #include "pages/MixOutputPage.h"
 #include "platform/Platform.h"
@@ -27,6 +26,7 @@
 #include "skin/paint/SkinProfile.h"
 #include "skin/paint/SkinSettings.h"
 #include "tests/pages/MixTestSupport.h"
+#include "tests/pages/TrackInView.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {
@@ -126,20 +126,7 @@ class MixOutputPageTest : public ::testing::Test {
     std::vector<std::uint8_t> pcm(static_cast<std::size_t>(blocks) * spb * 4);
     auto* s = reinterpret_cast<std::int16_t*>(pcm.data());
     for (std::size_t i = 0; i < pcm.size() / 2; ++i) s[i] = static_cast<std::int16_t>(3000 * std::sin(i * 0.05));
-    PcmEnvelope env = BuildPcmEnvelope(pcm, spb, 2);
-    v.pcm = std::move(pcm);
-    v.pcmBytes = static_cast<int>(v.pcm.size());
-    v.rate = rate;
-    v.channels = 2;
-    v.seconds = v.pcmBytes / (rate * 4);
-    v.samplesPerBlock = spb;
-    v.srcOffsets = env.srcOffsets;
-    v.pcmOffsets = std::move(env.pcmOffsets);
-    v.ldata = std::move(env.levelL);
-    v.rdata = std::move(env.levelR);
-    v.count = env.blocks;
-    v.selStart = 0;
-    v.selEnd = env.blocks - 1;
+    mixtest::ShowTrack(v, std::move(pcm), rate, spb);
     v.SetScrollSizes(MM_TEXT, CSize(v.count + 20, 80));
     v.Invalidate();
     v.UpdateWindow();

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/PcmEnvelope.h"
 #include "common/PrivateNotify.h"
 #include "fxengine/FxSettingsRecord.h"
 #include "pages/MixOutputPage.h"
@@ -23,6 +22,7 @@
 #include "production/waveview/mydrawview.h"
 #include "shell/app/LibraryBinding.h"
 #include "shell/app/Settings.h"
+#include "tests/pages/TrackInView.h"
 #include "tests/shell_app/HubFixture.h"
 
 namespace apptest {
@@ -44,24 +44,6 @@ std::vector<std::uint8_t> Tone(const std::string& folder, const char* name, doub
   if (std::system(command) != 0) return {};
   const std::string bytes = ReadFile(path);
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-}
-
-// A page's view of a track, all of it selected, as a page shows a loaded clip.
-void Show(mydrawview& v, std::vector<std::uint8_t> pcm) {
-  PcmEnvelope env = BuildPcmEnvelope(pcm, kSamplesPerBlock, 2);
-  v.pcm = std::move(pcm);
-  v.pcmBytes = static_cast<int>(v.pcm.size());
-  v.rate = kRate;
-  v.channels = 2;
-  v.seconds = v.pcmBytes / kBytesPerSecond;
-  v.samplesPerBlock = kSamplesPerBlock;
-  v.srcOffsets = env.srcOffsets;
-  v.pcmOffsets = std::move(env.pcmOffsets);
-  v.ldata = std::move(env.levelL);
-  v.rdata = std::move(env.levelR);
-  v.count = env.blocks;
-  v.selStart = 0;
-  v.selEnd = env.blocks - 1;
 }
 
 // A music or voice page as the mix meets it: a view of its current track and the gain its own
@@ -154,14 +136,7 @@ double Level(const Decoded& d, int channel, double hz, double from, double to) {
 
 class MixEndToEndTest : public HubTest {
  protected:
-  COrvaneDlg& StartWithSources() {
-    MainWindowServices services;
-    services.pages = kMixPages;
-    services.clock = [this] { return now; };
-    COrvaneDlg& dlg = Start(services);
-    EXPECT_TRUE(dlg.IsStarted());
-    return dlg;
-  }
+  COrvaneDlg& StartWithSources() { return StartWithFakes(kMixPages); }
   SourcePage& Music() { return PageOf<SourcePage>(PageRole::Music); }
   VoiceSourcePage& Voice() { return PageOf<VoiceSourcePage>(PageRole::ProducedAds); }
   CMixOutputPage& Mix() { return PageOf<CMixOutputPage>(PageRole::Mix); }
@@ -213,10 +188,10 @@ TEST_F(MixEndToEndTest, AVoiceOverMusicIsMixedThroughTheEffectsAndEncoded) {
   std::vector<std::uint8_t> voice = Tone(Folder(), "voice", 4, 1000, 0.5);
   ASSERT_FALSE(music.empty());
   ASSERT_FALSE(voice.empty());
-  Show(*Music().CurrentView(), std::move(music));
+  mixtest::ShowTrack(*Music().CurrentView(), std::move(music), kRate, kSamplesPerBlock);
   Notify(PN_MIX_SOURCE, 10);
   EXPECT_EQ(MixView().seconds, 30) << "the music alone";
-  Show(*Voice().CurrentView(), std::move(voice));
+  mixtest::ShowTrack(*Voice().CurrentView(), std::move(voice), kRate, kSamplesPerBlock);
   Notify(PN_MIX_SOURCE, 20);
   // 2 s of music, 4 s of voice, 4 s of music, 4 s of voice, 2 s of tail.
   EXPECT_NEAR(MixView().pcmBytes / double(kBytesPerSecond), 16, 0.1);
@@ -282,17 +257,17 @@ TEST_F(MixEndToEndTest, SourcesAndParametersRebuildTheMixOnlyWhenTheyChangeIt) {
   MixView().seconds = -1;
 
   // One block of music is no track: nothing is built.
-  Show(*Music().CurrentView(), Tone(Folder(), "short", 0.02, 200, 0.25));
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "short", 0.02, 200, 0.25), kRate, kSamplesPerBlock);
   Notify(PN_MIX_SOURCE, 10);
   EXPECT_FALSE(rebuilt());
 
   // A voice without music only goes through the voice adjustment.
-  Show(*Voice().CurrentView(), Tone(Folder(), "voice", 2, 1000, 0.5));
+  mixtest::ShowTrack(*Voice().CurrentView(), Tone(Folder(), "voice", 2, 1000, 0.5), kRate, kSamplesPerBlock);
   Notify(PN_MIX_SOURCE, 20);
   EXPECT_FALSE(rebuilt());
   EXPECT_EQ(Mix().StoredSelections().voiceEnd, Voice().CurrentView()->selEnd);
 
-  Show(*Music().CurrentView(), Tone(Folder(), "music", 10, 200, 0.25));
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 10, 200, 0.25), kRate, kSamplesPerBlock);
   Notify(PN_MIX_SOURCE, 10);
   EXPECT_TRUE(rebuilt());
   EXPECT_EQ(Mix().StoredSelections().musicEnd, Music().CurrentView()->selEnd);
