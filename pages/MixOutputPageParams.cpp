@@ -1,5 +1,7 @@
 // The mix page's parameter controls and its position slider.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "common/PrivateNotify.h"
 #include "pages/MixOutputPage.h"
@@ -99,7 +101,17 @@ void CMixOutputPage::FollowLinkedChannel(MixParam p, int value) {
 void CMixOutputPage::RefreshEditBoxes() {
   const bool before = m_bRefreshingEdits;
   m_bRefreshingEdits = true;
-  UpdateData(FALSE);
+  for (const MixParamControl& c : MixParamControls()) {
+    // A box that already shows its value keeps its text: rewriting it would put the caret of a
+    // user typing there back to the start.
+    const int value = m_nEditValues[static_cast<std::size_t>(c.param)];
+    char text[32] = {};
+    ::GetDlgItemTextA(m_hWnd, static_cast<int>(c.edit), text, sizeof text);
+    char* end = nullptr;
+    const long shown = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && shown == value) continue;
+    ::SetDlgItemTextA(m_hWnd, static_cast<int>(c.edit), std::to_string(value).c_str());
+  }
   m_bRefreshingEdits = before;
 }
 

@@ -287,6 +287,11 @@ TEST_F(MixOutputPageTest, LinkedChannelsMoveTogetherButNotTheOtherSlider) {
   EXPECT_EQ(SliderPos(IDC_MIX_RIGHT_SLIDER), 20) << "until the page is shown again";
   EXPECT_EQ(Notices().back(), (Notice{PN_MIX_SOURCE, 60}));
 
+  // Each keystroke reaches the other channel, and the caret stays where the user types.
+  Type(IDC_MIX_LEFT_EDIT, "12");
+  EXPECT_EQ(Text(IDC_MIX_LEFT_EDIT), "12");
+  EXPECT_EQ(page.Parameters().Value(MixParam::kRightGain), 12);
+
   Type(IDC_MIX_RIGHT_EDIT, "-4");
   EXPECT_EQ(page.Parameters().Value(MixParam::kLeftGain), -4);
   EXPECT_EQ(Text(IDC_MIX_LEFT_EDIT), "-4");
