@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import artio  # noqa: E402
-from orvaneart import (WHITE, arc, badge, circle, icon, minus, polygon, rect, rgba,  # noqa: E402
+from orvaneart import (WHITE, arc, badge, circle, icon, minus, rect, rgba,  # noqa: E402
                        round_rect, segment, union)
 
 ART, art = artio.registry()
@@ -24,35 +24,6 @@ def mark(c, shape, colour=WHITE):
     """A white sign with its soft shadow on a plate."""
     c.fill(lambda x, y: shape(x - 0.5, y - 0.7), SHADE)
     c.fill(shape, colour)
-
-
-@art("button-play.png")
-def button_play():
-    """A triangle: play or pause the mix."""
-    def draw(c):
-        badge(c, rgba(120, 220, 120), rgba(20, 130, 40))
-        mark(c, polygon([(12, 8.5), (24.5, 16), (12, 23.5)]))
-    return icon(draw)
-
-
-@art("button-stop.png")
-def button_stop():
-    """A square: stop the playback or the encoding."""
-    def draw(c):
-        badge(c, rgba(255, 140, 120), rgba(180, 30, 20))
-        mark(c, round_rect(10, 10, 22, 22, 1.5))
-    return icon(draw)
-
-
-@art("button-effects.png")
-def button_effects():
-    """Three faders: the output effects."""
-    def draw(c):
-        badge(c, rgba(230, 170, 255), rgba(120, 40, 170))
-        for x, knob in ((10.5, 19), (16, 12), (21.5, 16)):
-            c.fill(rect(x - 0.7, 8, x + 0.7, 24), rgba(60, 20, 90))
-            mark(c, round_rect(x - 2.4, knob - 1.6, x + 2.4, knob + 1.6, 0.8))
-    return icon(draw)
 
 
 def chain(broken):
@@ -96,34 +67,6 @@ def button_mix():
         disc = minus(circle(21.5, 16, 6.5), circle(21.5, 16, 1.6))
         mark(c, disc)
         c.fill(arc(21.5, 16, 4.2, 0.8, -160, -100), rgba(120, 170, 230))
-    return icon(draw)
-
-
-def magnifier(c, plus):
-    glass = minus(circle(14, 14, 7.5), circle(14, 14, 5.6))
-    handle = segment(19.5, 19.5, 25.5, 25.5, 3.2)
-    mark(c, union(glass, handle))
-    sign = rect(10.5, 13.1, 17.5, 14.9)
-    if plus:
-        sign = union(sign, rect(13.1, 10.5, 14.9, 17.5))
-    c.fill(sign, WHITE)
-
-
-@art("button-zoom-in.png")
-def button_zoom_in():
-    """A magnifier with a plus: more detail in the waveform."""
-    def draw(c):
-        badge(c, rgba(150, 190, 255), rgba(30, 70, 170))
-        magnifier(c, True)
-    return icon(draw)
-
-
-@art("button-zoom-out.png")
-def button_zoom_out():
-    """A magnifier with a minus: less detail in the waveform."""
-    def draw(c):
-        badge(c, rgba(150, 190, 255), rgba(30, 70, 170))
-        magnifier(c, False)
     return icon(draw)
 
 
