@@ -1,0 +1,44 @@
+// Shared helpers of the production window tests: the headless display, clicks that never pair up
+// into double clicks, and pictures beside the other test artifacts.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/base/ProgramFolder.h"
+#include "platform/display/TestInput.h"
+
+namespace prodtest {
+
+inline void UseHeadlessDisplay() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  SetProgramFolderUtf8(ORV_SOURCE_DIR);
+}
+
+inline void Pump() { PlatformPumpMessages(); }
+
+// A click at a screen point, timed well apart from the one before, so two clicks on the same
+// place stay two single clicks.
+inline void Click(int x, int y, int button = 0) {
+  static DWORD time = GetTickCount() + 1000000;
+  time += 10000;
+  TestInputMouseMove(x, y, time);
+  TestInputClick(x, y, button, time);
+}
+
+inline void ClickClient(HWND window, int x, int y, int button = 0) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  Click(p.x, p.y, button);
+}
+
+inline void Key(UINT vk) {
+  TestInputKey(vk, true);
+  TestInputKey(vk, false);
+}
+
+inline std::string ArtifactPath(const char* fileName) { return std::string(ORV_BIN_DIR) + "/../test-artifacts/" + fileName; }
+
+}  // namespace prodtest
