@@ -34,6 +34,18 @@ inline void ClickClient(HWND window, int x, int y, int button = 0) {
   Click(p.x, p.y, button);
 }
 
+// Opens a drop-down box by a click on its field and clicks line `line` of its list.
+inline void ChooseLine(HWND box, int line) {
+  RECT field;
+  GetWindowRect(box, &field);
+  Click((field.left + field.right) / 2, (field.top + field.bottom) / 2);
+  Pump();
+  const int top = static_cast<int>(SendMessageA(box, CB_GETTOPINDEX, 0, 0));
+  const int height = static_cast<int>(SendMessageA(box, CB_GETITEMHEIGHT, 0, 0));
+  Click((field.left + field.right) / 2, static_cast<int>(field.bottom) + 2 + (line - top) * height + height / 2);
+  Pump();
+}
+
 inline void Key(UINT vk) {
   TestInputKey(vk, true);
   TestInputKey(vk, false);
