@@ -47,9 +47,11 @@ std::string CataloguePageAddress(int artistId, int page) {
   return DataBaseUrl() + "mp3ad_json.asp?record_id=" + std::to_string(artistId) + "&page_id=" + std::to_string(page);
 }
 
-int FetchCataloguePage(int artistId, int page, int& notAdded) {
+int FetchCataloguePage(int artistId, int page, int& notAdded, const std::atomic<bool>* cancel) {
   CHttpClient client;
+  client.m_pCancel = cancel;
   const std::string reply = client.GetTextJoined(CataloguePageAddress(artistId, page).c_str());
+  if (cancel != nullptr && cancel->load()) return 0;
   if (reply.size() < 2) {
     MarkArtistFetched(artistId);
     return 0;
@@ -64,7 +66,7 @@ int FetchCataloguePage(int artistId, int page, int& notAdded) {
   }
   const bool written = std::fwrite(reply.data(), 1, reply.size(), f) == reply.size();
   const bool closed = std::fclose(f) == 0;
-  const int entries = written && closed ? ParseAdCataloguePage(path.c_str(), artistId, notAdded) : 0;
+  const int entries = written && closed ? ParseCataloguePage(path.c_str(), artistId, notAdded) : 0;
   DeleteFileA(path.c_str());
   return entries;
 }
@@ -84,8 +86,9 @@ AdCatalogueFetchResult FetchArtistCatalogue(int artistId, const std::atomic<bool
       break;
     }
     ++result.requests;
-    if (FetchCataloguePage(artistId, page, result.notAdded) < 1) {
-      result.ended = true;
+    if (FetchCataloguePage(artistId, page, result.notAdded, &stop) < 1) {
+      result.stopped = stop.load();
+      result.ended = !result.stopped;
       break;
     }
   }

@@ -21,8 +21,9 @@ struct AdCatalogueFetchResult {
 };
 
 // Page n of the artist: the entries on it, 0 when it is empty or failed. A reply of fewer than two
-// characters means the artist has no more pages and marks it fetched.
-int FetchCataloguePage(int artistId, int page, int& notAdded);
+// characters means the artist has no more pages and marks it fetched. A set cancel flag breaks the
+// request off, which then tells nothing about the artist.
+int FetchCataloguePage(int artistId, int page, int& notAdded, const std::atomic<bool>* cancel = nullptr);
 // The request of page n.
 std::string CataloguePageAddress(int artistId, int page);
 

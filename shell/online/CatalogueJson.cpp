@@ -198,7 +198,7 @@ int AddAdCataloguePage(const std::string& text, int artistId, int& notAdded) {
   return reply.whole ? reply.elements : 0;
 }
 
-int ParseAdCataloguePage(const char* path, int artistId, int& notAdded) {
+int ParseCataloguePage(const char* path, int artistId, int& notAdded) {
   std::string text;
   if (!ReadFileText(path, text)) return 0;
   return AddAdCataloguePage(text, artistId, notAdded);

@@ -54,4 +54,4 @@ int ParseKeyPhraseMp3Info(const char* path, int kind);
 // is missing, empty or not read whole (the entries before the fault stay). notAdded grows by the
 // entries the catalogue already held or had no room for.
 int AddAdCataloguePage(const std::string& text, int artistId, int& notAdded);
-int ParseAdCataloguePage(const char* path, int artistId, int& notAdded);
+int ParseCataloguePage(const char* path, int artistId, int& notAdded);
