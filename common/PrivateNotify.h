@@ -16,6 +16,7 @@ enum PrivateNotifyCode : WPARAM {
   PN_SPEECH_VOLUME = 201,
   PN_SPEECH_RATE = 202,
   PN_SPEECH_PITCH = 203,
+  PN_SPEECH_TEXT_CHANGED = 205,
   PN_ADD_PRODUCED_AD = 301,
   PN_STATUS_TEXT = 501,
   PN_SLOT_CHOSEN = 1000,  // + the segment index, up to 1999

@@ -279,7 +279,7 @@ TEST_F(FxWindowTest, SetiirAndSetechoSetTheirSwitches) {
   lib().setecho(256);
   EXPECT_FALSE(Checked(Chain(IDC_CHAIN_SW_ECHO)));
   lib().init(32000, 2, 0);
-  EXPECT_FALSE(IsWindowEnabled(Chain(IDC_CHAIN_SW_EQ))) << "no equaliser at 32000 Hz";
+  EXPECT_TRUE(IsWindowEnabled(Chain(IDC_CHAIN_SW_EQ))) << "the equaliser runs at every rate, 32000 Hz too";
   EXPECT_FALSE(Checked(Chain(IDC_CHAIN_SW_EQ))) << "init clears every switch";
   lib().init(48000, 2, 0);
   EXPECT_TRUE(IsWindowEnabled(Chain(IDC_CHAIN_SW_EQ)));
