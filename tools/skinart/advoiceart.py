@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the icons of the advertisement voice dialog (the editing page's and the phrase dialog's
-buttons) on the main program's plates and writes them as PNG files.
+"""Draws the icons of the advertisement voice dialog that no other window shares (the confirm
+buttons of the editing page and the phrase dialog) on the main program's plates and writes them as
+PNG files.
 
     python3 tools/skinart/advoiceart.py [output folder]      write every image (default resources/Orvane)
     python3 tools/skinart/advoiceart.py --check [folder]     exit 1 when a file differs from what is drawn
@@ -22,31 +23,6 @@ def glyph_icon(top, bottom, glyph, colour=o.WHITE):
         c.fill(lambda x, y: glyph(x - 0.5, y - 0.6), o.rgba(0, 0, 40, 110))
         c.fill(glyph, colour)
     return o.icon(draw)
-
-
-@art("button-play.png")
-def button_play():
-    """A triangle: play or pause the composition."""
-    return glyph_icon(o.rgba(120, 220, 120), o.rgba(20, 120, 40), o.polygon([(12, 8.5), (24, 16), (12, 23.5)]))
-
-
-@art("button-stop.png")
-def button_stop():
-    """A square: stop."""
-    return glyph_icon(o.rgba(255, 150, 120), o.rgba(170, 40, 20), o.round_rect(10.5, 10.5, 21.5, 21.5, 1.2))
-
-
-@art("button-zoom-in.png")
-def button_zoom_in():
-    """A plus: finer waveform."""
-    plus = o.union(o.rect(14.3, 8.5, 17.7, 23.5), o.rect(8.5, 14.3, 23.5, 17.7))
-    return glyph_icon(o.rgba(150, 200, 255), o.rgba(30, 80, 180), plus)
-
-
-@art("button-zoom-out.png")
-def button_zoom_out():
-    """A minus: coarser waveform."""
-    return glyph_icon(o.rgba(150, 200, 255), o.rgba(30, 80, 180), o.rect(8.5, 14.3, 23.5, 17.7))
 
 
 @art("button-confirm.png")
