@@ -18,11 +18,14 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/WindowImage.h"
 #include "platform/gdi/ImageFile.h"
+#include "production/model/ClipLocation.h"
 #include "production/windows/AdVoiceDialogEntry.h"
 #include "production/windows/CAdVoiceDlg.h"
+#include "production/windows/CPhraseAddDlg.h"
 #include "shell/app/Globals.h"
 #include "shell/app/LibraryBinding.h"
 #include "shell/app/Settings.h"
+#include "shell/online/AdCatalogueFetch.h"
 #include "shell/online/DictDownloadThread.h"
 #include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinProfile.h"
@@ -472,7 +475,7 @@ TEST_F(AdVoiceDialog, TemplateDownloadsThatFailLeaveTheRecordToBeFetchedAgain) {
       EXPECT_NE(WindowText(select.StatusLabel().m_hWnd).find(Gb(k.status)), std::string::npos)
           << WindowText(select.StatusLabel().m_hWnd);
       EXPECT_EQ(g_pAdCatalogue[index].file_len, 0);
-      EXPECT_FALSE(std::filesystem::exists(KeyDataPath(g_pAdCatalogue[index].name)));
+      EXPECT_FALSE(std::filesystem::exists(GbToUtf8(KeyDataPath(g_pAdCatalogue[index].name))));
       EXPECT_EQ(dlg.EditPage().Composition().Segments().Count(), 0);
       // Out-of-range loads are ignored.
       for (LPARAM bad : {LPARAM{-1}, static_cast<LPARAM>(g_nAdCatalogue.load())})
@@ -480,6 +483,66 @@ TEST_F(AdVoiceDialog, TemplateDownloadsThatFailLeaveTheRecordToBeFetchedAgain) {
       EXPECT_EQ(dlg.EditPage().Composition().Segments().Count(), 0);
     });
   }
+}
+
+TEST_F(AdVoiceDialog, ClosingWhileTheCatalogueIsFetchedStopsTheFetchFirst) {
+  // A server that never answers with an empty page keeps the fetch going until it is stopped.
+  server->Set("endless=1");
+  CAdVoiceDlg dlg;
+  int runningAtClose = 0;
+  const INT_PTR result = Run(dlg, [&] {
+    ASSERT_TRUE(WaitFor([&] { return server->Requests("page_id=3") > 0; }));
+    runningAtClose = dlg.SelectPage().RunningWorkers();
+    SendMessageA(dlg.m_hWnd, WM_PRIVATE_NOTIFY, PN_FRAME_COMMAND, 1);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(runningAtClose, 1);
+  EXPECT_EQ(dlg.SelectPage().RunningWorkers(), 0) << "the dialog ended only after its fetch";
+  EXPECT_FALSE(IsArtistFetched(g_nCurrentArtistId)) << "a stopped fetch leaves the artist to be fetched again";
+  EXPECT_EQ(g_szProducedAdPath[0], '\0');
+}
+
+// The phrase dialog on its own: with no entry nothing can be auditioned or confirmed; an entry is
+// fetched from the server, auditioned through the wave output and confirmed.
+TEST_F(AdVoiceDialog, ThePhraseDialogOffersOnlyWhatItCanPlayAndInsert) {
+  CPhraseAddDlg empty;
+  empty.m_nMode = 3;
+  g_nCurrentArtistId = 999;  // no records
+  g_script = [&] {
+    ASSERT_TRUE(WaitFor([&] { return empty.m_hWnd != nullptr && IsWindowVisible(empty.m_hWnd); }));
+    EXPECT_TRUE(empty.Entries().empty());
+    ClickButton(empty, IDC_PHR_AUDITION);
+    EXPECT_EQ(empty.RunningWorkers(), 0);
+    ClickButton(empty, IDC_PHR_CONFIRM);
+    EXPECT_TRUE(IsWindow(empty.m_hWnd)) << "confirm without an entry does nothing";
+    ClickButton(empty, IDC_PHR_GIVE_UP);
+  };
+  SetTimer(nullptr, 0, 20, RunScript);
+  empty.DoModal();
+  EXPECT_EQ(empty.m_bConfirmed, 0);
+
+  CPhraseAddDlg dlg;
+  dlg.m_nMode = 2;
+  g_nCurrentArtistId = g_aArtistDict[1].id;
+  std::string status;
+  g_script = [&] {
+    ASSERT_TRUE(WaitFor([&] { return dlg.m_hWnd != nullptr && IsWindowVisible(dlg.m_hWnd); }));
+    ASSERT_FALSE(dlg.Entries().empty());
+    ClickButton(dlg, IDC_PHR_AUDITION);
+    ASSERT_TRUE(WaitFor([&] { return dlg.RunningWorkers() == 0 && !dlg.Playing(); }, 60s));
+    status = WindowText(dlg.StatusLabel().m_hWnd);
+    ClickButton(dlg, IDC_PHR_CONFIRM);
+  };
+  SetTimer(nullptr, 0, 20, RunScript);
+  dlg.DoModal();
+  EXPECT_EQ(dlg.m_bConfirmed, 1);
+  ASSERT_GE(dlg.m_nChosenRecord, 0);
+  EXPECT_EQ(g_pKeyPhraseRecords[dlg.m_nChosenRecord].kind, 2);
+  EXPECT_EQ(g_pKeyPhraseRecords[dlg.m_nChosenRecord].artistId, g_nCurrentArtistId);
+  EXPECT_TRUE(std::filesystem::exists(GbToUtf8(ClipFilePath(g_pKeyPhraseRecords[dlg.m_nChosenRecord].clip))))
+      << "the clip was fetched for the audition";
+  EXPECT_EQ(status, Gb("播放完成，请选择其他功能"));
+  EXPECT_TRUE(dlg.Entries().empty()) << "the entry list is freed on the way out";
 }
 
 }  // namespace
