@@ -19,3 +19,13 @@ void CComboBox::GetLBText(int index, CString& text) const {
   SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetBuffer(n + 1)));
   text.ReleaseBuffer();
 }
+
+CString CRichEditCtrl::GetSelText() const {
+  LONG start = 0, end = 0;
+  GetSel(start, end);
+  CString text;
+  const int n = end > start ? static_cast<int>(end - start) : 0;
+  SendMessage(EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.GetBuffer(n + 1)));
+  text.ReleaseBuffer();
+  return text;
+}

@@ -53,6 +53,49 @@ class PLATFORM_API CEdit : public CWnd {
   void SetModify(BOOL modified = TRUE) { SendMessage(EM_SETMODIFY, static_cast<WPARAM>(modified)); }
 };
 
+// The reduced rich edit: positions are byte offsets of the program text, and colour is the one
+// character attribute it keeps.
+class PLATFORM_API CRichEditCtrl : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rc, CWnd* parent, UINT id) {
+    return CWnd::Create(RICHEDIT_CLASSA, "", style, rc, parent, id);
+  }
+  void SetSel(LONG start, LONG end) {
+    CHARRANGE r{start, end};
+    SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+  }
+  void GetSel(LONG& start, LONG& end) const {
+    CHARRANGE r{};
+    SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&r));
+    start = r.cpMin;
+    end = r.cpMax;
+  }
+  void ReplaceSel(LPCSTR text, BOOL canUndo = FALSE) {
+    SendMessage(EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));
+  }
+  BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(readOnly))); }
+  BOOL IsReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
+  LONG GetTextLength() const { return static_cast<LONG>(SendMessage(WM_GETTEXTLENGTH)); }
+  CString GetSelText() const;
+  BOOL SetSelectionCharFormat(CHARFORMAT& format) { return SetFormat(SCF_SELECTION, format); }
+  BOOL SetWordCharFormat(CHARFORMAT& format) { return SetFormat(SCF_SELECTION | SCF_WORD, format); }
+  BOOL SetDefaultCharFormat(CHARFORMAT& format) { return SetFormat(SCF_DEFAULT, format); }
+  DWORD GetSelectionCharFormat(CHARFORMAT& format) const {
+    format.cbSize = sizeof format;
+    return static_cast<DWORD>(SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format)));
+  }
+  DWORD SetEventMask(DWORD mask) { return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, static_cast<LPARAM>(mask))); }
+  COLORREF SetBackgroundColor(BOOL sysColor, COLORREF colour) {
+    return static_cast<COLORREF>(SendMessage(EM_SETBKGNDCOLOR, static_cast<WPARAM>(sysColor), static_cast<LPARAM>(colour)));
+  }
+
+ private:
+  BOOL SetFormat(WPARAM which, CHARFORMAT& format) {
+    format.cbSize = sizeof format;
+    return static_cast<BOOL>(SendMessage(EM_SETCHARFORMAT, which, reinterpret_cast<LPARAM>(&format)));
+  }
+};
+
 class PLATFORM_API CListBox : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rc, CWnd* parent, UINT id) { return CWnd::Create("ListBox", "", style, rc, parent, id); }

@@ -76,6 +76,9 @@ struct AFX_MSGMAP {
 #define ON_CONTROL(code, id, memberFxn)                                                          \
   {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), nullptr, \
    AFX_THUNK(self->memberFxn(); return 0;)},
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                                 \
+  {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
+   AFX_THUNK(self->memberFxn(static_cast<UINT>(LOWORD(wParam))); return 0;)},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(0, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(5, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(0x0300, id, memberFxn)

@@ -94,11 +94,25 @@ void CScrollView::ScrollToPosition(POINT p) {
   CPoint most = MaxPosition();
   CPoint next(std::clamp<int>(p.x, 0, most.x), std::clamp<int>(p.y, 0, most.y));
   if (next == position_) return;
+  const CPoint by(position_.x - next.x, position_.y - next.y);
   position_ = next;
   if (m_hWnd == nullptr) return;
+  MoveChildren(by);
   ::SetScrollPos(m_hWnd, SB_HORZ, position_.x, TRUE);
   ::SetScrollPos(m_hWnd, SB_VERT, position_.y, TRUE);
   Invalidate();
+}
+
+// Child windows stand on the content, so they move with it, as the platform's window scrolling
+// moves them.
+void CScrollView::MoveChildren(CPoint by) {
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT r;
+    ::GetWindowRect(child, &r);
+    POINT at{r.left, r.top};
+    ::ScreenToClient(m_hWnd, &at);
+    ::SetWindowPos(child, nullptr, at.x + by.x, at.y + by.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 int CScrollView::WidenThumb(int bar, UINT position) const {

@@ -32,6 +32,7 @@ class PLATFORM_API CScrollView : public CView {
 
  private:
   CPoint MaxPosition() const;
+  void MoveChildren(CPoint by);
   // The client size the bars would leave, given whether each of them is shown.
   CSize ClientWithBars(bool horz, bool vert) const;
   int WidenThumb(int bar, UINT position) const;

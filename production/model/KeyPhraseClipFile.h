@@ -37,6 +37,7 @@ class KeyPhraseClipFile {
   const BlockTables& Tables() const { return tables_; }
   BlockTables TakeTables() { return std::move(tables_); }
   long DataOffset() const { return dataOffset_; }
+  long FileSize() const { return size_; }
 
   // Reads up to length bytes of MP3 data that begin at sourceOffset of the data, unscrambled.
   // Returns the bytes read: fewer at the end of the file, 0 outside it.

@@ -48,6 +48,8 @@ extern std::atomic<int> g_nIndustryDictCount;
 extern std::atomic<int> g_nPhraseTypeDictCount;
 extern ArtistFetchEntry g_aArtistFetch[kMaxDictEntries];
 extern std::atomic<int> g_nDefaultArtistId;
+// The artist whose advertisements the selection page lists and whose phrases the phrase dialog offers.
+inline std::atomic<int>& g_nCurrentArtistId = g_nDefaultArtistId;
 extern std::atomic<BYTE> g_bCatalogueCurrent;
 
 extern int g_nCurrentVersion;

@@ -1,5 +1,6 @@
 // Entry point of Orvane.
 #include "platform/afx/Afx.h"
+#include "production/windows/AdVoiceDialogEntry.h"
 #include "shell/app/OrvaneApp.h"
 #include "shell/app/SignalClose.h"
 
@@ -10,5 +11,6 @@ COrvaneApp theApp;
 int main(int argc, char** argv) {
   // Before any thread starts, so that every thread inherits the blocked signals.
   StartSignalWatcher();
+  RegisterAdVoiceDlg();
   return AfxWinMain(argc, argv);
 }

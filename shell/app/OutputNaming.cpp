@@ -31,6 +31,10 @@ std::string SpeechClipName(const std::string& folder, const SYSTEMTIME& t) {
   return folder + "TTS" + Stamp(t) + "秒.wav";
 }
 
+std::string VoiceOutputName(const std::string& folder, const SYSTEMTIME& t) {
+  return folder + Stamp(t) + "秒制作.mp3";
+}
+
 bool OutputNamer::Taken(const std::string& name) const {
   return m_handedOut.count(name) != 0 || GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -15,6 +15,8 @@ SYSTEMTIME CurrentLocalTime();
 std::string MixOutputName(const std::string& folder, const SYSTEMTIME& t);
 // "<folder>TTSYYYY年MM月DD日HH时MM分SS秒.wav": a speech text rendered into a clip.
 std::string SpeechClipName(const std::string& folder, const SYSTEMTIME& t);
+// "<folder>YYYY年MM月DD日HH时MM分SS秒制作.mp3": an advertisement voice made in the voice dialog.
+std::string VoiceOutputName(const std::string& folder, const SYSTEMTIME& t);
 
 class OutputNamer {
  public:

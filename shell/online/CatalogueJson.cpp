@@ -151,6 +151,59 @@ bool ReadKeyPhraseMp3Reply(const std::string& text, int kind, std::vector<KeyPhr
   return true;
 }
 
+bool ReadAdCatalogueReply(const std::string& text, AdCatalogueReply& out) {
+  out = AdCatalogueReply{};
+  Json::Value root;
+  if (!Parse(text, root)) return false;
+  const Json::Value* array = NonEmptyArray(root, "admp3info");
+  if (!array) return true;
+  out.elements = static_cast<int>(array->size());
+  try {
+    for (const auto& element : *array) {
+      AdCatalogueEntryText e;
+      e.ad_id = Text(element, "ad_id");
+      e.horidayid = Text(element, "horidayid");
+      e.industryid = Text(element, "industryid");
+      e.activeid = Text(element, "activeid");
+      e.mp3id = Text(element, "mp3id");
+      e.mp3speed = Text(element, "mp3speed");
+      e.sample = Text(element, "sample");
+      e.ch = Text(element, "ch");
+      e.mp3len = Text(element, "mp3len");
+      e.mp3crc = Text(element, "mp3crc");
+      e.mp3mode = Text(element, "mp3mode");
+      e.mp3time = Text(element, "mp3time");
+      e.mp3vbr = Text(element, "mp3vbr");
+      e.mp3cmp = Text(element, "mp3cmp");
+      e.name = Text(element, "name");
+      e.ad_desc = Text(element, "ad_desc");
+      out.entries.push_back(std::move(e));
+    }
+  } catch (const NonStringMember&) {
+    ORV_TRACE_WARN("catalogue", "catalogue page read up to a member that is not text");
+    out.whole = false;
+  }
+  return true;
+}
+
+int AddAdCataloguePage(const std::string& text, int artistId, int& notAdded) {
+  AdCatalogueReply reply;
+  if (!ReadAdCatalogueReply(text, reply)) return 0;
+  {
+    std::lock_guard<std::mutex> lock(CatalogueMutex());
+    for (const AdCatalogueEntryText& e : reply.entries) {
+      if (!AddAdCatalogueEntry(e, artistId)) ++notAdded;
+    }
+  }
+  return reply.whole ? reply.elements : 0;
+}
+
+int ParseCataloguePage(const char* path, int artistId, int& notAdded) {
+  std::string text;
+  if (!ReadFileText(path, text)) return 0;
+  return AddAdCataloguePage(text, artistId, notAdded);
+}
+
 void ParseDictionaries(const char* path) {
   std::string text;
   DictionaryReply reply;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/online/AdCatalogueFile.h"
 #include "shell/online/CatalogueRecords.h"
 
 // Dictionary reply: the six members in file order; a member is taken when it is a
@@ -36,7 +37,21 @@ bool ReadDictionaryReply(const std::string& text, DictionaryReply& out);
 bool ReadKeyPhraseReply(const std::string& text, int kind, std::vector<KeyPhraseInfo>& out);
 bool ReadKeyPhraseMp3Reply(const std::string& text, int kind, std::vector<KeyPhraseMp3Info>& out);
 
+// A catalogue page ("admp3info"): the entries read, in order, and the elements the array holds.
+// An element with a member that is neither a string nor null ends the read there and clears whole.
+struct AdCatalogueReply {
+  std::vector<AdCatalogueEntryText> entries;
+  int elements = 0;
+  bool whole = true;
+};
+bool ReadAdCatalogueReply(const std::string& text, AdCatalogueReply& out);
+
 // Reply files in the key-data folder, merged into the tables and their files.
 void ParseDictionaries(const char* path);
 int ParseKeyPhraseInfo(const char* path, int kind);
 int ParseKeyPhraseMp3Info(const char* path, int kind);
+// Adds a catalogue page's entries for the artist: the elements of its "admp3info" array, 0 when it
+// is missing, empty or not read whole (the entries before the fault stay). notAdded grows by the
+// entries the catalogue already held or had no room for.
+int AddAdCataloguePage(const std::string& text, int artistId, int& notAdded);
+int ParseCataloguePage(const char* path, int artistId, int& notAdded);

@@ -37,6 +37,7 @@ std::string CHttpClient::FetchLines(const char* url, DWORD flags, const std::str
     }
     std::string line;
     while (file->ReadString(line)) {
+      if (Cancelled()) return {};
       text += line;
       text += separator;
       if (text.size() > kMaxTextReply) {
@@ -103,6 +104,10 @@ int CHttpClient::GetBinary(const char* url, BYTE*& data, int& size) {
       size = static_cast<int>(got);
     }
     while (buffer && got > 0) {
+      if (Cancelled()) {
+        fail(-2);
+        break;
+      }
       got = file->Read(block, kBlock);
       if (static_cast<long long>(size) + got > kMaxBinaryReply) {
         fail(12);

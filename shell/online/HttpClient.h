@@ -1,6 +1,7 @@
 // Text and binary requests into memory, each with a session of its own.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/base/Types.h"
@@ -27,7 +28,10 @@ class CHttpClient {
 
   // Window that gets PN_DOWNLOAD_PROGRESS from GetBinary; null for none.
   HWND m_hProgressWnd = nullptr;
+  // Set, it breaks the transfer off at the next block or line, which then counts as no reply.
+  const std::atomic<bool>* m_pCancel = nullptr;
 
  private:
+  bool Cancelled() const { return m_pCancel != nullptr && m_pCancel->load(); }
   std::string FetchLines(const char* url, DWORD flags, const std::string& headers, const char* separator);
 };

@@ -100,6 +100,28 @@ TEST_F(ViewTest, ScrollViewMadeByItsClassRecordScrollsAndDraws) {
   EXPECT_TRUE(g_viewDeleted);
 }
 
+TEST_F(ViewTest, ScrollViewMovesItsChildWindowsWithTheContent) {
+  MakeOwner();
+  auto* view = static_cast<SquareView*>(RUNTIME_CLASS(SquareView)->CreateObject());
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &owner, 5));
+  view->OnInitialUpdate();
+  HWND child = CreateWindowExA(0, "Button", "b", WS_CHILD | WS_VISIBLE, 150, 100, 40, 20, view->m_hWnd, nullptr,
+                               nullptr, nullptr);
+  auto placeOf = [&] {
+    RECT r;
+    GetWindowRect(child, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(view->m_hWnd, &p);
+    return CPoint(p);
+  };
+  view->ScrollToPosition(CPoint(100, 50));
+  EXPECT_EQ(placeOf(), CPoint(50, 50));
+  view->SendMessage(WM_VSCROLL, MAKEWPARAM(1, 0), 0);  // a line down: 2 pixels
+  EXPECT_EQ(placeOf(), CPoint(50, 48));
+  view->ScrollToPosition(CPoint(0, 0));
+  EXPECT_EQ(placeOf(), CPoint(150, 100));
+}
+
 TEST_F(ViewTest, ScrollViewShowsTheBarsItsTotalNeedsAndClampsToTheirPages) {
   MakeOwner();
   const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "common/PrivateNotify.h"
 #include "shell/app/Globals.h"
+#include "shell/app/Notify.h"
 #include "shell/online/HttpClient.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"
@@ -99,6 +101,28 @@ TEST_F(HttpClientTest, BinaryProgressSequence) {
   EXPECT_EQ(client.GetBinary(server.Url("/blob").c_str(), data, size), -1);
   std::free(data);
   EXPECT_EQ(notices.Details(PN_DOWNLOAD_PROGRESS), (std::vector<LPARAM>{8192, 10000, 10000}));
+}
+
+std::atomic<bool> g_cancelAtProgress{false};
+
+TEST_F(HttpClientTest, ACancelledTransferIsNoReply) {
+  // The progress of the first block asks the transfer to stop; the rest is never taken.
+  SetNotifySink([](HWND, WPARAM code, LPARAM) {
+    if (code == PN_DOWNLOAD_PROGRESS) g_cancelAtProgress = true;
+  });
+  CHttpClient client;
+  client.m_hProgressWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(1));
+  client.m_pCancel = &g_cancelAtProgress;
+  BYTE* data = nullptr;
+  int size = 0;
+  EXPECT_EQ(client.GetBinary(server.Url("/blob").c_str(), data, size), -2);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(size, 0);
+  // Set before the request, it leaves text requests empty too.
+  EXPECT_EQ(client.GetText(server.Url("/blob").c_str()), "");
+  SetNotifySink(nullptr);
+  g_cancelAtProgress = false;
+  EXPECT_FALSE(client.GetText(server.Url("/blob").c_str()).empty());
 }
 
 TEST_F(HttpClientTest, EmptyBinaryReplyIsAnEmptyBuffer) {

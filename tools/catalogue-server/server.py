@@ -2,12 +2,12 @@
 """Local catalogue server: publishes a sample catalogue on 127.0.0.1 only.
 
   server.py --data FOLDER [--port N] [--log FILE] [--withhold-binary] [--missing NAME,...]
-            [--drop NAME,...] [--cp936]
+            [--drop NAME,...] [--cp936] [--endless]
 
 The sample catalogue is made in FOLDER first when it is not there yet.
 --port 0 (the default) picks a free port; the first line printed is "PORT <n>".
 The switches can also be changed while it runs:
-GET /_control/set?withhold=1&missing=..&drop=..&cp936=1&unsigned=1&tamper=1,
+GET /_control/set?withhold=1&missing=..&drop=..&cp936=1&unsigned=1&tamper=1&endless=1,
 GET /_control/publish?archive=PATH&version=N[&mode=M&picture=ID&database=URL&clipbase=URL] announces
 another update archive, GET /_control/log lists the requests served so far, GET /_control/reset
 forgets them.
@@ -54,6 +54,7 @@ class State:
         self.missing = set(filter(None, args.missing.split(",")))
         self.drop = set(filter(None, args.drop.split(",")))
         self.cp936 = args.cp936
+        self.endless = args.endless
         self.data = os.path.join(args.data, "data")
         self.clips = os.path.join(args.data, "clips")
         with open(os.path.join(self.data, "mp3ad_pages.json"), encoding="utf-8") as f:
@@ -139,6 +140,8 @@ class Handler(BaseHTTPRequestHandler):
                 page = int(query.get("page_id", ["0"])[0])
             except ValueError:
                 page = 0
+            if state.endless and pages and page > len(pages):
+                page = len(pages)
             entries = pages[page - 1] if 1 <= page <= len(pages) else []
             return self.text({"admp3info": entries}, name)
         return self.reply(404, NOT_FOUND_PAGE, "text/html")
@@ -185,6 +188,8 @@ class Handler(BaseHTTPRequestHandler):
                     state.unsigned = query["unsigned"][0] == "1"
                 if "tamper" in query:
                     state.tamper = query["tamper"][0] == "1"
+                if "endless" in query:
+                    state.endless = query["endless"][0] == "1"
                 if "missing" in query or url.query.find("missing=") >= 0:
                     state.missing = set(filter(None, query.get("missing", [""])[0].split(",")))
                 if "drop" in query or url.query.find("drop=") >= 0:
@@ -208,6 +213,8 @@ def main():
     parser.add_argument("--missing", default="", help="names answered with a 404 page")
     parser.add_argument("--drop", default="", help="names whose body is cut off halfway")
     parser.add_argument("--cp936", action="store_true", help="JSON pages in code page 936 (local test mode)")
+    parser.add_argument("--endless", action="store_true",
+                        help="catalogue pages past the last repeat it, so no page is ever empty")
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.data, "summary.json")):
         import make_sample

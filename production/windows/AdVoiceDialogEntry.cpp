@@ -1,0 +1,11 @@
+#include "production/windows/AdVoiceDialogEntry.h"
+
+#include "production/windows/CAdVoiceDlg.h"
+#include "shell/app/AdVoiceDialogPort.h"
+
+void RunAdVoiceDlg() {
+  CAdVoiceDlg dialog;
+  dialog.DoModal();
+}
+
+void RegisterAdVoiceDlg() { SetAdVoiceDialogRunner(&RunAdVoiceDlg); }

@@ -1,0 +1,548 @@
+// The advertisement voice dialog run modally against the local catalogue server and driven through
+// the layer's input path: the catalogue pages fetched into the selection page, an advertisement
+// chosen and its template loaded into the editing page, key words swapped, inserted and deleted,
+// and the voice generated and handed to the main window.
+#include <gtest/gtest.h>
+#include <mpg123.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/PrivateNotify.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/ProgramFolder.h"
+#include "platform/display/WindowImage.h"
+#include "platform/gdi/ImageFile.h"
+#include "production/model/ClipLocation.h"
+#include "production/windows/AdVoiceDialogEntry.h"
+#include "production/windows/CAdVoiceDlg.h"
+#include "production/windows/CPhraseAddDlg.h"
+#include "shell/app/Globals.h"
+#include "shell/app/LibraryBinding.h"
+#include "shell/app/Settings.h"
+#include "shell/online/AdCatalogueFetch.h"
+#include "shell/online/DictDownloadThread.h"
+#include "shell/online/KeyDataFiles.h"
+#include "skin/paint/SkinProfile.h"
+#include "tests/production_windows/WindowsTestSupport.h"
+#include "tests/shell_online/CatalogueServer.h"
+#include "tests/shell_online/TestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Notice {
+  WPARAM code;
+  LPARAM detail;
+  std::string producedPath;  // g_szProducedAdPath when the notice came
+};
+std::vector<Notice> g_mainNotices;
+
+LRESULT CALLBACK MainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PRIVATE_NOTIFY) g_mainNotices.push_back({w, l, g_szProducedAdPath});
+  return DefWindowProcA(h, m, w, l);
+}
+
+// The test's steps run inside the dialog's modal loop, started by a timer once it runs.
+std::function<void()> g_script;
+void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  auto script = std::move(g_script);
+  g_script = nullptr;
+  if (script) script();
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    PlatformPumpMessages();
+    std::this_thread::sleep_for(5ms);
+  }
+  PlatformPumpMessages();
+  return true;
+}
+
+std::string WindowText(HWND h) {
+  char text[2048] = {};
+  GetWindowTextA(h, text, sizeof text);
+  return text;
+}
+
+double DecodedSeconds(const std::string& path) {
+  mpg123_init();
+  mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  // The program's paths are GB18030; the file system's are UTF-8.
+  if (mpg123_open(mh, GbToUtf8(path).c_str()) != MPG123_OK) {
+    mpg123_delete(mh);
+    return 0;
+  }
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  mpg123_getformat(mh, &rate, &channels, &encoding);
+  std::vector<unsigned char> block(1 << 16);
+  std::size_t bytes = 0;
+  for (;;) {
+    size_t done = 0;
+    const int rc = mpg123_read(mh, block.data(), block.size(), &done);
+    bytes += done;
+    if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) break;
+  }
+  mpg123_close(mh);
+  mpg123_delete(mh);
+  return rate > 0 && channels > 0 ? static_cast<double>(bytes) / 2 / channels / rate : 0;
+}
+
+// Two pictures side by side in one file.
+void JoinPictures(const std::string& left, const std::string& right, const std::string& out) {
+  HBITMAP a = GdiLoadBitmapFile(left.c_str());
+  HBITMAP b = GdiLoadBitmapFile(right.c_str());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  BITMAP ia{}, ib{};
+  GetObjectA(a, sizeof ia, &ia);
+  GetObjectA(b, sizeof ib, &ib);
+  HDC screen = GetDC(nullptr);
+  HDC dst = CreateCompatibleDC(screen);
+  HDC src = CreateCompatibleDC(screen);
+  HBITMAP both = CreateCompatibleBitmap(screen, ia.bmWidth + ib.bmWidth + 8, std::max(ia.bmHeight, ib.bmHeight));
+  HGDIOBJ oldDst = SelectObject(dst, both);
+  RECT all{0, 0, ia.bmWidth + ib.bmWidth + 8, std::max(ia.bmHeight, ib.bmHeight)};
+  FillRect(dst, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ oldSrc = SelectObject(src, a);
+  BitBlt(dst, 0, 0, ia.bmWidth, ia.bmHeight, src, 0, 0, SRCCOPY);
+  SelectObject(src, b);
+  BitBlt(dst, ia.bmWidth + 8, 0, ib.bmWidth, ib.bmHeight, src, 0, 0, SRCCOPY);
+  SelectObject(src, oldSrc);
+  SelectObject(dst, oldDst);
+  DeleteDC(src);
+  DeleteDC(dst);
+  ReleaseDC(nullptr, screen);
+  EXPECT_TRUE(GdiSaveBitmapPng(both, out.c_str()));
+  DeleteObject(both);
+  DeleteObject(a);
+  DeleteObject(b);
+}
+
+
+// The text editor's menu answered by a click on one item: the editor's procedure is wrapped so
+// the opened menu is seen.
+constexpr UINT kAnswerMenu = WM_APP + 77;
+WNDPROC g_editorProc = nullptr;
+HMENU g_popup = nullptr;
+UINT g_menuChoice = 0;
+std::vector<UINT> g_menuShown;
+
+LRESULT CALLBACK MenuAnswerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_INITMENUPOPUP) {
+    g_popup = reinterpret_cast<HMENU>(w);
+    g_menuShown.clear();
+    for (int i = 0; i < GetMenuItemCount(g_popup); ++i) g_menuShown.push_back(GetMenuItemID(g_popup, i));
+    PostMessageA(h, kAnswerMenu, 0, 0);
+  }
+  if (m == kAnswerMenu) {
+    for (int i = 0; i < GetMenuItemCount(g_popup); ++i) {
+      if (GetMenuItemID(g_popup, i) != g_menuChoice) continue;
+      RECT item{};
+      GetMenuItemRect(h, g_popup, static_cast<UINT>(i), &item);
+      TestInputClick((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+      return 0;
+    }
+    TestInputKey(VK_ESCAPE, true);
+    TestInputKey(VK_ESCAPE, false);
+    return 0;
+  }
+  return CallWindowProcA(g_editorProc, h, m, w, l);
+}
+
+// What the phrase dialog is to do once it shows: pick a line of its entry box and press a button.
+int g_phraseLine = 0;
+int g_phraseButton = IDC_PHR_CONFIRM;
+std::string g_phraseEntryText;
+int g_phraseEntries = -1;
+
+void ClickControl(HWND control) {
+  RECT r;
+  GetClientRect(control, &r);
+  prodtest::ClickClient(control, r.right / 2, r.bottom / 2);
+  prodtest::Pump();
+}
+
+void CALLBACK AnswerPhraseDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowA(nullptr, Gb("短语添加").c_str());
+  if (dialog == nullptr || !IsWindowVisible(dialog)) return;
+  KillTimer(nullptr, id);
+  HWND entries = GetDlgItem(dialog, IDC_PHR_ENTRY);
+  g_phraseEntries = static_cast<int>(SendMessageA(entries, CB_GETCOUNT, 0, 0));
+  if (g_phraseEntries > g_phraseLine) {
+    prodtest::ChooseLine(entries, g_phraseLine);
+    // The text box shows the chosen entry's text.
+    g_phraseEntryText = WindowText(GetDlgItem(dialog, IDC_PHR_TEXT));
+  }
+  ClickControl(GetDlgItem(dialog, g_phraseButton));
+}
+
+class AdVoiceDialog : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    prodtest::UseHeadlessDisplay();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = MainProc;
+    wc.lpszClassName = "AdVoiceMainWindow";
+    RegisterClassA(&wc);
+    server = new CatalogueServer();
+  }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server->Running());
+    server->Set("withhold=0&missing=&drop=&cp936=0&endless=0");
+    SetProgramFolderUtf8(ORV_BIN_DIR);
+    ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Orvane"));
+    SetSkinProfile(SkinProfile{});
+    ResetCatalogueState(dir.Path());
+    std::snprintf(g_szDataBaseUrl, sizeof g_szDataBaseUrl, "%s", server->DataBase().c_str());
+    std::snprintf(g_szClipBaseUrl, sizeof g_szClipBaseUrl, "%s", server->ClipBase().c_str());
+    std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s/", dir.Path().c_str());
+    SetSyncPauseMs(0);
+    DictDownloadThread(nullptr);
+    ASSERT_GT(g_nKeyPhraseRecords, 0);
+    ASSERT_GE(g_nArtistDictCount, 2);
+    // The catalogue starts empty and out of date, so the first show fetches the artist's pages.
+    g_nAdCatalogue = 0;
+    g_bCatalogueCurrent = 0;
+    for (auto& flag : g_aArtistFetch) flag.fetched = 0;
+    std::filesystem::remove(dir.File("adinfo.dat"));
+    server->Reset();
+    main = CreateWindowExA(0, "AdVoiceMainWindow", "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    g_hMainWnd = main;
+    g_mainNotices.clear();
+    PlatformSetMessageBoxHandler([this](HWND, const char* text, const char*, UINT) {
+      boxes.push_back(text != nullptr ? text : "");
+      return boxAnswer;
+    });
+  }
+  void TearDown() override {
+    PlatformSetMessageBoxHandler(nullptr);
+    DestroyWindow(main);
+    g_hMainWnd = nullptr;
+    AfxUnregisterModuleResources(AfxGetInstanceHandle());
+    PlatformPumpMessages();
+  }
+
+  // Runs the dialog modally with the script inside it; the script must end it.
+  INT_PTR Run(CAdVoiceDlg& dlg, std::function<void()> script) {
+    g_script = [&dlg, script = std::move(script)] {
+      script();
+      // A script that failed half-way still lets the dialog end.
+      if (dlg.m_hWnd != nullptr && IsWindow(dlg.m_hWnd)) SendMessageA(dlg.m_hWnd, WM_PRIVATE_NOTIFY, PN_FRAME_COMMAND, 1);
+    };
+    SetTimer(nullptr, 0, 20, RunScript);
+    return dlg.DoModal();
+  }
+
+  static bool ListFilled(CAdVoiceSelectPage& page) { return page.List().GetItemCount() > 0; }
+  static bool CatalogueDone(CAdVoiceSelectPage& page) {
+    return page.RunningWorkers() == 0 && ListFilled(page);
+  }
+  void ClickRow(CAdVoiceSelectPage& page, int row) {
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    SendMessageA(page.List().m_hWnd, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+    prodtest::ClickClient(page.List().m_hWnd, 30, (r.top + r.bottom) / 2);
+    prodtest::Pump();
+  }
+  void ClickButton(CWnd& page, int id) {
+    HWND button = ::GetDlgItem(page.m_hWnd, id);
+    ASSERT_NE(button, nullptr);
+    RECT r;
+    GetClientRect(button, &r);
+    prodtest::ClickClient(button, r.right / 2, r.bottom / 2);
+    prodtest::Pump();
+  }
+  // Loads the first listed advertisement through the selection page.
+  void ChooseFirstAd(CAdVoiceDlg& dlg) {
+    CAdVoiceSelectPage& select = dlg.SelectPage();
+    ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+    ClickRow(select, 0);
+    ASSERT_GE(select.SelectedIndex(), 0);
+    ClickButton(select, IDC_SEL_EDIT_AD);
+    AdVoiceComposition& c = dlg.EditPage().Composition();
+    ASSERT_TRUE(WaitFor([&] { return c.Segments().Count() > 0 && c.ActiveJobs() == 0; }));
+  }
+
+  // Right-clicks the editor over [first, end) and answers its menu with item.
+  void EditorMenu(CAdTextEdit& editor, int first, int end, UINT item) {
+    g_editorProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(editor.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MenuAnswerProc)));
+    g_menuChoice = item;
+    editor.SetSel(first, end);
+    RECT r;
+    GetClientRect(editor.m_hWnd, &r);
+    prodtest::ClickClient(editor.m_hWnd, 20, 10, 1);
+    prodtest::Pump();
+    SetWindowLongPtrA(editor.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editorProc));
+  }
+  static int RangeOfKind(CAdTextEdit& editor, int kind, int from = 0) {
+    for (int i = from; i < editor.rangeCount; ++i)
+      if (editor.ranges[i].kind == kind) return i;
+    return -1;
+  }
+
+  static CatalogueServer* server;
+  ScratchFolder dir;
+  HWND main = nullptr;
+  std::vector<std::string> boxes;
+  int boxAnswer = IDYES;
+};
+
+CatalogueServer* AdVoiceDialog::server = nullptr;
+
+TEST_F(AdVoiceDialog, AnAdvertisementIsChosenEditedAndMadeIntoAVoiceTheMainWindowTakes) {
+  ASSERT_EQ(LoadEncoderLibrary(), 0);
+  g_nEncodeMode = 0;
+  g_nOutputRate = 44100;
+  g_nOutputChannels = 2;
+  g_nMpegVersion = 0;
+  g_nCbrKbps = 128;
+  CAdVoiceDlg dlg;
+  const std::string selectPicture = prodtest::ArtifactPath("production-select.png");
+  const std::string editPicture = prodtest::ArtifactPath("production-edit.png");
+  const INT_PTR result = Run(dlg, [&] {
+    CAdVoiceSelectPage& select = dlg.SelectPage();
+    CAdVoiceEditPage& edit = dlg.EditPage();
+    ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+    // The chosen artist's pages until the empty one; every row is that artist's.
+    const int artist = g_nCurrentArtistId;
+    EXPECT_EQ(artist, g_aArtistDict[1].id);
+    EXPECT_EQ(server->Requests("record_id=" + std::to_string(artist) + "&page_id=3"), 1);
+    EXPECT_EQ(server->Requests("record_id=" + std::to_string(artist) + "&page_id=4"), 0);
+    EXPECT_NE(WindowText(select.StatusLabel().m_hWnd).find(Gb("下载解析广告DAT信息完成")), std::string::npos);
+    for (int row = 0; row < select.List().GetItemCount(); ++row) {
+      char first[32] = {};
+      select.List().GetItemText(row, 0, first, sizeof first);
+      EXPECT_EQ(g_pAdCatalogue[std::atoi(first)].artist_id, artist);
+    }
+
+    ClickRow(select, 0);
+    ASSERT_GE(select.SelectedIndex(), 0);
+    EXPECT_EQ(std::string(select.TextBox().Text()), std::string(g_pAdCatalogue[select.SelectedIndex()].text));
+    PlatformSaveWindowPng(dlg.m_hWnd, selectPicture.c_str());
+
+    // The template is not in the key-data folder yet: it is downloaded, then loaded.
+    ClickButton(select, IDC_SEL_EDIT_AD);
+    AdVoiceComposition& c = edit.Composition();
+    ASSERT_TRUE(WaitFor([&] { return c.Segments().Count() > 0 && c.ActiveJobs() == 0; }));
+    EXPECT_EQ(dlg.Tabs().GetCurSel(), 1);
+    EXPECT_GT(g_pAdCatalogue[select.SelectedIndex()].file_len, 0);
+    EXPECT_GT(edit.TextEditor().GetTextLength(), 2);
+    EXPECT_GT(edit.WaveView()->count, 10);
+    EXPECT_GT(edit.KeyWordView()->BoxesInUse(), 0);
+    prodtest::Pump();
+    PlatformSaveWindowPng(dlg.m_hWnd, editPicture.c_str());
+
+    // Zoom: "+" halves down to 0.125 (a further half would be below 0.1), "-" doubles again.
+    ASSERT_FLOAT_EQ(edit.WaveView()->zoom, 1.0f);
+    const float finer[] = {0.5f, 0.25f, 0.125f, 0.125f};
+    for (float expected : finer) {
+      ClickButton(edit, IDC_EDIT_ZOOM_IN);
+      EXPECT_FLOAT_EQ(edit.WaveView()->zoom, expected);
+    }
+    ClickButton(edit, IDC_EDIT_ZOOM_OUT);
+    EXPECT_FLOAT_EQ(edit.WaveView()->zoom, 0.25f);
+
+    // "确认" generates the voice and hands it to the main window before the dialog ends.
+    ClickButton(edit, IDC_EDIT_CONFIRM);
+    WaitFor([&] { return !IsWindow(dlg.m_hWnd) || !IsWindowVisible(dlg.m_hWnd); }, 120s);
+  });
+  FreeEncoderLibrary();
+  EXPECT_EQ(result, IDOK);
+  std::vector<Notice> added;
+  for (const Notice& n : g_mainNotices)
+    if (n.code == PN_ADD_PRODUCED_AD) added.push_back(n);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].detail, 301);
+  EXPECT_NE(added[0].producedPath.find(Gb("制作.mp3")), std::string::npos);
+  EXPECT_GT(DecodedSeconds(added[0].producedPath), 1.0);
+  EXPECT_GT(std::strlen(g_szProducedAdText), 2u);
+  JoinPictures(selectPicture, editPicture, prodtest::ArtifactPath("production.png"));
+}
+
+TEST_F(AdVoiceDialog, KeyWordsAreSwappedInsertedAndDeletedAndGivingUpHandsNothingOn) {
+  CAdVoiceDlg dlg;
+  const INT_PTR result = Run(dlg, [&] {
+    ChooseFirstAd(dlg);
+    CAdVoiceEditPage& edit = dlg.EditPage();
+    AdVoiceComposition& c = edit.Composition();
+    CAdTextEdit& editor = edit.TextEditor();
+
+    // A choice box: its segment takes the clip of the chosen line.
+    int slot = -1;
+    CComboBox* box = nullptr;
+    for (int s = 0; s < c.Segments().Count() && box == nullptr; ++s) {
+      CComboBox* b = edit.KeyWordView()->BoxOfSegment(s);
+      if (b != nullptr && b->GetCount() >= 2) {
+        slot = s;
+        box = b;
+      }
+    }
+    ASSERT_NE(box, nullptr);
+    const int line = box->GetCurSel() == 0 ? 1 : 0;
+    char wanted[256] = {};
+    SendMessageA(box->m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(wanted));
+    prodtest::ChooseLine(box->m_hWnd, line);
+    ASSERT_TRUE(WaitFor([&] { return c.ActiveJobs() == 0; }));
+    EXPECT_EQ(std::string(c.Segments()[slot].text), std::string(wanted));
+    EXPECT_NE(WindowText(editor.m_hWnd).find(wanted), std::string::npos);
+
+    // A phrase inserted after a key word through the phrase dialog, then deleted again.
+    const int count = c.Segments().Count();
+    const int word = RangeOfKind(editor, 2);
+    ASSERT_GE(word, 0);
+    g_phraseLine = 0;
+    g_phraseButton = IDC_PHR_CONFIRM;
+    SetTimer(nullptr, 0, 20, AnswerPhraseDialog);
+    EditorMenu(editor, editor.ranges[word].firstChar, editor.ranges[word].endChar, 107);
+    ASSERT_TRUE(WaitFor([&] { return c.ActiveJobs() == 0 && c.Segments().Count() == count + 1; }));
+    ASSERT_GT(g_phraseEntries, 0);
+    EXPECT_EQ(c.Segments()[word + 1].kind, 3);
+    EXPECT_EQ(std::string(c.Segments()[word + 1].text), g_phraseEntryText);
+    EXPECT_EQ(editor.ranges[word + 1].kind, 3);
+
+    boxAnswer = IDNO;
+    EditorMenu(editor, editor.ranges[word + 1].firstChar, editor.ranges[word + 1].endChar, 105);
+    EXPECT_EQ(c.Segments().Count(), count + 1) << "answered No";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(g_phraseEntryText), std::string::npos);
+    boxAnswer = IDYES;
+    EditorMenu(editor, editor.ranges[word + 1].firstChar, editor.ranges[word + 1].endChar, 105);
+    EXPECT_EQ(c.Segments().Count(), count);
+
+    // A key word inserted before the first key word; giving up the phrase dialog inserts nothing.
+    g_phraseButton = IDC_PHR_GIVE_UP;
+    SetTimer(nullptr, 0, 20, AnswerPhraseDialog);
+    EditorMenu(editor, editor.ranges[word].firstChar, editor.ranges[word].endChar, 109);
+    EXPECT_EQ(c.Segments().Count(), count);
+    g_phraseButton = IDC_PHR_CONFIRM;
+    g_phraseLine = 1;
+    SetTimer(nullptr, 0, 20, AnswerPhraseDialog);
+    EditorMenu(editor, editor.ranges[word].firstChar, editor.ranges[word].endChar, 109);
+    ASSERT_TRUE(WaitFor([&] { return c.ActiveJobs() == 0 && c.Segments().Count() == count + 1; }));
+    EXPECT_EQ(c.Segments()[word].kind, 2);
+    EXPECT_EQ(std::string(c.Segments()[word].text), g_phraseEntryText);
+
+    ClickButton(edit, IDC_EDIT_GIVE_UP);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(g_szProducedAdPath[0], '\0');
+  for (const Notice& n : g_mainNotices) EXPECT_NE(n.code, static_cast<WPARAM>(PN_ADD_PRODUCED_AD));
+}
+
+TEST_F(AdVoiceDialog, TemplateDownloadsThatFailLeaveTheRecordToBeFetchedAgain) {
+  struct Case {
+    const char* what;
+    const char* switches;
+    const char* status;
+  };
+  // The server answers for the template with its error page, or hangs up half-way.
+  const Case cases[] = {
+      {"missing on the server", "missing=", "失败"},
+      {"cut short", "drop=", "长度大小错误"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CAdVoiceDlg dlg;
+    Run(dlg, [&] {
+      CAdVoiceSelectPage& select = dlg.SelectPage();
+      ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+      ClickRow(select, 0);
+      const int index = select.SelectedIndex();
+      ASSERT_GE(index, 0);
+      server->Set(std::string(k.switches) + g_pAdCatalogue[index].name);
+      ClickButton(select, IDC_SEL_EDIT_AD);
+      ASSERT_TRUE(WaitFor([&] { return select.RunningWorkers() == 0; }));
+      EXPECT_NE(WindowText(select.StatusLabel().m_hWnd).find(Gb(k.status)), std::string::npos)
+          << WindowText(select.StatusLabel().m_hWnd);
+      EXPECT_EQ(g_pAdCatalogue[index].file_len, 0);
+      EXPECT_FALSE(std::filesystem::exists(GbToUtf8(KeyDataPath(g_pAdCatalogue[index].name))));
+      EXPECT_EQ(dlg.EditPage().Composition().Segments().Count(), 0);
+      // Out-of-range loads are ignored.
+      for (LPARAM bad : {LPARAM{-1}, static_cast<LPARAM>(g_nAdCatalogue.load())})
+        SendMessageA(dlg.m_hWnd, WM_PRIVATE_NOTIFY, PN_LOAD_TEMPLATE, bad);
+      EXPECT_EQ(dlg.EditPage().Composition().Segments().Count(), 0);
+    });
+  }
+}
+
+TEST_F(AdVoiceDialog, ClosingWhileTheCatalogueIsFetchedStopsTheFetchFirst) {
+  // A server that never answers with an empty page keeps the fetch going until it is stopped.
+  server->Set("endless=1");
+  CAdVoiceDlg dlg;
+  int runningAtClose = 0;
+  const INT_PTR result = Run(dlg, [&] {
+    ASSERT_TRUE(WaitFor([&] { return server->Requests("page_id=3") > 0; }));
+    runningAtClose = dlg.SelectPage().RunningWorkers();
+    SendMessageA(dlg.m_hWnd, WM_PRIVATE_NOTIFY, PN_FRAME_COMMAND, 1);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(runningAtClose, 1);
+  EXPECT_EQ(dlg.SelectPage().RunningWorkers(), 0) << "the dialog ended only after its fetch";
+  EXPECT_FALSE(IsArtistFetched(g_nCurrentArtistId)) << "a stopped fetch leaves the artist to be fetched again";
+  EXPECT_EQ(g_szProducedAdPath[0], '\0');
+}
+
+// The phrase dialog on its own: with no entry nothing can be auditioned or confirmed; an entry is
+// fetched from the server, auditioned through the wave output and confirmed.
+TEST_F(AdVoiceDialog, ThePhraseDialogOffersOnlyWhatItCanPlayAndInsert) {
+  CPhraseAddDlg empty;
+  empty.m_nMode = 3;
+  g_nCurrentArtistId = 999;  // no records
+  g_script = [&] {
+    ASSERT_TRUE(WaitFor([&] { return empty.m_hWnd != nullptr && IsWindowVisible(empty.m_hWnd); }));
+    EXPECT_TRUE(empty.Entries().empty());
+    ClickButton(empty, IDC_PHR_AUDITION);
+    EXPECT_EQ(empty.RunningWorkers(), 0);
+    ClickButton(empty, IDC_PHR_CONFIRM);
+    EXPECT_TRUE(IsWindow(empty.m_hWnd)) << "confirm without an entry does nothing";
+    ClickButton(empty, IDC_PHR_GIVE_UP);
+  };
+  SetTimer(nullptr, 0, 20, RunScript);
+  empty.DoModal();
+  EXPECT_EQ(empty.m_bConfirmed, 0);
+
+  CPhraseAddDlg dlg;
+  dlg.m_nMode = 2;
+  g_nCurrentArtistId = g_aArtistDict[1].id;
+  std::string status;
+  g_script = [&] {
+    ASSERT_TRUE(WaitFor([&] { return dlg.m_hWnd != nullptr && IsWindowVisible(dlg.m_hWnd); }));
+    ASSERT_FALSE(dlg.Entries().empty());
+    ClickButton(dlg, IDC_PHR_AUDITION);
+    ASSERT_TRUE(WaitFor([&] { return dlg.RunningWorkers() == 0 && !dlg.Playing(); }, 60s));
+    status = WindowText(dlg.StatusLabel().m_hWnd);
+    ClickButton(dlg, IDC_PHR_CONFIRM);
+  };
+  SetTimer(nullptr, 0, 20, RunScript);
+  dlg.DoModal();
+  EXPECT_EQ(dlg.m_bConfirmed, 1);
+  ASSERT_GE(dlg.m_nChosenRecord, 0);
+  EXPECT_EQ(g_pKeyPhraseRecords[dlg.m_nChosenRecord].kind, 2);
+  EXPECT_EQ(g_pKeyPhraseRecords[dlg.m_nChosenRecord].artistId, g_nCurrentArtistId);
+  EXPECT_TRUE(std::filesystem::exists(GbToUtf8(ClipFilePath(g_pKeyPhraseRecords[dlg.m_nChosenRecord].clip))))
+      << "the clip was fetched for the audition";
+  EXPECT_EQ(status, Gb("播放完成，请选择其他功能"));
+  EXPECT_TRUE(dlg.Entries().empty()) << "the entry list is freed on the way out";
+}
+
+}  // namespace

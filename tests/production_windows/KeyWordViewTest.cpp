@@ -1,0 +1,186 @@
+// The key-word view as the editing page uses it: boxes laid out between the fixed texts, lines
+// chosen with the mouse and the keyboard, the reports to the owner and the check before a run.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/PrivateNotify.h"
+#include "production/windows/myscrollview.h"
+#include "shell/app/Globals.h"
+#include "skin/paint/SkinColor.h"
+#include "tests/production_windows/WindowsTestSupport.h"
+
+namespace {
+
+struct Notice {
+  WPARAM code;
+  LPARAM detail;
+};
+std::vector<Notice> g_notices;
+
+LRESULT CALLBACK OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PRIVATE_NOTIFY) g_notices.push_back({w, l});
+  return DefWindowProcA(h, m, w, l);
+}
+
+KeyPhraseRecord Record(int kind, int category, const std::string& text) {
+  KeyPhraseRecord r{};
+  r.artistId = 11;
+  r.kind = kind;
+  r.category = category;
+  std::snprintf(r.text, sizeof r.text, "%s", text.c_str());
+  return r;
+}
+
+class KeyWordViewTest : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() {
+    prodtest::UseHeadlessDisplay();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "KeyWordViewOwner";
+    RegisterClassA(&wc);
+  }
+
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(AllocateRecordArrays());
+    owner = CreateWindowExA(0, "KeyWordViewOwner", "page", WS_POPUP | WS_VISIBLE, 0, 0, 800, 400, nullptr, nullptr,
+                            nullptr, nullptr);
+    view = new myscrollview;
+    view->fillStyle = 21;
+    view->SetScrollSizes(MM_TEXT, CSize(100, 10));
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(12, 10, 712, 230),
+                             CWnd::FromHandle(owner), 20192));
+    view->owner = owner;
+    view->CreateCombos();
+    view->artistId = 11;
+    g_notices.clear();
+  }
+  void TearDown() override {
+    delete view;
+    DestroyWindow(owner);
+    g_nKeyPhraseRecords = 0;
+    PlatformSetMessageBoxHandler({});
+    prodtest::Pump();
+  }
+
+  void SetRecords(const std::vector<KeyPhraseRecord>& records) {
+    for (std::size_t i = 0; i < records.size(); ++i) g_pKeyPhraseRecords[i] = records[i];
+    g_nKeyPhraseRecords = static_cast<int>(records.size());
+  }
+  RECT BoxPlace(int n) {
+    RECT r;
+    GetWindowRect(view->Box(n)->m_hWnd, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(view->m_hWnd, &p);
+    return RECT{p.x, p.y, p.x + r.right - r.left, p.y + r.bottom - r.top};
+  }
+
+  HWND owner = nullptr;
+  myscrollview* view = nullptr;
+};
+
+TEST_F(KeyWordViewTest, BoxesStandAfterTheirTextsAndListTheRecordsOfTheirSlot) {
+  SetRecords({Record(2, 51, "好运超市"), Record(2, 51, "幸福餐厅"), Record(3, 61, "全场八折"), Record(2, 52, "新鲜水果")});
+  const std::vector<KeyWordSegment> segments = {{-1, -1, 0, "欢迎光临"}, {0, 2, 51, "幸福餐厅"}, {-1, -1, 0, "本店"},
+                                                {-1, -1, 0, "今天"},     {1, 3, 61, "全场八折"}};
+  const auto& rects = view->LayoutSegments(segments, "");
+  ASSERT_EQ(rects.size(), 5u);
+  EXPECT_EQ(view->BoxesInUse(), 2);
+  const RECT first = BoxPlace(0);
+  EXPECT_EQ(first.left, 3 + 48);
+  EXPECT_EQ(first.top, 6);
+  EXPECT_EQ(first.right - first.left, 92) << "longest line 8 bytes";
+  const RECT second = BoxPlace(1);
+  EXPECT_EQ(second.left, 3 + 24);
+  EXPECT_EQ(second.top, 6 + 2 * 28) << "two fixed texts in a row start a row";
+  EXPECT_TRUE(view->Box(0)->IsWindowVisible());
+  EXPECT_FALSE(view->Box(2)->IsWindowVisible());
+  EXPECT_EQ(view->Box(0)->GetCount(), 2);
+  EXPECT_EQ(view->Box(0)->GetCurSel(), 1) << "the line that matches the segment's text";
+  EXPECT_EQ(view->Box(1)->GetCount(), 1);
+  EXPECT_EQ(rects[4].y, 62);
+}
+
+TEST_F(KeyWordViewTest, AChosenLineIsReportedOnceWithItsSegmentAndRecord) {
+  SetRecords({Record(2, 51, "好运超市"), Record(3, 61, "全场八折"), Record(2, 51, "幸福餐厅"), Record(2, 51, "海鲜")});
+  const std::vector<KeyWordSegment> segments = {{-1, -1, 0, "欢迎"}, {0, 2, 51, "好运超市"}, {1, 3, 61, "全场八折"}};
+  view->LayoutSegments(segments, "");
+  prodtest::Pump();
+  HWND box = view->Box(0)->m_hWnd;
+  prodtest::ChooseLine(box, 2);
+  ASSERT_EQ(g_notices.size(), 1u);
+  EXPECT_EQ(g_notices[0].code, PN_SLOT_CHOSEN + 1) << "segment 1";
+  EXPECT_EQ(g_notices[0].detail, 3) << "record 3, the third line";
+  // The line already reported is not reported again.
+  prodtest::ChooseLine(box, 2);
+  EXPECT_EQ(g_notices.size(), 1u);
+  prodtest::ChooseLine(box, 0);
+  ASSERT_EQ(g_notices.size(), 2u);
+  EXPECT_EQ(g_notices[1].detail, 0);
+}
+
+TEST_F(KeyWordViewTest, ABoxWithoutSelectionReportsItsFirstChoiceAndStopsARun) {
+  SetRecords({Record(2, 51, "好运超市"), Record(2, 51, "幸福餐厅")});
+  const std::vector<KeyWordSegment> segments = {{0, 2, 51, "好运超市"}, {1, 2, 51, "不在表里"}};
+  view->LayoutSegments(segments, "");
+  std::vector<std::string> boxes;
+  PlatformSetMessageBoxHandler([&](HWND, const char* text, const char* caption, UINT) {
+    boxes.push_back(std::string(text) + "|" + caption);
+    return IDOK;
+  });
+  EXPECT_FALSE(view->CheckAllChosen());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"第2个下拉框未选择|关键字选择"}));
+  prodtest::ChooseLine(view->Box(1)->m_hWnd, 0);
+  ASSERT_EQ(g_notices.size(), 1u);
+  EXPECT_EQ(g_notices[0].code, PN_SLOT_CHOSEN + 1);
+  EXPECT_TRUE(view->CheckAllChosen());
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(KeyWordViewTest, LongListsAndHighBoxesReportLikeTheOthers) {
+  std::vector<KeyPhraseRecord> records;
+  for (int i = 0; i < 300; ++i) records.push_back(Record(2, 51, "词" + std::to_string(i)));
+  SetRecords(records);
+  // 110 slots: box 109 (control 10109) is the last.
+  std::vector<KeyWordSegment> segments;
+  for (int n = 0; n < 110; ++n) segments.push_back({n, 2, 51, "词0"});
+  view->LayoutSegments(segments, "");
+  EXPECT_EQ(view->BoxesInUse(), 110);
+  CComboBox* box = view->Box(109);
+  ASSERT_EQ(box->GetCount(), 300);
+  view->ScrollToPosition(CPoint(0, 109 * 28));
+  prodtest::Pump();
+  box->SetFocus();
+  prodtest::Key(VK_END);
+  prodtest::Key(VK_HOME);
+  prodtest::Pump();
+  ASSERT_EQ(g_notices.size(), 2u);
+  EXPECT_EQ(g_notices[0].code, PN_SLOT_CHOSEN + 109);
+  EXPECT_EQ(g_notices[0].detail, 299);
+  EXPECT_EQ(g_notices[1].detail, 0) << "back to the line matched at the layout, reported because it changed";
+}
+
+TEST_F(KeyWordViewTest, TheBackgroundDarkensDownwardsAndTheTextsAreDrawn) {
+  const std::vector<KeyWordSegment> segments = {{-1, -1, 0, "WWWWWWWW"}};
+  view->LayoutSegments(segments, "");
+  view->UpdateWindow();
+  prodtest::Pump();
+  HDC dc = GetDC(view->m_hWnd);
+  CRect client;
+  view->GetClientRect(&client);
+  const COLORREF top = GetPixel(dc, client.right - 5, 0);
+  const COLORREF bottom = GetPixel(dc, client.right - 5, client.bottom - 1);
+  bool yellow = false;
+  for (int x = 3; x < 51 && !yellow; ++x)
+    for (int y = 12; y < 30 && !yellow; ++y) yellow = GetPixel(dc, x, y) == RGB(255, 255, 55);
+  ReleaseDC(view->m_hWnd, dc);
+  EXPECT_LE(GetBValue(view->baseColour) - GetBValue(top), 12) << "nearly the base colour at the top";
+  EXPECT_EQ(bottom, ColorDarken(view->baseColour, 170));
+  EXPECT_TRUE(yellow);
+}
+
+}  // namespace
