@@ -129,17 +129,37 @@ TEST(FxEngineDirect, BeginBuildsThePresetPathBesideTheLibrary) {
 }
 
 TEST(FxEngineDirect, WorkingRateStaysTheStreamRate) {
-  // At a rate without equaliser tables the equaliser falls back to the 44100 tables, but every other
-  // effect keeps timing itself by the stream's own rate.
+  // At a rate without stored equaliser tables the equaliser designs its bands for that rate, and
+  // every other effect times itself by the stream's own rate too.
   FxEngine engine;
   engine.Begin("/tmp");
   engine.Init(32000, 2, 0);
   EXPECT_EQ(engine.workingRate(), 32000);
-  EXPECT_EQ(engine.eqTableRate(), 44100);
+  EXPECT_EQ(engine.eqTableRate(), 32000);
   engine.Init(16, 2, 0);  // refused
   engine.Init(44100, 3, 0);
   EXPECT_EQ(engine.workingRate(), 32000);
   EXPECT_EQ(engine.channels(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A feedback span longer than the ring (1000 m at 48000 Hz is 2 x 145454 samples) takes the ring's
+// longest delay instead of the few samples left after cutting it to 16 bits.
+TEST(ReverbChannelTest, FeedbackDelayIsBoundedByTheRing) {
+  struct Case {
+    int samples;
+    int delay;
+  } cases[] = {{2 * ReverbSamples(1000, 48000), ReverbChannel::kMaxDelay}, {65536, ReverbChannel::kMaxDelay},
+               {2 * 13363, 2 * 13363}, {-4, 0}};
+  for (const Case& c : cases) {
+    ReverbChannel ch;
+    ch.SetFeedbackDelay(c.samples);
+    EXPECT_EQ(ch.feedbackDelay(), c.delay) << c.samples;
+  }
+  EXPECT_EQ(2 * ReverbSamples(1000, 48000), 290908);
 }
 
 }  // namespace
