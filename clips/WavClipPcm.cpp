@@ -13,20 +13,6 @@ namespace {
 // The RIFF size counts "WAVE", the format chunk and the data chunk's header before the samples.
 constexpr std::int64_t kRiffBytesBeforeData = kWavHeaderBytes - 8;
 
-class ReadFile {
- public:
-  explicit ReadFile(const char* path) : f_(PlatformFopen(path, "rb")) {}
-  ~ReadFile() {
-    if (f_ != nullptr) std::fclose(f_);
-  }
-  ReadFile(const ReadFile&) = delete;
-  ReadFile& operator=(const ReadFile&) = delete;
-  FILE* get() const { return f_; }
-
- private:
-  FILE* f_;
-};
-
 }  // namespace
 
 void WidenPcm8(const std::uint8_t* in, std::size_t count, std::int16_t* out) {
@@ -34,8 +20,8 @@ void WidenPcm8(const std::uint8_t* in, std::size_t count, std::int16_t* out) {
 }
 
 std::int64_t WavClipDataBytes(const ClipRecord& record) {
-  const ReadFile file(record.path);
-  if (file.get() == nullptr || std::fseek(file.get(), 0, SEEK_END) != 0) return 0;
+  const PlatformFile file = PlatformOpenFile(record.path, "rb");
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return 0;
   const std::int64_t inFile = std::max<std::int64_t>(0, std::ftell(file.get()) - kWavHeaderBytes);
   const std::int64_t announced = static_cast<std::uint32_t>(record.size) - kRiffBytesBeforeData;
   return std::clamp<std::int64_t>(announced, 0, inFile);
@@ -49,8 +35,8 @@ bool LoadWavClipPcm(const ClipRecord& record, PeakIndex& index, std::vector<std:
   const std::int64_t bytes = index.srcOffsets[n - 1];
   if (bytes <= 0) return true;
   if (eightBit && bytes > std::numeric_limits<std::int32_t>::max() / 2) return false;
-  const ReadFile file(record.path);
-  if (file.get() == nullptr || std::fseek(file.get(), kWavHeaderBytes, SEEK_SET) != 0) {
+  const PlatformFile file = PlatformOpenFile(record.path, "rb");
+  if (!file || std::fseek(file.get(), kWavHeaderBytes, SEEK_SET) != 0) {
     ORV_TRACE_WARN("clips", "the samples of %s cannot be read", record.path);
     return false;
   }
