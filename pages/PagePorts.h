@@ -5,6 +5,18 @@
 
 #include "platform/Platform.h"
 
+class mydrawview;
+
+// The background-music page: the clip chosen as the music of the mix, and the volume its preview
+// plays at (the mix page's music factor).
+class IMusicSourcePort {
+ public:
+  virtual ~IMusicSourcePort() = default;
+  // The view of the chosen clip, or null; the main window's thread reads it.
+  virtual mydrawview* MusicView() const = 0;
+  virtual void SetMusicVolume(double factor) = 0;
+};
+
 // The produced-advertisement page.
 class IProducedAdsPort {
  public:
