@@ -170,6 +170,8 @@ void CClipPageBase::AddMp3(const char* path) {
 }
 
 bool CClipPageBase::StartScan(ClipRecord& record, bool wav, const Mp3FirstFrame* firstFrame) {
+  // The page has one scan state: a second scan would overwrite the running one's.
+  if (m_bScanning) return false;
   ClipFilePaths files;
   if (!ReserveClipFiles(ProgramFolderGb(), LocalNow(), wav, !wav, &files)) return false;
   const bool named = CopyTextField(record.peakIndexPath, files.peakIndex.c_str()) &&
