@@ -18,11 +18,11 @@ const ClipButtonFace kMusicButtons[] = {
     {IDC_CLIP_START, "选择MP3伴音的开始位置编辑", 0, 0},
     {IDC_CLIP_END, "选择MP3伴音的结束位置编辑", 0, 0},
     {IDC_CLIP_ADD, "增加MP3伴音到列表中", IDI_CLIP_ADD, 0},
-    {IDC_CLIP_PLAY, "播放或暂停MP3伴音", IDI_CLIP_PLAY, 0},
-    {IDC_CLIP_STOP, "停止播放MP3伴音", IDI_CLIP_STOP, 0},
-    {IDC_CLIP_DELETE, "删除MP3伴音列表中记录", IDI_CLIP_DELETE, 0},
-    {IDC_CLIP_ZOOM_IN, "增加波形显示精度", IDI_CLIP_ZOOM_IN, 0},
-    {IDC_CLIP_ZOOM_OUT, "减少波形显示精度", IDI_CLIP_ZOOM_OUT, 0},
+    {IDC_CLIP_PLAY, "播放或暂停MP3伴音", IDI_PLAY, 0},
+    {IDC_CLIP_STOP, "停止播放MP3伴音", IDI_STOP, 0},
+    {IDC_CLIP_DELETE, "删除MP3伴音列表中记录", IDI_DELETE, 0},
+    {IDC_CLIP_ZOOM_IN, "增加波形显示精度", IDI_ZOOM_IN, 0},
+    {IDC_CLIP_ZOOM_OUT, "减少波形显示精度", IDI_ZOOM_OUT, 0},
 };
 
 }  // namespace

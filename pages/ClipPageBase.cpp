@@ -145,7 +145,7 @@ void CClipPageBase::RunEnded() {
 
 void CClipPageBase::ShowPlayButton(bool playing) {
   m_btnPlay.SetWindowText(playing ? "暂停" : "播放");
-  m_btnPlay.AssignIcons(playing ? IDI_CLIP_PAUSE : IDI_CLIP_PLAY);
+  m_btnPlay.AssignIcons(playing ? IDI_PAUSE : IDI_PLAY);
   m_btnPlay.Invalidate();
 }
 

@@ -18,12 +18,12 @@ const ClipButtonFace kVoiceButtons[] = {
     {IDC_CLIP_START, "选择广告人声的开始位置编辑", 0, 0},
     {IDC_CLIP_END, "选择广告人声的结束位置编辑", 0, 0},
     {IDC_CLIP_ADD, "增加广告人声到列表中", IDI_CLIP_ADD, 0},
-    {IDC_CLIP_PLAY, "播放或暂停广告人声", IDI_CLIP_PLAY, 0},
-    {IDC_CLIP_EFFECT, "用音效器调整输出的声音", IDI_CLIP_EFFECT, 0},
-    {IDC_CLIP_STOP, "停止播放广告人声", IDI_CLIP_STOP, 0},
-    {IDC_CLIP_DELETE, "删除广告人声列表中记录", IDI_CLIP_DELETE, 0},
-    {IDC_CLIP_ZOOM_IN, "增加波形显示精度", IDI_CLIP_ZOOM_IN, 0},
-    {IDC_CLIP_ZOOM_OUT, "减少波形显示精度", IDI_CLIP_ZOOM_OUT, 0},
+    {IDC_CLIP_PLAY, "播放或暂停广告人声", IDI_PLAY, 0},
+    {IDC_CLIP_EFFECT, "用音效器调整输出的声音", IDI_VOICE_ADJUST, 0},
+    {IDC_CLIP_STOP, "停止播放广告人声", IDI_STOP, 0},
+    {IDC_CLIP_DELETE, "删除广告人声列表中记录", IDI_DELETE, 0},
+    {IDC_CLIP_ZOOM_IN, "增加波形显示精度", IDI_ZOOM_IN, 0},
+    {IDC_CLIP_ZOOM_OUT, "减少波形显示精度", IDI_ZOOM_OUT, 0},
 };
 
 }  // namespace
