@@ -12,6 +12,7 @@
 #include "clips/ClipTrack.h"
 #include "clips/PeakIndexFile.h"
 #include "clips/WavClipScan.h"
+#include "clips/WavClipPcm.h"
 #include "clips/WavHeader.h"
 
 namespace {
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   PeakIndex index;
   PeakIndexFile::Parse(data, size, limits, &index);
 
-  // As a WAV file: its header, its record, its scan, and the track a page would load from it.
+  // As a WAV file: its header, its record, its scan, and the track and samples a page would load.
   PcmWaveFormat format{};
   const int riff = ReadWavHeader(path.c_str(), &format);
   ClipRecord record{};
@@ -54,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (PrepareWavScan(state, record) && state.capacity <= 4096) {
       ScanWavClip(state);
       ClipTrack track;
-      LoadClipTrack(record, &track);
+      if (LoadClipTrack(record, &track)) LoadWavClipPcm(record, track.index, &track.pcm);
+      WavClipDataBytes(record);
     }
     std::remove(indexPath.c_str());
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/base/Types.h"
@@ -14,6 +15,14 @@ PLATFORM_API std::string PathToNative(const char* gbPath);
 PLATFORM_API std::string NativeToPath(const std::string& nativePath);
 // fopen with a program path.
 PLATFORM_API FILE* PlatformFopen(const char* gbPath, const char* mode);
+// A file opened by PlatformOpenFile is closed when its owner goes.
+struct PlatformFileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using PlatformFile = std::unique_ptr<FILE, PlatformFileCloser>;
+inline PlatformFile PlatformOpenFile(const char* gbPath, const char* mode) {
+  return PlatformFile(PlatformFopen(gbPath, mode));
+}
 // The program folder as program text, without a trailing separator.
 PLATFORM_API std::string ProgramFolderGb();
 // Byte offset of the last "\" or "/" that is a character of its own, or -1.

@@ -41,6 +41,10 @@
 #define IDI_CONTACT 210
 #define IDI_WEB 211
 #define IDI_HELP 212
+// Buttons of the clip pages
+#define IDI_CLIP_ADD 154
+#define IDI_CLIP_CROP_OFF 203
+#define IDI_CLIP_CROP 206
 
 // Bitmaps
 #define IDB_ANALYSE_BACK 157
@@ -218,3 +222,20 @@
 #define IDC_MIX_TIME_GROUP 1073
 #define IDC_MIX_OUTPUT_GROUP 1074
 #define IDC_MIX_VIEW 2007
+// Background-music page and voice clip page (the status line is IDC_PAGE_STATUS)
+#define IDC_CLIP_ADD 1001
+#define IDC_CLIP_PLAY 1002
+#define IDC_CLIP_WAVE 1003
+#define IDC_CLIP_LIST 1004
+#define IDC_CLIP_STOP 1005
+#define IDC_CLIP_DELETE 1006
+#define IDC_CLIP_EFFECT 1008
+#define IDC_CLIP_SLIDER 1009
+#define IDC_CLIP_MODIFY 1010
+#define IDC_CLIP_CROP 1020
+#define IDC_CLIP_START 1024
+#define IDC_CLIP_END 1025
+#define IDC_CLIP_ZOOM_OUT 1054
+#define IDC_CLIP_ZOOM_IN 1055
+#define IDC_MUSIC_VIEW 2008
+#define IDC_VOICE_VIEW 2009

@@ -1,9 +1,11 @@
 #include "shell/app/MainWindowPages.h"
 
 #include "pages/AdListDlg.h"
+#include "pages/BgMusicPage.h"
 #include "pages/MixOutputPage.h"
 #include "pages/PlaceholderPage.h"
 #include "pages/SettingsPage.h"
+#include "pages/VoiceClipPage.h"
 #include "resources/Orvane/OrvaneIds.h"
 
 namespace {
@@ -14,8 +16,8 @@ std::unique_ptr<CPageBase> Placeholder() {
 }
 
 const MainPageSlot kPages[] = {
-    {PageRole::Music, IDD_MUSIC_PAGE, "背景音乐 ", 0, &Placeholder<IDD_MUSIC_PAGE>},
-    {PageRole::VoiceClip, IDD_VOICE_CLIP_PAGE, nullptr, -1, &Placeholder<IDD_VOICE_CLIP_PAGE>},
+    {PageRole::Music, IDD_MUSIC_PAGE, "背景音乐 ", 0, &MakePage<CBgMusicPage>},
+    {PageRole::VoiceClip, IDD_VOICE_CLIP_PAGE, nullptr, -1, &MakePage<CVoiceClipPage>},
     {PageRole::Mix, IDD_MIX_PAGE, "广告合成输出 ", 3, &MakePage<CMixOutputPage>},
     {PageRole::Settings, IDD_SETTINGS_PAGE, "设置  ", 4, &MakePage<CSettingsPage>},
     {PageRole::Speech, IDD_TTS_PAGE, nullptr, -1, &Placeholder<IDD_TTS_PAGE>},

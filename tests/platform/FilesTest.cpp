@@ -46,6 +46,13 @@ TEST(Paths, ChineseNamesRoundTripThroughTheDisk) {
   std::fclose(f);
   // On disk: one UTF-8 name inside the folder, not a folder split at the trail byte.
   EXPECT_TRUE(std::filesystem::exists(dir / U8(u8"背景音乐") + GbToUtf8(kTrail5C) + ".mp3"));
+  {
+    const PlatformFile again = PlatformOpenFile(fileGb.c_str(), "rb");
+    ASSERT_TRUE(again);
+    char back[8] = {};
+    EXPECT_EQ(std::fread(back, 1, sizeof back, again.get()), 4u);
+    EXPECT_FALSE(PlatformOpenFile((folderGb + "\\none.mp3").c_str(), "rb"));
+  }
 
   WIN32_FIND_DATA data;
   HANDLE find = FindFirstFile((folderGb + "\\*.mp3").c_str(), &data);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the icons of the advertisement voice dialog that no other window shares (the confirm
-buttons of the editing page and the phrase dialog) on the main program's plates and writes them as
-PNG files.
+"""Draws the icon of the advertisement voice dialog that no other window shares (the phrase
+dialog's confirm button; the editing page's confirm button shows icon 182, the mix page's) on the
+main program's plates and writes it as a PNG file.
 
     python3 tools/skinart/advoiceart.py [output folder]      write every image (default resources/Orvane)
     python3 tools/skinart/advoiceart.py --check [folder]     exit 1 when a file differs from what is drawn
@@ -23,13 +23,6 @@ def glyph_icon(top, bottom, glyph, colour=o.WHITE):
         c.fill(lambda x, y: glyph(x - 0.5, y - 0.6), o.rgba(0, 0, 40, 110))
         c.fill(glyph, colour)
     return o.icon(draw)
-
-
-@art("button-confirm.png")
-def button_confirm():
-    """A tick: generate the voice and return to the main window."""
-    tick = o.union(o.segment(9, 16.5, 14, 21.5, 3.4), o.segment(14, 21.5, 23.5, 10.5, 3.4))
-    return glyph_icon(o.rgba(255, 220, 110), o.rgba(200, 120, 10), tick)
 
 
 @art("button-phrase-confirm.png")

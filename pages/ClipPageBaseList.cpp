@@ -1,0 +1,246 @@
+// The clip list: loading the list file, rows and their colours, adding a clip and its scan,
+// choosing a clip by double click, deleting a record.
+#include <cstdio>
+#include <vector>
+
+#include "audio/Mp3FileInfo.h"
+#include "clips/ClipFileNames.h"
+#include "clips/ClipFileRemoval.h"
+#include "clips/ClipRecordFill.h"
+#include "clips/ClipText.h"
+#include "clips/Mp3ClipScan.h"
+#include "clips/WavClipScan.h"
+#include "clips/WavHeader.h"
+#include "pages/ClipPageBase.h"
+#include "pages/ClipScanProgress.h"
+#include "platform/base/Path.h"
+#include "platform/display/DropFiles.h"
+#include "platform/base/Trace.h"
+#include "production/waveview/mydrawview.h"
+#include "resources/Orvane/OrvaneIds.h"
+#include "shell/app/Globals.h"
+#include "shell/app/WorkerThreads.h"
+#include "skin/paint/SkinColor.h"
+
+namespace {
+
+constexpr COLORREF kListBack = RGB(30, 96, 246);
+constexpr COLORREF kListTextBack = RGB(92, 32, 20);
+constexpr COLORREF kListText = RGB(255, 255, 0);
+constexpr int kRowGradientStyle = 21;
+constexpr int kRowBaseLighten = 71;
+constexpr int kDroppedNameMin = 2;
+constexpr const char* kAddFilter = "MP3 File (*.MP3)|*.MP3|WAV File (*.WAV)|*.WAV|All files (*.*)|*.*||";
+constexpr const char* kAddPattern = "*.MP3;*.WAV";
+
+bool FileOpens(const char* path) {
+  return PlatformOpenFile(path, "rb") != nullptr;
+}
+
+bool ReadColumnFacts(const char* path, Mp3ColumnFacts* facts) {
+  return Mp3ReadFormat(path, &facts->layerIndex, &facts->vbrKind, &facts->versionIndex) == 0;
+}
+
+SYSTEMTIME LocalNow() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return now;
+}
+
+}  // namespace
+
+void CClipPageBase::StyleList() {
+  m_list.m_nRowGradientStyle = kRowGradientStyle;
+  m_list.m_crRowBase = SkinLightenColor(g_crInterfaceTint, kRowBaseLighten);
+  m_list.GetSkinHeader().m_nLook = 1;
+  m_list.CreateScrollBars();
+  m_list.m_bTallRows = 1;
+  m_list.SetExStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  m_list.ShowGridLines(TRUE);
+  m_list.SetCheckMode(CSkinListCtrl::kOneChecked);
+  m_list.EnableEditing(FALSE);
+  m_list.SetBkColor(kListBack);
+  m_list.SetTextBkColor(kListTextBack);
+  m_list.SetTextColor(kListText);
+  for (int c = 0; c < kClipColumnCount; ++c) {
+    m_list.InsertColumnEx(c, kClipColumns[c].heading, LVCFMT_LEFT, kClipColumns[c].width, c);
+  }
+}
+
+// Records whose file is gone, or no longer an MP3 file, stay out of the table; the list file
+// loses them at the next save.
+void CClipPageBase::LoadList() {
+  std::vector<Mp3ColumnFacts> facts;
+  m_table.Load([&facts](ClipRecord& r) {
+    Mp3ColumnFacts f;
+    if (!FileOpens(r.path)) return false;
+    if (r.kind != kClipWav && !ReadColumnFacts(r.path, &f)) return false;
+    facts.push_back(f);
+    return true;
+  });
+  for (int i = 0; i < m_table.Count(); ++i) AppendRow(i, ClipRowOrigin::kLoaded, facts[i]);
+  if (m_table.Count() > 0) ApplyColumnColours();
+}
+
+void CClipPageBase::AppendRow(int index, ClipRowOrigin origin, const Mp3ColumnFacts& mp3) {
+  const ClipRowTexts texts = MakeClipRowTexts(m_table.At(index), index, mp3, origin);
+  const int row = m_list.InsertItemEx(LVIF_TEXT | LVIF_PARAM, m_list.GetItemCount(), texts[0].c_str(), 0, 0, 0,
+                                      static_cast<LPARAM>(index + 1));
+  for (int c = 1; c < kClipColumnCount; ++c) m_list.SetItemTextEx(row, c, texts[c].c_str());
+}
+
+void CClipPageBase::ApplyColumnColours() {
+  for (int c = 0; c < kClipGradedColumns; ++c) {
+    const ClipColumnColours colours = GradedColumnColours(c, g_crThemeText, g_crThemeBack);
+    m_list.SetItemTextColor(-1, c, colours.text);
+    m_list.SetItemBkColor(-1, c, colours.back);
+  }
+}
+
+// ---- Adding
+
+void CClipPageBase::OnAddClip() {
+  if (g_bBusy || m_bScanning) return;
+  CFileDialog dialog(TRUE, kAddPattern, kAddPattern, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kAddFilter, this);
+  dialog.m_ofn.lpstrTitle = m_traits.addTitle;
+  if (dialog.DoModal() == IDOK) AddClipFile(dialog.GetPathName());
+  ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
+}
+
+void CClipPageBase::OnDropFiles(HDROP drop) {
+  if (!g_bBusy && !m_bScanning) {
+    const UINT files = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < files; ++i) {
+      // Asked for its length first: a path cut to a buffer would name another file.
+      std::string path(DragQueryFileA(drop, i, nullptr, 0), '\0');
+      DragQueryFileA(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+      if (path.size() < kDroppedNameMin) continue;
+      AddClipFile(path.c_str());
+      break;
+    }
+  }
+  DragFinish(drop);
+}
+
+void CClipPageBase::AddClipFile(const char* path) {
+  if (m_table.Find(path) >= 0) {
+    MessageBoxA(m_hWnd, "MP3文件已存在", "MP3文件增加", MB_OK);
+    return;
+  }
+  PcmWaveFormat format{};
+  const int riffSize = ReadWavHeader(path, &format);
+  if (riffSize > 10) {
+    AddWav(path, format, static_cast<std::uint32_t>(riffSize));
+  } else {
+    AddMp3(path);
+  }
+  if (m_table.Count() > 0) ApplyColumnColours();
+}
+
+void CClipPageBase::AddWav(const char* path, const PcmWaveFormat& format, std::uint32_t riffSize) {
+  if (m_table.Full()) return;
+  ClipRecord& record = m_table.Fresh();
+  if (!FillWavClipRecord(record, path, format, riffSize)) {
+    ORV_TRACE_WARN("pages", "%s has a WAV format that cannot be scanned", path);
+    return;
+  }
+  if (!StartScan(record, true, nullptr)) return;
+  m_table.Append();
+  m_table.Save();
+  AppendRow(m_table.Count() - 1, ClipRowOrigin::kAdded, Mp3ColumnFacts{});
+}
+
+void CClipPageBase::AddMp3(const char* path) {
+  Mp3FileFacts facts;
+  if (ReadMp3FileFacts(path, &facts) != 0) return;
+  if (m_table.Full()) return;
+  m_lastTag = m_tagReader.ReadTag(path);
+  // Without its first frame the file has nothing to scan; it is not listed.
+  Mp3FirstFrame first;
+  if (ReadMp3FirstFrame(path, &first) != 0) return;
+  ClipRecord& record = m_table.Fresh();
+  if (!FillMp3ClipRecord(record, path, facts, m_lastTag, m_traits.producedKind)) return;
+  if (!StartScan(record, false, &first)) return;
+  m_table.Append();
+  m_table.Save();
+  Mp3ColumnFacts columns;
+  ReadColumnFacts(path, &columns);
+  columns.vbrKind = facts.vbrKind;
+  AppendRow(m_table.Count() - 1, ClipRowOrigin::kAdded, columns);
+}
+
+bool CClipPageBase::StartScan(ClipRecord& record, bool wav, const Mp3FirstFrame* firstFrame) {
+  // The page has one scan state: a second scan would overwrite the running one's.
+  if (m_bScanning) return false;
+  ClipFilePaths files;
+  if (!ReserveClipFiles(ProgramFolderGb(), LocalNow(), wav, !wav, &files)) return false;
+  const bool named = CopyTextField(record.peakIndexPath, files.peakIndex.c_str()) &&
+                     CopyTextField(record.pcmCachePath, files.pcmCache.c_str());
+  const bool ready = named && (wav ? PrepareWavScan(m_scan, record) : PrepareMp3Scan(m_scan, record, *firstFrame));
+  if (!ready) {
+    DeleteFileA(files.peakIndex.c_str());
+    if (!wav) DeleteFileA(files.pcmCache.c_str());
+    return false;
+  }
+  if (!m_pScanProgress) m_pScanProgress = std::make_unique<CClipScanProgress>();
+  m_scan.reportWnd = g_hMainWnd;
+  m_scan.progress = m_pScanProgress.get();
+  m_bScanWav = wav;
+  m_bScanning = true;
+  m_scanJob.emplace(g_bBusy);
+  if (!ProgramWorkers().Start(&CClipPageBase::ScanThread, this, THREAD_PRIORITY_NORMAL)) {
+    m_scanJob.reset();
+    m_bScanning = false;
+  }
+  return true;
+}
+
+UINT CClipPageBase::ScanThread(LPVOID param) {
+  auto* page = static_cast<CClipPageBase*>(param);
+  const UINT result = page->m_bScanWav ? ScanWavThread(&page->m_scan) : ScanMp3Thread(&page->m_scan);
+  page->m_scanJob.reset();
+  page->m_bScanning = false;
+  return result;
+}
+
+// ---- Choosing and deleting
+
+void CClipPageBase::OnDblClkList(NMHDR*, LRESULT* result) {
+  *result = 0;
+  if (g_bBusy || Preview().IsRunning()) return;
+  const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+  if (row < 0) return;
+  m_list.SetItemChecked(row, TRUE);
+  ShowClip(m_table.Find(m_list.GetItemText(row, kClipPathColumn)));
+}
+
+int CClipPageBase::RowToDelete() const {
+  for (int row = m_list.GetItemCount() - 1; row >= 0; --row) {
+    if (m_list.GetCheck(row)) return row;
+  }
+  return -1;
+}
+
+void CClipPageBase::OnDeleteRecord() {
+  if (m_list.GetNextItem(-1, LVNI_SELECTED) < 0) {
+    MessageBoxA(m_hWnd, "没有选择删除的MP3文件", "MP3记录删除", MB_OK);
+    return;
+  }
+  const int row = RowToDelete();
+  if (row < 0) return;
+  const int index = m_table.Find(m_list.GetItemText(row, kClipPathColumn));
+  if (index < 0) return;
+  CString question;
+  question.Format("确认删除MP3文件%s记录", m_table.At(index).path);
+  if (MessageBoxA(m_hWnd, question, "MP3文件记录删除", MB_YESNO) != IDYES) return;
+  if (m_pView && m_strViewPath == m_table.At(index).path) {
+    // The player reads the view's tables: it ends before they go.
+    Preview().StopAndWait();
+    m_pView->ClearTrack();
+    m_strViewPath.clear();
+  }
+  RemoveClipFiles(m_table.At(index));
+  m_list.DeleteItemEx(row, FALSE);
+  m_table.RemoveAt(index);
+  m_table.Save();
+}

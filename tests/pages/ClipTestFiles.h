@@ -1,0 +1,45 @@
+// Audio files and clip lists for the clip page tests: WAV files whose samples are never silent (so
+// what reaches the output can be told from the device's own silence), MP3 files made with LAME at
+// test time, and list files written as another run of the program would have left them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clips/ClipRecord.h"
+
+namespace cliptest {
+
+// Sample bytes of a WAV clip: 16-bit samples spread over the whole range, or 8-bit ones; none is
+// silence (0, or 128 for 8 bits).
+std::vector<std::uint8_t> LoudSamples(int bits, std::size_t bytes);
+// A canonical WAV file with `samples` behind its 44-byte header; returns its path.
+std::string WriteWav(const std::string& path, int rate, int channels, int bits, const std::vector<std::uint8_t>& samples);
+
+// A sine tone, shaped by further sox effects when given, encoded by LAME with the options; false when
+// sox or lame is missing.
+bool MakeMp3(const std::string& path, double seconds, int rate, int channels, const std::string& lameOptions,
+             const std::string& soxEffects = "");
+
+// A clip-list file as the program writes it.
+void WriteClipList(const std::string& path, const std::vector<ClipRecord>& records);
+void WriteTextClipList(const std::string& path, const std::vector<TextClipRecord>& records);
+std::vector<ClipRecord> ReadClipList(const std::string& path);
+std::vector<TextClipRecord> ReadTextClipList(const std::string& path);
+
+// A listed clip whose peak index and PCM cache were written by hand: `blocks` blocks with the PCM
+// offsets given, the cache holding `pcm` masked. The record names an MP3 file that exists.
+struct CraftedClip {
+  ClipRecord record{};
+  std::vector<std::int32_t> pcmOffsets;
+  std::vector<std::uint8_t> pcm;
+};
+CraftedClip CraftMp3Clip(const std::string& folder, const std::string& name, const std::string& mp3Path, int rate,
+                         int channels, const std::vector<std::int32_t>& pcmOffsets, const std::vector<std::uint8_t>& pcm);
+
+// 16-bit samples of raw little-endian bytes, and without the zero samples that silence is made of.
+std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bytes);
+std::vector<std::int16_t> WithoutSilence(const std::vector<std::int16_t>& samples);
+
+}  // namespace cliptest

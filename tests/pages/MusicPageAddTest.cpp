@@ -1,0 +1,160 @@
+// The background-music page's library: clips added through the file dialog and by dropping files
+// on the page, each analysed, listed, saved and scanned once; the refusals of an add; the list
+// file loaded at the next start without the clips whose files went away.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "clips/ClipListFile.h"
+#include "clips/ClipTables.h"
+#include "clips/PeakIndexFile.h"
+#include "common/PrivateNotify.h"
+#include "pages/BgMusicPage.h"
+#include "shell/app/Globals.h"
+#include "tests/pages/ClipPageFixture.h"
+#include "tests/pages/ClipTestFiles.h"
+
+namespace cliptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MusicPageAddTest : public ClipPageFixture {
+ protected:
+  void SetUp() override {
+    ClipPageFixture::SetUp();
+    m_mp3 = File("song.mp3");
+    m_wav = WriteWav(File("tone.wav"), 22050, 2, 16, LoudSamples(16, 22050 * 4 * 2));
+    if (!MakeMp3(m_mp3, 1.0, 44100, 2, "-b 128 --id3v1-only --tt Morning --ta Band")) GTEST_SKIP() << "sox or lame missing";
+  }
+  std::string ListFile() { return File(kMusicListFile); }
+
+  std::string m_mp3;
+  std::string m_wav;
+};
+
+TEST_F(MusicPageAddTest, FileDialogAndDropEachAddOneScannedClip) {
+  Open<CBgMusicPage>();
+  AddByDialog(m_mp3, "选择MP3文件");
+  WaitScanned();
+  DropOnPage({m_wav, File("other.wav"), m_mp3});
+  WaitScanned();
+
+  ASSERT_EQ(Rows(), 2) << "a dropped bundle adds its first file only";
+  const std::vector<std::string> mp3Row = {"0", "song.mp3", "Morning", "131072", "1", "联合立体声", "44100",
+                                           std::to_string(fs::file_size(m_mp3)), "MPEG1音频编码",
+                                           "CBR(固定速率编码)", "第三层编码", "Band", m_mp3};
+  const std::vector<std::string> wavRow = {"1", "tone.wav", "WAV文件", "88200", "2", "双通道", "22050",
+                                           "176436", "WAV PCM", "", "", "", m_wav};
+  for (int c = 0; c < kClipColumnCount; ++c) {
+    EXPECT_EQ(Cell(0, c), mp3Row[c]) << "column " << c;
+    EXPECT_EQ(Cell(1, c), wavRow[c]) << "column " << c;
+  }
+  EXPECT_EQ(Page().List().GetItemUserData(1), 2) << "item data is the index plus one";
+
+  // Both are in the list file, each with its own scanned files beside the program.
+  const std::vector<ClipRecord> saved = ReadClipList(ListFile());
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(fs::file_size(ListFile()), 4 + 2 * sizeof(ClipRecord));
+  EXPECT_EQ(saved[0].kind, kClipMp3Cbr);
+  EXPECT_EQ(saved[1].kind, kClipWav);
+  EXPECT_EQ(g_nMusicClips, 2);
+  PeakIndex index;
+  ASSERT_TRUE(PeakIndexFile::Read(saved[0].peakIndexPath, PeakIndexLimits{100, -1}, &index));
+  EXPECT_GT(index.Count(), 30);
+  EXPECT_GT(fs::file_size(saved[0].pcmCachePath), 100000u);
+  ASSERT_TRUE(PeakIndexFile::Read(saved[1].peakIndexPath, PeakIndexLimits{300, -1}, &index));
+  EXPECT_EQ(index.Count(), 100) << "a 1/50-second block each";
+  EXPECT_FALSE(fs::exists(saved[1].pcmCachePath)) << "a WAV clip has no cache";
+  EXPECT_EQ(fs::path(saved[0].peakIndexPath).parent_path(), fs::path(Folder()) / "dat");
+  EXPECT_EQ(fs::path(saved[0].pcmCachePath).parent_path(), fs::path(Folder()) / "pcmdat");
+  EXPECT_EQ(Details(PN_ANALYSE_PROGRESS), (std::vector<LPARAM>{10, 11, 10, 11}));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
+  const std::string text = File("notes.mp3");
+  std::ofstream(text) << "no audio in here, only words and more words to pass five hundred bytes"
+                      << std::string(600, '.');
+  // A library of 999 clips.
+  ClipRecord listed{};
+  std::strcpy(listed.path, m_wav.c_str());
+  listed.kind = kClipWav;
+  listed.sampleRate = 22050;
+  listed.channels = 2;
+  listed.mode = 16;
+  const std::vector<ClipRecord> full(999, listed);
+
+  struct Case {
+    const char* what;
+    int listed;  // records in the list file before the start
+    bool busy;
+    std::string file;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"the same path again", 1, false, m_wav, "MP3文件已存在"},
+      {"a file that is no audio", 1, false, text, nullptr},
+      {"a full library", 999, false, m_mp3, nullptr},
+      {"while a job runs", 1, true, m_mp3, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteClipList(ListFile(), std::vector<ClipRecord>(full.begin(), full.begin() + c.listed));
+    Open<CBgMusicPage>();
+    ASSERT_EQ(Rows(), c.listed);
+    g_bBusy = c.busy ? 1 : 0;
+    DropOnPage({c.file});
+    WaitScanned();
+    g_bBusy = 0;
+    EXPECT_EQ(Rows(), c.listed);
+    EXPECT_EQ(ReadClipList(ListFile()).size(), static_cast<std::size_t>(c.listed));
+    const std::vector<Box> boxes = Boxes();
+    if (c.box) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.box);
+      EXPECT_EQ(boxes[0].caption, "MP3文件增加");
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    ClosePage();
+    ClearBoxes();
+  }
+}
+
+TEST_F(MusicPageAddTest, NextStartListsOnlyTheClipsWhoseFilesStillAreThere) {
+  const std::string gone = WriteWav(File("gone.wav"), 22050, 1, 16, LoudSamples(16, 4410));
+  const std::string renamed = File("renamed.mp3");
+  ASSERT_TRUE(MakeMp3(renamed, 0.5, 22050, 1, "-b 32"));
+  Open<CBgMusicPage>();
+  for (const std::string& file : {m_mp3, gone, renamed, m_wav}) {
+    DropOnPage({file});
+    WaitScanned();
+  }
+  ASSERT_EQ(Rows(), 4);
+  ClosePage();
+
+  fs::remove(gone);
+  // An "MP3" whose content is no longer MPEG audio.
+  std::ofstream(renamed, std::ios::trunc) << std::string(9000, 'x');
+  Open<CBgMusicPage>();
+  ASSERT_EQ(Rows(), 2);
+  EXPECT_EQ(Cell(0, 12), m_mp3);
+  EXPECT_EQ(Cell(1, 12), m_wav);
+  EXPECT_EQ(Cell(1, 0), "1") << "rows are numbered as loaded";
+  EXPECT_EQ(Cell(1, 2), "WAV 文件") << "a loaded WAV row reads differently from an added one";
+  EXPECT_EQ(Cell(1, 8), "WAV PCM编码");
+  EXPECT_EQ(Cell(0, 9), "CBR(固定速率编码)");
+  EXPECT_EQ(ReadClipList(ListFile()).size(), 4u) << "the file keeps them until the next save";
+
+  // The next save writes the pruned table.
+  const std::string more = WriteWav(File("more.wav"), 8000, 1, 8, LoudSamples(8, 800));
+  DropOnPage({more});
+  WaitScanned();
+  const std::vector<ClipRecord> saved = ReadClipList(ListFile());
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_STREQ(saved[2].path, more.c_str());
+}
+
+}  // namespace
+}  // namespace cliptest
