@@ -45,6 +45,24 @@ class MpaBitReader {
     return v;
   }
 
+  // Makes at least n bits (up to 56) available to the unchecked reads below, which tight loops
+  // use to pay for the check once per symbol rather than once per field.
+  void Need(int n) {
+    if (fill_ < n) Refill();
+  }
+  // 1 to 32 of the available bits.
+  std::uint32_t PeekAvailable(int n) const { return static_cast<std::uint32_t>(cache_ >> (64 - n)); }
+  void SkipAvailable(int n) {
+    cache_ <<= n;
+    fill_ -= n;
+    pos_ += n;
+  }
+  std::uint32_t ReadAvailable(int n) {
+    const std::uint32_t v = PeekAvailable(n);
+    SkipAvailable(n);
+    return v;
+  }
+
  private:
   // Brings the cache to at least 56 valid bits.
   void Refill();

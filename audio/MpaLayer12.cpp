@@ -144,18 +144,18 @@ bool MpaLayer12::DecodeLayer1(const MpaFrameHeader& h, MpaBitReader& br, std::in
       for (int ch = 0; ch < shared; ++ch) {
         const int a = alloc[ch][sb];
         if (!a) {
-          samples_[ch][block][sb] = 0.0f;
-          if (shared == 1 && channels == 2) samples_[1][block][sb] = 0.0f;
+          samples_[ch][sb][block] = 0.0f;
+          if (shared == 1 && channels == 2) samples_[1][sb][block] = 0.0f;
           continue;
         }
         const int bits = a + 1;
         const int v = static_cast<int>(br.Read(bits)) - ((1 << (bits - 1)) - 1);
         const bool keep = sb < limit;
         if (shared == 1 && channels == 2) {
-          samples_[0][block][sb] = keep ? v * factor[0][sb] : 0.0f;
-          samples_[1][block][sb] = keep ? v * factor[1][sb] : 0.0f;
+          samples_[0][sb][block] = keep ? v * factor[0][sb] : 0.0f;
+          samples_[1][sb][block] = keep ? v * factor[1][sb] : 0.0f;
         } else {
-          samples_[ch][block][sb] = keep ? v * factor[ch][sb] : 0.0f;
+          samples_[ch][sb][block] = keep ? v * factor[ch][sb] : 0.0f;
         }
       }
     }
@@ -218,46 +218,81 @@ bool MpaLayer12::DecodeLayer2(const MpaFrameHeader& h, MpaBitReader& br, std::in
       for (int p = 0; p < 3; ++p) factor[ch][sb][p] = t.scale[s[p]] * t.step2[c];
     }
   }
-  for (int gr = 0; gr < 12; ++gr) {
-    const int part = gr / 4;
-    for (int sb = 0; sb < subbands; ++sb) {
-      const int shared = sb >= bound ? 1 : channels;
-      for (int ch = 0; ch < shared; ++ch) {
-        const int c = cls[ch][sb];
-        int v[3] = {0, 0, 0};
-        if (c >= 0) {
-          const QuantClass& q = kClasses[c];
-          if (q.grouped) {
-            const std::uint32_t code = br.Read(q.bits);
-            const std::int8_t* d = q.levels == 3   ? t.group3[code & 31]
-                                   : q.levels == 5 ? t.group5[code & 127]
-                                                   : t.group9[code & 1023];
-            for (int i = 0; i < 3; ++i) v[i] = d[i];
-          } else {
-            const int centre = (q.levels - 1) / 2;
-            for (int& x : v) x = static_cast<int>(br.Read(q.bits)) - centre;
-          }
-        }
-        const bool keep = c >= 0 && sb < limit;
-        for (int i = 0; i < 3; ++i) {
-          if (shared == 1 && channels == 2) {
-            samples_[0][gr * 3 + i][sb] = keep ? v[i] * factor[0][sb][part] : 0.0f;
-            samples_[1][gr * 3 + i][sb] = keep ? v[i] * factor[1][sb][part] : 0.0f;
-          } else {
-            samples_[ch][gr * 3 + i][sb] = keep ? v[i] * factor[ch][sb][part] : 0.0f;
-          }
-        }
+  // The decode list: one entry per coded subband and channel (one for both channels above the
+  // bound), with the factors of its parts; a subband above the limit is read and dropped through
+  // factors of 0.
+  struct Entry {
+    int sb;
+    int ch;  // the channel written, or 2 for both
+    int bits;
+    int centre;
+    const std::int8_t (*degroup)[3];
+    float factor[2][3];
+  };
+  Entry list[64];
+  int count = 0;
+  for (int sb = 0; sb < subbands; ++sb) {
+    const bool shared = sb >= bound && channels == 2;
+    for (int ch = 0; ch < (sb < bound ? channels : 1); ++ch) {
+      const int c = cls[ch][sb];
+      if (c < 0) continue;
+      const QuantClass& q = kClasses[c];
+      Entry& e = list[count++];
+      e.sb = sb;
+      e.ch = shared ? 2 : ch;
+      e.bits = q.bits;
+      e.centre = (q.levels - 1) / 2;
+      e.degroup = !q.grouped ? nullptr : q.levels == 3 ? t.group3 : q.levels == 5 ? t.group5 : t.group9;
+      for (int p = 0; p < 3; ++p) {
+        e.factor[0][p] = sb < limit ? factor[ch][sb][p] : 0.0f;
+        e.factor[1][p] = sb < limit && shared ? factor[1][sb][p] : 0.0f;
       }
     }
-    for (int sb = subbands; sb < 32; ++sb)
-      for (int i = 0; i < 3; ++i) samples_[0][gr * 3 + i][sb] = samples_[1][gr * 3 + i][sb] = 0.0f;
+  }
+  // Rows that no entry writes are silent.
+  bool written[2][32] = {};
+  for (int n = 0; n < count; ++n) {
+    written[list[n].ch & 1][list[n].sb] = true;
+    if (list[n].ch == 2) written[1][list[n].sb] = true;
+  }
+  for (int ch = 0; ch < channels; ++ch)
+    for (int sb = 0; sb < 32; ++sb)
+      if (!written[ch][sb]) std::fill_n(samples_[ch][sb], 36, 0.0f);
+  for (int gr = 0; gr < 12; ++gr) {
+    const int part = gr / 4;
+    for (int n = 0; n < count; ++n) {
+      const Entry& e = list[n];
+      int v[3];
+      if (e.degroup != nullptr) {
+        const std::int8_t* d = e.degroup[br.Read(e.bits)];
+        v[0] = d[0];
+        v[1] = d[1];
+        v[2] = d[2];
+      } else if (e.bits <= 10) {
+        // Three codes in one read.
+        const std::uint32_t w = br.Read(3 * e.bits);
+        const std::uint32_t mask = (1u << e.bits) - 1;
+        v[0] = static_cast<int>(w >> (2 * e.bits)) - e.centre;
+        v[1] = static_cast<int>((w >> e.bits) & mask) - e.centre;
+        v[2] = static_cast<int>(w & mask) - e.centre;
+      } else {
+        for (int& x : v) x = static_cast<int>(br.Read(e.bits)) - e.centre;
+      }
+      float* out = samples_[e.ch & 1][e.sb] + gr * 3;
+      const float f = e.factor[0][part];
+      for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(v[i]) * f;
+      if (e.ch == 2) {
+        float* right = samples_[1][e.sb] + gr * 3;
+        const float g = e.factor[1][part];
+        for (int i = 0; i < 3; ++i) right[i] = static_cast<float>(v[i]) * g;
+      }
+    }
   }
   Synthesize(36, channels, pcm);
   return true;
 }
 
 void MpaLayer12::Synthesize(int blocks, int channels, std::int16_t* pcm) {
-  for (int b = 0; b < blocks; ++b)
-    for (int ch = 0; ch < channels; ++ch)
-      synthesis_[ch].Block(samples_[ch][b], pcm + b * 32 * channels + ch, channels);
+  const float* subbands[2] = {samples_[0][0], samples_[1][0]};
+  MpaSynthesis::Run(synthesis_, channels, subbands, MpaSynthesis::kMaxBlocks, blocks, pcm);
 }

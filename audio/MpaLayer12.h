@@ -28,6 +28,6 @@ class MpaLayer12 {
   int Limit(const MpaFrameHeader& h, int tableSubbands) const;
 
   int subbandLimit_ = 31;
-  alignas(32) float samples_[2][36][32] = {};
+  alignas(32) float samples_[2][32][MpaSynthesis::kMaxBlocks] = {};  // [channel][subband][block]
   MpaSynthesis synthesis_[2];
 };

@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "audio/MpaBitReader.h"
 #include "audio/MpaHuffmanTables.h"
 #include "audio/MpaLayer3Tables.h"
+#include "audio/MpaSimd.h"
 
 namespace {
 
@@ -21,9 +19,12 @@ struct Layer3Tables {
   float pow43[kMaxQuantised + 1];
   float gain[kGainOffset + 64];  // 2^(q/4) * 32768 for q = -400..63
   float cs[8], ca[8];
-  float window[4][36];                  // block types 0, 1, 2 (12 values), 3
-  alignas(16) float imdctLong[18][20];  // [k][row], rows padded to 20
-  float imdctShort[12][6];
+  float window[4][36];  // block types 0, 1, 2 (12 values), 3
+  // The 36-point IMDCT of each long block type with its window applied: [type][k][output],
+  // outputs padded to 40.
+  alignas(32) float imdctLong[4][18][40];
+  // The 12-point IMDCT of a short block with its window applied: [k][output], padded to 16.
+  alignas(32) float imdctShort[6][16];
   float isMpeg1[7][2];
   float isLsf[2][32][2];
 
@@ -50,15 +51,17 @@ struct Layer3Tables {
                                                  : longWin);
       window[2][i] = i < 12 ? static_cast<float>(std::sin(M_PI / 12 * (i + 0.5))) : 0.0f;
     }
-    // Rows 0..8 give outputs 0..8, rows 9..17 outputs 18..26; the others follow by symmetry.
-    for (int r = 0; r < 18; ++r) {
-      const int i = r < 9 ? r : r + 9;
+    for (int type = 0; type < 4; ++type)
       for (int k = 0; k < 18; ++k)
-        imdctLong[k][r] = static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)));
-    }
-    for (int i = 0; i < 12; ++i)
-      for (int k = 0; k < 6; ++k)
-        imdctShort[i][k] = static_cast<float>(std::cos(M_PI / 24 * (2 * i + 1 + 6) * (2 * k + 1)));
+        for (int i = 0; i < 40; ++i)
+          imdctLong[type][k][i] =
+              i < 36 && type != 2
+                  ? static_cast<float>(std::cos(M_PI / 72 * (2 * i + 1 + 18) * (2 * k + 1)) * window[type][i])
+                  : 0.0f;
+    for (int k = 0; k < 6; ++k)
+      for (int i = 0; i < 16; ++i)
+        imdctShort[k][i] =
+            i < 12 ? static_cast<float>(std::cos(M_PI / 24 * (2 * i + 1 + 6) * (2 * k + 1)) * window[2][i]) : 0.0f;
     for (int p = 0; p < 7; ++p) {
       const double ratio = std::tan(p * M_PI / 12);
       isMpeg1[p][0] = static_cast<float>(p == 6 ? 1.0 : ratio / (1 + ratio));
@@ -89,44 +92,91 @@ float Gain(int q) {
   return Tables().gain[q + kGainOffset];
 }
 
-// Reads one Huffman symbol with the multi-level lookup.
+// Reads one Huffman symbol with the multi-level lookup, from bits the caller made available (no
+// code is longer than 19 bits).
 inline std::uint32_t ReadSymbol(MpaBitReader& br, const std::uint32_t* entries) {
-  std::uint32_t e = entries[br.Peek(kMpaHuffRootBits)];
+  std::uint32_t e = entries[br.PeekAvailable(kMpaHuffRootBits)];
   int bits = kMpaHuffRootBits;
   while (e & 0x80000000u) {
-    br.Skip(bits);
+    br.SkipAvailable(bits);
     bits = static_cast<int>((e >> 24) & 15);
-    e = entries[(e & 0xFFFFFFu) + br.Peek(bits)];
+    e = entries[(e & 0xFFFFFFu) + br.PeekAvailable(bits)];
   }
-  br.Skip(static_cast<int>((e >> 16) & 31));
+  br.SkipAvailable(static_cast<int>((e >> 16) & 31));
   return e & 0xFFu;
 }
 
-// The 18 distinct outputs of the 36-point IMDCT of one subband.
-inline void Imdct18Rows(const float* x, const float (*table)[20], float* rows) {
-#if defined(__SSE2__)
-  // Five named accumulators so that they stay in registers.
-  __m128 a0 = _mm_setzero_ps(), a1 = _mm_setzero_ps(), a2 = _mm_setzero_ps(), a3 = _mm_setzero_ps(),
-         a4 = _mm_setzero_ps();
-  for (int k = 0; k < 18; ++k) {
-    const __m128 xk = _mm_set1_ps(x[k]);
-    const float* row = table[k];
-    a0 = _mm_add_ps(a0, _mm_mul_ps(xk, _mm_load_ps(row)));
-    a1 = _mm_add_ps(a1, _mm_mul_ps(xk, _mm_load_ps(row + 4)));
-    a2 = _mm_add_ps(a2, _mm_mul_ps(xk, _mm_load_ps(row + 8)));
-    a3 = _mm_add_ps(a3, _mm_mul_ps(xk, _mm_load_ps(row + 12)));
-    a4 = _mm_add_ps(a4, _mm_mul_ps(xk, _mm_load_ps(row + 16)));
+// Reverses the lanes of a vector.
+#define MPA_REVERSE8(v) __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0)
+
+// The IMDCT, windowing and overlap-add of the subbands below `active`, and the overlap alone
+// above. Subbands from firstTyped on use the window of blockType, those below the normal window.
+// Kept inline so that each processor variant below gets its own copy.
+__attribute__((always_inline)) inline void TransformBody(const float* x, int active, int blockType, int firstTyped,
+                                                         float* overlap, float* out, int outStride) {
+  const Layer3Tables& t = Tables();
+  // Frequency inversion of the polyphase filterbank: every odd sample of every odd subband.
+  const MpaFloats8 invert = {1, -1, 1, -1, 1, -1, 1, -1};
+  for (int sb = 0; sb < 32; ++sb) {
+    const float* xs = x + 18 * sb;
+    float* p = overlap + 18 * sb;
+    float* o = out + outStride * sb;
+    alignas(32) float y[40];
+    const int type = sb < firstTyped ? 0 : blockType;
+    if (sb >= active) {
+      for (float& v : y) v = 0.0f;
+    } else if (type != 2) {
+      MpaFloats8 acc[5] = {};
+      const float(*m)[40] = t.imdctLong[type];
+#pragma GCC unroll 18
+      for (int k = 0; k < 18; ++k) {
+        const MpaFloats8 xk = MpaFloats8{} + xs[k];
+#pragma GCC unroll 5
+        for (int v = 0; v < 5; ++v) acc[v] += xk * MPA_LOAD8(&m[k][8 * v]);
+      }
+      for (int v = 0; v < 5; ++v) MPA_STORE8(&y[8 * v]) = acc[v];
+    } else {
+      // Three overlapping short windows at offsets 6, 12 and 18.
+      for (float& v : y) v = 0.0f;
+      for (int w = 0; w < 3; ++w) {
+        MpaFloats8 lo = {}, hi = {};
+        for (int k = 0; k < 6; ++k) {
+          const MpaFloats8 xk = MpaFloats8{} + xs[6 * w + k];
+          lo += xk * MPA_LOAD8(&t.imdctShort[k][0]);
+          hi += xk * MPA_LOAD8(&t.imdctShort[k][8]);
+        }
+        MPA_STORE8(&y[6 + 6 * w]) += lo;
+        MPA_STORE8(&y[14 + 6 * w]) += hi;
+      }
+    }
+    const MpaFloats8 sign = (sb & 1) ? invert : MpaFloats8{} + 1.0f;
+    MPA_STORE8(o) = (MPA_LOAD8(y) + MPA_LOAD8(p)) * sign;
+    MPA_STORE8(o + 8) = (MPA_LOAD8(y + 8) + MPA_LOAD8(p + 8)) * sign;
+    o[16] = y[16] + p[16];
+    o[17] = (y[17] + p[17]) * ((sb & 1) ? -1.0f : 1.0f);
+    MPA_STORE8(p) = MPA_LOAD8(y + 18);
+    MPA_STORE8(p + 8) = MPA_LOAD8(y + 26);
+    p[16] = y[34];
+    p[17] = y[35];
   }
-  _mm_store_ps(rows, a0);
-  _mm_store_ps(rows + 4, a1);
-  _mm_store_ps(rows + 8, a2);
-  _mm_store_ps(rows + 12, a3);
-  _mm_store_ps(rows + 16, a4);
-#else
-  for (int r = 0; r < 20; ++r) rows[r] = 0.0f;
-  for (int k = 0; k < 18; ++k)
-    for (int r = 0; r < 18; ++r) rows[r] += x[k] * table[k][r];
+}
+
+#if MPA_HAVE_AVX2_VARIANT
+MPA_AVX2_VARIANT void TransformAvx2(const float* x, int active, int blockType, int firstTyped, float* overlap,
+                                    float* out, int outStride) {
+  TransformBody(x, active, blockType, firstTyped, overlap, out, outStride);
+}
 #endif
+
+void Transform(const float* x, int active, int blockType, int firstTyped, float* overlap, float* out,
+               int outStride) {
+#if MPA_HAVE_AVX2_VARIANT
+  if (MpaHasAvx2()) {
+    TransformAvx2(x, active, blockType, firstTyped, overlap, out, outStride);
+    return;
+  }
+#endif
+  TransformBody(x, active, blockType, firstTyped, overlap, out, outStride);
 }
 
 }  // namespace
@@ -352,20 +402,22 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     const MpaHuffmanLookup& lut = MpaBigValueLookup(table);
     const int linbits = lut.linbits;
     for (; i < regionEnd; i += 2) {
+      // A pair takes at most 19 + 2 * (13 + 1) bits.
+      br.Need(47);
       const std::uint32_t sym = ReadSymbol(br, lut.entries);
       int x = static_cast<int>(sym >> 4);
       int y = static_cast<int>(sym & 15);
       float vx = 0.0f, vy = 0.0f;
       if (x) {
-        if (x == 15 && linbits) x += static_cast<int>(br.Read(linbits));
+        if (x == 15 && linbits) x += static_cast<int>(br.ReadAvailable(linbits));
         vx = t.pow43[x] * multAt(i);
-        if (br.Read(1)) vx = -vx;
+        if (br.ReadAvailable(1)) vx = -vx;
         extent = i + 1;
       }
       if (y) {
-        if (y == 15 && linbits) y += static_cast<int>(br.Read(linbits));
+        if (y == 15 && linbits) y += static_cast<int>(br.ReadAvailable(linbits));
         vy = t.pow43[y] * multAt(i + 1);
-        if (br.Read(1)) vy = -vy;
+        if (br.ReadAvailable(1)) vy = -vy;
         extent = i + 2;
       }
       out[i] = vx;
@@ -376,6 +428,7 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
 
   const std::uint32_t* quads = MpaCount1Lookup(g.count1Table).entries;
   while (i + 4 <= 576 && br.Position() < endBit) {
+    br.Need(10);  // a code of up to 6 bits and four signs
     const std::uint32_t sym = ReadSymbol(br, quads);
     float v[4];
     int last = -1;
@@ -383,7 +436,7 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
       v[k] = 0.0f;
       if (sym & (8u >> k)) {
         const float m = multAt(i + k);
-        v[k] = br.Read(1) ? -m : m;
+        v[k] = br.ReadAvailable(1) ? -m : m;
         last = k;
       }
     }
@@ -425,7 +478,14 @@ void MpaLayer3::StereoBand(int start, int end, int isPos, int isMax, bool lsf, b
     return;
   }
   if (!ms) return;
-  for (int i = start; i < end; ++i) {
+  int i = start;
+  for (; i + 8 <= end; i += 8) {
+    const MpaFloats8 m = MPA_LOAD8(l + i);
+    const MpaFloats8 s = MPA_LOAD8(r + i);
+    MPA_STORE8(l + i) = m + s;
+    MPA_STORE8(r + i) = m - s;
+  }
+  for (; i < end; ++i) {
     const float m = l[i];
     const float s = r[i];
     l[i] = m + s;
@@ -512,7 +572,7 @@ void MpaLayer3::Stereo(const MpaFrameHeader& h, const Granule& gl, const Granule
   extent_[0] = extent_[1] = widest;
 }
 
-void MpaLayer3::Hybrid(const Granule& g, int ch) {
+void MpaLayer3::Hybrid(const Granule& g, int ch, int gr) {
   const Layer3Tables& t = Tables();
   const MpaScaleFactorBands& bands = MpaBandsFor(version_, rateIndex_);
   float* in = spectrum_[ch];
@@ -550,75 +610,22 @@ void MpaLayer3::Hybrid(const Granule& g, int ch) {
     boundaries = std::min((extent + 7) / 18, 31);
   else if (g.mixed)
     boundaries = extent > 10 ? 1 : 0;
+  const MpaFloats8 cs = MPA_LOAD8(t.cs);
+  const MpaFloats8 ca = MPA_LOAD8(t.ca);
   for (int sb = 1; sb <= boundaries; ++sb) {
-    float* lo = x + 18 * sb - 1;
-    float* hi = x + 18 * sb;
-    for (int i = 0; i < 8; ++i) {
-      const float a = lo[-i];
-      const float b = hi[i];
-      lo[-i] = a * t.cs[i] - b * t.ca[i];
-      hi[i] = b * t.cs[i] + a * t.ca[i];
-    }
+    // The eight lines below the boundary, nearest first, and the eight above it.
+    const MpaFloats8 below = MPA_LOAD8(x + 18 * sb - 8);
+    const MpaFloats8 lo = MPA_REVERSE8(below);
+    const MpaFloats8 hi = MPA_LOAD8(x + 18 * sb);
+    const MpaFloats8 newLo = lo * cs - hi * ca;
+    MPA_STORE8(x + 18 * sb) = hi * cs + lo * ca;
+    MPA_STORE8(x + 18 * sb - 8) = MPA_REVERSE8(newLo);
   }
 
   int active = std::max((extent + 17) / 18, boundaries + (boundaries > 0 ? 1 : 0));
   active = std::min(active, subbandLimit_);
-  float* ov = overlap_[ch];
-  float* out = time_[ch];
-  for (int sb = 0; sb < active; ++sb) {
-    const float* xs = x + 18 * sb;
-    float* o = out + 18 * sb;
-    float* p = ov + 18 * sb;
-    const int type = (g.windowSwitching && !(g.mixed && sb < 2)) ? g.blockType : 0;
-    if (type != 2) {
-      float a[36];
-      alignas(16) float rows[20];
-      Imdct18Rows(xs, t.imdctLong, rows);
-      for (int r = 0; r < 9; ++r) {
-        a[r] = rows[r];
-        a[17 - r] = -rows[r];
-      }
-      for (int r = 9; r < 18; ++r) {
-        a[r + 9] = rows[r];
-        a[44 - r] = rows[r];
-      }
-      const float* win = t.window[type];
-      for (int i = 0; i < 18; ++i) {
-        o[i] = a[i] * win[i] + p[i];
-        p[i] = a[i + 18] * win[i + 18];
-      }
-    } else {
-      float z[36] = {};
-      for (int w = 0; w < 3; ++w) {
-        const float* xw = xs + 6 * w;
-        for (int i = 0; i < 12; ++i) {
-          float s = 0.0f;
-          for (int k = 0; k < 6; ++k) s += xw[k] * t.imdctShort[i][k];
-          z[6 * w + 6 + i] += s * t.window[2][i];
-        }
-      }
-      for (int i = 0; i < 18; ++i) {
-        o[i] = z[i] + p[i];
-        p[i] = z[i + 18];
-      }
-    }
-  }
-  for (int sb = active; sb < 32; ++sb) {
-    std::memcpy(out + 18 * sb, ov + 18 * sb, sizeof(float) * 18);
-    std::memset(ov + 18 * sb, 0, sizeof(float) * 18);
-  }
-  // Frequency inversion of the polyphase filterbank.
-  for (int sb = 1; sb < 32; sb += 2)
-    for (int i = 1; i < 18; i += 2) out[18 * sb + i] = -out[18 * sb + i];
-}
-
-void MpaLayer3::SynthesizeChannel(int ch, std::int16_t* pcm, int channels) {
-  const float* in = time_[ch];
-  float block[32];
-  for (int slot = 0; slot < 18; ++slot) {
-    for (int sb = 0; sb < 32; ++sb) block[sb] = in[18 * sb + slot];
-    synthesis_[ch].Block(block, pcm + slot * 32 * channels + ch, channels);
-  }
+  const int firstTyped = !g.windowSwitching ? 32 : g.mixed ? 2 : 0;
+  Transform(x, active, g.blockType, firstTyped, overlap_[ch], time_[ch] + 18 * gr, kSlotStride);
 }
 
 bool MpaLayer3::DecodeFrame(const MpaFrameHeader& h, const std::uint8_t* frame, int frameBytes,
@@ -667,11 +674,10 @@ bool MpaLayer3::DecodeFrame(const MpaFrameHeader& h, const std::uint8_t* frame, 
       bit = end;
     }
     if (channels == 2) Stereo(h, granules_[gr][0], granules_[gr][1]);
-    std::int16_t* out = pcm + gr * 576 * channels;
-    for (int ch = 0; ch < channels; ++ch) {
-      Hybrid(granules_[gr][ch], ch);
-      SynthesizeChannel(ch, out, channels);
-    }
+    for (int ch = 0; ch < channels; ++ch) Hybrid(granules_[gr][ch], ch, gr);
   }
+  // Both granules go through the synthesis together.
+  const float* subbands[2] = {time_[0], time_[1]};
+  MpaSynthesis::Run(synthesis_, channels, subbands, kSlotStride, 18 * granules, pcm);
   return true;
 }

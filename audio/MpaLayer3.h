@@ -52,8 +52,7 @@ class MpaLayer3 {
   bool DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int endBit);
   void Stereo(const MpaFrameHeader& h, const Granule& gl, const Granule& gr);
   void StereoBand(int start, int end, int isPos, int isMax, bool lsf, bool ms);
-  void Hybrid(const Granule& g, int ch);
-  void SynthesizeChannel(int ch, std::int16_t* pcm, int channels);
+  void Hybrid(const Granule& g, int ch, int gr);
 
   // Reservoir.
   std::uint8_t reservoir_[kReservoirBytes] = {};
@@ -77,6 +76,9 @@ class MpaLayer3 {
   // Hybrid stage.
   alignas(32) float lines_[576] = {};
   alignas(32) float overlap_[2][576] = {};
-  alignas(32) float time_[2][576] = {};  // [subband * 18 + slot]
+  // Subband samples of both granules for the synthesis, [subband * kSlotStride + 18 * granule +
+  // slot]; the slots past 36 only pad the rows for the synthesis, which reads eight at a time.
+  static constexpr int kSlotStride = MpaSynthesis::kMaxBlocks;
+  alignas(32) float time_[2][32 * kSlotStride] = {};
   MpaSynthesis synthesis_[2];
 };

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
+#include "audio/MpaSimd.h"
+
 
 namespace {
 
@@ -32,14 +31,41 @@ const int kWindowHalf[257] = {
     74992, 75038,
 };
 
+using Floats8 = MpaFloats8;
+using Ints8 = MpaInts8;
+using Shorts8 = MpaShorts8;
+#define LOAD8 MPA_LOAD8
+#define STORE8 MPA_STORE8
+
+// Which DCT value feeds the two halves of output j's windowing (see the matrixing below).
+constexpr int EvenSource(int j) {
+  return j < 16 ? 16 + j : j == 16 ? 16 : 48 - j;
+}
+constexpr int OddSource(int j) {
+  return j < 16 ? 16 - j : j - 16;
+}
+
 struct SynthesisTables {
-  alignas(32) float window[512];
+  // Window coefficients of each output, each repeated in eight lanes: [output][2 * q + half] for
+  // the 16 taps, with the matrixing signs folded in.
+  alignas(32) Floats8 window[32][16];
   float dctCos[31];  // 0.5 / cos((2i + 1) pi / (4n)) for n = 16, 8, 4, 2, 1
 
   SynthesisTables() {
+    float d[512];
     for (int i = 0; i < 512; ++i) {
       const double v = kWindowHalf[i <= 256 ? i : 512 - i] / 65536.0;
-      window[i] = static_cast<float>(((i / 64) & 1) ? -v : v);
+      d[i] = static_cast<float>(((i / 64) & 1) ? -v : v);
+    }
+    // The 64 matrixing values of a block are the 32 DCT values x: v[i] = x[16 + i] for i < 16,
+    // v[16] = 0, v[i] = -x[48 - i] up to 47 and v[i] = -x[i - 48] above. Output j sums
+    // v[j] * D[64q + j] of block n - 2q and v[32 + j] * D[64q + 32 + j] of block n - 2q - 1.
+    for (int j = 0; j < 32; ++j) {
+      const float evenSign = j < 16 ? 1.0f : j == 16 ? 0.0f : -1.0f;
+      for (int q = 0; q < 8; ++q) {
+        window[j][2 * q] = Floats8{} + evenSign * d[64 * q + j];
+        window[j][2 * q + 1] = Floats8{} - d[64 * q + 32 + j];
+      }
     }
     int k = 0;
     for (int n = 16; n >= 1; n /= 2)
@@ -53,14 +79,15 @@ const SynthesisTables& Tables() {
   return tables;
 }
 
-// DCT-II by recursive halving: out[k] = sum in[n] cos(pi (2n + 1) k / (2N)).
-template <int N>
-__attribute__((always_inline)) inline void Dct(const float* in, float* out, const float* coef) {
+// DCT-II by recursive halving: out[k] = sum in[n] cos(pi (2n + 1) k / (2N)); T is a float or a
+// vector of floats, one block in each lane.
+template <int N, typename T>
+__attribute__((always_inline)) inline void Dct(const T* in, T* out, const float* coef) {
   if constexpr (N == 1) {
     out[0] = in[0];
   } else {
     constexpr int H = N / 2;
-    float a[H], b[H], ea[H], eb[H];
+    T a[H], b[H], ea[H], eb[H];
     for (int n = 0; n < H; ++n) {
       a[n] = in[n] + in[N - 1 - n];
       b[n] = (in[n] - in[N - 1 - n]) * coef[n];
@@ -76,102 +103,142 @@ __attribute__((always_inline)) inline void Dct(const float* in, float* out, cons
   }
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// The same windowing eight outputs at a time, for processors with AVX; the sums are identical.
-__attribute__((target("avx"))) void WindowAvx(const float* const* even, const float* const* odd,
-                                              const float* window, std::int16_t* out, int stride) {
-  const __m256d top = _mm256_set1_pd(32767.0);
-  const __m256d bottom = _mm256_set1_pd(-32768.0);
-  for (int j = 0; j < 32; j += 8) {
-    __m256d lo = _mm256_setzero_pd();
-    __m256d hi = _mm256_setzero_pd();
-    const float* d = window + j;
-    for (int q = 0; q < 8; ++q, d += 64) {
-      const __m256 p0 = _mm256_mul_ps(_mm256_load_ps(even[q] + j), _mm256_load_ps(d));
-      const __m256 p1 = _mm256_mul_ps(_mm256_load_ps(odd[q] + j), _mm256_load_ps(d + 32));
-      lo = _mm256_add_pd(lo, _mm256_add_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(p0)),
-                                           _mm256_cvtps_pd(_mm256_castps256_ps128(p1))));
-      hi = _mm256_add_pd(hi, _mm256_add_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(p0, 1)),
-                                           _mm256_cvtps_pd(_mm256_extractf128_ps(p1, 1))));
+// Eight rows of eight values to eight columns.
+__attribute__((always_inline)) inline void Transpose8(Ints8* r) {
+  const Ints8 t0 = __builtin_shufflevector(r[0], r[1], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Ints8 t1 = __builtin_shufflevector(r[0], r[1], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Ints8 t2 = __builtin_shufflevector(r[2], r[3], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Ints8 t3 = __builtin_shufflevector(r[2], r[3], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Ints8 t4 = __builtin_shufflevector(r[4], r[5], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Ints8 t5 = __builtin_shufflevector(r[4], r[5], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Ints8 t6 = __builtin_shufflevector(r[6], r[7], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Ints8 t7 = __builtin_shufflevector(r[6], r[7], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Ints8 u0 = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Ints8 u1 = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Ints8 u2 = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Ints8 u3 = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Ints8 u4 = __builtin_shufflevector(t4, t6, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Ints8 u5 = __builtin_shufflevector(t4, t6, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Ints8 u6 = __builtin_shufflevector(t5, t7, 0, 1, 8, 9, 4, 5, 12, 13);
+  const Ints8 u7 = __builtin_shufflevector(t5, t7, 2, 3, 10, 11, 6, 7, 14, 15);
+  r[0] = __builtin_shufflevector(u0, u4, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[4] = __builtin_shufflevector(u0, u4, 4, 5, 6, 7, 12, 13, 14, 15);
+  r[1] = __builtin_shufflevector(u1, u5, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[5] = __builtin_shufflevector(u1, u5, 4, 5, 6, 7, 12, 13, 14, 15);
+  r[2] = __builtin_shufflevector(u2, u6, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[6] = __builtin_shufflevector(u2, u6, 4, 5, 6, 7, 12, 13, 14, 15);
+  r[3] = __builtin_shufflevector(u3, u7, 0, 1, 2, 3, 8, 9, 10, 11);
+  r[7] = __builtin_shufflevector(u3, u7, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+using Samples = std::int32_t[32][MpaSynthesis::kMaxBlocks];  // [output][block], clipped
+
+// The filterbank of one channel over consecutive blocks, eight blocks at a time in the lanes of
+// a vector: the DCT of each block is kept per DCT value over time (x[k][time]), so that the
+// windowing of output j for eight consecutive blocks reads eight consecutive times of two such
+// series.
+__attribute__((always_inline)) inline void Window(float (*x)[MpaSynthesis::kTimeSpan], const float* in, int stride,
+                                                  int blocks, Samples& samples) {
+  const SynthesisTables& t = Tables();
+  constexpr int kHistory = MpaSynthesis::kHistory;
+  for (int b0 = 0; b0 < blocks; b0 += 8) {
+    Floats8 lanes[32], dct[32];
+    for (int sb = 0; sb < 32; ++sb) lanes[sb] = LOAD8(in + sb * stride + b0);
+    Dct<32>(lanes, dct, t.dctCos);
+    for (int k = 0; k < 32; ++k) STORE8(&x[k][kHistory + b0]) = dct[k];
+  }
+
+  const Floats8 top = Floats8{} + 32767.0f;
+  const Floats8 bottom = Floats8{} - 32768.0f;
+  for (int j = 0; j < 32; ++j) {
+    const Floats8* w = t.window[j];
+    const float* even = x[EvenSource(j)] + kHistory;
+    const float* odd = x[OddSource(j)] + kHistory - 1;
+    for (int b0 = 0; b0 < blocks; b0 += 8) {
+      Floats8 acc = {};
+#pragma GCC unroll 8
+      for (int q = 0; q < 8; ++q)
+        acc += w[2 * q] * LOAD8(even + b0 - 2 * q) + w[2 * q + 1] * LOAD8(odd + b0 - 2 * q);
+      acc = acc > top ? top : acc;
+      acc = acc < bottom ? bottom : acc;
+      // Adding 1.5 * 2^23 leaves the value rounded to nearest (ties to even) in the low mantissa
+      // bits.
+      const Ints8 rounded = reinterpret_cast<Ints8>(acc + 12582912.0f) - 0x4B400000;
+      std::memcpy(&samples[j][b0], &rounded, sizeof(rounded));
     }
-    lo = _mm256_max_pd(_mm256_min_pd(lo, top), bottom);
-    hi = _mm256_max_pd(_mm256_min_pd(hi, top), bottom);
-    alignas(16) std::int32_t samples[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(samples), _mm256_cvttpd_epi32(lo));
-    _mm_store_si128(reinterpret_cast<__m128i*>(samples + 4), _mm256_cvttpd_epi32(hi));
-    for (int k = 0; k < 8; ++k) out[(j + k) * stride] = static_cast<std::int16_t>(samples[k]);
+  }
+
+  // Keep the newest blocks as the history of the next run.
+  for (int k = 0; k < 32; ++k) std::memmove(x[k], x[k] + blocks, sizeof(float) * kHistory);
+}
+
+// Writes the samples block by block, the channels interleaved.
+__attribute__((always_inline)) inline void Interleave(const Samples* samples, int channels, int blocks,
+                                                      std::int16_t* out) {
+  for (int b0 = 0; b0 < blocks; b0 += 8) {
+    const int count = blocks - b0 < 8 ? blocks - b0 : 8;
+    for (int j0 = 0; j0 < 32; j0 += 8) {
+      Ints8 left[8], right[8];
+      for (int r = 0; r < 8; ++r) std::memcpy(&left[r], &samples[0][j0 + r][b0], sizeof(Ints8));
+      Transpose8(left);
+      if (channels == 1) {
+        for (int c = 0; c < count; ++c) {
+          const Shorts8 s = __builtin_convertvector(left[c], Shorts8);
+          std::memcpy(out + (b0 + c) * 32 + j0, &s, sizeof(s));
+        }
+        continue;
+      }
+      for (int r = 0; r < 8; ++r) std::memcpy(&right[r], &samples[1][j0 + r][b0], sizeof(Ints8));
+      Transpose8(right);
+      for (int c = 0; c < count; ++c) {
+        // Left in the low half of each 32-bit pair, as little-endian interleaved samples lie.
+        const Ints8 pairs = (left[c] & 0xFFFF) | (right[c] << 16);
+        std::memcpy(out + ((b0 + c) * 32 + j0) * 2, &pairs, sizeof(pairs));
+      }
+    }
   }
 }
 
-bool HasAvx() {
-  static const bool avx = __builtin_cpu_supports("avx");
-  return avx;
+__attribute__((always_inline)) inline void RunChannels(MpaSynthesis::State* const* states, const float* const* in,
+                                                       int stride, int blocks, int channels, std::int16_t* out) {
+  alignas(32) Samples samples[2];
+  for (int ch = 0; ch < channels; ++ch) Window(states[ch]->x, in[ch], stride, blocks, samples[ch]);
+  Interleave(samples, channels, blocks, out);
+}
+
+#if MPA_HAVE_AVX2_VARIANT
+MPA_AVX2_VARIANT void RunAvx2(MpaSynthesis::State* const* states, const float* const* in, int stride,
+                                             int blocks, int channels, std::int16_t* out) {
+  RunChannels(states, in, stride, blocks, channels, out);
 }
 #endif
+
+void RunGeneric(MpaSynthesis::State* const* states, const float* const* in, int stride, int blocks, int channels,
+                std::int16_t* out) {
+  RunChannels(states, in, stride, blocks, channels, out);
+}
 
 }  // namespace
 
 void MpaSynthesis::Reset() {
-  std::memset(v_, 0, sizeof(v_));
-  newest_ = 0;
+  std::memset(&state_, 0, sizeof(state_));
 }
 
-void MpaSynthesis::Block(const float* subbands, std::int16_t* out, int stride) {
-  const SynthesisTables& t = Tables();
-  float x[32];
-  Dct<32>(subbands, x, t.dctCos);
-
-  newest_ = (newest_ - 1) & 15;
-  float* v = v_[newest_];
-  // The 64 matrixing outputs from the 32 distinct DCT values.
-  for (int i = 0; i < 16; ++i) v[i] = x[16 + i];
-  v[16] = 0.0f;
-  for (int i = 17; i < 48; ++i) v[i] = -x[48 - i];
-  for (int i = 48; i < 64; ++i) v[i] = -x[i - 48];
-
-#if defined(__SSE2__)
-  const float* even[8];
-  const float* odd[8];
-  for (int q = 0; q < 8; ++q) {
-    even[q] = v_[(newest_ + 2 * q) & 15];
-    odd[q] = v_[(newest_ + 2 * q + 1) & 15] + 32;
-  }
-#if defined(__x86_64__) || defined(__i386__)
-  if (HasAvx()) {
-    WindowAvx(even, odd, t.window, out, stride);
+void MpaSynthesis::Run(MpaSynthesis* banks, int channels, const float* const* subbands, int stride, int blocks,
+                       std::int16_t* out) {
+  State* states[2] = {&banks[0].state_, channels > 1 ? &banks[1].state_ : nullptr};
+#if MPA_HAVE_AVX2_VARIANT
+  if (MpaHasAvx2()) {
+    RunAvx2(states, subbands, stride, blocks, channels, out);
     return;
   }
 #endif
-  const __m128d top = _mm_set1_pd(32767.0);
-  const __m128d bottom = _mm_set1_pd(-32768.0);
-  // Four outputs at a time: float products, summed in double precision, truncated and clipped.
-  for (int j = 0; j < 32; j += 4) {
-    __m128d lo = _mm_setzero_pd();
-    __m128d hi = _mm_setzero_pd();
-    const float* d = t.window + j;
-    for (int q = 0; q < 8; ++q, d += 64) {
-      const __m128 p0 = _mm_mul_ps(_mm_load_ps(even[q] + j), _mm_load_ps(d));
-      const __m128 p1 = _mm_mul_ps(_mm_load_ps(odd[q] + j), _mm_load_ps(d + 32));
-      lo = _mm_add_pd(lo, _mm_add_pd(_mm_cvtps_pd(p0), _mm_cvtps_pd(p1)));
-      hi = _mm_add_pd(hi,
-                      _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(p0, p0)), _mm_cvtps_pd(_mm_movehl_ps(p1, p1))));
-    }
-    lo = _mm_max_pd(_mm_min_pd(lo, top), bottom);
-    hi = _mm_max_pd(_mm_min_pd(hi, top), bottom);
-    const __m128i ints = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
-    alignas(16) std::int32_t samples[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(samples), ints);
-    for (int k = 0; k < 4; ++k) out[(j + k) * stride] = static_cast<std::int16_t>(samples[k]);
-  }
-#else
-  double acc[32] = {};
-  for (int q = 0; q < 8; ++q) {
-    const float* even = v_[(newest_ + 2 * q) & 15];
-    const float* odd = v_[(newest_ + 2 * q + 1) & 15] + 32;
-    const float* d0 = t.window + 64 * q;
-    const float* d1 = d0 + 32;
-    for (int j = 0; j < 32; ++j) acc[j] += double(even[j] * d0[j]) + double(odd[j] * d1[j]);
-  }
-  for (int j = 0; j < 32; ++j) out[j * stride] = MpaToSample(acc[j]);
-#endif
+  RunGeneric(states, subbands, stride, blocks, channels, out);
+}
+
+void MpaSynthesis::Block(const float* subbands, std::int16_t* out) {
+  alignas(32) float lanes[32][8] = {};
+  for (int sb = 0; sb < 32; ++sb) lanes[sb][0] = subbands[sb];
+  const float* in = lanes[0];
+  Run(this, 1, &in, 8, 1, out);
 }

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "fxengine/FxEngine.h"
+#include "fxwindow/TelquaSkinProfile.h"
 #include "platform/base/Types.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ std::string LibraryFolder() {
 
 ORV_EXPORT void vemomix_begin() {
   // The library's own copy of the skin kit: its frames and controls take the library's looks.
-  SetSkinHost(SkinHost::Telqua);
-  ResetSkinSettings(SkinHost::Telqua);
+  SetSkinProfile(TelquaSkinProfile());
+  ResetSkinSettings();
   Engine().Begin(LibraryFolder());
 }
 ORV_EXPORT void vemomix_close() {

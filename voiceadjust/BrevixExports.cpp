@@ -4,8 +4,9 @@
 #include <string>
 
 #include "platform/base/Types.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 #include "voiceadjust/engine/VoiceEngine.h"
+#include "voiceadjust/window/BrevixSkinProfile.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ std::string LibraryFolder() {
 
 ORV_EXPORT void audiomix_begin(COLORREF skin) {
   // The library's own copy of the skin kit paints its window in the host's colour.
-  SetSkinHost(SkinHost::Brevix);
-  ResetSkinSettings(SkinHost::Brevix);
+  SetSkinProfile(BrevixSkinProfile());
+  ResetSkinSettings();
   g_crSkinColor = skin;
   Engine().Begin(skin, LibraryFolder());
 }

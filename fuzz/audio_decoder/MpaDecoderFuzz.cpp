@@ -1,12 +1,14 @@
 // Fuzzes the decoder over whole streams: the input is cut into frames either at headers (as the
 // callers do) or into slices of arbitrary length, opened with its first piece and decoded in
-// batches with a capacity taken from the input.
+// batches with a capacity taken from the input; and mpadec's streaming decoder takes the same
+// input in pieces of a length taken from the input.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "tools/mpadec/MpaDecodeFile.h"
+#include "tools/mpadec/MpaStreamDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
@@ -48,5 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   MpaDecFree(11);
+
+  {
+    mpadec::MpaStreamDecoder decoder(11, [](const std::uint8_t*, std::size_t) {});
+    const std::size_t piece = 1 + static_cast<std::size_t>(capacityKnob) * 37;
+    bool fed = true;
+    for (std::size_t pos = 0; pos < file.size() && fed; pos += piece)
+      fed = decoder.Feed(file.data() + pos, std::min(piece, file.size() - pos));
+    decoder.Finish();
+  }
   return 0;
 }

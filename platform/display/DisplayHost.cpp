@@ -16,6 +16,7 @@
 
 #include "platform/display/SdlInput.h"
 #include "platform/gdi/Surface.h"
+#include "platform/user/DisplayDriver.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSurface.h"
 
@@ -174,32 +175,19 @@ void Present(Host& h, HWND hwnd) {
   SDL_UpdateWindowSurface(it->second);
 }
 
-}  // namespace
-
-HWND DisplayWindowForId(Uint32 id) {
-  SDL_Window* w = SDL_GetWindowFromID(id);
-  return w ? static_cast<HWND>(SDL_GetWindowData(w, "hwnd")) : nullptr;
-}
-
-void DisplayOnWindowChanged(HWND topLevel) {
+void OnWindowChanged(HWND topLevel) {
   Host& h = H();
   std::lock_guard<std::mutex> g(h.lock);
   h.changed.insert(topLevel);
 }
 
-void DisplayOnSurfaceDirty(HWND topLevel) {
+void OnSurfaceDirty(HWND topLevel) {
   Host& h = H();
   std::lock_guard<std::mutex> g(h.lock);
   h.dirty.insert(topLevel);
 }
 
-bool DisplayActive() {
-  Host& h = H();
-  std::lock_guard<std::mutex> g(h.lock);
-  return h.active;
-}
-
-int DisplayIdle() {
+int Idle() {
   Host& h = H();
   std::set<HWND> changed, dirty;
   {
@@ -231,4 +219,22 @@ int DisplayIdle() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) DisplayHandleEvent(e, 0);
   return 10;
+}
+
+constexpr DisplayDriver kDriver{OnWindowChanged, OnSurfaceDirty, Idle};
+
+// Registers before main, so the first window shown already reaches the display.
+[[maybe_unused]] const bool kRegistered = (RegisterDisplayDriver(&kDriver), true);
+
+}  // namespace
+
+HWND DisplayWindowForId(Uint32 id) {
+  SDL_Window* w = SDL_GetWindowFromID(id);
+  return w ? static_cast<HWND>(SDL_GetWindowData(w, "hwnd")) : nullptr;
+}
+
+bool DisplayActive() {
+  Host& h = H();
+  std::lock_guard<std::mutex> g(h.lock);
+  return h.active;
 }

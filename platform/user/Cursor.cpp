@@ -1,7 +1,7 @@
 // Standard cursors and carets. Cursors are tokens the display maps to its own shapes.
 #include <algorithm>
 
-#include "platform/display/DisplayHost.h"
+#include "platform/user/DisplayDriver.h"
 #include "platform/user/Input.h"
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
@@ -29,7 +29,7 @@ struct Caret {
 void CaretChanged(HWND owner) {
   if (owner == nullptr) return;
   HWND top = GetAncestor(owner, GA_ROOT);
-  if (top != nullptr) DisplayOnSurfaceDirty(top);
+  if (top != nullptr) user::TellDisplaySurfaceDirty(top);
 }
 
 }  // namespace

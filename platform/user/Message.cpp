@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/base/Threads.h"
-#include "platform/display/DisplayHost.h"
+#include "platform/user/DisplayDriver.h"
 #include "platform/user/Paint.h"
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
@@ -152,7 +152,7 @@ Clock::time_point NextTimerLocked(ThreadQueue* q) {
 // Waits until something may have arrived. Lets the display work first when this thread runs it.
 void WaitLocked(Lock& lock, ThreadQueue* q) {
   lock.unlock();
-  int limitMs = DisplayIdle();
+  int limitMs = LetDisplayWork();
   lock.lock();
   if (!q->incoming.empty() || !q->posted.empty() || !S().input.raw.empty() || q->quit) return;
   auto until = NextTimerLocked(q);
@@ -171,7 +171,7 @@ bool Retrieve(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove, bool wait) {
     if (TakeLocked(lock, q, &m, hwnd, lo, hi, remove)) break;
     if (!wait) {
       lock.unlock();
-      DisplayIdle();
+      LetDisplayWork();
       return false;
     }
     WaitLocked(lock, q);

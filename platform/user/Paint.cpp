@@ -1,7 +1,7 @@
 // Update regions, WM_PAINT support and window device contexts.
 #include "platform/user/Paint.h"
 
-#include "platform/display/DisplayHost.h"
+#include "platform/user/DisplayDriver.h"
 #include "platform/user/Message.h"
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
@@ -49,7 +49,7 @@ void InvalidateLocked(Wnd* w, const RectSet* clientRegion, UINT flags) {
 }
 
 void MarkSurfaceDirty(HWND topLevel) {
-  DisplayOnSurfaceDirty(topLevel);
+  user::TellDisplaySurfaceDirty(topLevel);
 }
 
 // Builds a DC on the top-level surface for `w`; `extra` (surface coordinates) further limits it.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/base/Threads.h"
-#include "platform/display/DisplayHost.h"
+#include "platform/user/DisplayDriver.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
@@ -192,7 +192,7 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     if (rgn != nullptr) DeleteObject(rgn);
     if (surface != nullptr) {
-      DisplayOnWindowChanged(*it);
+      user::TellDisplayWindowChanged(*it);
       GdiDestroySurface(surface);
     }
   }
@@ -342,7 +342,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     }
     if (styleChanged && w->parent == nullptr) top = w->handle;
   }
-  if (top != nullptr) DisplayOnWindowChanged(top);
+  if (top != nullptr) user::TellDisplayWindowChanged(top);
   return old;
 }
 
@@ -443,7 +443,7 @@ HWND SetParent(HWND child, HWND newParent) {
                                       std::max<int>(1, w->rect.bottom - w->rect.top));
     }
   }
-  if (top != nullptr) DisplayOnWindowChanged(top);
+  if (top != nullptr) user::TellDisplayWindowChanged(top);
   if (wasVisible) ShowWindow(child, SW_SHOWNA);
   return old != nullptr ? old : GetDesktopWindow();
 }

@@ -2,7 +2,7 @@
 // layered attributes.
 #include <algorithm>
 
-#include "platform/display/DisplayHost.h"
+#include "platform/user/DisplayDriver.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysParams.h"
@@ -176,7 +176,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
     }
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
-  if (!child) DisplayOnWindowChanged(top);
+  if (!child) user::TellDisplayWindowChanged(top);
   return 1;
 }
 
@@ -202,8 +202,8 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
     w->layeredFlags = flags & (LWA_ALPHA | LWA_COLORKEY);
     top = w->handle;
   }
-  DisplayOnWindowChanged(top);
-  DisplayOnSurfaceDirty(top);
+  user::TellDisplayWindowChanged(top);
+  user::TellDisplaySurfaceDirty(top);
   return TRUE;
 }
 

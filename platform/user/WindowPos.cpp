@@ -1,7 +1,7 @@
 // Moving, sizing, z-order and showing windows.
 #include <algorithm>
 
-#include "platform/display/DisplayHost.h"
+#include "platform/user/DisplayDriver.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
@@ -140,7 +140,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (nowVisible && (sized || show || (wp.flags & SWP_FRAMECHANGED) || (child && geometry)))
       RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   }
-  if (top != nullptr) DisplayOnWindowChanged(top);
+  if (top != nullptr) user::TellDisplayWindowChanged(top);
   if (show && !child && !(wp.flags & SWP_NOACTIVATE)) SetActiveWindow(hwnd);
 
   if (!moved && (newClient.left == oldClient.left && newClient.top == oldClient.top))
@@ -231,7 +231,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
           hwnd, nullptr, 0, 0, 0, 0,
           SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
       SendMessageA(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
-      if (!child) DisplayOnWindowChanged(hwnd);
+      if (!child) user::TellDisplayWindowChanged(hwnd);
       return wasVisible;
     }
     case SW_MAXIMIZE: {
@@ -263,7 +263,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         GetClientRect(hwnd, &rc);
         SendMessageA(hwnd, WM_SIZE, IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED,
                      MAKELPARAM(rc.right, rc.bottom));
-        if (!child) DisplayOnWindowChanged(hwnd);
+        if (!child) user::TellDisplayWindowChanged(hwnd);
       } else if (style & WS_MAXIMIZE) {
         setStyle(0, WS_MAXIMIZE);
         SetWindowPos(hwnd, nullptr, restore.left, restore.top, restore.right - restore.left,

@@ -1,10 +1,10 @@
 #include "skin/controls/BalloonTip.h"
 
 #include "platform/afx/WndClass.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
-#include "skin/controls/SkinHost.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSettings.h"
 
 COLORREF g_crSchemeColor = 0x767676;
 
@@ -162,12 +162,12 @@ BOOL CBalloonTip::BuildRegion(CDC* dc, HRGN* region, SIZE* size) {
 }
 
 COLORREF CBalloonTip::BaseColor() const {
-  switch (GetSkinHost()) {
-    case SkinHost::Telqua:
+  switch (GetSkinProfile().tipBase) {
+    case SkinTipBase::Own:
       return m_crBase;
-    case SkinHost::Brevix:
+    case SkinTipBase::Skin:
       return g_crSkinColor;
-    case SkinHost::Orvane:
+    case SkinTipBase::Scheme:
     default:
       return g_crSchemeColor;
   }

@@ -7,8 +7,8 @@
 
 #include "platform/Platform.h"
 
-// The colour of Orvane's current colour scheme; its main window sets it. The balloon paints with it
-// in Orvane.
+// The colour of the program's current colour scheme; its main window sets it. The balloon paints
+// with it unless the skin profile says otherwise.
 extern COLORREF g_crSchemeColor;
 
 struct BalloonTipEntry {
@@ -47,7 +47,7 @@ class CBalloonTip : public CWnd {
 
   // Look, set directly by owners.
   int m_nShowDelay = 500;
-  COLORREF m_crBase = 0x209820;  // Telqua's own base colour
+  COLORREF m_crBase = 0x209820;  // the base of SkinTipBase::Own
   COLORREF m_crText;
   int m_nGradientStyle = 7;
   // 0 plain text; 1 a white copy one pixel up-left; above 1 a white copy one pixel down-right.

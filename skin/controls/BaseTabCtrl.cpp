@@ -1,6 +1,6 @@
 #include "skin/controls/BaseTabCtrl.h"
 
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "skin/controls/ColorComboBox.h"
 
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace {
 

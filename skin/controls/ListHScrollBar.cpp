@@ -3,7 +3,7 @@
 #include "skin/controls/ListArtBlit.h"
 #include "skin/controls/ListScrollLimit.h"
 #include "skin/controls/ListSkinBitmaps.h"
-#include "skin/windows/OffscreenDC.h"
+#include "skin/paint/OffscreenDC.h"
 
 namespace {
 

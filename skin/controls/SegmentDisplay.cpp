@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "skin/windows/OffscreenDC.h"
+#include "skin/paint/OffscreenDC.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
-#include "skin/controls/SkinHost.h"
 #include "skin/controls/SkinLinkTarget.h"
-#include "skin/controls/SkinPen.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
+#include "skin/paint/SkinPen.h"
+#include "skin/paint/SkinProfile.h"
 
 namespace {
 
@@ -414,8 +414,7 @@ int CSkinButton::AttachDropMenu(UINT menuId, CWnd* target, int look, UINT toolba
 // ---- messages
 
 BOOL CSkinButton::PreTranslateMessage(MSG* msg) {
-  // Only the libraries' windows show the tips of their buttons.
-  if (SkinHostIsLibrary()) m_tip.RelayEvent(msg);
+  if (GetSkinProfile().buttonTips) m_tip.RelayEvent(msg);
   return CButton::PreTranslateMessage(msg);
 }
 

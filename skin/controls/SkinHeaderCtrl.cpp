@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "skin/controls/ListSkinBitmaps.h"
-#include "skin/controls/SkinHost.h"
-#include "skin/windows/OffscreenDC.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/OffscreenDC.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 
@@ -17,12 +17,7 @@ constexpr COLORREF kDividerLight = RGB(0xEE, 0xF2, 0xFF);
 constexpr COLORREF kBelowStrips = RGB(0x2A, 0x30, 0x4A);
 
 COLORREF EmbossColour() {
-  switch (GetSkinHost()) {
-    case SkinHost::Telqua:
-      return RGB(0, 0, 0xFF);
-    default:
-      return g_crSkinColor;
-  }
+  return GetSkinProfile().headerEmboss.value_or(g_crSkinColor);
 }
 
 }  // namespace

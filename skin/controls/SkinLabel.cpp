@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
 #include "skin/controls/SkinLinkTarget.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // and each cell's colours from its row's record.
 #include <vector>
 
-#include "skin/controls/SkinGradient.h"
-#include "skin/controls/SkinHost.h"
 #include "skin/controls/SkinListCtrl.h"
-#include "skin/windows/OffscreenDC.h"
+#include "skin/paint/OffscreenDC.h"
+#include "skin/paint/SkinGradient.h"
+#include "skin/paint/SkinProfile.h"
 
 namespace {
 
@@ -76,8 +76,7 @@ void CSkinListCtrl::OnCustomDraw(NMHDR* nm, LRESULT* result) {
 }
 
 void CSkinListCtrl::PaintRowBands(HDC dc, const RECT& r) {
-  // The effects library's copy of the list always paints short rows.
-  int h = m_bTallRows != 0 && GetSkinHost() != SkinHost::Telqua ? 17 : 13;
+  int h = m_bTallRows != 0 && GetSkinProfile().tallListRows ? 17 : 13;
   int top = r.top + kHeaderBand;
   int rows = (r.bottom - r.top - kHeaderBand) / h;
   for (int k = 0; k < rows; ++k, top += h)

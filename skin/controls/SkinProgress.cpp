@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "skin/controls/SkinBlend.h"
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinBlend.h"
+#include "skin/paint/SkinColor.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "skin/controls/SkinBlend.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinHost.h"
+#include "skin/paint/SkinBlend.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinProfile.h"
 
 namespace {
 
@@ -217,8 +217,7 @@ void CSkinSlider::DrawChannelLines(HDC dc, const CRect& c, bool vertical) {
       Path(dc, highlight, {{c.left, c.top + k * gap}, {c.right, c.top + k * gap}});
     return;
   }
-  if (GetSkinHost() != SkinHost::Telqua) return;
-  // The effects library marks the quarters of such a channel instead.
+  if (!GetSkinProfile().sliderQuarterMarks) return;
   int quarter = (vertical ? c.Height() : c.Width()) / 4;
   HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   for (int n = 1; n <= 3; ++n) {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/base/CodePage.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/OffscreenDC.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 #include "skin/windows/BCMenu.h"
-#include "skin/windows/OffscreenDC.h"
 
 namespace {
 

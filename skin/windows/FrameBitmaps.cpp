@@ -1,10 +1,10 @@
 #include "skin/windows/FrameBitmaps.h"
 
 #include "imaging/TransBitmap.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
+#include "skin/paint/SkinSettings.h"
 #include "skin/windows/EdgeTiling.h"
-#include "skin/windows/SkinSettings.h"
 
 namespace {
 

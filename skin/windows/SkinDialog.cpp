@@ -1,16 +1,12 @@
 #include "skin/windows/SkinDialog.h"
 
-#include "skin/controls/SkinGradient.h"
-#include "skin/controls/SkinHost.h"
+#include "skin/paint/SkinGradient.h"
+#include "skin/paint/SkinProfile.h"
 #include "skin/windows/EdgeTiling.h"
 
 PFN_SetLayeredWindowAttributes g_pfnSetLayeredWindowAttributes = nullptr;
 
 namespace {
-
-bool IsEffectsLibrary() {
-  return GetSkinHost() == SkinHost::Telqua;
-}
 
 LPARAM PackPoint(CPoint point) {
   return static_cast<LPARAM>((static_cast<DWORD>(point.x) & 0xFFFF) |
@@ -91,7 +87,7 @@ BOOL CSkinDialog::SetBackgroundBitmap(HBITMAP hBitmap) {
     m_nBackWidth = static_cast<UINT>(bm.bmWidth);
     m_nBackHeight = static_cast<UINT>(bm.bmHeight);
   }
-  if (::IsWindow(m_hWnd) && !IsEffectsLibrary()) Invalidate(TRUE);
+  if (::IsWindow(m_hWnd) && GetSkinProfile().dialogRepaintsPicture) Invalidate(TRUE);
   return TRUE;
 }
 
@@ -145,7 +141,7 @@ BOOL CSkinDialog::OnEraseBkgnd(CDC* pDC) {
   const BOOL result = static_cast<BOOL>(Default());
   if (m_hBackground != nullptr && m_nBackWidth != 0 && m_nBackHeight != 0) {
     TileBackground(pDC->GetSafeHdc());
-  } else if (m_hBackground == nullptr && IsEffectsLibrary()) {
+  } else if (m_hBackground == nullptr && GetSkinProfile().dialogGradientFill) {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     SkinFillGradient(pDC->GetSafeHdc(), m_crBkGradient, client.left, client.top, client.right, client.bottom,
@@ -159,5 +155,5 @@ void CSkinDialog::OnSize(UINT nType, int cx, int cy) {
   (void)cx;
   (void)cy;
   Default();
-  if (m_hBackground != nullptr && !IsEffectsLibrary()) Invalidate(TRUE);
+  if (m_hBackground != nullptr && GetSkinProfile().dialogRepaintsPicture) Invalidate(TRUE);
 }

@@ -1,8 +1,7 @@
 #include "skin/windows/SkinFrame.h"
 
-#include "common/FxMessages.h"
 #include "common/PrivateNotify.h"
-#include "skin/controls/SkinHost.h"
+#include "skin/paint/SkinProfile.h"
 #include "skin/windows/BCMenu.h"
 
 using namespace skinframe;
@@ -15,7 +14,7 @@ const RECT kSecondCell{24, 3, 45, 24};
 const RECT kThirdCell{47, 3, 68, 24};
 const RECT kFourthCell{70, 3, 91, 24};
 
-// The effects library's system menu.
+// The frame's own system menu, where the skin profile offers one.
 constexpr UINT kSystemMenuId = 3059;
 constexpr UINT kCmdRestore = 32771;
 constexpr UINT kCmdResize = 32772;
@@ -278,8 +277,7 @@ void CSkinFrame::OnNcRButtonDown(int nHit, POINT pt) {
 }
 
 void CSkinFrame::SendFrameNotify(LPARAM lParam) {
-  const UINT message = SkinHostIsLibrary() ? WM_FX_SKINCMD : WM_PRIVATE_NOTIFY;
-  SendMessageA(m_hWnd, message, PN_FRAME_COMMAND, lParam);
+  SendMessageA(m_hWnd, GetSkinProfile().frameNotifyMessage, PN_FRAME_COMMAND, lParam);
 }
 
 void CSkinFrame::SendCloseCommand() {
@@ -329,9 +327,9 @@ void CSkinFrame::OnSysCommand(WPARAM wParam, LPARAM) {
   }
 }
 
-// The effects library's system-menu commands; everything else goes on to the dialog.
+// The system menu's commands; everything else goes on to the dialog.
 BOOL CSkinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (GetSkinHost() != SkinHost::Telqua || lParam != 0) return FALSE;
+  if (!GetSkinProfile().frameSystemMenu || lParam != 0) return FALSE;
   const UINT id = LOWORD(wParam);
   switch (id) {
     case kCmdClose:
@@ -362,9 +360,9 @@ BOOL CSkinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-// Only the effects library has a system menu; elsewhere the request shows nothing.
+// Without a system menu in the profile the request shows nothing.
 void CSkinFrame::ShowSystemMenu(int x, int y) {
-  if (GetSkinHost() != SkinHost::Telqua) return;
+  if (!GetSkinProfile().frameSystemMenu) return;
   BCMenu menu;
   if (!menu.LoadMenu(kSystemMenuId)) return;
   menu.SetItemIconSize(16, 16);

@@ -2,12 +2,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
-#include "skin/controls/SkinHost.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSettings.h"
 #include "skin/windows/EdgeTiling.h"
 #include "skin/windows/SkinFrame.h"
-#include "skin/windows/SkinSettings.h"
 
 using namespace skinframe;
 
@@ -20,8 +20,6 @@ constexpr int kCaptionBand = 327;
 constexpr int kCaptionKeyStrip = 330;
 constexpr int kCaptionBarBase = 321;
 constexpr int kProgramIconId = 128;
-constexpr int kEffectsIconId = 3024;
-constexpr int kVoiceIconId = 1018;
 // The caption font: the small-caption metric was once read as tenths of a
 // point, a 1.5-point font.
 constexpr int kCaptionPointSize = 90;
@@ -39,8 +37,7 @@ void FillWithBrush(HDC hdc, int l, int t, int r, int b, HBRUSH brush) {
 }
 
 bool NotifyLook(BYTE notifyOwner) {
-  // The libraries' frames have no key-coloured look.
-  return notifyOwner != 0 && !SkinHostIsLibrary();
+  return notifyOwner != 0 && GetSkinProfile().frameKeyLook;
 }
 
 // The three gradient styles of a caption button (normal, hover, pressed) by caption style.
@@ -231,7 +228,7 @@ void CSkinFrame::PaintCaption(HDC hdc, int W, BOOL bInactive) {
     }
     return;
   }
-  FillSolid(hdc, 0, 0, W, 32, GetSysColor(SkinHostIsLibrary() ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW));
+  FillSolid(hdc, 0, 0, W, 32, GetSysColor(GetSkinProfile().captionBackdrop));
   if (g_nCaptionStyle <= 6) {
     DrawButtonFace(dc, 1, 1, W - 2, 26, dark, barStyle, bInactive);
   } else {
@@ -242,8 +239,7 @@ void CSkinFrame::PaintCaption(HDC hdc, int W, BOOL bInactive) {
 
 void CSkinFrame::PaintCaptionIcon(HDC hdc) {
   HICON icon = nullptr;
-  if (SkinHostIsLibrary()) {
-    const int id = GetSkinHost() == SkinHost::Telqua ? kEffectsIconId : kVoiceIconId;
+  if (const int id = GetSkinProfile().captionIconId; id != 0) {
     icon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
   } else {
     icon = reinterpret_cast<HICON>(SendMessageA(m_hWnd, WM_GETICON, ICON_SMALL, 0));

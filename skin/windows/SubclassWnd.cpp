@@ -1,7 +1,7 @@
 #include "skin/windows/SubclassWnd.h"
 
 #include "platform/afx/ModuleState.h"
-#include "skin/controls/SkinHost.h"
+#include "skin/paint/SkinProfile.h"
 #include "skin/windows/HookMap.h"
 
 namespace {
@@ -73,9 +73,8 @@ LRESULT CSubclassWnd::PassOn(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK HookedWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  // Inside the effects and voice libraries the hooks run with the library's own module state, as
-  // every entry point of such a library does.
-  AFX_MANAGE_STATE(SkinHostIsLibrary() ? AfxGetStaticModuleState() : AfxGetModuleState());
+  AFX_MANAGE_STATE(GetSkinProfile().hooksUseStaticModuleState ? AfxGetStaticModuleState()
+                                                              : AfxGetModuleState());
   const CurrentMessage saved = t_current;
   t_current = {hWnd, message, wParam, lParam};
   CHookMap& map = CHookMap::GetHookMap();

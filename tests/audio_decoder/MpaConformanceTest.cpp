@@ -6,9 +6,13 @@
 // comparing the shipped output with (reference - dropped band) is the same comparison as the
 // full-band output against the reference; that is what "full band" below measures. The shipped
 // output against the plain reference is held too, so that the cost of the band limit stays
-// visible. Output is truncated toward zero, the reference rounds: a largest difference of 1 and a
-// PSNR near 93 dB is the best a truncating decoder can reach.
+// visible.
+//
+// libmpg123 decodes each stream too: wherever it reaches 100 dB against the reference, the full
+// band must reach 100 dB as well (a decoder that truncated its output instead of rounding would
+// stay near 93 dB).
 #include <gtest/gtest.h>
+#include <mpg123.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -26,34 +30,36 @@ struct Stream {
   int shippedMaxDiff;
 };
 
-// Measured figures, floored: PSNR in dB over the common length, largest absolute difference.
+// Measured figures, floored with a margin of a decibel (processors with and without fused
+// multiply-add round a little apart): PSNR in dB over the common length, largest absolute
+// difference.
 const Stream kStreams[] = {
-    {"l1-fl1", 0, 93.0, 1, 93.0, 1},
-    {"l1-fl2", 0, 93.0, 1, 93.0, 1},
-    {"l1-fl3", 0, 93.0, 1, 93.0, 1},
-    {"l1-fl4", 0, 93.0, 1, 93.0, 1},
-    {"l1-fl5", 0, 92.5, 1, 92.5, 1},
-    {"l1-fl6", 0, 93.0, 1, 33.0, 4480},  // full-scale content in subband 31
-    {"l1-fl7", 0, 94.5, 1, 94.5, 1},
-    {"l2-fl10", 0, 93.0, 1, 93.0, 1},
-    {"l2-fl11", 0, 93.0, 1, 93.0, 1},
-    {"l2-fl12", 0, 93.0, 1, 93.0, 1},
-    {"l2-fl13", 0, 93.0, 1, 93.0, 1},
-    {"l2-fl14", 0, 93.0, 1, 93.0, 1},
-    {"l2-fl15", 0, 93.0, 1, 93.0, 1},
-    {"l2-test32", 0, 96.0, 1, 96.0, 1},
-    {"l3-compl", 0, 93.0, 1, 93.0, 1},
-    {"l3-he_32khz", 0, 93.0, 1, 93.0, 1},
-    {"l3-he_44khz", 0, 93.0, 1, 93.0, 1},
-    {"l3-he_mode", 0, 93.0, 1, 93.0, 1},
-    {"l3-hecommon", 0, 93.0, 1, 93.0, 1},
-    {"l3-si", 0, 93.5, 1, 93.5, 1},
-    {"l3-si_block", 0, 93.0, 1, 93.0, 1},
-    {"l3-si_huff", 0, 93.5, 1, 92.5, 4},
-    {"l3-sin1k0db", -4608, 93.0, 1, 93.0, 1},
-    {"M2L3_bitrate_16_all", 0, 93.0, 1, 93.0, 2},
-    {"M2L3_bitrate_22_all", 0, 93.0, 1, 92.5, 17},
-    {"M2L3_bitrate_24_all", 0, 93.0, 1, 93.0, 1},
+    {"l1-fl1", 0, 116.5, 1, 114.0, 1},
+    {"l1-fl2", 0, 116.5, 1, 116.5, 1},
+    {"l1-fl3", 0, 116.0, 1, 116.0, 1},
+    {"l1-fl4", 0, 117.5, 1, 117.5, 1},
+    {"l1-fl5", 0, 126.0, 1, 126.0, 1},
+    {"l1-fl6", 0, 117.0, 1, 32.5, 4480},  // full-scale content in subband 31
+    {"l1-fl7", 0, 117.5, 1, 117.5, 1},
+    {"l2-fl10", 0, 120.0, 1, 120.0, 1},
+    {"l2-fl11", 0, 118.5, 1, 118.5, 1},
+    {"l2-fl12", 0, 117.5, 1, 117.5, 1},
+    {"l2-fl13", 0, 115.5, 1, 115.5, 1},
+    {"l2-fl14", 0, 112.0, 1, 112.0, 1},
+    {"l2-fl15", 0, 116.0, 1, 116.0, 1},
+    {"l2-test32", 0, 118.5, 1, 118.5, 1},
+    {"l3-compl", 0, 123.5, 1, 123.5, 1},
+    {"l3-he_32khz", 0, 116.5, 1, 116.5, 1},
+    {"l3-he_44khz", 0, 116.5, 1, 116.5, 1},
+    {"l3-he_mode", 0, 116.0, 1, 116.0, 1},
+    {"l3-hecommon", 0, 119.5, 1, 119.5, 1},
+    {"l3-si", 0, 131.0, 1, 131.0, 1},
+    {"l3-si_block", 0, 134.5, 1, 134.5, 1},
+    {"l3-si_huff", 0, 108.5, 1, 98.5, 3},
+    {"l3-sin1k0db", -4608, 110.5, 1, 110.5, 1},
+    {"M2L3_bitrate_16_all", 0, 116.5, 1, 114.5, 1},
+    {"M2L3_bitrate_22_all", 0, 116.5, 1, 98.5, 16},
+    {"M2L3_bitrate_24_all", 0, 116.5, 1, 116.0, 1},
 };
 
 struct Figures {
@@ -78,6 +84,32 @@ Figures Compare(const std::vector<std::int16_t>& ours, const std::vector<std::in
   return {mse > 0 ? 10 * std::log10(32767.0 * 32767.0 / mse) : 200.0, maxDiff, n};
 }
 
+std::vector<std::int16_t> DecodeWithLibmpg123(const std::vector<std::uint8_t>& file) {
+  static const int init = mpg123_init();
+  (void)init;
+  std::vector<std::int16_t> pcm;
+  int err = 0;
+  mpg123_handle* mh = mpg123_new(nullptr, &err);
+  if (mh == nullptr) return pcm;
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  mpg123_format_none(mh);
+  for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
+    mpg123_format(mh, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  mpg123_open_feed(mh);
+  mpg123_feed(mh, file.data(), file.size());
+  for (;;) {
+    off_t frame = 0;
+    unsigned char* audio = nullptr;
+    size_t bytes = 0;
+    const int r = mpg123_decode_frame(mh, &frame, &audio, &bytes);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(audio);
+    if (bytes > 0) pcm.insert(pcm.end(), samples, samples + bytes / 2);
+    if (r != MPG123_OK && r != MPG123_NEW_FORMAT) break;
+  }
+  mpg123_delete(mh);
+  return pcm;
+}
+
 void PrintTo(const Stream& s, std::ostream* os) {
   *os << s.name;
 }
@@ -96,6 +128,10 @@ TEST_P(MpaConformance, MatchesReference) {
 
   const Figures f = Compare(full, ref, s.offset);
   const Figures p = Compare(shipped, ref, s.offset);
+  const Figures lib = Compare(DecodeWithLibmpg123(ReadFileBytes(base + ".bit")), ref, s.offset);
+  if (lib.psnr >= 100.0) {
+    EXPECT_GE(f.psnr, 100.0) << "libmpg123 reaches " << lib.psnr << " dB";
+  }
   // Most of the reference must be covered (some references carry extra padding at the end).
   EXPECT_GT(f.compared, std::min(ref.size(), shipped.size()) * 9 / 10);
   EXPECT_LE(f.maxDiff, s.fullMaxDiff);
@@ -104,8 +140,8 @@ TEST_P(MpaConformance, MatchesReference) {
   EXPECT_GE(p.psnr, s.shippedPsnr);
   RecordProperty("full_psnr", std::to_string(f.psnr));
   RecordProperty("shipped_psnr", std::to_string(p.psnr));
-  std::printf("%-22s full band: PSNR %.2f dB, max diff %d; shipped: PSNR %.2f dB, max diff %d\n", s.name,
-              f.psnr, f.maxDiff, p.psnr, p.maxDiff);
+  std::printf("%-22s full band: PSNR %.2f dB, max diff %d; shipped: PSNR %.2f dB, max diff %d; libmpg123: %.2f dB\n",
+              s.name, f.psnr, f.maxDiff, p.psnr, p.maxDiff, lib.psnr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, MpaConformance, testing::ValuesIn(kStreams),

@@ -1,5 +1,5 @@
 // The decoder's calling interface: slots, batches, capacity, refused frames, and the system's own
-// choices (silence for unreachable or damaged main data, the band limit, truncating output).
+// choices (silence for unreachable or damaged main data, the band limit, output rounded to nearest).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,16 +180,18 @@ TEST(MpaSynthesis, SilenceGivesExactZero) {
   const float zero[32] = {};
   std::int16_t out[32];
   for (int i = 0; i < 40; ++i) {
-    synthesis.Block(zero, out, 1);
+    synthesis.Block(zero, out);
     for (std::int16_t s : out) ASSERT_EQ(s, 0);
   }
 }
 
-TEST(MpaSynthesis, SamplesAreTruncatedTowardZeroThenClipped) {
+TEST(MpaSynthesis, SamplesAreRoundedToNearestThenClipped) {
   const struct {
-    double sum;
+    float sum;
     int sample;
-  } cases[] = {{40000.7, 32767}, {-40000.7, -32768}, {-3.9, -3}, {3.9, 3}, {-0.2, 0}, {32766.99, 32766}};
+  } cases[] = {{40000.7f, 32767}, {-40000.7f, -32768}, {32767.4f, 32767}, {-32768.4f, -32768},
+               {-3.9f, -4},       {3.9f, 4},           {-0.2f, 0},        {0.49f, 0},
+               {2.5f, 2},         {3.5f, 4},           {-2.5f, -2},       {32766.6f, 32767}};
   for (const auto& c : cases) EXPECT_EQ(MpaToSample(c.sum), c.sample) << c.sum;
 }
 

@@ -27,6 +27,15 @@ RULES = [
     {"name": "the skin kit knows no program",
      "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "fxwindow/", "fxengine/", "voiceadjust/",
                                    "updater/"]},
+    # The kit's own layers: paint/ lies below controls/ and windows/; a control may use a window's
+    # piece (the button's drop-down menu), a window never uses a control.
+    {"name": "skin/paint is the kit's bottom layer",
+     "folders": ["skin/paint/"], "not": ["skin/controls/", "skin/windows/"]},
+    {"name": "skin/windows does not include skin/controls",
+     "folders": ["skin/windows/"], "not": ["skin/controls/"]},
+    # The display registers a driver table with the window manager, which never names the display.
+    {"name": "platform/user does not include platform/display",
+     "folders": ["platform/user/"], "not": ["platform/display/"]},
     # Pages talk through the message hub and the ports; a page file names no other page class
     # (headers named *Page.h), only its own and the page base (a header whose name holds "Base").
     {"name": "pages do not include each other",
@@ -92,10 +101,15 @@ def self_test():
         "dsp/Eq.h": "",
         "audio/Mix.cpp": '#include "audio/Mix.h"\n#include "pages/MusicPage.h"\n',
         "audio/Mix.h": "",
-        "fxengine/TelquaExports.cpp": '#include "skin/windows/SkinSettings.h"\n',
+        "fxengine/TelquaExports.cpp": '#include "skin/paint/SkinSettings.h"\n',
+        "platform/user/U.cpp": '#include "platform/base/B.h"\n#include "platform/display/D.h"\n',
+        "platform/user/U.h": "",
+        "platform/display/D.h": '#include "platform/user/U.h"\n',
+        "skin/paint/P.h": '#include "platform/base/B.h"\n#include "skin/windows/W.h"\n',
+        "skin/windows/W.h": '#include "skin/paint/P.h"\n#include "skin/controls/X.h"\n',
         "voiceadjust/engine/Voice.cpp": '#include "voiceadjust/window/VoiceDlg.h"\n',
         "skin/controls/X.h": '#include "common/Msg.h"\n  #  include "shell/app/TrayIcon.h"\n'
-                             '// #include "shell/app/Settings.h"\n',
+                             '// #include "shell/app/Settings.h"\n#include "skin/windows/W.h"\n',
         "pages/PageBase.h": "",
         "pages/MusicPage.h": '#include "pages/PageBase.h"\n#include "pages/BasePage.h"\n',
         "pages/BasePage.h": "",
@@ -111,6 +125,9 @@ def self_test():
         'voiceadjust/engine/Voice.cpp:1: includes "voiceadjust/window/VoiceDlg.h" '
         '(engines know no window, skin or shell)',
         'skin/controls/X.h:2: includes "shell/app/TrayIcon.h" (the skin kit knows no program)',
+        'skin/paint/P.h:2: includes "skin/windows/W.h" (skin/paint is the kit\'s bottom layer)',
+        'skin/windows/W.h:2: includes "skin/controls/X.h" (skin/windows does not include skin/controls)',
+        'platform/user/U.cpp:2: includes "platform/display/D.h" (platform/user does not include platform/display)',
         'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
     ]
     with tempfile.TemporaryDirectory() as root:

@@ -6,8 +6,8 @@
 #include "SkinTestSupport.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 #include "skin/windows/BCMenu.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // hidden by leaving, by a press and by the poll; its region, icon room and painting per deliverable.
 #include "ButtonTestSupport.h"
 #include "skin/controls/BalloonTip.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace buttontest {
 namespace {
@@ -172,7 +172,7 @@ TEST_F(BalloonTipTest, PaintsFromTheBaseColourOfItsDeliverable) {
   int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.host));
-    SetSkinHost(c.host);
+    UseProfileOf(c.host);
     Relay(WM_MOUSEMOVE, tool.m_hWnd, 30, 10 + row++);
     ASSERT_TRUE(WaitShown());
     EXPECT_EQ(tip.BaseColor(), c.base);

@@ -2,7 +2,7 @@
 // the vertical-style warning, tab faces (gradients, bitmaps, text effects, images) and the background.
 #include "LabelsTestSupport.h"
 #include "skin/controls/BaseTabCtrl.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace labelstest {
 namespace {

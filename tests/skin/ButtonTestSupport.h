@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "SkinHostProfiles.h"
 #include "SkinTestSupport.h"
 #include "platform/afx/WndClass.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
-#include "skin/controls/SkinHost.h"
 
 namespace buttontest {
 
@@ -104,7 +104,7 @@ class ButtonFixture : public ::testing::Test {
   static void SetUpTestSuite() { skintest::UseTestResources("skintest-button"); }
 
   void SetUp() override {
-    SetSkinHost(SkinHost::Orvane);
+    UseProfileOf(SkinHost::Orvane);
     LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorA(nullptr, IDC_ARROW));
     ASSERT_TRUE(parent.CreateEx(0, cls, "button tests", WS_POPUP | WS_VISIBLE, kParentX, kParentY, kParentW,
                                 kParentH, nullptr, nullptr));
@@ -116,7 +116,7 @@ class ButtonFixture : public ::testing::Test {
   void TearDown() override {
     if (parent.m_hWnd != nullptr) parent.DestroyWindow();
     skintest::DrainQueue();
-    SetSkinHost(SkinHost::Orvane);
+    UseProfileOf(SkinHost::Orvane);
   }
 
   // A child of the parent made with the platform's button class.

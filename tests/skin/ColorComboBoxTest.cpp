@@ -2,8 +2,8 @@
 // effects, background styles, the empty edit part, and clearing.
 #include "LabelsTestSupport.h"
 #include "skin/controls/ColorComboBox.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace labelstest {
 namespace {

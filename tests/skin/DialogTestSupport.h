@@ -5,13 +5,13 @@
 #include <functional>
 #include <memory>
 
+#include "SkinHostProfiles.h"
 #include "SkinTestSupport.h"
 #include "common/FxMessages.h"
 #include "common/PrivateNotify.h"
-#include "skin/controls/SkinHost.h"
+#include "skin/paint/SkinSettings.h"
 #include "skin/windows/SkinDialog.h"
 #include "skin/windows/SkinFrame.h"
-#include "skin/windows/SkinSettings.h"
 
 namespace dialogtest {
 
@@ -98,8 +98,8 @@ class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     skintest::UseTestResources("skintest-dialog");
-    SetSkinHost(SkinHost::Orvane);
-    ResetSkinSettings(SkinHost::Orvane);
+    UseProfileOf(SkinHost::Orvane);
+    ResetSkinSettings();
   }
   void TearDown() override {
     for (auto& d : dialogs_) {
@@ -113,7 +113,7 @@ class DialogTest : public ::testing::Test {
     for (HWND h : belows_) DestroyWindow(h);
     belows_.clear();
     skintest::DrainQueue();
-    SetSkinHost(SkinHost::Orvane);
+    UseProfileOf(SkinHost::Orvane);
   }
 
   // A shown modeless dialog placed at (x, y) with the window size w x h.

@@ -1,8 +1,8 @@
 // The bitmap frame layer: metrics derived from the bitmaps, button cells, keyed three-state
 // buttons and three-piece tiling of the edges.
 #include "DialogTestSupport.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 #include "skin/windows/FrameBitmaps.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "skin/controls/RoundRectButton.h"
 #include "skin/controls/SegmentDisplay.h"
 #include "skin/controls/SkinButton.h"
-#include "skin/controls/SkinColor.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinListCtrl.h"
 #include "skin/controls/SkinProgress.h"
 #include "skin/controls/SkinSlider.h"
+#include "skin/paint/SkinColor.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GradientTestSupport.h"
-#include "skin/windows/OffscreenDC.h"
+#include "skin/paint/OffscreenDC.h"
 
 namespace {
 

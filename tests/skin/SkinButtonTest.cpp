@@ -11,8 +11,8 @@
 #include "ButtonTestSupport.h"
 #include "skin/controls/RoundRectButton.h"
 #include "skin/controls/SkinButton.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace buttontest {
 namespace {
@@ -592,7 +592,7 @@ TEST_F(SkinButtonTest, TipsShowOnlyInTheLibraries) {
   } const cases[] = {{SkinHost::Orvane, false}, {SkinHost::Telqua, true}, {SkinHost::Brevix, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.host));
-    SetSkinHost(c.host);
+    UseProfileOf(c.host);
     CSkinButton& b = Make("播放");
     b.SetTipTextId(kTipString);
     ASSERT_NE(b.GetTip().GetSafeHwnd(), nullptr);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinColor.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The skinned dialog base: tiled background, moving by the client area, alpha and colour key.
 #include "DialogTestSupport.h"
 #include "platform/display/TestInput.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ TEST_F(DialogTest, WithoutTheLayeredCallTransparencyChangesNothing) {
 }
 
 TEST_F(DialogTest, EffectsLibraryErasesWithItsGradientUntilABitmapIsSet) {
-  SetSkinHost(SkinHost::Telqua);
+  UseProfileOf(SkinHost::Telqua);
   TestDialog& d = Open(kClientDialog, 50, 50, 100, 50);
   const RECT client{0, 0, 100, 50};
   auto gradient = [&](int x, int y) {

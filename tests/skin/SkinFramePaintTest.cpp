@@ -4,8 +4,8 @@
 
 #include "DialogTestSupport.h"
 #include "platform/display/TestInput.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace {
 
@@ -138,8 +138,8 @@ TEST_F(FramePaintTest, NotifyModePaintsTheKeyColourEdge) {
 }
 
 TEST_F(FramePaintTest, EffectsLibraryCaptionStylesAndCutBorders) {
-  SetSkinHost(SkinHost::Telqua);
-  ResetSkinSettings(SkinHost::Telqua);
+  UseProfileOf(SkinHost::Telqua);
+  ResetSkinSettings();
   g_crSkinColor = kSkin;
   g_nBorderStyle = 2;
   FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);

@@ -113,7 +113,7 @@ TEST_F(DialogTest, CloseButtonNotifiesOrClosesAsTheModeSays) {
       {SkinHost::Orvane, false, true, 0, 0},
   };
   for (const Case& c : cases) {
-    SetSkinHost(c.host);
+    UseProfileOf(c.host);
     FrameDialog& d = OpenFramed(kFullDialog, c.notify, kX, kY, kW, kH);
     d.frame.m_bCloseDisabled = c.closeDisabled ? 1 : 0;
     ClickAt(d.m_hWnd, kW - 12, 12);
@@ -298,7 +298,7 @@ TEST_F(DialogTest, BeforeInitSkinTheFrameChangesNothing) {
 }
 
 TEST_F(DialogTest, EffectsLibrarySystemMenuSendsItsCommands) {
-  SetSkinHost(SkinHost::Telqua);
+  UseProfileOf(SkinHost::Telqua);
   FrameDialog& d = OpenFramed(kFullDialog, true, kX, kY, kW, kH);
   struct Case {
     std::vector<UINT> keys;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "GradientTestSupport.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
-#include "skin/controls/SkinHost.h"
+#include "SkinHostProfiles.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace {
 
@@ -382,8 +382,8 @@ TEST(SkinGradient, FixedStrips) {
 
 class SkinGradientInTelqua : public ::testing::Test {
  protected:
-  void SetUp() override { SetSkinHost(SkinHost::Telqua); }
-  void TearDown() override { SetSkinHost(SkinHost::Orvane); }
+  void SetUp() override { UseProfileOf(SkinHost::Telqua); }
+  void TearDown() override { UseProfileOf(SkinHost::Orvane); }
 };
 
 TEST_F(SkinGradientInTelqua, LabelAndFrameRules) {
@@ -428,7 +428,7 @@ TEST(SkinGradient, NothingSpillsOutOfTinyRectangles) {
   const V variants[] = {V::Frame,  V::Label,         V::BalloonTip, V::ListCtrl,
                         V::Button, V::ColorComboBox, V::Menu,       V::TabCtrl};
   for (SkinHost host : {SkinHost::Orvane, SkinHost::Telqua}) {
-    SetSkinHost(host);
+    UseProfileOf(host);
     for (V v : variants)
       for (const SIZE& s : sizes)
         for (int style : styles) {
@@ -439,7 +439,7 @@ TEST(SkinGradient, NothingSpillsOutOfTinyRectangles) {
               << "variant " << static_cast<int>(v) << " style " << style << " size " << s.cx << "x" << s.cy;
         }
   }
-  SetSkinHost(SkinHost::Orvane);
+  UseProfileOf(SkinHost::Orvane);
 }
 
 // A one-pixel extent still gets a defined picture: the single band is an end of the tent.

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "ListTestSupport.h"
+#include "SkinHostProfiles.h"
 #include "skin/controls/ListSkinBitmaps.h"
-#include "skin/windows/SkinSettings.h"
+#include "skin/paint/SkinSettings.h"
 
 namespace {
 
@@ -106,6 +107,21 @@ TEST_F(SkinHeaderCtrlTest, TextIsEmbossedInWhiteAndTheSkinColourCentredAndCut) {
   EXPECT_GT(inThird, 0);
   EXPECT_LT(inThird, 30);
   PlatformSaveWindowPng(parent.m_hWnd, skintest::ArtifactPath("skin-list-header.png").c_str());
+}
+
+// The effects library's profile embosses in a fixed blue whatever the skin colour.
+TEST_F(SkinHeaderCtrlTest, AProfileWithItsOwnEmbossColourIgnoresTheSkinColour) {
+  g_crSkinColor = RGB(0x10, 0x6A, 0xAC);
+  UseProfileOf(SkinHost::Telqua);
+  CSkinListCtrl list;
+  list.GetSkinHeader().m_nLook = 1;
+  MakeList(list, "标题,80");
+  RECT r0{};
+  ::SendMessageA(list.GetHeaderHwnd(), HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r0));
+  RECT band0{r0.left + 2, 0, r0.right - 2, 16};
+  EXPECT_GT(CountColour(list.GetHeaderHwnd(), band0, RGB(0, 0, 0xFF)), 5);
+  EXPECT_EQ(CountColour(list.GetHeaderHwnd(), band0, g_crSkinColor), 0);
+  UseProfileOf(SkinHost::Orvane);
 }
 
 TEST_F(SkinHeaderCtrlTest, DrawItemIsCalledForEveryColumnAndEraseDoesNothing) {

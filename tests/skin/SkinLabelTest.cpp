@@ -1,9 +1,9 @@
 // Skinned labels: background kinds and their pixels, text flashing by timer, clicks, text format,
 // fonts and background bitmaps.
 #include "LabelsTestSupport.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
 #include "skin/controls/SkinLabel.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace labelstest {
 namespace {

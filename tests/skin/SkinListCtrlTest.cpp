@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ListTestSupport.h"
-#include "skin/controls/SkinGradient.h"
-#include "skin/controls/SkinHost.h"
+#include "SkinHostProfiles.h"
+#include "skin/paint/SkinGradient.h"
 
 namespace {
 
@@ -394,7 +394,7 @@ TEST_F(SkinListCtrlTest, RowsArePaintedWithTheirCellColoursOverGradientBands) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetSkinHost(c.host);
+    UseProfileOf(c.host);
     CSkinListCtrl list;
     list.m_nRowGradientStyle = 21;
     list.m_crRowBase = RGB(0x60, 0x90, 0xC0);
@@ -447,7 +447,7 @@ TEST_F(SkinListCtrlTest, RowsArePaintedWithTheirCellColoursOverGradientBands) {
       PlatformSaveWindowPng(parent.m_hWnd, skintest::ArtifactPath("skin-list-rows.png").c_str());
     list.DestroyWindow();
   }
-  SetSkinHost(SkinHost::Orvane);
+  UseProfileOf(SkinHost::Orvane);
 }
 
 TEST_F(SkinListCtrlTest, ABackgroundBitmapIsTiledInsteadOfTheBands) {

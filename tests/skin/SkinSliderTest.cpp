@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "SkinHostProfiles.h"
 #include "SlidersTestSupport.h"
 #include "platform/display/TestInput.h"
-#include "skin/controls/SkinHost.h"
 #include "skin/controls/SkinSlider.h"
 
 namespace {
@@ -101,7 +101,7 @@ class SkinSliderTest : public HostTest {
     skintest::Pump();
   }
   void TearDown() override {
-    SetSkinHost(SkinHost::Orvane);
+    UseProfileOf(SkinHost::Orvane);
     ReleaseCapture();
     HostTest::TearDown();
   }
@@ -342,7 +342,7 @@ TEST_F(SkinSliderTest, ChannelSelectionAndCrossLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetSkinHost(c.telqua ? SkinHost::Telqua : SkinHost::Orvane);
+    UseProfileOf(c.telqua ? SkinHost::Telqua : SkinHost::Orvane);
     Make(TBS_VERT | TBS_ENABLESELRANGE, 40, 200);
     slider_.SetPos(100);
     slider_.SetSelection(c.selStart, c.selEnd);

@@ -115,8 +115,8 @@ TEST_F(DialogTest, GallerySavesTheSkinnedWindowWithItsMenuOpen) {
   HBITMAP mainPicture = Snapshot(main.m_hWnd, &mainSize);
   main.DestroyWindow();
 
-  SetSkinHost(SkinHost::Telqua);
-  ResetSkinSettings(SkinHost::Telqua);
+  UseProfileOf(SkinHost::Telqua);
+  ResetSkinSettings();
   g_crSkinColor = 0xB07820;
   GalleryDialog gallery;
   ASSERT_TRUE(gallery.Create(kFullDialog, nullptr));
@@ -144,7 +144,7 @@ TEST_F(DialogTest, GallerySavesTheSkinnedWindowWithItsMenuOpen) {
   HBITMAP picture = SideBySide(mainPicture, mainSize, gallery.picture, gallery.size, &size);
   DeleteObject(mainPicture);
   DeleteObject(gallery.picture);
-  SetSkinHost(SkinHost::Orvane);  // a plain dialog shows the picture
+  UseProfileOf(SkinHost::Orvane);  // a plain dialog shows the picture
   TestDialog& host = Open(kClientDialog, 0, 0, size.cx, size.cy);
   ASSERT_TRUE(host.SetBackgroundBitmap(picture));
   skintest::Pump();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "SkinHostProfiles.h"
 #include "platform/afx/ModuleState.h"
-#include "skin/controls/SkinHost.h"
 #include "skin/windows/HookMap.h"
 #include "skin/windows/SubclassWnd.h"
 
@@ -231,14 +231,14 @@ TEST_F(SubclassWndTest, LibrariesHandleMessagesInTheirOwnModuleState) {
   AFX_MODULE_STATE* during = nullptr;
   AFX_MODULE_STATE* before = AfxGetModuleState();
   for (SkinHost host : {SkinHost::Telqua, SkinHost::Brevix, SkinHost::Orvane}) {
-    SetSkinHost(host);
+    UseProfileOf(host);
     a.onPing = [&during](RecordingHook&) { during = AfxGetModuleState(); };
     Ping();
     EXPECT_EQ(during, host == SkinHost::Orvane ? before : AfxGetStaticModuleState())
         << static_cast<int>(host);
     EXPECT_EQ(AfxGetModuleState(), before);
   }
-  SetSkinHost(SkinHost::Orvane);
+  UseProfileOf(SkinHost::Orvane);
 }
 
 TEST(SubclassWndClass, RunTimeClassRecord) {

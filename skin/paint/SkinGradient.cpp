@@ -1,9 +1,9 @@
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinGradient.h"
 
-#include "skin/controls/SkinBands.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinHost.h"
-#include "skin/controls/SkinSpecialFills.h"
+#include "skin/paint/SkinBands.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSpecialFills.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ const StyleRule kLabel[] = {
 };
 
 // The effects window's label: 17 and 18 over one row more with a quarter lens.
-const StyleRule kLabelTelqua[] = {
+const StyleRule kLabelEffects[] = {
     {17, {BandAxis::Rows, 0, 20, 3, kTent, 0, 255, kDark, A::InvWTwoThirds, S::QuarterLens, 1, 0, true}},
     {18, {BandAxis::Rows, 0, 20, 3, kTent, 0, 255, kDark, A::WTwoThirds, S::QuarterLens, 1, 0, true}},
     {27, LongerBy1(Rows(0, 20, 3, kTent, 0, 255, kDark, A::InvWTwoThirds, S::Pinch57))},
@@ -186,8 +186,7 @@ Plan FramePlan(int style) {
     p.painter = Painter::Caption;
   else if (style == 327 || style == 328)
     p.painter = Painter::Strips;
-  // The effects window's frame has no colour-key style.
-  else if (style == 330 && GetSkinHost() != SkinHost::Telqua)
+  else if (style == 330 && GetSkinProfile().frameColourKeyStyle)
     p.painter = Painter::ColourKey;
   else
     p = Pick(nullptr, style, ReferenceDefault(style));
@@ -197,16 +196,16 @@ Plan FramePlan(int style) {
 
 Plan LabelPlan(int style) {
   Plan p;
-  const bool telqua = GetSkinHost() == SkinHost::Telqua;
+  const bool effects = GetSkinProfile().effectsLabelBands;
   static const int kOwn[] = {7,  8,  9,  10, 17, 18, 19, 20, 21, 22,  27,
                              28, 37, 38, 47, 48, 57, 58, 77, 78, 107, 108};
   bool own = false;
   for (int s : kOwn) own = own || s == style;
-  if (telqua && style == 211) {
+  if (effects && style == 211) {
     p.painter = Painter::TopStrips;
-  } else if (telqua && Find(kLabelTelqua, style) != nullptr) {
-    p = BandsOf(RuleOr(Find(kLabelTelqua, style), style));
-  } else if (!own || (telqua && style >= 47)) {
+  } else if (effects && Find(kLabelEffects, style) != nullptr) {
+    p = BandsOf(RuleOr(Find(kLabelEffects, style), style));
+  } else if (!own || (effects && style >= 47)) {
     p = BandsOf(ReferenceDefault(style));
   } else {
     p = Pick(Find(kLabel, style), style, ReferenceDefault(style));

@@ -2,11 +2,11 @@
 #include <cstdlib>
 
 #include "platform/Platform.h"
-#include "skin/controls/SkinBands.h"
-#include "skin/controls/SkinBlend.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
-#include "skin/controls/SkinPen.h"
+#include "skin/paint/SkinBands.h"
+#include "skin/paint/SkinBlend.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
+#include "skin/paint/SkinPen.h"
 
 namespace {
 

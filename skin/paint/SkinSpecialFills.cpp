@@ -1,11 +1,11 @@
-#include "skin/controls/SkinSpecialFills.h"
+#include "skin/paint/SkinSpecialFills.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "skin/controls/SkinBands.h"
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinBands.h"
+#include "skin/paint/SkinColor.h"
 
 namespace {
 

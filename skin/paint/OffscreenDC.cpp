@@ -1,4 +1,4 @@
-#include "skin/windows/OffscreenDC.h"
+#include "skin/paint/OffscreenDC.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/base/Types.h"
-#include "skin/controls/SkinHost.h"
 
 // Base colour of caption, borders and buttons (COLORREF).
 extern COLORREF g_crSkinColor;
@@ -14,6 +13,6 @@ extern int g_nBorderStyle;
 
 constexpr COLORREF kDefaultSkinColor = 0xAC6A10;
 
-// The values a deliverable starts with: caption style 9 in the program, 2 in the effects library
-// (its window steps it later), 0 in the voice library; border style 0 and the default colour.
-void ResetSkinSettings(SkinHost host);
+// The values a deliverable starts with: the caption style of its skin profile, border style 0 and
+// the default colour.
+void ResetSkinSettings();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "skin/controls/SkinGradient.h"
+#include "skin/paint/SkinGradient.h"
 
 // Caption bars, styles 321 to 324.
 void FillCaptionBar(HDC dc, COLORREF colour, const RECT& rc, int style, SkinFrameTraits frame);

@@ -1,9 +1,9 @@
 #include "platform/Platform.h"
-#include "skin/controls/SkinBands.h"
-#include "skin/controls/SkinColor.h"
-#include "skin/controls/SkinGradient.h"
-#include "skin/controls/SkinPen.h"
-#include "skin/controls/SkinSpecialFills.h"
+#include "skin/paint/SkinBands.h"
+#include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinGradient.h"
+#include "skin/paint/SkinPen.h"
+#include "skin/paint/SkinSpecialFills.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "skin/controls/SkinBands.h"
+#include "skin/paint/SkinBands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinColor.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "skin/controls/SkinColor.h"
+#include "skin/paint/SkinColor.h"
 
 namespace {
 
