@@ -1,6 +1,7 @@
 // The capture end to end: SDL's disk driver stands in for the sound card and plays a file of a
 // known tone into the wave input, at the pace of a real card; the recording must decode to that
-// tone, at its frequency, with no samples lost between the capture buffers.
+// tone, at its frequency, with no samples lost between the capture buffers, and playing it back
+// must send that tone to the card's output file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "RecordTestSupport.h"
+#include "audio/RecordPlayback.h"
 #include "audio/RecordSession.h"
+#include "tests/platform/TempFolder.h"
 
 namespace {
 
@@ -39,6 +42,17 @@ void PrepareCardInput(const std::string& folder) {
   setenv("SDL_DISKAUDIOFILE", (folder + "/card-out.raw").c_str(), 1);
 }
 
+std::vector<std::int16_t> ReadSamples(const std::string& path) {
+  std::vector<std::int16_t> samples;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return samples;
+  std::int16_t buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 2, 4096, f)) > 0) samples.insert(samples.end(), buffer, buffer + got);
+  std::fclose(f);
+  return samples;
+}
+
 struct ToneSpan {
   size_t begin = 0, end = 0;
 };
@@ -60,7 +74,8 @@ ToneSpan FindTone(const std::vector<std::int16_t>& s) {
 
 TEST(RecordCapture, RecordsAToneWithoutGaps) {
   ASSERT_TRUE(kDiskAudio);
-  const std::string folder = ::testing::TempDir();
+  TempFolder scratch;
+  const std::string& folder = scratch.path();
   PrepareCardInput(folder);
   RecordOptions options;
   options.encoder = record_test::RealEncoder();
@@ -116,6 +131,15 @@ TEST(RecordCapture, RecordsAToneWithoutGaps) {
   double drift = 0;
   for (double phase : phases) drift = std::max(drift, std::abs(std::remainder(phase - phases.front(), 2 * std::numbers::pi)));
   EXPECT_LT(drift, 0.3);
+
+  // Listening to the recording plays that tone to the card.
+  RecordPlayback playback;
+  ASSERT_TRUE(playback.Play(session.Mp3(), kRate, 1));
+  EXPECT_EQ(static_cast<std::int64_t>(session.Mp3().size()), playback.Position());
+  EXPECT_FALSE(playback.Playing());
+  const std::vector<std::int16_t> played = ReadSamples(folder + "/card-out.raw");
+  const ToneSpan heard = FindTone(played);
+  EXPECT_NEAR(kToneSeconds, static_cast<double>(heard.end - heard.begin) / kRate, 0.025);
 }
 
 }  // namespace
