@@ -22,6 +22,8 @@ class RecordSession {
   void Discard();
 
   bool Recording() const { return recording_.load(); }
+  // For threads that run while the recording does.
+  const std::atomic<bool>* RecordingFlag() const { return &recording_; }
   RecordPipeline& Pipeline() { return pipeline_; }
   std::int64_t RecordedPcmBytes() const { return pipeline_.Encoder().RecordedPcmBytes(); }
   // Seconds of PCM that the last recording encoded, fixed when it stopped.
