@@ -1,5 +1,5 @@
-// Block tables of a waveform track: per block the offset just past it and the mean absolute
-// level of each channel.
+// Block tables of a waveform track: per whole block the offset where it begins and the mean
+// absolute level of each channel; every table has one entry per block.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,10 @@
 #include <vector>
 
 struct PcmEnvelope {
-  std::vector<std::int32_t> srcOffsets;  // blocks + 2 entries
-  std::vector<std::int32_t> pcmOffsets;  // blocks + 2 entries
-  std::vector<std::int16_t> levelL;      // blocks + 4 entries
-  std::vector<std::int16_t> levelR;      // blocks + 4 entries; 0 for mono
+  std::vector<std::int32_t> srcOffsets;
+  std::vector<std::int32_t> pcmOffsets;
+  std::vector<std::int16_t> levelL;
+  std::vector<std::int16_t> levelR;  // 0 for mono
   int blocks = 0;
 };
 

@@ -23,25 +23,38 @@ std::int16_t Scaled(std::int16_t sample, double gain) {
 
 }  // namespace
 
-int ReadWaveHeader(const char* path, PcmWaveFormat* format) {
+WaveHeaderBytes ReadWaveHeaderBytes(const char* path) {
+  WaveHeaderBytes h;
   FILE* f = path != nullptr ? PlatformFopen(path, "rb") : nullptr;
-  if (f == nullptr) return 1;
-  // RIFF id, size, "WAVEfmt ", fmt size, the 16-byte record, the next chunk's id.
+  if (f == nullptr) return h;
+  h.opened = true;
   std::uint8_t head[44] = {};
   size_t n = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
-  if (n < 4 || std::memcmp(head, "RIFF", 4) != 0) return 0;
-  if (n < 16 || std::memcmp(head + 8, "WAVEfmt ", 8) != 0) return 2;
-  if (format != nullptr) {
-    // A file cut short leaves the missing fields zero.
-    format->wFormatTag = Le16(head + 20);
-    format->nChannels = Le16(head + 22);
-    format->nSamplesPerSec = Le32(head + 24);
-    format->nAvgBytesPerSec = Le32(head + 28);
-    format->nBlockAlign = Le16(head + 32);
-    format->wBitsPerSample = Le16(head + 34);
-  }
-  return static_cast<int>(Le32(head + 4));
+  h.riff = n >= 4 && std::memcmp(head, "RIFF", 4) == 0;
+  h.waveFmt = h.riff && n >= 16 && std::memcmp(head + 8, "WAVEfmt ", 8) == 0;
+  h.data = h.waveFmt && n >= 40 && std::memcmp(head + 36, "data", 4) == 0;
+  h.riffSize = Le32(head + 4);
+  h.format.wFormatTag = Le16(head + 20);
+  h.format.nChannels = Le16(head + 22);
+  h.format.nSamplesPerSec = Le32(head + 24);
+  h.format.nAvgBytesPerSec = Le32(head + 28);
+  h.format.nBlockAlign = Le16(head + 32);
+  h.format.wBitsPerSample = Le16(head + 34);
+  return h;
+}
+
+int WaveHeaderResult(const WaveHeaderBytes& h, PcmWaveFormat* format, bool dataMustFollow) {
+  if (!h.opened) return 1;
+  if (!h.riff) return 0;
+  if (!h.waveFmt) return 2;
+  if (format != nullptr) *format = h.format;
+  if (dataMustFollow && !h.data) return 3;
+  return static_cast<int>(h.riffSize);
+}
+
+int ReadWaveHeader(const char* path, PcmWaveFormat* format) {
+  return WaveHeaderResult(ReadWaveHeaderBytes(path), format, false);
 }
 
 void PcmApplyGain(std::int16_t* pcm, int bytes, int channels, double gain) {

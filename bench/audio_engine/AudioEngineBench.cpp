@@ -2,51 +2,22 @@
 // device, without waiting for real time), beside libmpg123 doing the same file.
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "audio/Id3v1Tag.h"
 #include "audio/Mp3FileInfo.h"
 #include "audio/Mp3StreamPlayer.h"
+#include "bench/common/Mp3Sample.h"
 
 namespace {
 
-struct Sample {
-  std::string folder;
-  std::string mp3;
-  std::vector<std::uint8_t> bytes;
-  bool ok = false;
-
-  Sample() {
-    char pattern[] = "/tmp/orv_audio_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    folder = pattern;
-    mp3 = folder + "/sample.mp3";
-    std::string wav = folder + "/sample.wav";
-    ok = std::system(("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 10 sine 440 sine 660 >/dev/null 2>&1")
-                         .c_str()) == 0 &&
-         std::system(("lame --quiet -b 128 '" + wav + "' '" + mp3 + "' >/dev/null 2>&1").c_str()) == 0;
-    if (FILE* f = std::fopen(mp3.c_str(), "rb")) {
-      std::uint8_t buffer[65536];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-      std::fclose(f);
-    }
-    ok = ok && !bytes.empty();
-  }
-  ~Sample() {
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
-  }
-};
+using Sample = Mp3Sample;
 
 Sample& TheSample() {
-  static Sample sample;
+  static Sample sample("10 sine 440 sine 660", "-b 128");
   return sample;
 }
 

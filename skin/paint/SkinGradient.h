@@ -52,3 +52,14 @@ void SkinFillCentreGlow(HDC dc, BOOL green, int left, int top, int right, int bo
 // A rounded raised bar; draws one and two columns right of `right` as its shadow.
 void SkinDrawRaisedFrame(HDC dc, COLORREF colour, int left, int top, int right, int bottom,
                          int shadeStep = kSkinRaisedStepNarrow);
+
+// The five shades of a raised bar, from its face to its darkest edge.
+struct SkinRaisedShades {
+  COLORREF face;
+  COLORREF light;
+  COLORREF base;
+  COLORREF dark;
+  COLORREF darker;
+};
+// The same bar in shades of the caller's choosing (views that derive them their own way).
+void SkinDrawRaisedBar(HDC dc, const SkinRaisedShades& shades, int left, int top, int right, int bottom);

@@ -31,41 +31,45 @@ void SkinFillCentreGlow(HDC dc, BOOL green, int left, int top, int right, int bo
 }
 
 void SkinDrawRaisedFrame(HDC dc, COLORREF colour, int l, int t, int r, int b, int shadeStep) {
-  if (l == r) return;
   colour &= 0xFFFFFF;
-  const COLORREF face = SkinLightenColor(colour, 2 * shadeStep);
-  const COLORREF light = SkinLightenColor(colour, shadeStep);
   const COLORREF dark = SkinDarkenColor(colour, shadeStep);
-  const COLORREF darker = SkinDarkenColor(dark, shadeStep);
+  SkinDrawRaisedBar(dc,
+                    {SkinLightenColor(colour, 2 * shadeStep), SkinLightenColor(colour, shadeStep), colour, dark,
+                     SkinDarkenColor(dark, shadeStep)},
+                    l, t, r, b);
+}
+
+void SkinDrawRaisedBar(HDC dc, const SkinRaisedShades& shades, int l, int t, int r, int b) {
+  if (l == r) return;
   SetROP2(dc, R2_COPYPEN);
-  FillSolid(dc, {l, t, r, b}, face);
+  FillSolid(dc, {l, t, r, b}, shades.face);
   {
-    SkinPen pen(dc, 1, light);
+    SkinPen pen(dc, 1, shades.light);
     pen.Line(l + 2, b - 4, r - 2, b - 4);
     pen.Line(l + 2, t + 2, r - 2, t + 2);
-    Pixel(dc, l + 1, b - 3, light);
-    Pixel(dc, l + 1, t + 1, light);
+    Pixel(dc, l + 1, b - 3, shades.light);
+    Pixel(dc, l + 1, t + 1, shades.light);
   }
   {
-    SkinPen pen(dc, 1, face);
+    SkinPen pen(dc, 1, shades.face);
     pen.Path({{l + 2, b - 5}, {r - 3, b - 5}, {r - 3, t + 3}, {l + 1, t + 3}});
-    Pixel(dc, l + 1, b - 4, face);
-    Pixel(dc, l + 1, t + 2, face);
+    Pixel(dc, l + 1, b - 4, shades.face);
+    Pixel(dc, l + 1, t + 2, shades.face);
   }
   {
-    SkinPen pen(dc, 1, colour);
+    SkinPen pen(dc, 1, shades.base);
     pen.Path({{l, b - 1}, {l, t}, {l + 2, t}});
-    Pixel(dc, l + 1, b - 2, colour);
+    Pixel(dc, l + 1, b - 2, shades.base);
     pen.Line(l + 2, b - 3, r - 2, b - 3);
     pen.Line(l + 2, t + 1, r - 1, t + 1);
   }
   {
-    SkinPen pen(dc, 1, dark);
+    SkinPen pen(dc, 1, shades.dark);
     pen.Path({{l + 2, b - 2}, {r - 2, b - 2}, {r - 2, t + 1}});
-    Pixel(dc, l + 1, b - 1, dark);
+    Pixel(dc, l + 1, b - 1, shades.dark);
     pen.Line(l + 2, t, r, t);
   }
-  SkinPen(dc, 1, darker).Path({{l + 2, b - 1}, {r - 1, b - 1}, {r - 1, t}});
+  SkinPen(dc, 1, shades.darker).Path({{l + 2, b - 1}, {r - 1, b - 1}, {r - 1, t}});
   SkinPen(dc, 1, SkinBlendHalf(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DDKSHADOW))).Line(r, t, r, b);
   SkinPen(dc, 1, GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF).Line(r + 1, t, r + 1, b);
 }

@@ -34,7 +34,7 @@ inline bool RunTool(const std::string& command) {
 
 // A sine tone as WAV; returns false when sox is missing.
 inline bool MakeTone(const std::string& wav, double seconds, int rate = 44100, int channels = 2) {
-  return RunTool("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" + wav +
+  return RunTool("sox -R -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" + wav +
                  "' synth " + std::to_string(seconds) + " sine 440");
 }
 

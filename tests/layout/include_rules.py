@@ -9,8 +9,9 @@ import re
 import sys
 import tempfile
 
-# Engines: they know no window, skin or shell; they reach their windows only through ports.
-ENGINES = ["audio/", "dsp/", "fxengine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/"]
+# Engines and models: they know no window, skin or shell; they reach their windows only through ports.
+ENGINES = ["audio/", "dsp/", "fxengine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/",
+           "clips/"]
 WINDOWS = ["skin/", "shell/", "pages/", "production/", "fxwindow/", "voiceadjust/window/"]
 
 # name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt

@@ -54,8 +54,11 @@ TEST(Threads, SuspendedThreadKeepsItsObjectUntilDeleted) {
   delete thread;
 }
 
+// Held until the test has looked at the running thread, so a slow machine cannot end it early.
+std::atomic<bool> g_releaseThread{false};
+
 DWORD WINAPI ReturnParameter(LPVOID parameter) {
-  Sleep(30);
+  while (!g_releaseThread) Sleep(1);
   return static_cast<DWORD>(reinterpret_cast<UINT_PTR>(parameter));
 }
 
@@ -68,6 +71,7 @@ TEST(Threads, CreateThreadHandlesWaitAndGiveExitCodes) {
   EXPECT_TRUE(GetExitCodeThread(h, &code));
   EXPECT_EQ(code, STILL_ACTIVE);
   EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);
+  g_releaseThread = true;
   EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
   EXPECT_TRUE(GetExitCodeThread(h, &code));
   EXPECT_EQ(code, 5u);

@@ -1,0 +1,33 @@
+// A page's clip-list file in the program folder: an int32 record count followed by exactly that
+// many records, nothing else. Lists are rewritten whole after every add and delete.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "clips/ClipRecord.h"
+
+// Capacity of every clip table; an adder refuses a new record once kClipAddLimit are listed.
+constexpr int kClipTableSize = 1000;
+constexpr int kClipAddLimit = 999;
+
+constexpr char kMusicListFile[] = "mp3taginfo.dat";
+constexpr char kVoiceClipListFile[] = "peoplemp3taginfo.dat";
+constexpr char kSpeechListFile[] = "ttsmp3taginfo.dat";
+constexpr char kProducedListFile[] = "tollevinfo.dat";
+
+// The list file's path in the program folder.
+std::string ClipListPath(const char* fileName);
+
+// Reads records into table[0..] until the file's count, its end or `capacity` records kept; each
+// record's texts are terminated and its reserved field cleared. keep (optional) decides per record
+// whether it stays. A file that is missing or cannot be opened gives 0.
+int LoadClipList(const char* path, ClipRecord* table, int capacity,
+                 const std::function<bool(ClipRecord&)>& keep = nullptr);
+int LoadClipList(const char* path, TextClipRecord* table, int capacity,
+                 const std::function<bool(TextClipRecord&)>& keep = nullptr);
+
+// Writes the count and records 0 .. count - 1. The old file is replaced only by a complete new
+// one: false, with the old file kept, when it cannot be written.
+bool SaveClipList(const char* path, const ClipRecord* table, int count);
+bool SaveClipList(const char* path, const TextClipRecord* table, int count);

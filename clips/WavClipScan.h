@@ -1,0 +1,13 @@
+// The scan of a WAV clip: 1/50-second blocks of its data, their offsets from the first PCM byte
+// and their mean levels, written as the clip's peak index.
+#pragma once
+
+#include "clips/ClipScanState.h"
+#include "platform/base/Types.h"
+
+// 0 when done or when the capacity is below 1; -3 when the source cannot be opened (nothing is
+// reported or written then).
+int ScanWavClip(ClipScanState& state);
+
+// Thread procedure over a ClipScanState.
+UINT ScanWavThread(LPVOID state);

@@ -1,0 +1,5 @@
+#include "clips/WavHeader.h"
+
+int ReadWavHeader(const char* path, PcmWaveFormat* format) {
+  return WaveHeaderResult(ReadWaveHeaderBytes(path), format, true);
+}
