@@ -33,7 +33,12 @@ const BandLabel k31[] = {{20, "20"},     {25, "25"},     {31.5f, "31.5"}, {40, "
                          {20000, "20K"}};
 
 // Band-pass design by the lower -3 dB edge: solves for x and folds the factor 2 into the coefficients.
+// A band at or above half the rate has no filter: it stays flat, whatever its gain.
 EqBand DesignBand(const BandLabel& b, double octaves, double fs) {
+  EqBand band{};
+  band.centreHz = b.hz;
+  std::strncpy(band.label, b.label, sizeof(band.label) - 1);
+  if (!(b.hz < fs / 2)) return band;
   const long double pi = 3.141592653589793238462643383279502884L;
   const long double th0 = 2 * pi * b.hz / fs;
   const long double f1 = b.hz / std::pow(2.0L, octaves / 2);
@@ -47,12 +52,14 @@ EqBand DesignBand(const BandLabel& b, double octaves, double fs) {
   const long double k = c - bq * bq / (4 * a);
   const long double root = std::sqrt(-k / a);
   const long double x = std::fmin(h - root, h + root);
-  EqBand band{};
-  band.centreHz = b.hz;
-  std::strncpy(band.label, b.label, sizeof(band.label) - 1);
-  band.beta = static_cast<float>(2 * x);
-  band.alpha = static_cast<float>(0.5L - x);
-  band.gamma = static_cast<float>((1 + 2 * x) * c0);
+  const float beta = static_cast<float>(2 * x);
+  const float alpha = static_cast<float>(0.5L - x);
+  const float gamma = static_cast<float>((1 + 2 * x) * c0);
+  // Only a stable section is kept.
+  if (!std::isfinite(alpha) || !(std::fabs(beta) < 1) || !(std::fabs(gamma) < 1 + beta)) return band;
+  band.beta = beta;
+  band.alpha = alpha;
+  band.gamma = gamma;
   return band;
 }
 
@@ -88,6 +95,28 @@ int SizeIndex(int bands) {
   return bands == 15 ? 1 : bands == 25 ? 2 : bands == 31 ? 3 : 0;
 }
 
+// The band sets of the 44.1 kHz tables, for designs at other rates.
+int DesignForRate(EqBand* out, int bands, double fs) {
+  switch (SizeIndex(bands)) {
+    case 1:
+      Fill(out, k15, 2.0 / 3.0, fs);
+      return 15;
+    case 2:
+      Fill(out, k25, 1.0 / 3.0, fs);
+      return 25;
+    case 3:
+      Fill(out, k31, 1.0 / 3.0, fs);
+      return 31;
+    default:
+      Fill(out, k10, 1.0, fs);
+      return 10;
+  }
+}
+
+bool HasStoredTable(int rate) {
+  return rate == 11025 || rate == 22050 || rate == 44100 || rate == 48000;
+}
+
 }  // namespace
 
 int FloatToPcm16Sat(float x) {
@@ -114,9 +143,16 @@ const EqBand* IirEqualizer::Table(int rate, int bands, int* rows) {
 }
 
 void IirEqualizer::SelectTable(int bands, int rate) {
-  // The table rate is the equaliser's own; the working rate of the effects stays the caller's.
-  tableRate_ = (rate == 11025 || rate == 22050 || rate == 48000) ? rate : 44100;
-  table_ = Table(tableRate_, bands, &tableRows_);
+  if (HasStoredTable(rate) || rate < kMinDesignRate || rate > kMaxDesignRate) {
+    tableRate_ = HasStoredTable(rate) ? rate : 44100;
+    table_ = Table(tableRate_, bands, &tableRows_);
+    return;
+  }
+  // Any other rate gets the bands of the 44.1 kHz tables designed for itself, so the equaliser
+  // sounds the same at every rate the engines accept.
+  tableRate_ = rate;
+  tableRows_ = DesignForRate(designed_, bands, rate);
+  table_ = designed_;
 }
 
 int IirEqualizer::effectiveBands() const {

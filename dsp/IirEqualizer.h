@@ -24,11 +24,19 @@ class IirEqualizer {
 
   IirEqualizer();
 
-  // The table of the given rate and band count (44100 tables for unknown rates).
+  // Rates the equaliser designs its bands for when it has no stored table.
+  static constexpr int kMinDesignRate = 4000;
+  static constexpr int kMaxDesignRate = 192000;
+
+  // The stored table of the given rate and band count (44100 tables for other rates).
   static const EqBand* Table(int rate, int bands, int* rows);
+  // The rates with stored tables.
   static bool IsEqRate(int rate) { return rate == 11025 || rate == 22050 || rate == 44100 || rate == 48000; }
   static bool IsBandCount(int bands) { return bands == 10 || bands == 15 || bands == 25 || bands == 31; }
 
+  // Stored tables at 11025, 22050, 44100 and 48000 Hz (the two low rates have ten bands only); at
+  // any other rate of the design range the bands of the 44.1 kHz tables designed for that rate,
+  // those at or above half the rate flat.
   void SelectTable(int bands, int rate);
   // Band count, table for the rate, every gain of the channels at 0 dB, histories cleared.
   void SetBands(int bands, int rate, int channels);
@@ -43,6 +51,7 @@ class IirEqualizer {
   int effectiveBands() const;
   int tableRate() const { return tableRate_; }
   const EqBand* table() const { return table_; }
+  int tableRows() const { return tableRows_; }
   float bandGain(int band, int channel) const { return gain_[band][channel]; }
   float preGain(int channel) const { return preGain_[channel]; }
   bool secondPass() const { return secondPass_; }
@@ -60,6 +69,7 @@ class IirEqualizer {
   int tableRate_ = 44100;
   int tableRows_ = 10;
   const EqBand* table_ = nullptr;
+  EqBand designed_[kMaxBands] = {};
   float gain_[kMaxBands][kChannels] = {};
   float preGain_[kChannels] = {};
   History first_[kMaxBands][kChannels] = {};

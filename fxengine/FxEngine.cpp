@@ -104,7 +104,8 @@ void FxEngine::Init(int rate, int channels, int show) {
     prepared_ = true;
   }
   if (!window_) return;
-  window_->EnableEqSwitch(IirEqualizer::IsEqRate(rate));
+  // The equaliser has bands for every accepted rate.
+  window_->EnableEqSwitch(true);
   if (show == 1) {
     shown_.store(1);
     window_->ArrangeButtons(displayMode_, true);
@@ -305,7 +306,7 @@ void FxEngine::ShowLevels(const std::int16_t* pcm, int frames) {
 void FxEngine::RunEffect(int id, std::int16_t* pcm, int frames) {
   switch (id) {
     case kFxEqualizer:
-      if (IirEqualizer::IsEqRate(rate_)) eq_.Process(pcm, frames, channels_);
+      eq_.Process(pcm, frames, channels_);
       return;
     case kFxEcho:
       echo_.Process(pcm, frames * channels_);

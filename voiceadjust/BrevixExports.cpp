@@ -6,7 +6,6 @@
 #include "platform/base/Types.h"
 #include "skin/paint/SkinSettings.h"
 #include "voiceadjust/engine/VoiceEngine.h"
-#include "voiceadjust/window/BrevixSkinProfile.h"
 
 namespace {
 
@@ -27,9 +26,7 @@ std::string LibraryFolder() {
 }  // namespace
 
 ORV_EXPORT void audiomix_begin(COLORREF skin) {
-  // The library's own copy of the skin kit paints its window in the host's colour.
-  SetSkinProfile(BrevixSkinProfile());
-  ResetSkinSettings();
+  // The library's own copy of the skin kit paints the frame in the host's colour.
   g_crSkinColor = skin;
   Engine().Begin(skin, LibraryFolder());
 }

@@ -74,6 +74,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
       Wnd* o = TopLevelLocked(FindLocked(parentHwnd));
       if (o == nullptr) return nullptr;
       owner = o->handle;
+      // A window owned by a topmost window is topmost too, so it never opens behind its owner.
+      if (o->exStyle & WS_EX_TOPMOST) exStyle |= WS_EX_TOPMOST;
     }
     if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CLIPSIBLINGS | WS_CAPTION;
     if (x == CW_USEDEFAULT) x = y = (style & WS_CHILD) ? 0 : kDefaultX;

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dsp/EqPresetTable.h"
 #include "dsp/IirEqualizer.h"
@@ -55,7 +57,7 @@ TEST(IirEqualizerTables, SelectionByRateAndBandCount) {
   };
   const Case cases[] = {
       {15, 22050, 22050, 10, "500"}, {31, 48000, 48000, 31, "50"},  {25, 44100, 44100, 25, "80"},
-      {25, 48000, 48000, 25, "80"},  {10, 11025, 11025, 10, "500"}, {15, 32000, 44100, 15, "160"},
+      {25, 48000, 48000, 25, "80"},  {10, 11025, 11025, 10, "500"}, {15, 32000, 32000, 15, "160"},
   };
   for (const Case& c : cases) {
     IirEqualizer eq;
@@ -107,6 +109,63 @@ TEST(IirEqualizerGains, RoundingAndDither) {
     const double d = eq.dither()[i];
     EXPECT_TRUE(d == -2 || d == -1 || d == 0 || d == 1) << d;
   }
+}
+
+// Output over input level (RMS) of a steady sine at `hz` through the equaliser with one band raised
+// by `db`, over the second half of half a second.
+double BandGain(int rate, int bands, int band, float db, double hz) {
+  IirEqualizer eq;
+  eq.SetBands(bands, rate, 1);
+  eq.SetGain(db, band, 0);
+  std::vector<std::int16_t> pcm(static_cast<size_t>(rate / 2));
+  for (size_t i = 0; i < pcm.size(); ++i)
+    pcm[i] = static_cast<std::int16_t>(std::lround(4000 * std::sin(2 * M_PI * hz * i / rate)));
+  const std::vector<std::int16_t> in = pcm;
+  eq.Process(pcm.data(), static_cast<int>(pcm.size()), 1);
+  double sumIn = 0, sumOut = 0;
+  for (size_t i = pcm.size() / 2; i < pcm.size(); ++i) {
+    sumIn += static_cast<double>(in[i]) * in[i];
+    sumOut += static_cast<double>(pcm[i]) * pcm[i];
+  }
+  return std::sqrt(sumOut / sumIn);
+}
+
+TEST(IirEqualizerTables, OtherRatesGetBandsDesignedForThemselves) {
+  // Every band below half the rate lifts its own centre as the stored tables do at 44.1 kHz;
+  // bands at or above half the rate stay flat whatever their gain.
+  const int rates[] = {8000, 12000, 16000, 24000, 32000, 96000};
+  const int bandCounts[] = {10, 15, 25, 31};
+  for (int rate : rates) {
+    for (int bands : bandCounts) {
+      IirEqualizer eq;
+      eq.SetBands(bands, rate, 2);
+      EXPECT_EQ(eq.tableRate(), rate);
+      ASSERT_EQ(eq.effectiveBands(), bands);
+      for (int b = 0; b < bands; b += 3) {
+        const EqBand& row = eq.table()[b];
+        if (row.centreHz >= rate / 2.0) {
+          EXPECT_EQ(row.alpha, 0.0f) << rate << " " << row.label;
+          EXPECT_EQ(BandGain(rate, bands, b, 20, rate / 4.3), BandGain(rate, bands, b, 0, rate / 4.3));
+          continue;
+        }
+        const double flat = BandGain(rate, bands, b, 0, row.centreHz);
+        const double raised = BandGain(rate, bands, b, 20, row.centreHz);
+        // Flat: 0.45 of the input times 1.25; raised: about 1.45 times 1.25, a little more where
+        // the neighbours overlap.
+        EXPECT_NEAR(flat, 0.5625, 0.01) << rate << " " << row.label;
+        EXPECT_GT(raised / flat, 2.6) << rate << " " << bands << " " << row.label;
+        EXPECT_LT(raised / flat, 4.2) << rate << " " << bands << " " << row.label;
+      }
+    }
+  }
+  // The design at a stored rate is the stored table.
+  int rows = 0;
+  IirEqualizer eq;
+  eq.SetBands(25, 44100, 2);
+  EXPECT_EQ(eq.table(), IirEqualizer::Table(44100, 25, &rows));
+  // Outside the design range the 44.1 kHz tables serve, as before any stream.
+  eq.SetBands(10, -1, 2);
+  EXPECT_EQ(eq.tableRate(), 44100);
 }
 
 TEST(IirEqualizerGains, TwoInstancesKeepSeparateStates) {

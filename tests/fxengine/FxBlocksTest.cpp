@@ -129,13 +129,13 @@ TEST(FxEngineDirect, BeginBuildsThePresetPathBesideTheLibrary) {
 }
 
 TEST(FxEngineDirect, WorkingRateStaysTheStreamRate) {
-  // At a rate without equaliser tables the equaliser falls back to the 44100 tables, but every other
-  // effect keeps timing itself by the stream's own rate.
+  // At a rate without stored equaliser tables the equaliser designs its bands for that rate, and
+  // every other effect times itself by the stream's own rate too.
   FxEngine engine;
   engine.Begin("/tmp");
   engine.Init(32000, 2, 0);
   EXPECT_EQ(engine.workingRate(), 32000);
-  EXPECT_EQ(engine.eqTableRate(), 44100);
+  EXPECT_EQ(engine.eqTableRate(), 32000);
   engine.Init(16, 2, 0);  // refused
   engine.Init(44100, 3, 0);
   EXPECT_EQ(engine.workingRate(), 32000);

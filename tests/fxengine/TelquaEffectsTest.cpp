@@ -73,13 +73,14 @@ TEST_F(TelquaEffects, EqualiserBandBoostsItsBandOnly) {
   EXPECT_NEAR(PeakOver(at60, 22050, 44100) / 8000, 0.5625, 0.03);
 }
 
-TEST_F(TelquaEffects, EqualiserDoesNotRunAtOtherRates) {
+TEST_F(TelquaEffects, EqualiserRunsAtEveryRate) {
+  // 8 kHz has no stored table: the bands are designed for it, those from 4 kHz up flat.
   Prepare(8000, 1);
   Lib().setiir(1);
-  std::vector<short> in = Sine(2000, 1, 440, 8000, 9000);
+  std::vector<short> in = Sine(8000, 1, 440, 8000, 9000);
   std::vector<short> out = in;
   Run(out);
-  EXPECT_EQ(out, in);
+  for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out[i], 0.5625 * in[i], 2.5) << i;
 }
 
 TEST_F(TelquaEffects, CompressorSettlesOnAConstantInput) {

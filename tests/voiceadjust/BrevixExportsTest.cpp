@@ -10,24 +10,9 @@
 #include <vector>
 
 #include "fxengine/FxSettingsRecord.h"
+#include "tests/voiceadjust/BrevixLibrary.h"
 
 namespace {
-
-struct Brevix {
-  void* handle = nullptr;
-  void (*begin)(std::uint32_t);
-  void (*close)();
-  int (*change)(short*, int, unsigned char);
-  int (*init)(int, int, int);
-  unsigned char (*setiir)(unsigned char);
-  void (*setdisp)(unsigned char);
-  int (*datarefresh)();
-  unsigned char (*get_dispstatus)();
-  int (*get_sample)();
-  void* (*set_mainwnd)(void*);
-  int (*get_ch)();
-  int (*set_title)(const char*);
-};
 
 struct Telqua {
   void* handle = nullptr;
@@ -44,24 +29,9 @@ void Bind(void* h, F& f, const char* name) {
   ASSERT_NE(f, nullptr) << name;
 }
 
-Brevix& LoadBrevix() {
-  static Brevix b;
-  if (b.handle) return b;
-  b.handle = dlopen((std::string(ORV_BIN_DIR) + "/libBrevix.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(b.handle, nullptr) << dlerror();
-  if (!b.handle) return b;
-  Bind(b.handle, b.begin, "audiomix_begin");
-  Bind(b.handle, b.close, "audiomix_close");
-  Bind(b.handle, b.change, "audiomix_change");
-  Bind(b.handle, b.init, "audiomix_init");
-  Bind(b.handle, b.setiir, "audiomix_setiir");
-  Bind(b.handle, b.setdisp, "audiomix_setdisp");
-  Bind(b.handle, b.datarefresh, "audiomix_datarefresh");
-  Bind(b.handle, b.get_dispstatus, "audiomix_get_dispstatus");
-  Bind(b.handle, b.get_sample, "audiomix_get_sample");
-  Bind(b.handle, b.set_mainwnd, "audiomix_set_mainwnd");
-  Bind(b.handle, b.get_ch, "audiomix_get_ch");
-  Bind(b.handle, b.set_title, "audiomix_set_title");
+BrevixLibrary& LoadBrevix() {
+  static BrevixLibrary b;
+  if (!b.handle) b.Load(std::string(ORV_BIN_DIR) + "/libBrevix.so");
   return b;
 }
 
@@ -77,15 +47,6 @@ Telqua& LoadTelqua() {
   Bind(t.handle, t.get, "vemomix_get");
   Bind(t.handle, t.set, "vemomix_set");
   return t;
-}
-
-std::vector<short> Sine(int frames, int channels, double hz, double rate, double amplitude) {
-  std::vector<short> out(static_cast<size_t>(frames) * channels);
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      out[static_cast<size_t>(i) * channels + c] =
-          static_cast<short>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
-  return out;
 }
 
 std::vector<std::string> ExportedNames(const char* lib) {
@@ -113,7 +74,7 @@ TEST(BrevixExports, ExportsExactlyTheTwelveNames) {
 }
 
 TEST(BrevixExports, LifecycleWithoutWindow) {
-  Brevix& b = LoadBrevix();
+  BrevixLibrary& b = LoadBrevix();
   ASSERT_NE(b.handle, nullptr);
   b.begin(0x381002);
   if (b.get_sample() == 1) {
@@ -131,7 +92,8 @@ TEST(BrevixExports, LifecycleWithoutWindow) {
   EXPECT_EQ(b.get_dispstatus(), 0);
   EXPECT_EQ(b.setiir(7), 7);
   int marker = 0;
-  EXPECT_EQ(b.set_mainwnd(&marker), &marker);
+  HWND host = reinterpret_cast<HWND>(&marker);
+  EXPECT_EQ(b.set_mainwnd(host), host);
   EXPECT_EQ(b.set_title("广告制作声音音频静态调整"),
             static_cast<int>(std::strlen("广告制作声音音频静态调整") + 1));
   const std::string longTitle(2000, 'x');
@@ -141,7 +103,7 @@ TEST(BrevixExports, LifecycleWithoutWindow) {
 }
 
 TEST(BrevixExports, FlatEqualiserAndUntouchedBlocks) {
-  Brevix& b = LoadBrevix();
+  BrevixLibrary& b = LoadBrevix();
   ASSERT_NE(b.handle, nullptr);
   b.begin(0);
   b.init(44100, 2, 0);
@@ -158,17 +120,17 @@ TEST(BrevixExports, FlatEqualiserAndUntouchedBlocks) {
   b.change(big.data(), static_cast<int>(big.size() * 2), 0);
   for (size_t i = 0; i < big.size(); ++i) ASSERT_NEAR(big[i], 0.5625 * bigIn[i], 2.5) << i;
 
-  // Rates without tables leave the voice alone even with the equaliser on.
+  // Rates without stored tables get bands designed for them: the voice is equalised there too.
   b.init(16000, 1, 0);
   b.setiir(1);
   std::vector<short> at16 = Sine(2000, 1, 440, 16000, 9000), at16In = at16;
   b.change(at16.data(), static_cast<int>(at16.size() * 2), 0);
-  EXPECT_EQ(at16, at16In);
+  for (size_t i = 0; i < at16.size(); ++i) ASSERT_NEAR(at16[i], 0.5625 * at16In[i], 2.5) << i;
 }
 
 TEST(BothLibraries, KeepSeparateEqualiserStates) {
   Telqua& t = LoadTelqua();
-  Brevix& b = LoadBrevix();
+  BrevixLibrary& b = LoadBrevix();
   ASSERT_NE(t.handle, nullptr);
   ASSERT_NE(b.handle, nullptr);
   t.begin();

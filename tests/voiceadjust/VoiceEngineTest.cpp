@@ -7,18 +7,10 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/Platform.h"
+#include "tests/voiceadjust/VoiceSignals.h"
 #include "voiceadjust/engine/VoiceEngine.h"
 
 namespace {
-
-std::vector<short> Sine(int frames, int channels, double hz, double rate, double amplitude) {
-  std::vector<short> out(static_cast<size_t>(frames) * channels);
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      out[static_cast<size_t>(i) * channels + c] =
-          static_cast<short>(std::lround(amplitude * std::sin(2 * M_PI * hz * i / rate)));
-  return out;
-}
 
 int RunBlock(VoiceEngine& e, std::vector<short>& pcm) {
   return e.Change(pcm.data(), static_cast<int>(pcm.size() * 2), 0);

@@ -9,9 +9,9 @@ Only the standard library is used, so the images can be rebuilt anywhere.
 """
 
 import os
-import struct
 import sys
-import zlib
+
+import artio
 
 # The kit's slate blue: the scroll bars fill with these behind their pieces.
 HBAR_FILL = (0x4C, 0x55, 0x76)
@@ -88,29 +88,11 @@ class Image:
                     self.put(cx + off, cy + size // 2 - step, colour)
 
     def png(self):
-        raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in self.rows)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-                chunk(b"IEND", b""))
+        return artio.png(self.width, self.height, ([c for px in row for c in px] for row in self.rows), False)
 
 
-def mix(a, b, t):
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
-
-
-ART = {}
-
-
-def art(name):
-    def register(fn):
-        ART[name] = fn
-        return fn
-    return register
+mix = artio.mix
+ART, art = artio.registry()
 
 
 # List header: the face is a vertical gradient. The edge strip is the face with a lighter first
@@ -232,30 +214,8 @@ def scroll_corner():
 
 
 def main(argv):
-    check = "--check" in argv
-    args = [a for a in argv if a != "--check"]
     root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-    folder = args[0] if args else os.path.join(root, "resources", "skin")
-    os.makedirs(folder, exist_ok=True)
-    stale = []
-    for name, draw in sorted(ART.items()):
-        data = draw().png()
-        path = os.path.join(folder, name)
-        if check:
-            try:
-                with open(path, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(name)
-            continue
-        with open(path, "wb") as f:
-            f.write(data)
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return artio.run(ART, os.path.join(root, "resources", "skin"), argv)
 
 
 if __name__ == "__main__":

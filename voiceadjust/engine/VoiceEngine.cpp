@@ -43,6 +43,23 @@ int VoiceEngine::eqTableRate() const {
   return eq_.tableRate();
 }
 
+int VoiceEngine::EqBandTable(EqBand* out, int max) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int rows = eq_.tableRows() < max ? eq_.tableRows() : max;
+  for (int i = 0; i < rows; ++i) out[i] = eq_.table()[i];
+  return rows;
+}
+
+float VoiceEngine::eqBandGain(int band, int channel) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return eq_.bandGain(band, channel);
+}
+
+float VoiceEngine::eqPreGain(int channel) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return eq_.preGain(channel);
+}
+
 void VoiceEngine::Begin(COLORREF skin, const std::string& libraryFolder) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -163,10 +180,10 @@ void VoiceEngine::SetReverbFirst(bool reverbFirst) {
   if (reverbFirst_.exchange(reverbFirst ? 1 : 0) != (reverbFirst ? 1 : 0)) changed_.store(true);
 }
 
-void VoiceEngine::SetReverb(const ReverbSettings& s) {
+void VoiceEngine::SetReverb(const ReverbSettings& s, bool derive) {
   std::lock_guard<std::mutex> lock(mutex_);
   reverbSettings_ = Checked(s);
-  DeriveReverbLocked(true);
+  if (derive) DeriveReverbLocked(true);
   changed_.store(true);
 }
 
@@ -236,8 +253,7 @@ int VoiceEngine::Change(std::int16_t* pcm, int byteCount, std::uint8_t draw) {
 }
 
 void VoiceEngine::EqualizerStep(std::int16_t* pcm, int frames) {
-  // The tables exist for four rates only; at any other rate the equaliser leaves the voice alone.
-  if (eqOn_.load() != 1 || !IirEqualizer::IsEqRate(rate_)) return;
+  if (eqOn_.load() != 1) return;
   eq_.Process(pcm, frames, channels_);
 }
 

@@ -48,7 +48,9 @@ class VoiceEngine {
   void SetCompressorOn(bool on);
   void SetEqualizerSwitch(bool on);
   void SetReverbFirst(bool reverbFirst);
-  void SetReverb(const ReverbSettings& s);
+  // Without `derive` the settings are only stored: levels, feedback delay and taps keep their
+  // values until a later call derives them (a slider being dragged).
+  void SetReverb(const ReverbSettings& s, bool derive = true);
   void SetCompressor(const CompressorSettings& s);
   void SetEqSecondPass(bool on);
   void SetEqBands(int bands);
@@ -60,12 +62,17 @@ class VoiceEngine {
   std::uint8_t eqOn() const { return eqOn_.load(); }
   std::uint8_t reverbOn() const { return reverbOn_.load(); }
   std::uint8_t compressorOn() const { return compOn_.load(); }
+  std::uint8_t reverbFirst() const { return reverbFirst_.load(); }
   bool settingsChanged() const { return changed_.load(); }
   int workingRate() const { return rate_; }
   ReverbSettings reverbSettings() const;
   CompressorSettings compressorSettings() const;
   const ReverbChannel& reverbChannel(int c) const { return reverb_[c]; }
   int eqTableRate() const;
+  // Copies the rows of the equaliser's current band table; returns how many.
+  int EqBandTable(EqBand* out, int max) const;
+  float eqBandGain(int band, int channel) const;
+  float eqPreGain(int channel) const;
 
  private:
   void DeriveReverbLocked(bool drawTaps);
