@@ -71,8 +71,9 @@ int FontHeight(HWND h, ListViewState* s) {
   return s->fontHeight;
 }
 
+// The header's own visibility: a list made inside a window that is still hidden has its header.
 int HeaderHeight(HWND h, ListViewState* s) {
-  if (s->header == nullptr || !IsWindowVisible(s->header)) return 0;
+  if (s->header == nullptr || (GetWindowLongA(s->header, GWL_STYLE) & WS_VISIBLE) == 0) return 0;
   return FontHeight(h, s) + 8;
 }
 

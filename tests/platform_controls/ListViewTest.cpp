@@ -324,3 +324,24 @@ TEST_F(ListViewTest, BarsAppearWhenRowsOrColumnsOverflowAndTheMouseWorksThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list made while its window is still hidden, as a dialog's controls are, has its header once
+// the window shows.
+TEST_F(ControlsTest, AListMadeInAHiddenWindowShowsItsHeader) {
+  ::ShowWindow(parent, SW_HIDE);
+  HWND list = Make(WC_LISTVIEW, "", LVS_REPORT, 10, 10, 300, 200, 901);
+  LVCOLUMNA col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.pszText = const_cast<LPSTR>("名称");
+  col.cx = 90;
+  SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&col));
+  ::ShowWindow(parent, SW_SHOW);
+  Pump();
+  RECT header{};
+  ::GetWindowRect(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)), &header);
+  EXPECT_GT(header.bottom - header.top, 10);
+}
+
+}  // namespace
