@@ -13,7 +13,7 @@ namespace record_test {
 
 // libquorbel.so from the program folder.
 inline Mp3EncoderPort RealEncoder() {
-  static QuorbelApi api;
+  static QuorbelLibrary api;
   Mp3EncoderPort port;
   port.init_new = api.initNew;
   port.init_vbr = api.initVbr;
