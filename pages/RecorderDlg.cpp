@@ -103,7 +103,7 @@ BOOL CRecorderDlg::OnInitDialog() {
   StyleControls();
 
   if (!FillInputLines()) {
-    MessageBox("没有发现录音设备，无法录音", kTitle, MB_OK);
+    ::MessageBoxA(m_hWnd, "没有发现录音设备，无法录音", kTitle, MB_OK);
     EndDialog(IDOK);
     return TRUE;
   }
@@ -125,7 +125,7 @@ void CRecorderDlg::StyleControls() {
   StyleButtons();
   StyleLabels();
   StyleSliders();
-  m_cmbSource.SetFont(&m_font);
+  m_cmbSource.SetFont(static_cast<HFONT>(m_font.GetSafeHandle()));
   m_chkFilter.SetChecked(FALSE);
 }
 

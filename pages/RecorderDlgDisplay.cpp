@@ -63,7 +63,7 @@ void CRecorderDlg::SetStatus(const CString& text) {
 void CRecorderDlg::ShowClock() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
   m_time.SetText(text);
 }
@@ -80,7 +80,7 @@ void CRecorderDlg::OnTimer(UINT_PTR id) {
   } else if (id == kRecordTimer && session.Recording()) {
     if (session.Pipeline().OutOfMemory()) {
       EndRecording("录音结束");
-      MessageBox("内存不足，无法继续录音，录音已结束", "Ardento", MB_OK);
+      ::MessageBoxA(m_hWnd, "内存不足，无法继续录音，录音已结束", "Ardento", MB_OK);
       return;
     }
     const std::int64_t perSecond = std::max<std::int64_t>(session.PcmBytesPerSecond(), 1);
@@ -154,7 +154,7 @@ void CRecorderDlg::ResetBars() {
   }
 }
 
-void CRecorderDlg::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+void CRecorderDlg::OnHScroll(UINT, UINT, CScrollBar* bar) {
   const HWND slider = bar != nullptr ? bar->m_hWnd : nullptr;
   char text[16];
   if (slider == m_sldVolume.m_hWnd) {
@@ -177,5 +177,5 @@ void CRecorderDlg::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
     m_lblHighValue.SetWindowText(text);
     m_lblHighValue.Invalidate();
   }
-  CSkinDialog::OnHScroll(code, pos, bar);
+  Default();
 }

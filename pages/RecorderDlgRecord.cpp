@@ -58,7 +58,7 @@ void CRecorderDlg::OnRecord() {
   if (Busy() || g_bBusy) return;
   m_nSource = m_cmbSource.GetCurSel();
   if (m_nSource < 0 || m_nSource >= g_nRecordSourceCount) {
-    MessageBox("请选择录音声音", kTitle, MB_OK);
+    ::MessageBoxA(m_hWnd, "请选择录音声音", kTitle, MB_OK);
     return;
   }
   if (session.Mp3().size() > kMinRecording && !ConfirmDiscard("录音器还有声音，是否放弃Y/N", kTitle)) return;
@@ -81,7 +81,7 @@ void CRecorderDlg::OnRecord() {
   options.levelWindow = m_hWnd;
   if (const int result = session.Start(options); result != 0) {
     ORV_TRACE_ERROR("recorder", "the recording did not start (%d)", result);
-    MessageBox("打开录音设备失败", "Ardento ", MB_OK);
+    ::MessageBoxA(m_hWnd, "打开录音设备失败", "Ardento ", MB_OK);
     return;
   }
   g_bBusy = 1;
@@ -177,7 +177,7 @@ void CRecorderDlg::OnSave() {
 }
 
 bool CRecorderDlg::ConfirmDiscard(const char* question, const char* title) {
-  return MessageBox(question, title, MB_YESNO) == IDYES;
+  return ::MessageBoxA(m_hWnd, question, title, MB_YESNO) == IDYES;
 }
 
 // Return, Close, Enter and Escape all leave only from idle, and ask before a recording is dropped.

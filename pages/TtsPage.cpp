@@ -140,12 +140,12 @@ void CTtsPage::SetStatus(const CString& text) {
 
 // The boxes' text into the speech text buffer, cut at a character boundary when it is longer.
 void CTtsPage::TakeText() {
-  m_strText = m_edtText.GetWindowText();
+  m_edtText.GetWindowText(m_strText);
   CopyTextField(m_szSpeechText, static_cast<const char*>(m_strText));
 }
 
 void CTtsPage::OnSpeak() {
-  m_strText = m_edtText.GetWindowText();
+  m_edtText.GetWindowText(m_strText);
   const int bytes = m_strText.GetLength();
   if (bytes < 1 || bytes > kMaxSpeechBytes) return;
   TakeText();
@@ -162,14 +162,14 @@ void CTtsPage::OnSpeakStop() {
 }
 
 void CTtsPage::OnConvert() {
-  m_strText = m_edtText.GetWindowText();
+  m_edtText.GetWindowText(m_strText);
   const int bytes = m_strText.GetLength();
   if (bytes == 0 || bytes > kMaxSpeechBytes) {
-    MessageBox("TTS 文字转换声音的文字内容无或文字操作2040字节,无法输出声音", kConvertTitle, MB_OK);
+    ::MessageBoxA(m_hWnd, "TTS 文字转换声音的文字内容无或文字操作2040字节,无法输出声音", kConvertTitle, MB_OK);
     return;
   }
   if (g_bBusy) {
-    MessageBox("TTS 文字转换声音检查目前有播放或转换任务，请先停止播放或转换任务", kConvertTitle, MB_OK);
+    ::MessageBoxA(m_hWnd, "TTS 文字转换声音检查目前有播放或转换任务，请先停止播放或转换任务", kConvertTitle, MB_OK);
     return;
   }
   TakeText();

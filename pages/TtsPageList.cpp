@@ -57,10 +57,8 @@ const char* VbrText(int kind) {
   return kind >= kClipMp3Cbr && kind <= kClipMp3Xing ? kVbrKinds[kind] : kVbrKinds[0];
 }
 
-std::string Format(const char* format, long value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+std::string Number(long value) {
+  return std::to_string(value);
 }
 
 }  // namespace
@@ -87,7 +85,7 @@ void CTtsPage::LoadClipList() {
 void CTtsPage::InsertRow(int index) {
   const ClipRecord& r = m_clips.At(index).clip;
   const bool wav = r.kind == kClipWav;
-  const int row = m_list.InsertItemEx(LVIF_TEXT | LVIF_PARAM, m_list.GetItemCount(), Format("%d", index).c_str(), 0, 0,
+  const int row = m_list.InsertItemEx(LVIF_TEXT | LVIF_PARAM, m_list.GetItemCount(), Number(index).c_str(), 0, 0,
                                       0, index + 1);
   std::string mode;
   if (wav) {
@@ -98,11 +96,11 @@ void CTtsPage::InsertRow(int index) {
   const std::string texts[] = {
       FileNameFromPath(r.path),
       wav ? "WAV 文件" : m_clips.At(index).text,
-      Format("%d", r.rateValue),
-      Format("%d", r.seconds),
+      Number(r.rateValue),
+      Number(r.seconds),
       mode,
-      Format("%d", r.sampleRate),
-      Format("%ld", r.size),
+      Number(r.sampleRate),
+      Number(r.size),
       wav ? "WAV PCM编码" : EncodingText(r.sampleRate),
       wav ? "" : VbrText(r.kind),
       wav ? "" : "第三层编码",
@@ -196,7 +194,7 @@ void CTtsPage::OnDelete() {
   // The shown clip's PCM must not go while the playback reads it.
   if (Playing()) return;
   if (m_list.GetSelectedCount() == 0) {
-    MessageBox("没有选择删除的tts文件", "TTS记录删除", MB_OK);
+    ::MessageBoxA(m_hWnd, "没有选择删除的tts文件", "TTS记录删除", MB_OK);
     return;
   }
   const int row = m_list.FindPrevItemByState(kListChecked);
@@ -206,7 +204,7 @@ void CTtsPage::OnDelete() {
   const TextClipRecord record = m_clips.At(index);
   char question[700];
   std::snprintf(question, sizeof question, "确认删除tts文件%s记录", record.clip.path);
-  if (MessageBox(question, "tts文件记录删除", MB_YESNO) != IDYES) return;
+  if (::MessageBoxA(m_hWnd, question, "tts文件记录删除", MB_YESNO) != IDYES) return;
   if (m_pView != nullptr && std::strcmp(m_pView->trackPath, record.clip.path) == 0) m_pView->ClearTrack();
   DeleteOwnClipFiles(ProgramFolderGb(), record.clip);
   m_list.DeleteItemEx(row, FALSE);

@@ -109,10 +109,10 @@ void CTtsPage::OnVolumeEdit() { BoxChanged(0); }
 void CTtsPage::OnRateEdit() { BoxChanged(1); }
 void CTtsPage::OnPitchEdit() { BoxChanged(2); }
 
-void CTtsPage::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+void CTtsPage::OnHScroll(UINT, UINT, CScrollBar* bar) {
   const HWND slider = bar != nullptr ? bar->m_hWnd : nullptr;
   for (int p = 0; p < kParameters; ++p) {
     if (slider != nullptr && slider == m_sldParameters[p].m_hWnd) SliderMoved(p);
   }
-  CPageBase::OnHScroll(code, pos, bar);
+  Default();
 }

@@ -1,5 +1,7 @@
 #include "tests/pages/PageTestSupport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 
@@ -7,6 +9,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
+#include "shell/app/ColorScheme.h"
 #include "shell/app/Globals.h"
 #include "skin/paint/SkinProfile.h"
 
@@ -16,7 +19,21 @@ namespace {
 PageTest* g_current = nullptr;
 }  // namespace
 
-void PageTest::Pump() { PlatformPumpMessages(); }
+// As the program's message loop does: keys reach the windows' PreTranslateMessage first.
+void PageTest::Pump() {
+  for (int round = 0; round < 50; ++round) {
+    MSG m;
+    bool any = false;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      if (m.message == WM_QUIT) continue;
+      if (AfxPreTranslateMessage(&m, nullptr)) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    if (!any && PlatformPumpMessages() == 0) return;
+  }
+}
 
 bool PageTest::PumpUntil(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -32,13 +49,25 @@ std::string PageTest::Artifact(const char* name) {
   return std::string(ORV_BIN_DIR) + "/../test-artifacts/" + name;
 }
 
-std::string PageTest::Gb(const char* utf8) { return Utf8ToGb(utf8); }
+std::string PageTest::Gb(const char* literal) {
+#if defined(ORV_UTF8_LITERALS)
+  return Utf8ToGb(literal);
+#else
+  // Literals are already program text in this build.
+  return literal;
+#endif
+}
 std::string PageTest::Utf8(const char* gb) { return GbToUtf8(gb); }
 
 void PageTest::SetUp() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   SetSkinProfile(SkinProfile{});
+  // The theme the program takes from its interface tint at start-up.
+  const ThemeColours theme = ThemeFromTint(g_crInterfaceTint);
+  g_crThemeFace = theme.face;
+  g_crThemeShade = theme.shade;
+  g_crThemeText = theme.text;
   // The resources are read where the build put them; everything else lives in the scratch folder.
   SetProgramFolderUtf8(ORV_BIN_DIR);
   ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Orvane"));
@@ -53,7 +82,7 @@ void PageTest::SetUp() {
   g_hMainWnd = m_hub;
   PlatformSetMessageBoxHandler([this](HWND, const char* text, const char* caption, UINT type) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_boxes.push_back(Box{Utf8(text ? text : ""), Utf8(caption ? caption : ""), type});
+    m_boxes.push_back(Box{text ? text : "", caption ? caption : "", type});
     return m_answer;
   });
 }
@@ -102,18 +131,38 @@ std::vector<Box> PageTest::Boxes() {
   return m_boxes;
 }
 
+// Clicks of a test are single clicks, however fast they follow each other.
 void PageTest::Click(HWND control) {
+  static DWORD last = 0;
+  last = std::max<DWORD>(GetTickCount(), last + GetDoubleClickTime() + 1);
   RECT r{};
   GetWindowRect(control, &r);
-  TestInputClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  TestInputClick((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, last);
   Pump();
 }
 
-void PageTest::Type(HWND box, const char* utf8) {
+void PageTest::Type(HWND box, const std::string& text) {
   Click(box);
   SendMessageA(box, EM_SETSEL, 0, -1);
-  TestInputText(utf8);
-  Pump();
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (!ascii) {
+    // A text event holds at most 31 bytes: the text goes in pieces of whole characters.
+    const std::string utf8 = Utf8(text.c_str());
+    for (size_t at = 0; at < utf8.size();) {
+      size_t end = std::min(utf8.size(), at + 30);
+      while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+      TestInputText(utf8.substr(at, end - at).c_str());
+      at = end;
+    }
+    Pump();
+    return;
+  }
+  // Plain ASCII comes from the keyboard key by key, as a real keyboard gives it.
+  for (char c : text) {
+    const UINT vk = c == '-' ? VK_OEM_MINUS : c == ' ' ? VK_SPACE : static_cast<UINT>(std::toupper(c));
+    Key(vk);
+  }
 }
 
 void PageTest::Key(UINT vk) {

@@ -22,8 +22,8 @@ struct Notice {
 };
 
 struct Box {
-  std::string text;     // UTF-8
-  std::string caption;  // UTF-8
+  std::string text;  // program text
+  std::string caption;
   UINT type;
 };
 
@@ -34,8 +34,8 @@ class PageTest : public ::testing::Test {
   // Pumps until the condition holds or a minute has passed; the condition's last answer.
   static bool PumpUntil(const std::function<bool()>& done);
   static std::string Artifact(const char* name);
-  // Program text from UTF-8 and back.
-  static std::string Gb(const char* utf8);
+  // A literal of a test as program text, whatever the build makes of literals.
+  static std::string Gb(const char* literal);
   static std::string Utf8(const char* gb);
 
  protected:
@@ -53,8 +53,8 @@ class PageTest : public ::testing::Test {
 
   // A left click in the middle of a control, through the real input path.
   void Click(HWND control);
-  // Focuses an edit box, selects its text and types over it.
-  void Type(HWND box, const char* utf8);
+  // Focuses an edit box, selects its text and types the program text over it.
+  void Type(HWND box, const std::string& text);
   void Key(UINT vk);
 
   const std::string& Folder() const { return m_folder.path(); }

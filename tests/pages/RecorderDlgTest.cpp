@@ -21,6 +21,7 @@
 #include "shell/app/Globals.h"
 #include "shell/app/LibraryBinding.h"
 #include "shell/app/Settings.h"
+#include "skin/paint/SkinColor.h"
 #include "tests/encoder/Mp3TestSupport.h"
 #include "tests/pages/PageTestSupport.h"
 #include "tests/platform_media/FakeMixerCard.h"
@@ -105,15 +106,18 @@ class RecorderDlgTest : public PageTest {
   CRecorderDlg& Open() {
     if (m_dlg && ::IsWindow(m_dlg->m_hWnd)) m_dlg->DestroyWindow();
     m_dlg = std::make_unique<CRecorderDlg>();
+    const size_t boxes = Boxes().size();
     EXPECT_TRUE(m_dlg->Create(CRecorderDlg::IDD, nullptr));
-    if (::IsWindow(m_dlg->m_hWnd) && ::IsWindowVisible(m_dlg->m_hWnd)) Pump();
+    // Shown as its modal run would show it, unless it ended while it started.
+    if (Boxes().size() == boxes) m_dlg->ShowWindow(SW_SHOW);
+    Pump();
     return *m_dlg;
   }
   HWND Item(int id) const { return ::GetDlgItem(m_dlg->m_hWnd, id); }
   std::string ItemText(int id) const {
     char text[512] = {};
     ::GetWindowTextA(Item(id), text, sizeof text);
-    return Utf8(text);
+    return text;
   }
   bool Ended() const { return !::IsWindowVisible(m_dlg->m_hWnd); }
   bool Enabled(int id) const { return ::IsWindowEnabled(Item(id)) != FALSE; }
@@ -143,12 +147,14 @@ TEST_F(RecorderDlgTest, RecordsListensAndSaves) {
   EXPECT_EQ(g_aRecordSources[0].name, Gb("话筒录音"));
   EXPECT_EQ(::SendMessageA(Item(IDC_REC_VOLUME), TBM_GETRANGEMAX, 0, 0), 65535);
   EXPECT_EQ(::SendMessageA(Item(IDC_REC_VOLUME), TBM_GETPOS, 0, 0), 21845);
-  EXPECT_EQ(ItemText(IDC_REC_STATUS), "欢迎使用录音器  请选择功能");
+  EXPECT_EQ(ItemText(IDC_REC_STATUS), Gb("欢迎使用录音器  请选择功能"));
 
   // Record: the first input is the card's recording input, the buttons follow the state.
   m_card->SetRaw("Capture", 0, 0);
   ::SendMessageA(Item(IDC_REC_VOLUME), TBM_SETPOS, TRUE, 65535);
-  RecordFor(3.0);
+  Click(Item(IDC_REC_RECORD));
+  RecordSession& session = RecordSession::Instance();
+  ASSERT_TRUE(session.Recording());
   EXPECT_EQ(m_card->Item("Input Source"), 0u);
   EXPECT_TRUE(m_card->Switch("Capture"));
   EXPECT_EQ(m_card->Volume("Capture"), 63);
@@ -157,10 +163,10 @@ TEST_F(RecorderDlgTest, RecordsListensAndSaves) {
   EXPECT_TRUE(Enabled(IDC_REC_STOP));
   EXPECT_FALSE(Enabled(IDC_REC_VOLUME));
   EXPECT_EQ(g_bBusy, 1);
-  // The level and time shown while it records.
-  PumpUntil([&] { return ItemText(IDC_REC_STATUS).find("正在录音 00:00:0") == 0; });
-  // 10 log10 of the tone's mean level, 7639.
-  EXPECT_TRUE(PumpUntil([&] { return ItemText(IDC_REC_DB_FIRST) == "38.8dB"; })) << ItemText(IDC_REC_DB_FIRST);
+  // While the tone comes in: 10 log10 of its mean level, 7639.
+  EXPECT_TRUE(PumpUntil([&] { return ItemText(IDC_REC_DB_FIRST) == Gb("38.8dB"); })) << ItemText(IDC_REC_DB_FIRST);
+  ASSERT_TRUE(PumpUntil([&] { return session.RecordedPcmBytes() >= 3 * kRate * 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return ItemText(IDC_REC_STATUS).find(Gb("正在录音 00:00:0")) == 0; }));
   // Leaving is not possible while it records.
   Click(Item(IDC_REC_RETURN));
   Key(VK_ESCAPE);
@@ -168,7 +174,7 @@ TEST_F(RecorderDlgTest, RecordsListensAndSaves) {
 
   Click(Item(IDC_REC_STOP));
   EXPECT_FALSE(RecordSession::Instance().Recording());
-  EXPECT_EQ(ItemText(IDC_REC_STATUS), "录音结束");
+  EXPECT_EQ(ItemText(IDC_REC_STATUS), Gb("录音结束"));
   EXPECT_EQ(g_bBusy, 0);
   EXPECT_TRUE(Enabled(IDC_REC_RECORD));
   EXPECT_TRUE(Enabled(IDC_REC_LISTEN));
@@ -178,9 +184,9 @@ TEST_F(RecorderDlgTest, RecordsListensAndSaves) {
 
   // Listen: the recording plays to the card; Stop does not cut it short.
   Click(Item(IDC_REC_LISTEN));
-  EXPECT_EQ(ItemText(IDC_REC_STATUS), "开始播放录音");
+  EXPECT_EQ(ItemText(IDC_REC_STATUS), Gb("开始播放录音"));
   Click(Item(IDC_REC_STOP));
-  ASSERT_TRUE(PumpUntil([&] { return ItemText(IDC_REC_STATUS) == "录音播放完成，请选择其他功能"; }));
+  ASSERT_TRUE(PumpUntil([&] { return ItemText(IDC_REC_STATUS) == Gb("录音播放完成，请选择其他功能"); }));
   EXPECT_NEAR(LoudSeconds(ReadSamples(File("card-out.raw"))), 2.0, 0.05);
   EXPECT_TRUE(Enabled(IDC_REC_LISTEN));
 
@@ -204,8 +210,8 @@ TEST_F(RecorderDlgTest, WithoutInputLinesTheDialogEnds) {
   MixerUseCards({});
   Open();
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "没有发现录音设备，无法录音");
-  EXPECT_EQ(Boxes()[0].caption, "Ardento");
+  EXPECT_EQ(Boxes()[0].text, Gb("没有发现录音设备，无法录音"));
+  EXPECT_EQ(Boxes()[0].caption, Gb("Ardento"));
   EXPECT_TRUE(Ended());
   EXPECT_FALSE(m_dlg->Saved());
 }
@@ -214,7 +220,7 @@ TEST_F(RecorderDlgTest, WithoutInputLinesTheDialogEnds) {
 TEST_F(RecorderDlgTest, AsksBeforeARecordingIsDropped) {
   Open();
   Click(Item(IDC_REC_LISTEN));
-  EXPECT_EQ(ItemText(IDC_REC_STATUS), "欢迎使用录音器  请选择功能") << "nothing to listen to";
+  EXPECT_EQ(ItemText(IDC_REC_STATUS), Gb("欢迎使用录音器  请选择功能")) << "nothing to listen to";
   Click(Item(IDC_REC_RETURN));
   EXPECT_TRUE(Boxes().empty()) << "no recording, no question";
   EXPECT_TRUE(Ended());
@@ -228,14 +234,14 @@ TEST_F(RecorderDlgTest, AsksBeforeARecordingIsDropped) {
   AnswerBoxesWith(IDNO);
   Click(Item(IDC_REC_RECORD));
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "录音器还有声音，是否放弃Y/N");
-  EXPECT_EQ(Boxes()[0].caption, "Ardento");
+  EXPECT_EQ(Boxes()[0].text, Gb("录音器还有声音，是否放弃Y/N"));
+  EXPECT_EQ(Boxes()[0].caption, Gb("Ardento"));
   EXPECT_FALSE(RecordSession::Instance().Recording());
   EXPECT_EQ(RecordSession::Instance().Mp3(), kept);
 
   Click(Item(IDC_REC_RETURN));
-  EXPECT_EQ(Boxes().back().text, "目前录音有部分数据，确认放弃吗(Y/N)");
-  EXPECT_EQ(Boxes().back().caption, "录音音乐合成转换");
+  EXPECT_EQ(Boxes().back().text, Gb("目前录音有部分数据，确认放弃吗(Y/N)"));
+  EXPECT_EQ(Boxes().back().caption, Gb("录音音乐合成转换"));
   EXPECT_FALSE(Ended());
   const size_t asked = Boxes().size();
   m_dlg->SendMessage(WM_CLOSE);
@@ -252,10 +258,10 @@ TEST_F(RecorderDlgTest, AsksBeforeARecordingIsDropped) {
 TEST_F(RecorderDlgTest, LevelMessagesDrawTheBarsAndTheDecibels) {
   Open();
   for (int i = 0; i < 5; ++i) m_dlg->SendMessage(WM_PRIVATE_NOTIFY, PN_REC_LEVEL, RecordLevelMeter::Pack(32767, 100));
-  EXPECT_EQ(ItemText(IDC_REC_DB_FIRST), "00.0dB");
+  EXPECT_EQ(ItemText(IDC_REC_DB_FIRST), Gb("00.0dB"));
   m_dlg->SendMessage(WM_PRIVATE_NOTIFY, PN_REC_LEVEL, RecordLevelMeter::Pack(32767, 100));
-  EXPECT_EQ(ItemText(IDC_REC_DB_FIRST), "45.2dB");
-  EXPECT_EQ(ItemText(IDC_REC_DB_SECOND), "20.0dB");
+  EXPECT_EQ(ItemText(IDC_REC_DB_FIRST), Gb("45.2dB"));
+  EXPECT_EQ(ItemText(IDC_REC_DB_SECOND), Gb("20.0dB"));
   // No pumping from here: the idle clock would empty the bars.
   m_dlg->SendMessage(WM_PRIVATE_NOTIFY, PN_REC_LEVEL, RecordLevelMeter::Pack(0, 0));
   RECT bar{};
@@ -274,10 +280,11 @@ TEST_F(RecorderDlgTest, LevelMessagesDrawTheBarsAndTheDecibels) {
 // build/test-artifacts/recorder.png: a recording running, scope, bars, time and status.
 TEST_F(RecorderDlgTest, Picture) {
   CardPlays(0.3, 4.0);
+  m_card->SetRaw("Capture", 40, 40);
   Open();
   Click(Item(IDC_REC_FILTER));
   RecordFor(1.5);
-  PumpUntil([&] { return ItemText(IDC_REC_STATUS).find("正在录音 00:00:01") == 0; });
+  PumpUntil([&] { return ItemText(IDC_REC_STATUS).find(Gb("正在录音 00:00:01")) == 0; });
   Sleep(300);
   Pump();
   ASSERT_TRUE(PlatformSaveWindowPng(m_dlg->m_hWnd, Artifact("recorder.png").c_str()));

@@ -11,6 +11,7 @@
 #include "clips/ClipListFile.h"
 #include "common/PrivateNotify.h"
 #include "pages/TtsPage.h"
+#include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "platform/speech/SpeechVoice.h"
 #include "production/waveview/mydrawview.h"
@@ -104,9 +105,17 @@ class TtsPageTest : public PageTest {
   }
 
   CTtsPage& Open() {
-    HWND host = Host(900, 460);
+    m_host = Host(900, 460);
+    return Reopen();
+  }
+  // A new page on the same host, as after a restart of the program.
+  CTtsPage& Reopen() {
+    if (m_page) {
+      m_page->OnMainWindowClosing();
+      m_page->DestroyWindow();
+    }
     m_page = std::make_unique<CTtsPage>();
-    EXPECT_TRUE(m_page->Create(CTtsPage::IDD, CWnd::FromHandle(host)));
+    EXPECT_TRUE(m_page->Create(CTtsPage::IDD, CWnd::FromHandle(m_host)));
     m_page->ShowWindow(SW_SHOW);
     Pump();
     return *m_page;
@@ -138,6 +147,7 @@ class TtsPageTest : public PageTest {
     ASSERT_TRUE(SaveClipList(ClipListPath(kSpeechListFile).c_str(), records.data(), count));
   }
 
+  HWND m_host = nullptr;
   std::unique_ptr<CTtsPage> m_page;
 };
 
@@ -183,16 +193,17 @@ TEST_F(TtsPageTest, SpeakAndRenderTakeTextsOfOneTo2039Bytes) {
     } else {
       EXPECT_TRUE(Notices().empty());
       ASSERT_EQ(Boxes().size(), boxes + 1);
-      EXPECT_EQ(Boxes().back().text, "TTS 文字转换声音的文字内容无或文字操作2040字节,无法输出声音");
-      EXPECT_EQ(Boxes().back().caption, "TTS 文字转换声音");
+      EXPECT_EQ(Boxes().back().text, Gb("TTS 文字转换声音的文字内容无或文字操作2040字节,无法输出声音"));
+      EXPECT_EQ(Boxes().back().caption, Gb("TTS 文字转换声音"));
     }
   }
   // Rendering is refused while a job runs.
+  ::SetWindowTextA(Item(IDC_TTS_TEXT), "a");
   g_bBusy = 1;
   ClearNotices();
   Click(Item(IDC_TTS_CONVERT));
   EXPECT_TRUE(Notices().empty());
-  EXPECT_EQ(Boxes().back().text, "TTS 文字转换声音检查目前有播放或转换任务，请先停止播放或转换任务");
+  EXPECT_EQ(Boxes().back().text, Gb("TTS 文字转换声音检查目前有播放或转换任务，请先停止播放或转换任务"));
   g_bBusy = 0;
 }
 
@@ -200,8 +211,8 @@ TEST_F(TtsPageTest, SpeakAndRenderTakeTextsOfOneTo2039Bytes) {
 // and stop go to the main window as they are.
 TEST_F(TtsPageTest, TypedTextAndTheSpeechButtons) {
   Open();
-  Type(Item(IDC_TTS_TEXT), "新店开业 Grand opening 8折");
-  EXPECT_EQ(Utf8(m_page->SpeechText()), "新店开业 Grand opening 8折");
+  Type(Item(IDC_TTS_TEXT), Gb("新店开业 Grand opening 8折"));
+  EXPECT_EQ(std::string(m_page->SpeechText()), Gb("新店开业 Grand opening 8折"));
   const std::vector<Notice> typed = Notices();
   ASSERT_FALSE(typed.empty());
   for (const Notice& n : typed) EXPECT_EQ(n, (Notice{PN_SPEECH_TEXT_CHANGED, 0}));
@@ -304,9 +315,9 @@ TEST_F(TtsPageTest, ListsTheFirstThousandRecordsAndKeepsTheirFiles) {
       {2, 5, "单通道"},        {2, 8, "WAV PCM编码"},      {2, 9, ""},             {999, 0, "999"},
   };
   for (const Cell& c : cells) {
-    EXPECT_EQ(Utf8(list.GetItemText(c.row, c.column)), c.text) << c.row << "," << c.column;
+    EXPECT_EQ(std::string(list.GetItemText(c.row, c.column)), Gb(c.text)) << c.row << "," << c.column;
   }
-  EXPECT_EQ(Utf8(list.GetItemText(2, 12)), Utf8(source.c_str()));
+  EXPECT_EQ(std::string(list.GetItemText(2, 12)), source);
   for (int column = 0; column < 8; ++column) {
     EXPECT_EQ(list.GetItemTextColor(0, column), ColorBrighten(g_crThemeText, (8 - column) * 20 + 10)) << column;
     EXPECT_EQ(list.GetItemBkColor(0, column), ColorDarken(g_crThemeBack, (8 - column) * 20 + 21)) << column;
@@ -327,7 +338,7 @@ TEST_F(TtsPageTest, ARenderedClipIsListedShownAndPlayed) {
   m_page->TakeSpeechClip(narrow.c_str());
   Pump();
   ASSERT_EQ(m_page->Clips().Count(), 2);
-  EXPECT_EQ(Utf8(m_page->Clips().At(1).text), "新店开业，全场八折");
+  EXPECT_EQ(std::string(m_page->Clips().At(1).text), Gb("新店开业，全场八折"));
   EXPECT_EQ(FakeVoiceLibrary::inits, (std::vector<std::vector<int>>{{44100, 2, 0}, {22050, 1, 0}}));
   EXPECT_EQ(Notices(), (std::vector<Notice>{{PN_MIX_SOURCE, 20}, {PN_MIX_SOURCE, 20}}));
   mydrawview* view = m_page->View();
@@ -352,8 +363,8 @@ TEST_F(TtsPageTest, ARenderedClipIsListedShownAndPlayed) {
   Click(Item(IDC_TTS_PLAY));
   EXPECT_FALSE(m_page->Paused());
   EXPECT_EQ(ItemText(IDC_TTS_PLAY), Gb("暂停"));
-  EXPECT_TRUE(PumpUntil([&] { return !m_page->Playing(); }));
-  EXPECT_EQ(ItemText(IDC_PAGE_STATUS), Gb("TTS播放完成，请选择其他功能"));
+  EXPECT_TRUE(PumpUntil([&] { return ItemText(IDC_PAGE_STATUS) == Gb("TTS播放完成，请选择其他功能"); }));
+  EXPECT_FALSE(m_page->Playing());
   EXPECT_EQ(ItemText(IDC_TTS_PLAY), Gb("播放"));
   EXPECT_EQ(g_bBusy, 0);
 }
@@ -375,7 +386,7 @@ TEST_F(TtsPageTest, ClickingARowShowsItsTextAndClip) {
   ::ClientToScreen(list.m_hWnd, &p);
   TestInputClick(p.x, p.y);
   Pump();
-  EXPECT_EQ(Utf8(ItemText(IDC_TTS_TEXT).c_str()), "第一段");
+  EXPECT_EQ(ItemText(IDC_TTS_TEXT), Gb("第一段"));
   EXPECT_STREQ(m_page->View()->trackPath, a.c_str());
   EXPECT_EQ(m_page->View()->count, 50);
   EXPECT_TRUE(list.GetCheck(0));
@@ -387,8 +398,8 @@ TEST_F(TtsPageTest, DeleteAsksAndRemovesOnlyTheClipsOwnFiles) {
   AnswerBoxesWith(IDOK);
   Click(Item(IDC_TTS_DELETE));
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].text, "没有选择删除的tts文件");
-  EXPECT_EQ(Boxes()[0].caption, "TTS记录删除");
+  EXPECT_EQ(Boxes()[0].text, Gb("没有选择删除的tts文件"));
+  EXPECT_EQ(Boxes()[0].caption, Gb("TTS记录删除"));
 
   const std::string wav = Folder() + "/speech.wav";
   WriteToneWav(wav, 22050, 1, 1.0, 440);
@@ -402,8 +413,8 @@ TEST_F(TtsPageTest, DeleteAsksAndRemovesOnlyTheClipsOwnFiles) {
 
   AnswerBoxesWith(IDNO);
   Click(Item(IDC_TTS_DELETE));
-  EXPECT_EQ(Boxes().back().text, "确认删除tts文件" + wav + "记录");
-  EXPECT_EQ(Boxes().back().caption, "tts文件记录删除");
+  EXPECT_EQ(Boxes().back().text, Gb("确认删除tts文件") + wav + Gb("记录"));
+  EXPECT_EQ(Boxes().back().caption, Gb("tts文件记录删除"));
   EXPECT_EQ(m_page->Clips().Count(), 1);
 
   AnswerBoxesWith(IDYES);
@@ -429,9 +440,8 @@ TEST_F(TtsPageTest, DeleteAsksAndRemovesOnlyTheClipsOwnFiles) {
                 Folder().c_str());
   hostile[0].clip.kind = kClipWav;
   ASSERT_TRUE(SaveClipList(ClipListPath(kSpeechListFile).c_str(), hostile.data(), 1));
-  m_page->DestroyWindow();
-  m_page = std::make_unique<CTtsPage>();
-  ASSERT_TRUE(m_page->Create(CTtsPage::IDD, CWnd::FromHandle(::GetParent(list.m_hWnd) ? nullptr : nullptr)));
+  Reopen();
+  ASSERT_EQ(m_page->Clips().Count(), 1);
   CSkinListCtrl& reopened = List();
   reopened.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   reopened.SetItemChecked(0, TRUE);
@@ -485,16 +495,17 @@ TEST_F(TtsPageTest, Picture) {
   Open();
   const std::string first = Folder() + "/welcome.wav";
   const std::string second = Folder() + "/opening.wav";
-  WriteToneWav(first, 22050, 1, 2.0, 220);
-  WriteToneWav(second, 22050, 1, 4.0, 330);
-  Type(Item(IDC_TTS_TEXT), "欢迎光临本店");
+  WriteToneWav(first, 22050, 1, 6.0, 220);
+  WriteToneWav(second, 22050, 1, 14.0, 330);
+  Type(Item(IDC_TTS_TEXT), Gb("欢迎光临本店"));
   m_page->TakeSpeechClip(first.c_str());
-  Type(Item(IDC_TTS_TEXT), "新店开业，全场八折，欢迎选购");
+  Type(Item(IDC_TTS_TEXT), Gb("新店开业，全场八折，欢迎选购"));
+  EXPECT_EQ(std::string(m_page->SpeechText()), Gb("新店开业，全场八折，欢迎选购"));
   m_page->TakeSpeechClip(second.c_str());
   Click(Item(IDC_TTS_PLAY));
   PumpUntil([&] { return ItemText(IDC_PAGE_STATUS).find(Gb("正在播放TTS")) != std::string::npos; });
   Pump();
-  ASSERT_TRUE(PlatformSaveWindowPng(::GetParent(m_page->m_hWnd), Artifact("speech-page.png").c_str()));
+  ASSERT_TRUE(PlatformSaveWindowPng(m_page->m_hWnd, Artifact("speech-page.png").c_str()));
   Click(Item(IDC_TTS_STOP));
   EXPECT_TRUE(PumpUntil([&] { return !m_page->Playing(); }));
 }
