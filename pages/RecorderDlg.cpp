@@ -48,6 +48,8 @@ END_MESSAGE_MAP()
 CRecorderDlg::CRecorderDlg(CWnd* parent) : CSkinDialog(IDD, parent) {}
 
 CRecorderDlg::~CRecorderDlg() {
+  // A caller that destroys the dialog while it records ends the recording first.
+  if (RecordSession::Instance().Recording()) RecordSession::Instance().Stop();
   m_scope.Join();
   if (m_playThread.joinable()) m_playThread.join();
 }
