@@ -49,7 +49,10 @@ CRecorderDlg::CRecorderDlg(CWnd* parent) : CSkinDialog(IDD, parent) {}
 
 CRecorderDlg::~CRecorderDlg() {
   // A caller that destroys the dialog while it records ends the recording first.
-  if (RecordSession::Instance().Recording()) RecordSession::Instance().Stop();
+  if (RecordSession::Instance().Recording()) {
+    RecordSession::Instance().Stop();
+    g_bBusy = 0;
+  }
   m_scope.Join();
   if (m_playThread.joinable()) m_playThread.join();
 }
