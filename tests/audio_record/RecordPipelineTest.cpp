@@ -120,13 +120,18 @@ TEST(RecordPipeline, TheNoiseFilterComesBeforeScopeMeterAndEncoder) {
   }
 }
 
-// Paused, the scope and the meter go on but nothing is recorded.
-TEST(RecordPipeline, PausedBlocksAreNotRecorded) {
-  RecordPipeline pipeline;
+// The encoder library at 22050 Hz mono, nothing else.
+RecordOptions Plain() {
   RecordOptions options;
   options.encoder = record_test::RealEncoder();
   options.settings = record_test::Mono22k();
-  ASSERT_TRUE(pipeline.Begin(options));
+  return options;
+}
+
+// Paused, the scope and the meter go on but nothing is recorded.
+TEST(RecordPipeline, PausedBlocksAreNotRecorded) {
+  RecordPipeline pipeline;
+  ASSERT_TRUE(pipeline.Begin(Plain()));
   std::vector<std::uint8_t> block(4096, 0);
   pipeline.Process(block.data(), 4096);
   pipeline.SetPaused(true);
@@ -142,10 +147,7 @@ TEST(RecordPipeline, PausedBlocksAreNotRecorded) {
 // A recording whose buffer cannot grow stops recording and says so.
 TEST(RecordPipeline, ABufferThatCannotGrowEndsTheRecording) {
   RecordPipeline pipeline;
-  RecordOptions options;
-  options.encoder = record_test::RealEncoder();
-  options.settings = record_test::Mono22k();
-  ASSERT_TRUE(pipeline.Begin(options));
+  ASSERT_TRUE(pipeline.Begin(Plain()));
   pipeline.Encoder().SetGrow([](std::vector<std::uint8_t>&, size_t) { return false; });
   const std::vector<std::int16_t> tone = record_test::Tone(22050, 440, 1.0, 8000);
   std::vector<std::uint8_t> bytes(tone.size() * 2);

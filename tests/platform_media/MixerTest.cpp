@@ -80,40 +80,42 @@ class MixerTest : public ::testing::Test {
     return v.dwValue;
   }
 
-  // Chooses the recording source through the destination's multiplexer, as callers do.
-  MMRESULT Choose(DWORD item) {
-    const MIXERLINEA destination = Destination();
+  MIXERCONTROLA Multiplexer() {
     MIXERCONTROLA mux{};
-    EXPECT_TRUE(Control(destination.dwLineID, MIXERCONTROL_CONTROLTYPE_MUX, &mux));
-    std::vector<MIXERCONTROLDETAILS_BOOLEAN> values(mux.cMultipleItems);
-    values[item].fValue = 1;
+    EXPECT_TRUE(Control(Destination().dwLineID, MIXERCONTROL_CONTROLTYPE_MUX, &mux));
+    return mux;
+  }
+
+  // Details of a uniform list control over one value per item.
+  template <class Value>
+  static MIXERCONTROLDETAILS ListDetails(const MIXERCONTROLA& control, std::vector<Value>& values) {
     MIXERCONTROLDETAILS d{};
     d.cbStruct = sizeof d;
-    d.dwControlID = mux.dwControlID;
+    d.dwControlID = control.dwControlID;
     d.cChannels = 1;
-    d.cMultipleItems = mux.cMultipleItems;
-    d.cbDetails = sizeof values[0];
+    d.cMultipleItems = control.cMultipleItems;
+    d.cbDetails = sizeof(Value);
     d.paDetails = values.data();
+    return d;
+  }
+
+  // Chooses the recording source through the destination's multiplexer, as callers do.
+  MMRESULT Choose(DWORD item) {
+    const MIXERCONTROLA mux = Multiplexer();
+    std::vector<MIXERCONTROLDETAILS_BOOLEAN> values(mux.cMultipleItems);
+    values[item].fValue = 1;
+    MIXERCONTROLDETAILS d = ListDetails(mux, values);
     return mixerSetControlDetails(Obj(mixer_), &d, MIXER_SETCONTROLDETAILSF_VALUE);
   }
 
   // The multiplexer's items as read back: which is chosen, and their names.
   std::vector<std::pair<bool, std::string>> Chosen() {
-    const MIXERLINEA destination = Destination();
-    MIXERCONTROLA mux{};
-    EXPECT_TRUE(Control(destination.dwLineID, MIXERCONTROL_CONTROLTYPE_MUX, &mux));
+    const MIXERCONTROLA mux = Multiplexer();
     std::vector<MIXERCONTROLDETAILS_BOOLEAN> values(mux.cMultipleItems);
     std::vector<MIXERCONTROLDETAILS_LISTTEXTA> texts(mux.cMultipleItems);
-    MIXERCONTROLDETAILS d{};
-    d.cbStruct = sizeof d;
-    d.dwControlID = mux.dwControlID;
-    d.cChannels = 1;
-    d.cMultipleItems = mux.cMultipleItems;
-    d.cbDetails = sizeof values[0];
-    d.paDetails = values.data();
+    MIXERCONTROLDETAILS d = ListDetails(mux, values);
     EXPECT_EQ(MMSYSERR_NOERROR, mixerGetControlDetails(Obj(mixer_), &d, MIXER_GETCONTROLDETAILSF_VALUE));
-    d.cbDetails = sizeof texts[0];
-    d.paDetails = texts.data();
+    d = ListDetails(mux, texts);
     EXPECT_EQ(MMSYSERR_NOERROR, mixerGetControlDetails(Obj(mixer_), &d, MIXER_GETCONTROLDETAILSF_LISTTEXT));
     std::vector<std::pair<bool, std::string>> items;
     for (size_t i = 0; i < values.size(); ++i) items.emplace_back(values[i].fValue != 0, texts[i].szName);
