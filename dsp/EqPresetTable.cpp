@@ -27,11 +27,29 @@ const BuiltIn kBuiltInPresets[EqPresetTable::kBuiltIns] = {
     {"SoftRock柔和模式", 10, {4, 4, 0, -2, -4, -6, -4, 0, 4, 10}},
 };
 
+// Ends a name that fills its field at the last whole character: a GB18030 lead byte (0x81..0xFE)
+// starts a two-byte character, or a four-byte one when a digit follows it.
+void TerminateName(char (&name)[64]) {
+  const int limit = static_cast<int>(sizeof(name)) - 1;
+  int end = 0;
+  while (end < limit && name[end] != 0) {
+    const auto lead = static_cast<unsigned char>(name[end]);
+    int length = 1;
+    if (lead >= 0x81 && lead <= 0xFE) {
+      const auto next = static_cast<unsigned char>(name[end + 1]);
+      length = next >= 0x30 && next <= 0x39 ? 4 : 2;
+    }
+    if (end + length > limit) break;
+    end += length;
+  }
+  name[end] = 0;
+}
+
 }  // namespace
 
 EqPresetRecord SanitizedPreset(const EqPresetRecord& preset) {
   EqPresetRecord out = preset;
-  out.name[sizeof(out.name) - 1] = 0;
+  TerminateName(out.name);
   if (!IirEqualizer::IsBandCount(out.bandCount)) out.bandCount = 10;
   for (int b = 0; b < 31; ++b) {
     const int g = out.gainDb[b];
@@ -63,7 +81,7 @@ void EqPresetTable::Load(const std::string& path) {
   EqPresetRecord r;
   // Records beyond the table's room are left in the file unread.
   while (count() < kCapacity && std::fread(&r, 1, sizeof(r), f) == sizeof(r)) {
-    r.name[sizeof(r.name) - 1] = 0;
+    TerminateName(r.name);
     entries_.push_back(r);
   }
   std::fclose(f);
@@ -82,7 +100,7 @@ bool EqPresetTable::Save(const std::string& path) const {
 
 EqPresetTable::AddResult EqPresetTable::Add(const EqPresetRecord& preset) {
   EqPresetRecord r = preset;
-  r.name[sizeof(r.name) - 1] = 0;
+  TerminateName(r.name);
   if (r.name[0] == 0) return AddResult::kEmptyName;
   for (const EqPresetRecord& e : entries_) {
     if (std::strcmp(e.name, r.name) == 0) return AddResult::kDuplicateName;

@@ -21,13 +21,18 @@ int ReverbSamples(int metres, int rate);
 
 class ReverbChannel {
  public:
+  static constexpr int kMaxDelay = 65535;
+
   ReverbChannel() : ring_(65536, 0.0f) {}
 
   void SetGains(float wetGain, float feedbackGain) {
     wetGain_ = wetGain;
     feedbackGain_ = feedbackGain;
   }
-  void SetFeedbackDelay(int samples) { feedbackDelay_ = static_cast<std::uint16_t>(samples); }
+  // A delay longer than the ring holds is the ring's longest, not what is left of it after 16 bits.
+  void SetFeedbackDelay(int samples) {
+    feedbackDelay_ = static_cast<std::uint16_t>(samples < 0 ? 0 : samples > kMaxDelay ? kMaxDelay : samples);
+  }
   // Draws new taps from the settings' distances; a tap count below 1 keeps the old taps.
   void DrawTaps(const ReverbSettings& s, int rate, FxRandom& random);
   void ClearRing();

@@ -1,5 +1,6 @@
 #include "fxengine/FxEngine.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "fxengine/FxSettingsCheck.h"
@@ -16,6 +17,27 @@ const char* const kEffectNames[kFxEffectCount] = {"图形均衡器", "压缩效�
 bool ValidFormat(int rate, int channels) {
   return (channels == 1 || channels == 2) && rate >= 4000 && rate <= 192000;
 }
+
+const FxParamGroup kAllGroups[] = {
+    FxParamGroup::kNoiseGate, FxParamGroup::kDistortion, FxParamGroup::kOverdrive, FxParamGroup::kReverb,
+    FxParamGroup::kCompressor, FxParamGroup::kModulation, FxParamGroup::kPhaser, FxParamGroup::kPitch,
+    FxParamGroup::kFlanger, FxParamGroup::kChorus, FxParamGroup::kEcho, FxParamGroup::kWah,
+    FxParamGroup::kBass, FxParamGroup::kVibrato};
+
+// The bytes of the settings record that each group owns, in the order of FxParamGroup.
+struct GroupFields {
+  std::size_t first, end;
+};
+#define ORV_FIELDS(first, last) {offsetof(FxSettingsRecord, first), offsetof(FxSettingsRecord, last) + 4}
+const GroupFields kGroupFields[] = {
+    ORV_FIELDS(echoDelaySec, echoLevel),       ORV_FIELDS(pitchOctaves, pitchOversampling),
+    ORV_FIELDS(flangerFeedback, flangerFreq),  ORV_FIELDS(chorusDepth, chorusFeedback),
+    ORV_FIELDS(phaserMinHz, phaserDepth),      ORV_FIELDS(modGainDbCopy, modShape),
+    ORV_FIELDS(compThresholdDb, compReleaseMs), ORV_FIELDS(reverbTaps, reverbFeedbackDb),
+    ORV_FIELDS(overdriveSensitivity, overdriveLowPassOn), ORV_FIELDS(distortionThreshold, distortionNoiseHz),
+    ORV_FIELDS(gateOpenThreshold, gateCloseThreshold), ORV_FIELDS(wahFreq, wahFeedback),
+    ORV_FIELDS(bassFreqHz, bassGainDb),        ORV_FIELDS(vibratoFreq, vibratoDepth)};
+#undef ORV_FIELDS
 
 // Offsets of the three bytes after each on-flag: they carry nothing and keep the caller's values.
 const int kPadOffsets[] = {1, 201, 209, 221, 237, 261, 285, 309, 333, 353, 385, 401, 425, 449, 469, 481};
@@ -47,14 +69,24 @@ void FxEngine::Begin(const std::string& libraryFolder) {
     eq_.InitDefault();
   }
   if (!window_) {
-    if (FxWindowFactory factory = GetFxWindowFactory()) window_.reset(factory(*this));
+    // Made outside the lock (the window reads the engine while it initialises), handed over under
+    // it, as a processing thread reads the pointer to pass on its levels.
+    std::unique_ptr<FxWindowPort> window;
+    if (FxWindowFactory factory = GetFxWindowFactory()) window.reset(factory(*this));
+    std::lock_guard<std::mutex> lock(mutex_);
+    window_ = std::move(window);
   }
   if (window_) window_->Show(false);
   shown_.store(0);
 }
 
 void FxEngine::Close() {
-  window_.reset();
+  std::unique_ptr<FxWindowPort> window;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    window = std::move(window_);
+  }
+  window.reset();
   std::lock_guard<std::mutex> lock(mutex_);
   echo_.Free();
   flanger_.Free();
@@ -134,37 +166,71 @@ void FxEngine::ResetReverbLocked() {
   }
 }
 
+void FxEngine::ConfigureGroupLocked(FxParamGroup group) {
+  const FxSettingsRecord& r = values_;
+  switch (group) {
+    case FxParamGroup::kNoiseGate:
+      gate_.Configure(GateSettings{r.gateOpenThreshold, static_cast<std::uint32_t>(r.gateHoldSamples),
+                                   static_cast<std::uint32_t>(r.gateReleaseSamples),
+                                   static_cast<std::uint32_t>(r.gateAttackSamples), r.gateCloseThreshold});
+      return;
+    case FxParamGroup::kDistortion:
+      distortion_.Configure(DistortionSettings{r.distortionThreshold, r.distortionOutGain, r.distortionDrive,
+                                               r.distortionLowPassHz, r.distortionNoiseHz},
+                            rate_, channels_);
+      return;
+    case FxParamGroup::kOverdrive:
+      overdrive_.Configure(OverdriveSettings{r.overdriveSensitivity, r.overdriveLowPassHz, r.overdriveLowPassOn});
+      return;
+    case FxParamGroup::kReverb:
+      ResetReverbLocked();
+      return;
+    case FxParamGroup::kCompressor:
+      compressor_.Configure(
+          CompressorSettings{r.compThresholdDb, r.compRatioTenths, r.compAttackMs, r.compReleaseMs}, rate_);
+      return;
+    case FxParamGroup::kModulation:
+      modulation_.Configure(r.modDepthPercent, r.modPeriodMs, r.modShape != 0);
+      return;
+    case FxParamGroup::kPhaser:
+      phaser_.Configure(PhaserSettings{static_cast<int>(r.phaserMinHz), static_cast<int>(r.phaserMaxHz),
+                                       static_cast<int>(r.phaserRate), static_cast<int>(r.phaserDepth),
+                                       static_cast<int>(r.phaserFeedback)},
+                        rate_);
+      return;
+    case FxParamGroup::kPitch:
+      pitch_.Configure(PitchSettings{r.pitchOctaves, r.pitchFrameSize, r.pitchOversampling});
+      pitch_.MarkDirty();
+      return;
+    case FxParamGroup::kFlanger:
+      flanger_.Configure(
+          SweepSettings{r.flangerWet, r.flangerDry, r.flangerDepth, r.flangerFreq, r.flangerFeedback});
+      return;
+    case FxParamGroup::kChorus:
+      chorus_.Configure(SweepSettings{r.chorusWet, r.chorusDry, r.chorusDepth, r.chorusFreq, r.chorusFeedback});
+      return;
+    case FxParamGroup::kEcho:
+      echo_.Configure(r.echoDelaySec, r.echoLevel);
+      return;
+    case FxParamGroup::kWah:
+      wah_.Configure(r.wahFreq, r.wahDepth, r.wahFeedback, rate_);
+      return;
+    case FxParamGroup::kBass:
+      bass_.Configure(r.bassFreqHz, r.bassGainDb, rate_);
+      return;
+    case FxParamGroup::kVibrato:
+      vibrato_.Configure(r.vibratoFreq, r.vibratoDepth, rate_, channels_);
+      return;
+  }
+}
+
 void FxEngine::ApplyLocked(const FxSettingsRecord& in) {
   const FxSettingsRecord r = SanitizedFxSettings(in, rate_, channels_);
   values_ = r;
-
-  gate_.Configure(GateSettings{r.gateOpenThreshold, static_cast<std::uint32_t>(r.gateHoldSamples),
-                               static_cast<std::uint32_t>(r.gateReleaseSamples),
-                               static_cast<std::uint32_t>(r.gateAttackSamples), r.gateCloseThreshold});
-  distortion_.Configure(DistortionSettings{r.distortionThreshold, r.distortionOutGain, r.distortionDrive,
-                                           r.distortionLowPassHz, r.distortionNoiseHz},
-                        rate_, channels_);
-  overdrive_.Configure(OverdriveSettings{r.overdriveSensitivity, r.overdriveLowPassHz, r.overdriveLowPassOn});
-  ResetReverbLocked();
-  compressor_.Configure(
-      CompressorSettings{r.compThresholdDb, r.compRatioTenths, r.compAttackMs, r.compReleaseMs}, rate_);
-  modulation_.Configure(r.modDepthPercent, r.modPeriodMs, r.modShape != 0);
+  for (FxParamGroup group : kAllGroups) ConfigureGroupLocked(group);
   modulation_.ResetPhase();
-  phaser_.Configure(PhaserSettings{static_cast<int>(r.phaserMinHz), static_cast<int>(r.phaserMaxHz),
-                                   static_cast<int>(r.phaserRate), static_cast<int>(r.phaserDepth),
-                                   static_cast<int>(r.phaserFeedback)},
-                    rate_);
-  pitch_.Configure(PitchSettings{r.pitchOctaves, r.pitchFrameSize, r.pitchOversampling});
-  pitch_.MarkDirty();
-  flanger_.Configure(
-      SweepSettings{r.flangerWet, r.flangerDry, r.flangerDepth, r.flangerFreq, r.flangerFeedback});
   flanger_.ClearLines();
-  chorus_.Configure(SweepSettings{r.chorusWet, r.chorusDry, r.chorusDepth, r.chorusFreq, r.chorusFeedback});
   chorus_.ClearLines();
-  echo_.Configure(r.echoDelaySec, r.echoLevel);
-  wah_.Configure(r.wahFreq, r.wahDepth, r.wahFeedback, rate_);
-  bass_.Configure(r.bassFreqHz, r.bassGainDb, rate_);
-  vibrato_.Configure(r.vibratoFreq, r.vibratoDepth, rate_, channels_);
   ApplyEqualizerLocked(r);
 
   const std::uint8_t flags[kFxEffectCount + 1] = {
@@ -178,6 +244,63 @@ void FxEngine::ApplyLocked(const FxSettingsRecord& in) {
   for (std::uint8_t id : r.chainOrder) {
     if (id >= 1 && id <= kFxEffectCount) order_[orderRows_++] = id;
   }
+}
+
+FxSettingsRecord FxEngine::Values() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return values_;
+}
+
+void FxEngine::SetGroup(FxParamGroup group, const FxSettingsRecord& values) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const FxSettingsRecord checked = SanitizedFxSettings(values, rate_, channels_);
+  const GroupFields& fields = kGroupFields[static_cast<int>(group)];
+  std::memcpy(reinterpret_cast<std::uint8_t*>(&values_) + fields.first,
+              reinterpret_cast<const std::uint8_t*>(&checked) + fields.first, fields.end - fields.first);
+  if (group == FxParamGroup::kModulation) values_.modGainDbCopy = values_.modGainDb;
+  ConfigureGroupLocked(group);
+}
+
+void FxEngine::SetEqGain(int band, float db) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (band >= eq_.bandCount() || band >= IirEqualizer::kMaxBands) return;
+  for (int c = 0; c < channels_; ++c) eq_.SetGain(db, band, c);
+  // The record keeps whole decibels within the sliders' range.
+  if (band >= 0) values_.eqPreset.gainDb[band] = db < -20 ? -20 : db > 20 ? 20 : static_cast<int>(db);
+}
+
+void FxEngine::SetEqPreGainPosition(int position) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  values_.eqPreGainPos = position < 0 ? 0 : position > 24 ? 24 : position;
+  for (int c = 0; c < channels_; ++c) eq_.SetGain(static_cast<float>((values_.eqPreGainPos - 12) * 1.5), -1, c);
+}
+
+void FxEngine::SetEqBands(int bands) {
+  if (!IirEqualizer::IsBandCount(bands)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  eq_.SetBands(bands, eq_.tableRate(), channels_);
+  values_.eqPreset.bandCount = bands;
+  std::memset(values_.eqPreset.gainDb, 0, sizeof(values_.eqPreset.gainDb));
+}
+
+void FxEngine::SetEqSecondPass(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  eq_.setSecondPass(on);
+  values_.eqSecondPass = on ? 1 : 0;
+}
+
+int FxEngine::EqBandCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return eq_.bandCount();
+}
+
+int FxEngine::EqBands(EqBand* out, int max) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int rows = 0;
+  const EqBand* table = IirEqualizer::Table(eq_.tableRate(), eq_.bandCount(), &rows);
+  const int n = rows < max ? rows : max;
+  for (int i = 0; i < n; ++i) out[i] = table[i];
+  return n;
 }
 
 void FxEngine::ApplyEqualizerLocked(const FxSettingsRecord& r) {

@@ -47,6 +47,25 @@ enum FxEffectId : int {
 // Name of an effect in the chain list; nullptr outside 1..16.
 const char* FxEffectName(int id);
 
+// The parameters of one effect as the settings record carries them; the window's pages change one
+// group at a time.
+enum class FxParamGroup {
+  kEcho,
+  kPitch,
+  kFlanger,
+  kChorus,
+  kPhaser,
+  kModulation,
+  kCompressor,
+  kReverb,
+  kOverdrive,
+  kDistortion,
+  kNoiseGate,
+  kWah,
+  kBass,
+  kVibrato,
+};
+
 class FxEngine {
  public:
   static constexpr int kMaxFrames = 4096;
@@ -75,6 +94,22 @@ class FxEngine {
   void SetTransparency(int on) { transparent_ = on > 0; }
   int Transparency() const { return transparent_ ? 1 : -1; }
 
+  // The settings as the pages show them.
+  FxSettingsRecord Values() const;
+  // Takes one group's fields from `values`, checked as a settings record is, and sets that effect up
+  // again; its sample memories are kept, so a slider that moves does not interrupt the sound.
+  void SetGroup(FxParamGroup group, const FxSettingsRecord& values);
+
+  // The equaliser page: a band's gain (band -1: the pre-gain) for every channel, the band count
+  // (every gain and the pre-gain back to 0 dB), the second pass, and the table of the current bands.
+  void SetEqGain(int band, float db);
+  void SetEqPreGainPosition(int position);
+  void SetEqBands(int bands);
+  void SetEqSecondPass(bool on);
+  int EqBandCount() const;
+  // Copies the current band table (at most max entries); returns the entries it has.
+  int EqBands(EqBand* out, int max) const;
+
   // Chain rows, top first; 0 ends nothing, bytes outside 1..16 stand for no effect.
   void SetChainOrder(const std::uint8_t* ids, int rows);
   int ChainOrder(std::uint8_t* ids) const;
@@ -88,6 +123,7 @@ class FxEngine {
 
  private:
   void ApplyLocked(const FxSettingsRecord& r);
+  void ConfigureGroupLocked(FxParamGroup group);
   void ApplyEqualizerLocked(const FxSettingsRecord& r);
   void ResetReverbLocked();
   void RunEffect(int id, std::int16_t* pcm, int frames);

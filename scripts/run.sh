@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Orvane from the program folder.
+# Installs what is missing, builds, and starts Orvane from the program folder. When its settings
+# name no catalogue server, the local one of tools/ serves the sample catalogue for this run, so
+# a first start shows a catalogue, key words and phrases at once; a configured server is used as is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORV_BUILD_DIR:-$root/build}
@@ -7,4 +9,28 @@ build=${ORV_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh"
 cd "$build/bin"
-exec ./Orvane "$@"
+
+settings="$build/bin/Quenzo.ini"
+tools="$root/tools/catalogue-server"
+if ! python3 "$tools/first_run.py" needs-server "$settings"; then
+  exec ./Orvane "$@"
+fi
+
+# The server prints "PORT <n>" once it listens on a free loopback port.
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+python3 "$tools/server.py" --data "$build/catalogue-sample" --port 0 >"$fifo" &
+server=$!
+read -r _ port <"$fifo"
+rm -f "$fifo"
+data="http://127.0.0.1:$port/mp3web/testjson/"
+clip="http://127.0.0.1:$port/mp3web/mp3key/"
+stop_server() {
+  python3 "$tools/first_run.py" unpoint "$settings" "$data" || true
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+}
+trap stop_server EXIT
+python3 "$tools/first_run.py" point "$settings" "$data" "$clip"
+echo "Orvane: serving the sample catalogue on 127.0.0.1:$port for this run" >&2
+./Orvane "$@"

@@ -7,10 +7,6 @@
 #include "updater/UpdateInstaller.h"
 #include "updater/UpdaterAboutDlg.h"
 
-#ifndef WM_ICONERASEBKGND
-#define WM_ICONERASEBKGND 0x0027
-#endif
-
 namespace {
 
 constexpr UINT_PTR kTickTimer = 1;
@@ -62,13 +58,7 @@ void CUpdaterDlg::OnPaint() {
     CDialog::OnPaint();
     return;
   }
-  CPaintDC dc(this);
-  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
-  RECT client;
-  GetClientRect(&client);
-  const int x = (client.right - client.left - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
-  const int y = (client.bottom - client.top - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
-  dc.DrawIcon(x, y, m_hIcon);
+  PaintMinimizedIcon(*this, m_hIcon);
 }
 
 HCURSOR CUpdaterDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }

@@ -29,3 +29,4 @@
 #include "platform/afx/ResourceData.h"
 #include "platform/afx/ToolBar.h"
 #include "platform/afx/WndClass.h"
+#include "platform/afx/IconPaint.h"

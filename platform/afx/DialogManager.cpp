@@ -1,5 +1,7 @@
 #include "platform/afx/DialogManager.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,17 @@ namespace {
 // Control protocol values the dialog manager speaks (the control classes define the public names).
 constexpr UINT kBmGetCheck = 0x00F0, kBmSetCheck = 0x00F1, kBmSetStyle = 0x00F4, kEmSetSel = 0x00B1;
 constexpr UINT kBmClick = 0x00F5;
+constexpr DWORD kSsTypeMask = 0x1F, kSsIcon = 0x03;
+constexpr UINT kStmSetIcon = 0x0170;
+
+// An icon static of a template names its icon resource in its text, by number or by name.
+void ShowTemplateIcon(HWND control, const DialogItemTemplate& item, HINSTANCE module) {
+  if ((item.style & kSsTypeMask) != kSsIcon || item.text.empty()) return;
+  if (strcasecmp(item.className.c_str(), "Static") != 0) return;
+  const bool number = item.text.find_first_not_of("0123456789") == std::string::npos;
+  const LPCSTR name = number ? MAKEINTRESOURCE(std::atoi(item.text.c_str())) : item.text.c_str();
+  if (HICON icon = LoadIconA(module, name)) SendMessageA(control, kStmSetIcon, reinterpret_cast<WPARAM>(icon), 0);
+}
 constexpr LRESULT kRadioButton = 0x40;
 constexpr LRESULT kWantArrows = 0x1, kWantTab = 0x2, kWantAllKeys = 0x4, kHasSetSel = 0x8,
                   kDefPushButton = 0x10, kUndefPushButton = 0x20;
@@ -238,6 +251,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND 
       continue;
     }
     SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ShowTemplateIcon(c, item, module);
     DialogState s;
     if (StateOf(dlg, s) && s.defId == 0 && (DlgCode(c, nullptr) & kDefPushButton))
       UpdateState(dlg, [&](DialogState& st) { st.defId = item.id; });

@@ -274,6 +274,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
+    case WM_NCHITTEST:
+      // A group box lets the mouse through to the controls it frames.
+      if (Kind(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
       return DlgCode(hwnd);
     case WM_SETFOCUS:

@@ -71,9 +71,10 @@ int FontHeight(HWND h, ListViewState* s) {
   return s->fontHeight;
 }
 
-// The header's own visibility: a list made inside a window that is still hidden has its header.
+// The header's own visibility counts, not its ancestors': a list laid out in a hidden dialog keeps
+// its header when the dialog is shown.
 int HeaderHeight(HWND h, ListViewState* s) {
-  if (s->header == nullptr || (GetWindowLongA(s->header, GWL_STYLE) & WS_VISIBLE) == 0) return 0;
+  if (s->header == nullptr || !(GetWindowLongA(s->header, GWL_STYLE) & WS_VISIBLE)) return 0;
   return FontHeight(h, s) + 8;
 }
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "platform/inet/InetDefs.h"
+#include "platform/inet/InternetSession.h"
 #include "platform/inet/InternetException.h"
 
 namespace {
@@ -18,6 +20,8 @@ namespace {
 constexpr std::size_t kHighWater = 256 * 1024;
 constexpr long kMaxRedirects = 10;
 constexpr int kPollMs = 50;
+
+std::atomic<bool> g_abortAll{false};
 
 void GlobalInit() {
   static std::once_flag once;
@@ -41,6 +45,7 @@ DWORD MapError(int code) {
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR: return ERROR_INTERNET_CONNECTION_RESET;
     case CURLE_PARTIAL_FILE: return ERROR_INTERNET_CONNECTION_ABORTED;
+    case CURLE_ABORTED_BY_CALLBACK: return ERROR_INTERNET_OPERATION_CANCELLED;
     default: return ERROR_INTERNET_INTERNAL_ERROR;
   }
 }
@@ -81,6 +86,8 @@ void CurlTransfer::AddHeaders(const std::string& block) {
     pos = end + 1;
   }
 }
+
+void InternetAbortTransfers(bool abort) { g_abortAll = abort; }
 
 void CurlTransfer::SetBody(std::vector<char> body) { m_body = std::move(body); }
 
@@ -175,6 +182,11 @@ DWORD CurlTransfer::StartOnce() {
 }
 
 void CurlTransfer::Pump() {
+  if (g_abortAll.load()) {
+    m_done = true;
+    m_result = CURLE_ABORTED_BY_CALLBACK;
+    return;
+  }
   auto* multi = static_cast<CURLM*>(m_multi);
   int running = 0;
   curl_multi_perform(multi, &running);

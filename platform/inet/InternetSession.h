@@ -35,3 +35,8 @@ class PLATFORM_API CInternetSession {
   TransferOptions m_options;
   DWORD_PTR m_context;
 };
+
+// Breaks off every transfer of the process, running or started later, with
+// ERROR_INTERNET_OPERATION_CANCELLED: a program that is ending lets its workers return at once
+// instead of waiting for slow servers. False lets transfers run again.
+PLATFORM_API void InternetAbortTransfers(bool abort = true);

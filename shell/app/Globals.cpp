@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 HWND g_hMainWnd = nullptr;
-std::atomic<BYTE> g_bBusy{0};
+BusyState g_bBusy;
 char g_szKeyDataDir[kPathBufferSize] = "";
 char g_szOutputDir[kPathBufferSize] = "";
 char g_szDataBaseUrl[kPathBufferSize] = "";
@@ -42,8 +42,10 @@ COLORREF g_crThemeFace = 0xAC6A10;
 COLORREF g_crThemeShade = 0;
 COLORREF g_crThemeText = 0;
 std::atomic<BYTE> g_bSpeechPaused{0};
-std::atomic<BYTE> g_bOutputEffectsOn{0};
-std::atomic<BYTE> g_bVoiceAdjustShown{0};
+
+char g_szUserName[16] = "";
+char g_szProducedAdPath[kPathBufferSize] = "";
+char g_szProducedAdText[kAdTextSize] = "";
 
 BYTE* g_pTemplateAudio = nullptr;
 int g_nTemplateAudioBytes = 0;

@@ -7,10 +7,12 @@
 #include <mutex>
 
 #include "platform/base/Types.h"
+#include "shell/app/BusyState.h"
 #include "shell/online/CatalogueRecords.h"
 
 constexpr int kPathBufferSize = 512;
 constexpr int kStatusTextSize = 1024;
+constexpr int kAdTextSize = 2048;
 
 struct ArtistFetchEntry {
   std::int32_t artistId;
@@ -18,7 +20,7 @@ struct ArtistFetchEntry {
 };
 
 extern HWND g_hMainWnd;
-extern std::atomic<BYTE> g_bBusy;
+extern BusyState g_bBusy;
 extern char g_szKeyDataDir[kPathBufferSize];
 extern char g_szOutputDir[kPathBufferSize];
 extern char g_szDataBaseUrl[kPathBufferSize];
@@ -59,9 +61,21 @@ extern COLORREF g_crInterfaceTint;
 extern COLORREF g_crThemeFace;
 extern COLORREF g_crThemeShade;
 extern COLORREF g_crThemeText;
+// The names the pages use for the theme: the list back (the shade) and the dark scheme colour
+// (the face).
+inline COLORREF& g_crThemeBack = g_crThemeShade;
+inline COLORREF& g_crThemeDark = g_crThemeFace;
 extern std::atomic<BYTE> g_bSpeechPaused;
+// Defined with the library binding, which resets them.
 extern std::atomic<BYTE> g_bOutputEffectsOn;
 extern std::atomic<BYTE> g_bVoiceAdjustShown;
+
+// The current user's name, at most 15 characters; empty while none is set.
+extern char g_szUserName[16];
+
+// The voice MP3 the advertisement voice dialog hands to the main window, and its text.
+extern char g_szProducedAdPath[kPathBufferSize];
+extern char g_szProducedAdText[kAdTextSize];
 
 // Audio of the loaded advertisement template.
 extern BYTE* g_pTemplateAudio;

@@ -1,11 +1,14 @@
 // Entry point of Orvane.
-#include <cstdio>
+#include "platform/afx/Afx.h"
+#include "shell/app/OrvaneApp.h"
+#include "shell/app/SignalClose.h"
 
-#include "platform/Platform.h"
-#include "skin/paint/SkinProfile.h"
+namespace {
+COrvaneApp theApp;
+}
 
-int main() {
-  SetSkinProfile(SkinProfile{});  // the program's windows take the kit's standard looks
-  std::fputs("Orvane: the main window is not available in this build yet.\n", stderr);
-  return 0;
+int main(int argc, char** argv) {
+  // Before any thread starts, so that every thread inherits the blocked signals.
+  StartSignalWatcher();
+  return AfxWinMain(argc, argv);
 }

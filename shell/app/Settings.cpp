@@ -84,9 +84,11 @@ class SettingsFile {
  public:
   int Get(const char* key) const { return m_ini.GetInt(kSettingsSection, key, kSettingsFile); }
   void Put(const char* key, int value) const { m_ini.WriteInt(key, kSettingsSection, kSettingsFile, value); }
+  // Read a byte past the settings' buffers, so that a value too long for them is seen as such
+  // instead of arriving cut.
   std::string GetText(const char* key) const {
-    char value[CIniFile::kStringSize + 1] = "";
-    m_ini.GetString(kSettingsSection, key, kSettingsFile, value);
+    char value[kPathBufferSize + 2] = "";
+    m_ini.GetString(kSettingsSection, key, kSettingsFile, value, sizeof value);
     return value;
   }
   void PutText(const char* key, const char* value) const {
@@ -105,6 +107,16 @@ class SettingsFile {
  private:
   CIniFile m_ini;
 };
+
+// A value is taken only whole: a path or address cut to its buffer would name something else.
+template <std::size_t N>
+bool Fits(const std::string& value, const char (&)[N]) {
+  return value.size() < N;
+}
+template <std::size_t N>
+void Store(char (&field)[N], const std::string& value) {
+  std::memcpy(field, value.c_str(), value.size() + 1);
+}
 
 int VersionRow(int version) { return version >= 0 && version <= 2 ? version : 2; }
 
@@ -159,17 +171,17 @@ StartupSettings LoadStartupSettings() {
   }
 
   const std::string dataBase = file.GetText("广告制作参数访问路径");
-  if (dataBase.size() > 16) std::snprintf(g_szDataBaseUrl, sizeof g_szDataBaseUrl, "%s", dataBase.c_str());
+  if (dataBase.size() > 16 && Fits(dataBase, g_szDataBaseUrl)) Store(g_szDataBaseUrl, dataBase);
   const std::string clipBase = file.GetText("广告制作内容访问路径");
-  if (clipBase.size() > 16) std::snprintf(g_szClipBaseUrl, sizeof g_szClipBaseUrl, "%s", clipBase.c_str());
+  if (clipBase.size() > 16 && Fits(clipBase, g_szClipBaseUrl)) Store(g_szClipBaseUrl, clipBase);
 
   const std::string programFolder = ProgramFolderGb() + "/";
   std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s", programFolder.c_str());
   const std::string output = file.GetText("广告制作合成完成输出路径");
-  if (output.size() < 2) {
+  if (output.size() < 2 || !Fits(output, g_szOutputDir)) {
     file.PutText("广告制作合成完成输出路径", g_szOutputDir);
   } else {
-    std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s", output.c_str());
+    Store(g_szOutputDir, output);
   }
 
   g_nCurrentVersion = 8;

@@ -259,8 +259,8 @@ int ParseKeyPhraseMp3Info(const char* path, int kind) {
     r.mp3len = k.mp3len;
     r.mp3mode = k.mp3mode;
     r.mp3time = k.mp3time;
-    // A clip name that is not a bare file name never becomes a path.
-    CopyText(r.clip, sizeof r.clip, IsPlainFileName(k.name.c_str()) ? k.name : std::string());
+    // The clip name keeps its bytes; it is checked where a path or an address is made of it.
+    CopyText(r.clip, sizeof r.clip, k.name);
     r.sample = k.sample;
     r.mp3speed = k.mp3speed;
     r.mp3vbr = k.mp3vbr;

@@ -11,6 +11,7 @@
 #include "platform/base/Path.h"
 #include "platform/base/Threads.h"
 #include "platform/base/Trace.h"
+#include "platform/inet/Inet.h"
 #include "shell/app/Globals.h"
 #include "shell/app/Notify.h"
 #include "shell/online/CatalogueJson.h"
@@ -22,10 +23,16 @@ namespace {
 
 std::atomic<DWORD> g_pauseMs{1000};
 std::atomic<bool> g_running{false};
+std::atomic<bool> g_stopping{false};
 
+bool Stopping() { return g_stopping.load(); }
+
+// Sleeps in short steps so that a stop is not kept waiting.
 void Pause(DWORD ms) {
   const DWORD limit = g_pauseMs.load();
-  if (const DWORD wait = ms < limit ? ms : limit) Sleep(wait);
+  for (DWORD waited = 0, wait = ms < limit ? ms : limit; waited < wait && !Stopping(); waited += 50) {
+    Sleep(wait - waited < 50 ? wait - waited : 50);
+  }
 }
 
 void ShowStatus() { SendPrivateNotify(g_hMainWnd, PN_STATUS_TEXT, 1); }
@@ -108,7 +115,8 @@ int ConvertAdCatalogue() {
   {
     std::lock_guard<std::mutex> lock(CatalogueMutex());
     if (!AllocateRecordArrays()) return 0;
-    for (auto& r : records) RefreshTemplatePresence(r);
+    const KeyDataFolderIndex folder;
+    for (auto& r : records) RefreshTemplatePresence(r, folder);
     g_nAdCatalogueCount = 0;
     for (const auto& r : records) {
       g_pAdCatalogue[g_nAdCatalogueCount.load()] = r;
@@ -127,6 +135,16 @@ int ConvertAdCatalogue() {
 }  // namespace
 
 void SetSyncPauseMs(DWORD ms) { g_pauseMs = ms; }
+
+void StopDictDownload() {
+  g_stopping = true;
+  InternetAbortTransfers(true);
+}
+
+void ResumeDictDownload() {
+  InternetAbortTransfers(false);
+  g_stopping = false;
+}
 
 std::string DataBaseUrl() {
   if (std::strlen(g_szDataBaseUrl) > 15) return g_szDataBaseUrl;
@@ -183,7 +201,7 @@ void FetchMp3PhraseCatalogue() { FetchReply("mp3phr_json.asp", "phrinfo.txt", Pa
 
 UINT DictDownloadThread(LPVOID) {
   // Two runs would write the same files and tables; the later one leaves it to the first.
-  if (g_running.exchange(true)) return 0;
+  if (Stopping() || g_running.exchange(true)) return 0;
   DownDictData announcement;
   bool announced = false;
   if (DownloadDataFile("downdict.dat") <= 0) {
@@ -198,6 +216,10 @@ UINT DictDownloadThread(LPVOID) {
     }
   }
 
+  if (Stopping()) {
+    g_running = false;
+    return 0;
+  }
   const std::string keyPath = KeyDataPath("downkey.dat");
   const std::string adPath = KeyDataPath("downad.dat");
   const bool keyCurrent = announced && FileExists(keyPath) &&
@@ -206,13 +228,11 @@ UINT DictDownloadThread(LPVOID) {
                          Crc32OfFile(adPath.c_str()) == announcement.adCatalogueCrc;
   if (!keyCurrent) {
     if (DownloadDataFile("downkey.dat") < 0) {
-      FetchKeyCatalogue();
-      Pause(1000);
-      FetchPhraseCatalogue();
-      Pause(1000);
-      FetchMp3KeyCatalogue();
-      Pause(1000);
-      FetchMp3PhraseCatalogue();
+      for (void (*fetch)() : {FetchKeyCatalogue, FetchPhraseCatalogue, FetchMp3KeyCatalogue, FetchMp3PhraseCatalogue}) {
+        if (Stopping()) break;
+        if (fetch != FetchKeyCatalogue) Pause(1000);
+        fetch();
+      }
     } else {
       ConvertKeyCatalogue();
       Pause(100);
@@ -220,7 +240,7 @@ UINT DictDownloadThread(LPVOID) {
   }
   if (adCurrent) {
     g_bCatalogueCurrent = 1;
-  } else {
+  } else if (!Stopping()) {
     g_bCatalogueCurrent = 0;
     DownloadDataFile("downad.dat");
   }

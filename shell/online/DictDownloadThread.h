@@ -8,6 +8,10 @@
 // Worker procedure (start with AfxBeginThread); returns 0. A run that starts while another
 // is still going returns at once.
 UINT DictDownloadThread(LPVOID parameter);
+// A running synchronisation ends after its current step and its transfers are broken off; none
+// starts until ResumeDictDownload.
+void StopDictDownload();
+void ResumeDictDownload();
 
 // Fetches "downdict.dat", "downkey.dat" or "downad.dat" into the key-data folder; above 0
 // when accepted (for "downad.dat": the catalogue records after conversion).

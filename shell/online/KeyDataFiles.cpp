@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileFind.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "shell/app/Globals.h"
@@ -44,17 +45,16 @@ std::size_t ValidLength(std::int32_t length, std::int32_t limit) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-template <typename Record>
-bool ReadRecords(FILE* f, Record* table, std::atomic<int>& count, int capacity,
-                 void (*fix)(Record&) = nullptr) {
+// Reads the announced records, at most the capacity, in one block; each is fixed before the count
+// takes it in.
+template <typename Record, typename Fix>
+bool ReadRecords(FILE* f, Record* table, std::atomic<int>& count, int capacity, Fix fix) {
   std::int32_t announced = 0;
   if (std::fread(&announced, sizeof announced, 1, f) != 1) return false;
-  for (std::int32_t i = 0; i < announced && count < capacity; ++i) {
-    Record& r = table[count.load()];
-    if (std::fread(&r, sizeof r, 1, f) != 1) break;
-    if (fix) fix(r);
-    count.fetch_add(1, std::memory_order_release);
-  }
+  const std::size_t wanted = static_cast<std::size_t>(std::clamp(announced, 0, capacity));
+  const std::size_t got = std::fread(table, sizeof(Record), wanted, f);
+  for (std::size_t i = 0; i < got; ++i) fix(table[i]);
+  count.store(static_cast<int>(got), std::memory_order_release);
   return true;
 }
 
@@ -62,13 +62,8 @@ void TerminateKeyRecord(KeyPhraseRecord& r) {
   r.text[sizeof r.text - 1] = '\0';
   r.clip[sizeof r.clip - 1] = '\0';
   for (auto& u : r.users) u[sizeof u - 1] = '\0';
-  if (!IsPlainFileName(r.clip)) std::memset(r.clip, 0, sizeof r.clip);
 }
 
-void TerminateAdRecord(AdCatalogueRecord& r) {
-  SanitiseAdRecord(r);
-  RefreshTemplatePresence(r);
-}
 
 void LoadDictionaryFile(const DictTable& dict) {
   dict.count->store(0);
@@ -111,13 +106,20 @@ bool IsPlainFileName(const char* name) {
 std::string KeyDataPath(const char* name) { return std::string(g_szKeyDataDir) + "/" + name; }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_target(PathToNative(path.c_str())) {
-  std::string pattern = m_target + ".partXXXXXX";
-  const int fd = mkstemp(pattern.data());
+  // The temporary file is created like any other file of the program (mode 0666 less the umask),
+  // since it becomes the target; a name already taken is never reused.
+  static std::atomic<unsigned> serial{0};
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    m_temp = m_target + ".part" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     ORV_TRACE_ERROR("file", "%s not written: %s", path.c_str(), std::strerror(errno));
+    m_temp.clear();
     return;
   }
-  m_temp = pattern;
   m_file = fdopen(fd, "wb");
   if (!m_file) {
     close(fd);
@@ -257,6 +259,32 @@ bool SaveAdInfoFile() {
          w.Write(g_pAdCatalogue, sizeof(AdCatalogueRecord) * static_cast<std::size_t>(count)) && w.Commit();
 }
 
+KeyDataFolderIndex::KeyDataFolderIndex() {
+  WIN32_FIND_DATAA found{};
+  HANDLE find = FindFirstFileA(KeyDataPath("*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    m_sizes[found.cFileName] = (static_cast<long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+}
+
+long long KeyDataFolderIndex::SizeOf(const char* name) const {
+  const auto it = m_sizes.find(name);
+  return it == m_sizes.end() ? -1 : it->second;
+}
+
+void RefreshTemplatePresence(AdCatalogueRecord& record, const KeyDataFolderIndex& folder) {
+  record.file_present = 0;
+  record.file_len = 0;
+  if (!IsPlainFileName(record.name)) return;
+  const long long length = folder.SizeOf(record.name);
+  if (length < 0) return;
+  record.file_present = 1;
+  record.file_len = static_cast<std::int32_t>(std::min<long long>(length, 0x7FFFFFFF));
+}
+
 void RefreshTemplatePresence(AdCatalogueRecord& record) {
   record.file_present = 0;
   record.file_len = 0;
@@ -280,7 +308,11 @@ void LoadKeyData() {
     std::fclose(f);
   }
   if (FILE* f = PlatformFopen(KeyDataPath("adinfo.dat").c_str(), "rb")) {
-    ReadRecords(f, g_pAdCatalogue, g_nAdCatalogueCount, kMaxAdCatalogueRecords, &TerminateAdRecord);
+    const KeyDataFolderIndex folder;
+    ReadRecords(f, g_pAdCatalogue, g_nAdCatalogueCount, kMaxAdCatalogueRecords, [&folder](AdCatalogueRecord& r) {
+      SanitiseAdRecord(r);
+      RefreshTemplatePresence(r, folder);
+    });
     std::fclose(f);
   }
   for (const auto& dict : DictTables()) {
@@ -347,9 +379,9 @@ bool ParseDownKey(const BYTE* data, std::size_t size, std::vector<KeyPhraseRecor
     k.mp3speed = h.mp3speed;
     std::memcpy(k.mp3cmp, h.mp3cmp, 4);
     std::memcpy(k.text, text, t);
+    // The clip name keeps its bytes: a folder part before a backslash is the server's, and the
+    // name is checked where a path or an address is made of it.
     std::memcpy(k.clip, clip, c);
-    // A clip name that is not a bare file name never becomes a path.
-    if (!IsPlainFileName(k.clip)) std::memset(k.clip, 0, sizeof k.clip);
     SplitUserList(reinterpret_cast<const char*>(users), u, k.users);
     out.push_back(k);
   }
@@ -379,8 +411,9 @@ bool ParseDownAd(const BYTE* data, std::size_t size, std::vector<AdCatalogueReco
     std::memcpy(a.text, text, t);
     a.mp3id = h.mp3id;
     std::memcpy(a.name, name, c);
-    // A record whose template name is not a bare file name is left out.
-    if (!IsPlainFileName(a.name)) continue;
+    // A template name that is not a bare file name could only name another file: the record
+    // keeps its place with an empty name, so it can never be downloaded or loaded.
+    if (!IsPlainFileName(a.name)) std::memset(a.name, 0, sizeof a.name);
     a.aux_1564 = h.aux_1564;
     a.mp3crc = h.mp3crc;
     a.mp3len = h.mp3len;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -74,6 +75,18 @@ bool SaveAdInfoFile();
 void SanitiseAdRecord(AdCatalogueRecord& record);
 // Present flag and length of a record's template file in the key-data folder.
 void RefreshTemplatePresence(AdCatalogueRecord& record);
+// The regular files of the key-data folder with their sizes, listed once, so that a whole
+// catalogue's template checks cost no file-system call each.
+class KeyDataFolderIndex {
+ public:
+  KeyDataFolderIndex();
+  // -1 when no regular file has that name.
+  long long SizeOf(const char* name) const;
+
+ private:
+  std::unordered_map<std::string, long long> m_sizes;
+};
+void RefreshTemplatePresence(AdCatalogueRecord& record, const KeyDataFolderIndex& folder);
 
 // Start-up load of "key.dat", "adinfo.dat" and the six dictionaries.
 void LoadKeyData();

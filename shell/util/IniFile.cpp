@@ -12,7 +12,12 @@ int CIniFile::GetInt(const char* section, const char* key, const char* fileName)
 }
 
 void CIniFile::GetString(const char* section, const char* key, const char* fileName, char* out) const {
-  GetPrivateProfileStringA(section, key, "", out, kStringSize, PathOf(fileName).c_str());
+  GetString(section, key, fileName, out, kStringSize);
+}
+
+void CIniFile::GetString(const char* section, const char* key, const char* fileName, char* out,
+                         int outSize) const {
+  GetPrivateProfileStringA(section, key, "", out, static_cast<DWORD>(outSize), PathOf(fileName).c_str());
 }
 
 BOOL CIniFile::WriteInt(const char* key, const char* section, const char* fileName, int value) const {

@@ -17,6 +17,8 @@ class CIniFile {
   int GetInt(const char* section, const char* key, const char* fileName) const;
   // Copies the value (at most kStringSize bytes with the terminator) into out; "" when missing.
   void GetString(const char* section, const char* key, const char* fileName, char* out) const;
+  // The same into a buffer of outSize bytes, for values such as paths that may be longer.
+  void GetString(const char* section, const char* key, const char* fileName, char* out, int outSize) const;
   // Note the order: key first, then section.
   BOOL WriteInt(const char* key, const char* section, const char* fileName, int value) const;
   BOOL WriteString(const char* section, const char* key, const char* fileName, const char* value) const;

@@ -21,6 +21,8 @@ class CColorComboBox : public CComboBox {
   // Empties the texts and colours; the caller empties the control's own list with ResetContent.
   void ClearItems();
   int GetStoredCount() const { return static_cast<int>(m_strItems.GetSize()); }
+  // The text item `index` shows.
+  CString ItemText(int index) const;
 
   virtual void DrawItem(LPDRAWITEMSTRUCT item);
 
@@ -35,7 +37,6 @@ class CColorComboBox : public CComboBox {
 
  private:
   void ItemColours(int index, COLORREF& back, COLORREF& text) const;
-  CString ItemText(int index) const;
   void PaintBackground(HDC dc, const RECT& r, COLORREF back) const;
   void PaintText(HDC dc, const RECT& r, const CString& text, COLORREF colour) const;
 

@@ -143,3 +143,23 @@ TEST(FxEngineDirect, WorkingRateStaysTheStreamRate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A feedback span longer than the ring (1000 m at 48000 Hz is 2 x 145454 samples) takes the ring's
+// longest delay instead of the few samples left after cutting it to 16 bits.
+TEST(ReverbChannelTest, FeedbackDelayIsBoundedByTheRing) {
+  struct Case {
+    int samples;
+    int delay;
+  } cases[] = {{2 * ReverbSamples(1000, 48000), ReverbChannel::kMaxDelay}, {65536, ReverbChannel::kMaxDelay},
+               {2 * 13363, 2 * 13363}, {-4, 0}};
+  for (const Case& c : cases) {
+    ReverbChannel ch;
+    ch.SetFeedbackDelay(c.samples);
+    EXPECT_EQ(ch.feedbackDelay(), c.delay) << c.samples;
+  }
+  EXPECT_EQ(2 * ReverbSamples(1000, 48000), 290908);
+}
+
+}  // namespace

@@ -56,7 +56,9 @@ TEST_F(TelquaExports, TransparencyAndDisplayWithoutWindow) {
     Lib().set_wintran(c.set);
     EXPECT_EQ(Lib().get_wintran(), c.expected) << c.set;
   }
-  // Without a window the display calls change nothing: the window counts as hidden.
+  // Without a window the display calls change nothing: the window counts as hidden. The window
+  // that vemomix_begin made is gone after vemomix_close.
+  Lib().close();
   Lib().init(44100, 2, 1);
   EXPECT_EQ(Lib().get_dispstatus(), 0);
   Lib().setdisp(1);

@@ -36,8 +36,8 @@ struct TelquaLibrary {
     ASSERT_NE(f, nullptr) << name;
   }
 
-  void Load() {
-    const std::string path = std::string(ORV_BIN_DIR) + "/libTelqua.so";
+  void Load() { Load(std::string(ORV_BIN_DIR) + "/libTelqua.so"); }
+  void Load(const std::string& path) {
     handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     Bind(begin, "vemomix_begin");

@@ -37,6 +37,11 @@ RULES = [
     # The display registers a driver table with the window manager, which never names the display.
     {"name": "platform/user does not include platform/display",
      "folders": ["platform/user/"], "not": ["platform/display/"]},
+    # The composition runs and is tested without windows; the editing page drives it through its port.
+    {"name": "the production model knows no window",
+     "folders": ["production/model/"],
+     "not": ["skin/", "pages/", "production/waveview/", "production/display/", "fxwindow/", "voiceadjust/window/",
+             "platform/user/", "platform/gdi/", "platform/controls/", "platform/afx/", "platform/display/"]},
     # Pages talk through the message hub and the ports; a page file names no other page class
     # (headers named *Page.h), only its own and the page base (a header whose name holds "Base").
     {"name": "pages do not include each other",

@@ -107,6 +107,14 @@ TEST_F(DialogTest, ChildTemplatesBecomeControlParentPages) {
   EXPECT_FALSE(IsWindow(page));
 }
 
+TEST_F(DialogTest, IconStaticsShowTheIconTheirTemplateNames) {
+  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(130), nullptr, QuietProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_NE(SendDlgItemMessageA(dlg, 1301, STM_GETICON, 0, 0), 0);
+  EXPECT_EQ(SendDlgItemMessageA(dlg, 1302, STM_GETICON, 0, 0), 0);
+  DestroyWindow(dlg);
+}
+
 struct ModalRun {
   std::atomic<int> served{0};
   std::atomic<int> wrong{0};

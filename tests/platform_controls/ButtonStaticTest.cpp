@@ -154,3 +154,17 @@ TEST_F(ControlsTest, StaticsNotifyOnlyWithNotifyStyleAndKeepTheirImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A group box drawn over its controls (made first, so on top of them) lets the mouse through.
+TEST_F(ControlsTest, GroupBoxLetsClicksThroughToTheControlsItFrames) {
+  HWND group = Make(WC_BUTTON, "组", BS_GROUPBOX, 10, 10, 200, 100, 110);
+  HWND check = Make(WC_BUTTON, "开关", BS_AUTOCHECKBOX, 30, 40, 100, 20, 111);
+  ASSERT_EQ(WindowFromPoint(Center(check)), check);
+  Click(Center(check));
+  EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(WindowFromPoint(At(group, 100, 80)), parent) << "inside the frame but over no control";
+}
+
+}  // namespace

@@ -323,25 +323,28 @@ TEST_F(ListViewTest, BarsAppearWhenRowsOrColumnsOverflowAndTheMouseWorksThem) {
   EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 0);
 }
 
-}  // namespace
 
-namespace {
-
-// A list made while its window is still hidden, as a dialog's controls are, has its header once
-// the window shows.
-TEST_F(ControlsTest, AListMadeInAHiddenWindowShowsItsHeader) {
-  ::ShowWindow(parent, SW_HIDE);
-  HWND list = Make(WC_LISTVIEW, "", LVS_REPORT, 10, 10, 300, 200, 901);
+// A list laid out while its parent is hidden still has its header once the parent is shown.
+TEST_F(ListViewTest, AListMadeInAHiddenParentKeepsItsHeader) {
+  ShowWindow(parent, SW_HIDE);
+  HWND hidden = Make(WC_LISTVIEW, "", LVS_REPORT, 10, 220, 300, 100, 901);
   LVCOLUMNA col{};
   col.mask = LVCF_TEXT | LVCF_WIDTH;
   col.pszText = const_cast<LPSTR>("名称");
   col.cx = 90;
-  SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&col));
-  ::ShowWindow(parent, SW_SHOW);
+  SendMessageA(hidden, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&col));
+  LVITEMA it{};
+  it.mask = LVIF_TEXT;
+  it.pszText = const_cast<LPSTR>("行");
+  SendMessageA(hidden, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  ShowWindow(parent, SW_SHOW);
   Pump();
   RECT header{};
-  ::GetWindowRect(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)), &header);
-  EXPECT_GT(header.bottom - header.top, 10);
+  GetWindowRect(reinterpret_cast<HWND>(SendMessageA(hidden, LVM_GETHEADER, 0, 0)), &header);
+  EXPECT_GT(header.bottom - header.top, 0);
+  RECT row{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageA(hidden, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  EXPECT_EQ(row.top, header.bottom - header.top) << "the first row starts below the header";
 }
 
 }  // namespace

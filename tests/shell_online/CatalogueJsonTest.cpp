@@ -94,7 +94,7 @@ TEST_F(CatalogueJson, KeyWordsAreUpdatedOrAddedAndANumberEndsThePage) {
   EXPECT_EQ(g_nKeyPhraseCount, 4);
 }
 
-TEST_F(CatalogueJson, ClipParametersFillMatchingRecordsAndRefuseHostileNames) {
+TEST_F(CatalogueJson, ClipParametersFillMatchingRecordsAndKeepClipNamesAsSent) {
   ParseKeyPhraseInfo(Reply(R"({"phrinfo": [
       {"id": "1", "recordid": "11", "mp3id": "100", "typeid": "61", "name": "A"},
       {"id": "2", "recordid": "11", "mp3id": "200", "typeid": "61", "name": "B"},
@@ -121,7 +121,9 @@ TEST_F(CatalogueJson, ClipParametersFillMatchingRecordsAndRefuseHostileNames) {
   EXPECT_EQ(a.mp3speed, 32);
   const std::uint8_t cmp[4] = {4, 3, 2, 1};
   EXPECT_EQ(std::memcmp(a.mp3cmp, cmp, 4), 0);
-  for (int i = 1; i < 4; ++i) EXPECT_STREQ(g_pKeyPhraseRecords[i].clip, "") << i;
+  // Names are kept as sent; the check comes where a path or an address is made of one.
+  const char* const sent[] = {"../x", "a\\..\\b", "/etc/passwd"};
+  for (int i = 1; i < 4; ++i) EXPECT_STREQ(g_pKeyPhraseRecords[i].clip, sent[i - 1]) << i;
 }
 
 TEST(CatalogueJsonReaders, ValuesBecomeProgramText) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -104,8 +105,9 @@ TEST(KeyDataFiles, DownKeyRecordsLandAtTheirOffsets) {
   EXPECT_STREQ(out[0].clip, "c.mp3key");
   EXPECT_STREQ(out[0].users[1], "Ann");
   EXPECT_STREQ(out[1].text, "");
-  EXPECT_STREQ(out[1].clip, "");  // refused name
-  EXPECT_STREQ(out[2].clip, "");
+  // Clip names keep their bytes; the check comes where a path or an address is made of one.
+  EXPECT_STREQ(out[1].clip, "../x");
+  EXPECT_STREQ(out[2].clip, "/etc/passwd");
 
   // Cut short: the whole file is refused.
   std::vector<KeyPhraseRecord> cut;
@@ -141,17 +143,25 @@ std::string DownAdRecord(std::int32_t adId, const std::string& text, const std::
   return out + text + name;
 }
 
-TEST(KeyDataFiles, DownAdRecordsLandAtTheirOffsetsAndHostileNamesAreLeftOut) {
+TEST(KeyDataFiles, DownAdRecordsLandAtTheirOffsetsAndHostileNamesAreEmptied) {
   std::string file;
-  Put32(file, 4);
+  Put32(file, 5);
   file += DownAdRecord(1000, "text", "a.tpl");
   file += DownAdRecord(2000, "x", "../x");
   file += DownAdRecord(3000, "x", "a\\..\\b");
   file += DownAdRecord(4000, "", "b.tpl");
+  file += DownAdRecord(5000, "y", "");
   std::vector<AdCatalogueRecord> out;
   std::int32_t announced = 0;
   ASSERT_TRUE(ParseDownAd(Bytes(file), file.size(), out, announced));
-  ASSERT_EQ(out.size(), 2u);
+  // Every record keeps its place; an unsafe or empty template name becomes empty.
+  ASSERT_EQ(out.size(), 5u);
+  const std::pair<std::int32_t, const char*> kept[] = {
+      {1000, "a.tpl"}, {2000, ""}, {3000, ""}, {4000, "b.tpl"}, {5000, ""}};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    EXPECT_EQ(out[i].ad_id, kept[i].first) << i;
+    EXPECT_STREQ(out[i].name, kept[i].second) << i;
+  }
   const AdCatalogueRecord& a = out[0];
   EXPECT_EQ(a.ad_id, 1000);
   EXPECT_EQ(a.activeid, 1004);
@@ -161,7 +171,7 @@ TEST(KeyDataFiles, DownAdRecordsLandAtTheirOffsetsAndHostileNamesAreLeftOut) {
   const std::size_t moved[][2] = {{36, 1568}, {44, 1576}, {68, 1600}, {76, 1608}, {88, 1620}, {100, 1632}};
   for (const auto& m : moved) EXPECT_EQ(At32(a, m[1]), 1000 + static_cast<std::int32_t>(m[0] / 4)) << m[1];
   EXPECT_STREQ(a.name, "a.tpl");
-  EXPECT_EQ(out[1].ad_id, 4000);
+  EXPECT_EQ(out[2].text_len, 1);
 }
 
 TEST(KeyDataFiles, DownDictEntries) {
@@ -277,4 +287,42 @@ TEST(AtomicFileWriter, TargetIsOldOrWholeNeverHalf) {
   EXPECT_FALSE(WriteWholeFile(dir.File("no/such/folder/x"), "x", 1));
 }
 
+TEST(AtomicFileWriter, FilesGetTheUsualPermissions) {
+  ScratchFolder dir;
+  const mode_t old = umask(0);
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    umask(mask);
+    const std::string target = dir.File("clip.mp3key");
+    ASSERT_TRUE(WriteWholeFile(target, "x", 1));
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  }
+  umask(old);
+}
+
 }  // namespace
+
+// The start-up lists the key-data folder once for a whole catalogue's template checks: only
+// regular files count, with their sizes.
+TEST_F(StartupLoad, TemplateChecksUseOneListingOfTheFolder) {
+  WriteFile(dir.File("a.tpl"), "123");
+  WriteFile(dir.File("empty.tpl"), "");
+  std::filesystem::create_directory(dir.File("folder.tpl"));
+  const KeyDataFolderIndex folder;
+  struct Case {
+    const char* name;
+    int present;
+    int length;
+  } const cases[] = {{"a.tpl", 1, 3}, {"empty.tpl", 1, 0}, {"folder.tpl", 0, 0}, {"missing.tpl", 0, 0},
+                     {"../a.tpl", 0, 0}};
+  for (const Case& c : cases) {
+    AdCatalogueRecord r{};
+    std::strcpy(r.name, c.name);
+    r.file_present = 1;
+    r.file_len = 99;
+    RefreshTemplatePresence(r, folder);
+    EXPECT_EQ(r.file_present, c.present) << c.name;
+    EXPECT_EQ(r.file_len, c.length) << c.name;
+  }
+}

@@ -140,6 +140,28 @@ TEST_F(SettingsTest, TintModeAddressesAndOutputFolder) {
   EXPECT_EQ(Keys()[Gb("软件运行版本")], "0");
 }
 
+// Paths and addresses longer than 255 bytes arrive whole; one too long for its setting is not
+// taken cut, which would name another folder or server.
+TEST_F(SettingsTest, LongPathsAndAddressesAreNotCut) {
+  std::string deep = dir.Path();
+  while (deep.size() < 300) deep += "/" + std::string(40, 'd');
+  std::filesystem::create_directories(deep);
+  const std::string longBase = "http://127.0.0.1:8080/" + std::string(280, 'p') + "/";
+  Write("广告制作合成完成输出路径", deep + "/");
+  Write("广告制作参数访问路径", longBase);
+  LoadStartupSettings();
+  EXPECT_EQ(std::string(g_szOutputDir), deep + "/");
+  EXPECT_EQ(std::string(g_szDataBaseUrl), longBase);
+
+  g_szDataBaseUrl[0] = '\0';
+  Write("广告制作参数访问路径", "http://127.0.0.1/" + std::string(600, 'p'));
+  Write("广告制作合成完成输出路径", "/" + std::string(600, 'o') + "/");
+  LoadStartupSettings();
+  EXPECT_STREQ(g_szDataBaseUrl, "");
+  EXPECT_EQ(std::string(g_szOutputDir), ProgramFolderGb() + "/");
+  EXPECT_EQ(Keys()[Gb("广告制作合成完成输出路径")], ProgramFolderGb() + "/");
+}
+
 TEST_F(SettingsTest, IniFileAccess) {
   CIniFile ini;
   EXPECT_EQ(ini.GetInt("Ardento", "x", "Quenzo.ini"), -100);

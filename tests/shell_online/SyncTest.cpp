@@ -70,6 +70,8 @@ TEST_F(Sync, FirstStartFillsEverythingAndSecondFetchesOnlyTheAnnouncement) {
   EXPECT_EQ(g_bCatalogueCurrent, 1);
   EXPECT_EQ(std::string(g_pKeyPhraseRecords[0].text), Gb("好运超市"));
   EXPECT_STREQ(g_pKeyPhraseRecords[0].clip, "clip_11_101.mp3key");
+  // A clip name with the server's folder before a backslash is kept as the server stores it.
+  EXPECT_STREQ(g_pKeyPhraseRecords[9].clip, "voices\\clip_12_104.mp3key");
   EXPECT_STREQ(g_pKeyPhraseRecords[1].users[1], Gb("赵六").c_str());
   EXPECT_EQ(ReadFile(dir.File("key.dat")).size(), 4 + 12 * sizeof(KeyPhraseRecord));
   EXPECT_EQ(ReadFile(dir.File("adinfo.dat")).size(), 4 + 6 * sizeof(AdCatalogueRecord));
@@ -86,6 +88,7 @@ TEST_F(Sync, FirstStartFillsEverythingAndSecondFetchesOnlyTheAnnouncement) {
   Restart();
   EXPECT_EQ(g_nKeyPhraseCount, 12);
   EXPECT_EQ(g_nAdCatalogueCount, 6);
+  EXPECT_STREQ(g_pKeyPhraseRecords[9].clip, "voices\\clip_12_104.mp3key");
   Run();
   EXPECT_EQ(server->Log(), std::vector<std::string>{"/mp3web/testjson/downdict.dat"});
   EXPECT_EQ(g_bCatalogueCurrent, 1);

@@ -41,6 +41,8 @@ ADS = [
 ]
 PAGE_SIZE = 2
 SCRAMBLE_KEY = b"\x5a\xc3\x19\xe7"
+# Clips whose stored name carries the server's folder before a backslash: (artist, word id).
+FOLDER_CLIPS = {(12, 104): "voices"}
 
 
 def speak(text, voice, folder, stem):
@@ -121,6 +123,8 @@ def build(out):
             data = fmt.clip_file(blocks, mp3, key)
             with open(os.path.join(clips_dir, name), "wb") as f:
                 f.write(data)
+            if (artist, ident) in FOLDER_CLIPS:
+                name = FOLDER_CLIPS[(artist, ident)] + "\\" + name
             key_records.append(dict(
                 recordid=artist, id=ident, begin=0, end=len(blocks) - 1, kind=kind, typeid=category, carry24=7,
                 mp3id=artist * 1000 + ident, mp3crc=fmt.crc32_mpeg2(data), mp3len=len(data), carry40=0, carry44=3,

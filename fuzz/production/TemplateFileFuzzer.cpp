@@ -1,0 +1,44 @@
+// A voice template file of any content, read and turned into segments and displays.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "production/model/AdVoiceTemplateFile.h"
+#include "production/model/CompositionDisplay.h"
+#include "production/model/TemplateSegmentBuilder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
+  if (file == nullptr) return 0;
+  AdVoiceTemplate voice;
+  const TemplateReadStatus status = AdVoiceTemplateFile::Read(file, static_cast<long>(size), &voice);
+  std::fclose(file);
+  if (status != TemplateReadStatus::kLoaded) return 0;
+  const AdCatalogueRecord& h = voice.header.record;
+  if (voice.audio->bytes > h.mp3len || voice.BlockCount() != h.block_count || voice.slots.size() > 256)
+    __builtin_trap();
+
+  // Records matching every slot, so that clip slots are built too (their clip files are absent).
+  static KeyPhraseRecord records[8];
+  for (std::size_t i = 0; i < 8 && i < voice.slots.size(); ++i) {
+    KeyPhraseRecord& r = records[i];
+    r = KeyPhraseRecord{};
+    r.artistId = h.artist_id;
+    r.kind = voice.slots[i].kind;
+    r.category = voice.slots[i].category;
+    std::snprintf(r.text, sizeof r.text, "%s", voice.slots[i].text);
+    std::snprintf(r.clip, sizeof r.clip, "absent-%zu.mp3key", i);
+  }
+  SegmentList list;
+  TemplateSegmentBuilder builder(voice, "text of the advertisement, shorter than some slots", "/nonexistent/t.tpl",
+                                 records);
+  builder.Build(list);
+  if (list.Count() > SegmentList::kCapacity) __builtin_trap();
+  for (int i = 0; i < list.Count(); ++i) {
+    const CompositionSegment& s = list[i];
+    if (s.blocks.Count() < s.blockCount || s.slotOrdinal >= SegmentList::kSlotBoxes) __builtin_trap();
+  }
+  const CompositionDisplay display = CompositionDisplay::Build(list);
+  if (display.count != display.track.Count()) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,40 @@
+// The about page of the effects window: product, rights, a web link, a mail link and a close button
+// that hides the whole effects window. The window keeps it as a member without giving it a tab.
+#pragma once
+
+#include "fxengine/FxEngine.h"
+#include "fxwindow/FxDialog.h"
+#include "fxwindow/FxSkinPalette.h"
+#include "skin/controls/LinkLabel.h"
+#include "skin/controls/SkinButton.h"
+#include "skin/controls/SkinLabel.h"
+
+// Where the links lead; the operator sets them for a release.
+extern const char kFxAboutWebAddress[];
+extern const char kFxAboutMailAddress[];
+
+class CFxAboutDlg : public CFxDialog {
+ public:
+  explicit CFxAboutDlg(FxEngine& engine);
+  ~CFxAboutDlg() override;
+
+  void ApplySkin(const FxSkinPalette& palette);
+  // The close button is the page's only while the host has chosen no button set.
+  void ApplyDisplayMode(int mode);
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  afx_msg void OnCloseButton();
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  FxEngine& engine_;
+  CLinkLabel m_web;     // 3085
+  CLinkLabel m_mail;    // 3084
+  CSkinLabel m_notice;  // 3008
+  CSkinLabel m_product; // 3004
+  CSkinLabel m_rights;  // 3006
+  CSkinButton m_close;  // 3082
+};

@@ -1,0 +1,11 @@
+// The level strip under the effects window's tabs: banded background, grid and the two channels'
+// envelopes, the first rising above the middle line and the second falling below it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/Types.h"
+
+// width and height as the strip is measured (height one more than the client's); columns means each.
+void PaintLevelDisplay(HDC dc, int width, int height, const std::uint8_t* meanL, const std::uint8_t* meanR,
+                       int columns);

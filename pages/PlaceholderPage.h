@@ -1,0 +1,9 @@
+// The page a tab shows until its own page class exists: the empty skinned template.
+#pragma once
+
+#include "pages/PageBase.h"
+
+class CPlaceholderPage : public CPageBase {
+ public:
+  using CPageBase::CPageBase;
+};

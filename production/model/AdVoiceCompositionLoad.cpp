@@ -1,0 +1,93 @@
+// Loading a voice template into the composition.
+#include <mutex>
+
+#include "production/model/AdVoiceComposition.h"
+#include "production/model/StatusText.h"
+#include "shell/app/Globals.h"
+#include "shell/online/KeyDataFiles.h"
+
+namespace {
+
+constexpr char kDamagedTemplate[] = "广告模板文件%s已损坏，无法载入";
+constexpr char kTooLargeTemplate[] = "广告模板文件%s的关键词和短语超过系统范围，无法载入";
+
+bool CatalogueRecordCopy(int index, AdCatalogueRecord* out) {
+  std::lock_guard<std::mutex> hold(CatalogueMutex());
+  if (g_pAdCatalogue == nullptr || index < 0 || index >= g_nAdCatalogue) return false;
+  *out = g_pAdCatalogue[index];
+  out->text[sizeof out->text - 1] = '\0';
+  out->name[sizeof out->name - 1] = '\0';
+  return true;
+}
+
+}  // namespace
+
+AdVoiceComposition::LoadResult AdVoiceComposition::LoadAdVoiceTemplate(int index) {
+  if (g_bBusy || jobs_ > 0) return LoadResult::kBusy;
+  AdCatalogueRecord record{};
+  if (!CatalogueRecordCopy(index, &record) || !IsPlainFileName(record.name)) return LoadResult::kNoTemplate;
+  const std::string path = KeyDataPath(record.name);
+  AdVoiceTemplate voice;
+  switch (AdVoiceTemplateFile::Read(path.c_str(), &voice)) {
+    case TemplateReadStatus::kLoaded:
+      break;
+    case TemplateReadStatus::kMissing:
+      return LoadResult::kNoTemplate;
+    case TemplateReadStatus::kNotATemplate:
+      return LoadResult::kNotATemplate;
+    case TemplateReadStatus::kNoBlocks:
+      return LoadResult::kNoBlocks;
+    case TemplateReadStatus::kDamaged:
+      if (port_ != nullptr) port_->ShowStatus(FormatStatus(kDamagedTemplate, record.name));
+      return LoadResult::kDamaged;
+  }
+
+  // The segments are built apart first, so that a template the list cannot hold changes nothing.
+  auto built = std::make_unique<SegmentList>();
+  TemplateSegments result;
+  {
+    std::lock_guard<std::mutex> hold(CatalogueMutex());
+    const int records = g_pKeyPhraseRecords != nullptr ? g_nKeyPhraseRecords.load() : 0;
+    TemplateSegmentBuilder builder(voice, record.text, path.c_str(),
+                                   std::span<const KeyPhraseRecord>(g_pKeyPhraseRecords, static_cast<std::size_t>(records)));
+    result = builder.Build(*built);
+  }
+  if (!result.fits) {
+    if (port_ != nullptr) port_->ShowStatus(FormatStatus(kTooLargeTemplate, record.name));
+    return LoadResult::kDamaged;
+  }
+
+  ResetComposition();
+  const AdCatalogueRecord& h = voice.header.record;
+  track_.rate = h.sample;
+  track_.channels = h.ch;
+  track_.seconds = h.mp3time;
+  track_.path = path;
+  track_.text = record.text;
+  track_.decoderKind = h.mp3mode;
+  track_.artistId = h.artist_id;
+  track_.templateBlocks = voice.BlockCount();
+  track_.templateTables = voice.blocks;
+  track_.audio = voice.audio;
+  if (port_ != nullptr) port_->TrackLoaded(track_);
+
+  list_ = std::move(*built);
+  for (const ClipFetchRequest& request : result.fetches) StartFetchClipThread(request);
+  StartComposition();
+  return LoadResult::kLoaded;
+}
+
+void AdVoiceComposition::ResetComposition() {
+  Stop();
+  ++epoch_;
+  list_.Clear();
+  display_ = CompositionDisplay{};
+  slotFetches_.clear();
+  if (port_ != nullptr) port_->TrackCleared();
+}
+
+void AdVoiceComposition::StartComposition() {
+  events_->run = false;
+  RebuildDisplay();
+  StartFetchClipsThread();
+}

@@ -1,0 +1,18 @@
+#include "shell/app/OrvaneApp.h"
+
+#include "shell/app/OrvaneDlg.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSettings.h"
+
+BOOL COrvaneApp::InitInstance() {
+  if (!AfxRegisterModuleResources(AfxGetInstanceHandle(), "Orvane")) return FALSE;
+  SetSkinProfile(SkinProfile{});  // the program's windows take the kit's standard looks
+  ResetSkinSettings();
+  COrvaneDlg dlg;
+  m_pMainWnd = &dlg;
+  dlg.DoModal();
+  // Esc, Enter and a plain WM_CLOSE end the dialog without the close path: free what it holds now.
+  dlg.Teardown();
+  m_pMainWnd = nullptr;
+  return FALSE;
+}

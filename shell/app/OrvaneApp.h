@@ -1,0 +1,10 @@
+// The application object: registers the program's resources and skin, runs the main window and
+// ends the program with it.
+#pragma once
+
+#include "platform/Platform.h"
+
+class COrvaneApp : public CWinApp {
+ public:
+  BOOL InitInstance() override;
+};

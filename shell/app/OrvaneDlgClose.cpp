@@ -1,0 +1,55 @@
+// The close path: asked for while a job runs, it stops every worker and waits for it before it
+// frees the dialogs, the voice and the key data, so no worker touches freed state and no file
+// is left half written.
+#include <cstdlib>
+
+#include "shell/app/Globals.h"
+#include "shell/app/WorkerThreads.h"
+#include "shell/app/AnalyseProgressDlg.h"
+#include "shell/app/NoticeDlg.h"
+#include "shell/app/OrvaneDlg.h"
+#include "shell/app/PictureViewPort.h"
+#include "shell/app/SignalClose.h"
+#include "shell/app/UpdateWindowPort.h"
+
+void COrvaneDlg::ClosePath(bool ask) {
+  if (m_bTornDown) return;
+  if (ask && g_bBusy == 1 &&
+      MessageBoxA(m_hWnd, "Ardento 还有音乐在播放或处理 是否停止退出(Y/N)", "Ardento", MB_YESNO) != IDYES) {
+    return;
+  }
+  Teardown();
+  EndDialog(IDOK);
+}
+
+void COrvaneDlg::Teardown() {
+  if (m_bTornDown) return;
+  m_bClosing = true;
+  SetSignalCloseTarget(nullptr);
+  for (auto& page : m_pages) {
+    if (page) page->OnMainWindowClosing();
+  }
+  ProgramWorkers().StopAndJoin();
+  DestroyModelessDialogs();
+  ReleaseSpeech();
+  std::free(g_pTemplateAudio);
+  g_pTemplateAudio = nullptr;
+  g_nTemplateAudioBytes = 0;
+  {
+    std::lock_guard<std::mutex> lock(CatalogueMutex());
+    FreeRecordArrays();
+  }
+  g_hMainWnd = nullptr;
+  m_bTornDown = true;
+}
+
+void COrvaneDlg::DestroyModelessDialogs() {
+  CloseAnalyseDialog();
+  if (CNoticeDlg* notice = g_pNoticeDlg) {
+    g_pNoticeDlg = nullptr;
+    notice->DestroyWindow();
+    delete notice;
+  }
+  m_pUpdateWindow.reset();
+  m_pPictureView.reset();
+}

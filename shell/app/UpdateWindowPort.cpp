@@ -1,0 +1,3 @@
+#include "shell/app/UpdateWindowPort.h"
+
+std::unique_ptr<IUpdateWindow> CreateUpdateWindow() { return nullptr; }

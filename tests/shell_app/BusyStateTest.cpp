@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "shell/app/BusyState.h"
+
+namespace {
+
+TEST(BusyState, AJobThatEndsNeverClearsAnotherThatRuns) {
+  BusyState busy;
+  EXPECT_EQ(busy, 0);
+  {
+    BusyJob fetch(busy);
+    EXPECT_EQ(busy, 1);
+    {
+      BusyJob playback(busy);
+      EXPECT_EQ(busy.Jobs(), 2);
+    }
+    EXPECT_EQ(busy, 1) << "the fetch still runs";
+    // A caller that clears the plain flag does not end the jobs counted in.
+    busy = 0;
+    EXPECT_TRUE(busy);
+  }
+  EXPECT_FALSE(busy);
+  // The plain flag of a caller that sets and clears it around its own work.
+  busy = 1;
+  EXPECT_EQ(busy, 1);
+  BusyJob job(busy);
+  busy = 0;
+  EXPECT_EQ(busy, 1);
+  job.Release();
+  job.Release();
+  EXPECT_EQ(busy, 0);
+  EXPECT_EQ(busy.Jobs(), 0);
+}
+
+TEST(BusyState, ATicketTakenOnOneThreadEndsOnAnother) {
+  BusyState busy;
+  std::promise<void> go;
+  std::shared_future<void> started = go.get_future().share();
+  std::vector<std::thread> jobs;
+  for (int i = 0; i < 8; ++i) {
+    BusyJob ticket(busy);  // counted in before the job's thread runs
+    jobs.emplace_back([t = std::move(ticket), started]() mutable {
+      started.wait();
+      t.Release();
+    });
+  }
+  EXPECT_EQ(busy.Jobs(), 8);
+  go.set_value();
+  for (std::thread& t : jobs) t.join();
+  EXPECT_EQ(busy.Jobs(), 0);
+  EXPECT_EQ(busy.load(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The close path: asked about while a job runs, and when it goes on it stops every worker and
+// waits for it before it frees the dialogs, the voice and the key data, clearing each pointer.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+
+#include "shell/app/Globals.h"
+#include "common/PrivateNotify.h"
+#include "shell/app/WorkerThreads.h"
+#include "shell/app/CloseRequest.h"
+#include "skin/windows/SkinFrame.h"
+#include "tests/platform_inet/LoopbackServer.h"
+#include "tests/shell_app/HubFixture.h"
+
+namespace apptest {
+namespace {
+
+bool Freed() {
+  return !g_pNoticeDlg && !g_pAnalyseDlg && !g_pKeyPhraseRecords && !g_pAdCatalogue && !g_pTemplateAudio &&
+         g_nTemplateAudioBytes == 0 && !g_hMainWnd;
+}
+
+TEST_F(HubTest, ClosingAsksOnlyWhileBusyAndAnswerNoChangesNothing) {
+  struct Case {
+    const char* name;
+    BYTE busy;
+    LPARAM request;
+    int answer;
+    bool asked;
+    bool closes;
+  } const cases[] = {
+      {"idle", 0, CSkinFrame::kNotifyClose, IDNO, false, true},
+      {"busy, answered no", 1, CSkinFrame::kNotifyClose, IDNO, true, false},
+      {"busy, answered yes", 1, CSkinFrame::kNotifyClose, IDYES, true, true},
+      {"busy, closed by a signal", 1, kCloseWithoutAsking, IDNO, false, true},
+      {"the frame's menu button", 0, CSkinFrame::kNotifyMenu, IDYES, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COrvaneDlg& dlg = StartWithFakes();
+    Notify(PN_ANALYSE_PROGRESS, 10);
+    g_pTemplateAudio = static_cast<BYTE*>(std::malloc(64));
+    g_nTemplateAudioBytes = 64;
+    auto& ads = PageOf<FakeAdsPage>(PageRole::ProducedAds);
+    AnswerBoxesWith(c.answer);
+    const std::size_t boxes = Boxes().size();
+    g_bBusy = c.busy;
+    Notify(PN_FRAME_COMMAND, c.request);
+    g_bBusy = 0;
+    EXPECT_EQ(Boxes().size(), boxes + (c.asked ? 1 : 0));
+    if (c.asked) {
+      EXPECT_EQ(Boxes().back().text, Gb("Ardento 还有音乐在播放或处理 是否停止退出(Y/N)"));
+      EXPECT_EQ(Boxes().back().caption, "Ardento");
+      EXPECT_EQ(Boxes().back().type & 0xF, static_cast<UINT>(MB_YESNO));
+    }
+    EXPECT_EQ(dlg.IsTornDown(), c.closes);
+    EXPECT_EQ(Freed(), c.closes);
+    EXPECT_EQ(ads.closings, c.closes ? 1 : 0);
+    EXPECT_EQ(dlg.IsWindowVisible() == FALSE, c.closes) << "the dialog ends with the close path";
+    if (!c.closes) {
+      EXPECT_TRUE(g_pNoticeDlg && g_pAnalyseDlg && g_pKeyPhraseRecords && g_pAdCatalogue && g_pTemplateAudio);
+    }
+    Stop();
+  }
+}
+
+// A worker that reads the key data and reports to the main window until it is told to stop.
+struct KeyDataReader {
+  HWND window = nullptr;
+  std::atomic<bool> stop{false};
+  std::atomic<bool> sawFreedData{false};
+  std::atomic<bool> ended{false};
+  std::atomic<int> rounds{0};
+
+  static UINT Run(LPVOID self) {
+    auto* r = static_cast<KeyDataReader*>(self);
+    while (!r->stop) {
+      {
+        std::lock_guard<std::mutex> lock(CatalogueMutex());
+        if (!g_pKeyPhraseRecords || !g_pAdCatalogue) r->sawFreedData = true;
+      }
+      SendMessageA(r->window, WM_PRIVATE_NOTIFY, PN_STATUS_TEXT, 1);
+      ++r->rounds;
+      Sleep(1);
+    }
+    r->ended = true;
+    return 0;
+  }
+};
+
+TEST_F(HubTest, TheCloseWaitsForEveryWorkerBeforeItFrees) {
+  COrvaneDlg& dlg = StartWithFakes();
+  KeyDataReader reader;
+  reader.window = dlg.m_hWnd;
+  ASSERT_NE(ProgramWorkers().Start(&KeyDataReader::Run, &reader, THREAD_PRIORITY_NORMAL,
+                                   WorkerStop{[&reader] { reader.stop = true; }, {}}),
+            nullptr);
+  // The worker waits in SendMessage for this thread: serve it until it has gone round a few times.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (reader.rounds < 5 && std::chrono::steady_clock::now() < deadline) Pump();
+  ASSERT_GE(reader.rounds, 5);
+  Notify(PN_FRAME_COMMAND, CSkinFrame::kNotifyClose);
+  EXPECT_TRUE(reader.ended);
+  EXPECT_FALSE(reader.sawFreedData);
+  EXPECT_TRUE(Freed());
+  EXPECT_EQ(ProgramWorkers().Running(), 0);
+}
+
+// The catalogue synchronisation started at start-up is one of the workers the close path ends,
+// even against a server that never answers.
+TEST_F(HubTest, TheCloseBreaksOffASynchronisationThatHangs) {
+  LoopbackServer silent([](const LoopbackRequest&) {
+    LoopbackReply reply = LoopbackServer::Ok("");
+    reply.stallBeforeMs = 120000;
+    return reply;
+  });
+  Setting("广告制作参数访问路径", silent.Url("/mp3web/testjson/"));
+  COrvaneDlg& dlg = StartWithFakes();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (silent.Requests().empty() && std::chrono::steady_clock::now() < deadline) Pump();
+  ASSERT_EQ(ProgramWorkers().Running(), 1);
+  const auto before = std::chrono::steady_clock::now();
+  Notify(PN_FRAME_COMMAND, CSkinFrame::kNotifyClose);
+  EXPECT_TRUE(dlg.IsTornDown());
+  EXPECT_EQ(ProgramWorkers().Running(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20)) << "not left to time out";
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,36 @@
+// The main window started with stand-in pages and a clock the test sets.
+#pragma once
+
+#include "shell/app/Globals.h"
+#include "shell/app/NoticeDlg.h"
+#include "tests/shell_app/FakePages.h"
+#include "tests/shell_app/MainWindowSupport.h"
+
+namespace apptest {
+
+class HubTest : public MainWindowTest {
+ protected:
+  COrvaneDlg& StartWithFakes() {
+    MainWindowServices services;
+    services.pages = kFakePages;
+    services.clock = [this] { return now; };
+    COrvaneDlg& dlg = Start(services);
+    EXPECT_TRUE(dlg.IsStarted());
+    return dlg;
+  }
+  void Notify(WPARAM code, LPARAM detail) { m_dlg->SendMessage(WM_PRIVATE_NOTIFY, code, detail); }
+  template <class Page>
+  Page& PageOf(PageRole role) {
+    return dynamic_cast<Page&>(*m_dlg->Page(role));
+  }
+  static std::string NoticeTitle() {
+    CString text;
+    g_pNoticeDlg->GetWindowText(text);
+    return text.GetString();
+  }
+  static std::string NoticeText() { return g_pNoticeDlg->GetText().GetString(); }
+
+  SYSTEMTIME now = FixedTime(2026, 3, 5, 7, 8, 9);
+};
+
+}  // namespace apptest

@@ -1,0 +1,167 @@
+// The start-up of the main window: the gates that end it, the settings it repairs, the local
+// test mode, and the key data it loads from the program folder.
+#include <cstring>
+#include <filesystem>
+
+#include "platform/Platform.h"
+#include "resources/Orvane/OrvaneIds.h"
+#include "shell/app/Globals.h"
+#include "shell/util/IniFile.h"
+#include "shell/app/LibraryBinding.h"
+#include "shell/app/Settings.h"
+#include "skin/paint/SkinSettings.h"
+#include "tests/shell_app/MainWindowSupport.h"
+
+namespace apptest {
+namespace {
+
+std::string Caption(CWnd& window) {
+  CString text;
+  window.GetWindowText(text);
+  return text.GetString();
+}
+
+int StoredInt(const char* key) { return CIniFile().GetInt(kSettingsSection, key, kSettingsFile); }
+
+// A gate that fails shows its message, ends the dialog and runs nothing after it.
+TEST_F(MainWindowTest, GatesEndTheStartUp) {
+  struct Case {
+    const char* name;
+    UINT outputs;
+    const char* directX;  // null: no key
+    int libraries;        // what the binding returns
+    const char* text;     // the message shown, null when none of the gates' own
+    int bindingCalls;
+  } const cases[] = {
+      {"no sound device", 0, "4.09.00.0904", 0, "无声卡，或检测声卡失败，程序无法运行", 0},
+      {"DirectX 6", 1, "4.06.02.0436", 0, "Ardento需要求安装DirectX 7及以上产品，目前仅安装DirectX 6，需升级", 0},
+      {"a library missing", 1, nullptr, -1, nullptr, 1},
+      {"everything there", 1, nullptr, 0, nullptr, 1},
+      {"unreadable DirectX version", 1, "unknown", 0, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int bindings = 0;
+    MainWindowServices services;
+    services.soundOutputs = [&] { return c.outputs; };
+    services.directXVersion = [&]() -> std::optional<std::string> {
+      if (!c.directX) return std::nullopt;
+      return std::string(c.directX);
+    };
+    services.loadLibraries = [&] {
+      ++bindings;
+      return c.libraries < 0 ? c.libraries : LoadRunTimeLibraries();
+    };
+    const std::size_t boxesBefore = Boxes().size();
+    COrvaneDlg& dlg = Start(services);
+    const bool passes = c.text == nullptr && c.libraries == 0;
+    EXPECT_EQ(dlg.IsStarted(), passes);
+    EXPECT_EQ(bindings, c.bindingCalls);
+    EXPECT_EQ(g_pNoticeDlg != nullptr, passes) << "nothing after a failed gate runs";
+    const std::vector<Box> boxes = Boxes();
+    if (c.text) {
+      ASSERT_EQ(boxes.size(), boxesBefore + 1);
+      EXPECT_EQ(boxes.back().text, Gb(c.text));
+    } else {
+      EXPECT_EQ(boxes.size(), boxesBefore);
+    }
+    Stop();
+  }
+}
+
+// What the settings file holds shapes the window: repaired values are written back, the tint
+// colours the theme, and the local test mode takes the local server and says so in the caption.
+TEST_F(MainWindowTest, SettingsRepairsThemeAndLocalTestMode) {
+  struct Case {
+    const char* name;
+    const char* mode;  // "软件运行版本"
+    bool local;
+  } const cases[] = {{"network", "0", false}, {"local test mode", "5731", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Setting("软件运行版本", c.mode);
+    Setting("制作广告重复次数", "61");
+    Setting("音乐广告MP3恒定速率", "144");
+    Setting("软件界面颜色", std::to_string(200 * 65536 + 100 * 256 + 50));
+    COrvaneDlg& dlg = Start();
+    ASSERT_TRUE(dlg.IsStarted());
+    EXPECT_EQ(g_nVoiceRepeats, 3);
+    EXPECT_EQ(StoredInt(Gb("制作广告重复次数").c_str()), 3);
+    EXPECT_EQ(g_nCbrKbps, 128);
+    EXPECT_EQ(StoredInt(Gb("音乐广告MP3恒定速率").c_str()), 128);
+    EXPECT_EQ(g_crInterfaceTint, RGB(200, 100, 50));
+    EXPECT_EQ(g_crThemeFace, RGB(200, 100, 50));
+    EXPECT_EQ(g_crThemeShade, RGB(184, 84, 34));
+    EXPECT_EQ(g_crSkinColor, RGB(200, 100, 50));
+    EXPECT_EQ(g_bLocalTestMode, c.local ? 1 : 0);
+    if (c.local) {
+      EXPECT_STREQ(g_szDataBaseUrl, "http://127.0.0.1/mp3web/testjson/");
+      EXPECT_STREQ(g_szClipBaseUrl, "http://127.0.0.1/mp3web/mp3key/");
+      EXPECT_EQ(Caption(dlg), Gb("Sonnabri  V1.3.6 本地版【简称：Ketravo】"));
+    } else {
+      EXPECT_NE(std::strstr(g_szDataBaseUrl, "/mp3web/testjson/"), nullptr);
+      EXPECT_EQ(std::strstr(g_szDataBaseUrl, "http://127.0.0.1/"), nullptr) << "the configured server is kept";
+      EXPECT_EQ(Caption(dlg), Gb("Sonnabri  V1.3.6 网络PC终端版【简称：Ketravo】"));
+    }
+    Stop();
+  }
+}
+
+void Put32(std::string& out, std::int32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+
+// The key data of the program folder: arrays at full capacity, the rest of an oversized file
+// dropped, and the second recording artist preselected.
+TEST_F(MainWindowTest, KeyDataComesFromTheProgramFolder) {
+  const std::string keydat = File("keydat");
+  std::filesystem::create_directory(keydat);
+  std::string head;
+  Put32(head, 50000);
+  WriteFile(keydat + "/key.dat", head);
+  std::filesystem::resize_file(keydat + "/key.dat", 4 + sizeof(KeyPhraseRecord) * (kMaxKeyPhraseRecords + 100));
+  head.clear();
+  Put32(head, 41000);
+  WriteFile(keydat + "/adinfo.dat", head);
+  std::filesystem::resize_file(keydat + "/adinfo.dat", 4 + sizeof(AdCatalogueRecord) * 41000);
+  std::string dict;
+  Put32(dict, 3);
+  for (std::int32_t id : {11, 22, 33}) {
+    DictEntry e{};
+    e.id = id;
+    dict.append(reinterpret_cast<const char*>(&e), sizeof e);
+  }
+  WriteFile(keydat + "/recorddict.dat", dict);
+
+  COrvaneDlg& dlg = Start();
+  ASSERT_TRUE(dlg.IsStarted());
+  EXPECT_EQ(std::string(g_szKeyDataDir), Folder() + "/keydat");
+  EXPECT_EQ(g_nKeyPhraseCount, kMaxKeyPhraseRecords);
+  EXPECT_EQ(g_nAdCatalogueCount, kMaxAdCatalogueRecords);
+  EXPECT_EQ(g_nArtistDictCount, 3);
+  EXPECT_EQ(g_nDefaultArtistId, 22);
+  EXPECT_EQ(g_aArtistFetch[2].artistId, 33);
+}
+
+// The four tabs in their order with their images; the two hidden pages get no window.
+TEST_F(MainWindowTest, TabsInTheirOrder) {
+  COrvaneDlg& dlg = Start();
+  ASSERT_TRUE(dlg.IsStarted());
+  ASSERT_EQ(dlg.Tabs().GetItemCount(), 4);
+  const char* expected[] = {"背景音乐 ", "广告制作 ", "广告合成输出 ", "设置  "};
+  const int images[] = {0, 1, 3, 4};
+  for (int i = 0; i < 4; ++i) {
+    char text[64] = {};
+    TCITEM item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ASSERT_TRUE(dlg.Tabs().GetItem(i, &item));
+    EXPECT_EQ(std::string(text), Gb(expected[i]));
+    EXPECT_EQ(item.iImage, images[i]);
+  }
+  EXPECT_EQ(dlg.Tabs().GetPage(3), dlg.Page(PageRole::Settings));
+  EXPECT_EQ(dlg.Page(PageRole::Speech)->GetSafeHwnd(), nullptr) << "the speech page's window is never made";
+  EXPECT_EQ(dlg.Page(PageRole::VoiceClip)->GetSafeHwnd(), nullptr);
+}
+
+}  // namespace
+}  // namespace apptest
