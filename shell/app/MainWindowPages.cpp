@@ -2,6 +2,7 @@
 
 #include "pages/PlaceholderPage.h"
 #include "pages/SettingsPage.h"
+#include "pages/TtsPage.h"
 #include "resources/Orvane/OrvaneIds.h"
 
 namespace {
@@ -16,7 +17,7 @@ const MainPageSlot kPages[] = {
     {PageRole::VoiceClip, IDD_VOICE_CLIP_PAGE, nullptr, -1, &Placeholder<IDD_VOICE_CLIP_PAGE>},
     {PageRole::Mix, IDD_MIX_PAGE, "广告合成输出 ", 3, &Placeholder<IDD_MIX_PAGE>},
     {PageRole::Settings, IDD_SETTINGS_PAGE, "设置  ", 4, &MakePage<CSettingsPage>},
-    {PageRole::Speech, IDD_TTS_PAGE, nullptr, -1, &Placeholder<IDD_TTS_PAGE>},
+    {PageRole::Speech, IDD_TTS_PAGE, nullptr, -1, &MakePage<CTtsPage>},
     {PageRole::ProducedAds, IDD_AD_LIST_PAGE, "广告制作 ", 1, &Placeholder<IDD_AD_LIST_PAGE>},
 };
 

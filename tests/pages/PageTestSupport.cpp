@@ -62,6 +62,8 @@ std::string PageTest::Utf8(const char* gb) { return GbToUtf8(gb); }
 void PageTest::SetUp() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // Where SDL's disk driver, when a test chose it, writes what is played.
+  setenv("SDL_DISKAUDIOFILE", File("played.raw").c_str(), 1);
   SetSkinProfile(SkinProfile{});
   // The theme the program takes from its interface tint at start-up.
   const ThemeColours theme = ThemeFromTint(g_crInterfaceTint);

@@ -11,6 +11,7 @@
 #include "platform/speech/SpeechVoice.h"
 #include "production/waveview/mydrawview.h"
 #include "shell/app/Globals.h"
+#include "shell/app/NoticeDlg.h"
 #include "shell/app/Settings.h"
 #include "tests/shell_app/MainWindowSupport.h"
 
@@ -55,6 +56,14 @@ class TtsSpeechTest : public MainWindowTest {
     TestInputClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Pump();
   }
+  // The notice that tells where the clip went covers the page until the user closes it.
+  void CloseNotice() {
+    if (g_pNoticeDlg == nullptr || !g_pNoticeDlg->IsWindowVisible()) return;
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(g_pNoticeDlg->m_hWnd, IDC_NOTICE_CLOSE), &r);
+    TestInputClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+  }
 };
 
 TEST_F(TtsSpeechTest, ChineseAndEnglishTextsBecomeClipsThatAreNotSilent) {
@@ -78,6 +87,8 @@ TEST_F(TtsSpeechTest, ChineseAndEnglishTextsBecomeClipsThatAreNotSilent) {
     EXPECT_GT(samples.size(), 22050u) << "more than a second of speech";
     EXPECT_GT(Rms(samples), 300.0) << "the clip is not silent";
     EXPECT_GT(page.View()->count, 50);
+    CloseNotice();
+    EXPECT_FALSE(g_pNoticeDlg->IsWindowVisible());
   }
   // While a job runs nothing is rendered.
   g_bBusy = 1;
