@@ -19,6 +19,7 @@ enum PrivateNotifyCode : WPARAM {
   PN_STATUS_TEXT = 501,
   PN_MIX_SOURCE = 1111,
   PN_MIX_RUN = 2222,
+  PN_OPEN_AD_VOICE = 3010,  // "制作": the main window runs the advertisement voice dialog
   PN_SHOW_NEWEST_AD = 3011,
   PN_MIX_RESULT = 3333,
   PN_VOICE_RESULT = 3336,

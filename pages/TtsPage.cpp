@@ -113,7 +113,7 @@ void CTtsPage::StyleControls() {
       {&CTtsPage::m_btnDelete, IDI_DELETE, "删除TTS声音列表中记录"},
       {&CTtsPage::m_btnZoomOut, IDI_ZOOM_OUT, "减少波形显示精度"},
       {&CTtsPage::m_btnZoomIn, IDI_ZOOM_IN, "增加波形显示精度"},
-      {&CTtsPage::m_btnVoiceAdjust, IDI_VOICE_EFFECT, "用音效器调整输出TTS的声音"},
+      {&CTtsPage::m_btnVoiceAdjust, IDI_VOICE_ADJUST, "用音效器调整输出TTS的声音"},
   };
   for (const ButtonFace& face : kFaces) ApplyMainButtonLook(this->*face.button, PageButtonLook(face.icon, face.tip));
 }

@@ -18,14 +18,23 @@
 
 // Icons
 #define IDR_MAINFRAME 128
+#define IDI_PLAY 144
+#define IDI_STOP 146
+#define IDI_VOICE_ADJUST 148
 #define IDI_TAB_SETTINGS 150
+#define IDI_MAKE_AD 152
 #define IDI_SAVE_SETTINGS 153
+#define IDI_DELETE 155
 #define IDI_NOTICE_CLOSE 174
+#define IDI_PAUSE 177
+#define IDI_REFRESH 184
 #define IDI_TAB_VOICE 185
 #define IDI_CHOOSE_PATH 187
 #define IDI_TAB_MUSIC 198
 #define IDI_TAB_ADS 200
 #define IDI_TAB_MIX 201
+#define IDI_ZOOM_IN 207
+#define IDI_ZOOM_OUT 208
 #define IDI_CONTACT 210
 #define IDI_WEB 211
 #define IDI_HELP 212
@@ -85,19 +94,25 @@
 #define IDC_SET_OUTPUT_LABEL 1070
 #define IDC_SET_ABR_RANGE 1071
 
+// Produced-advertisement page (its status line is IDC_PAGE_STATUS)
+#define IDC_ADL_MAKE 1001
+#define IDC_ADL_PLAY 1002
+#define IDC_ADL_WAVE_PLACE 1003
+#define IDC_ADL_LIST 1004
+#define IDC_ADL_STOP 1005
+#define IDC_ADL_DELETE 1006
+#define IDC_ADL_VOICE_ADJUST 1008
+#define IDC_ADL_SLIDER 1009
+#define IDC_ADL_REFRESH 1010
+#define IDC_ADL_ZOOM_OUT 1054
+#define IDC_ADL_ZOOM_IN 1055
+
 // Speech page and recording dialog
 #define IDD_RECORDER 218
-#define IDI_PLAY 144
-#define IDI_STOP 146
-#define IDI_VOICE_EFFECT 148
-#define IDI_RECORD 152
-#define IDI_DELETE 155
-#define IDI_PAUSE 177
+#define IDI_RECORD 152  // the produced-advertisement page's make icon
 #define IDI_FILTER_ON 178
 #define IDI_FILTER_OFF 179
 #define IDI_MAKE_CLIP 182
-#define IDI_ZOOM_IN 207
-#define IDI_ZOOM_OUT 208
 #define IDI_PLAY_CLIP 216
 #define IDI_RECORD_PAUSE 219
 #define IDC_TTS_SPEAK 1001

@@ -8,6 +8,7 @@
 #include "shell/app/Globals.h"
 #include "shell/app/LibraryBinding.h"
 #include "common/PrivateNotify.h"
+#include "shell/app/AdVoiceDialogPort.h"
 #include "shell/app/AnalyseProgressDlg.h"
 #include "shell/app/CloseRequest.h"
 #include "shell/app/JobResults.h"
@@ -32,6 +33,7 @@ LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
     case PN_STATUS_TEXT: OnStatusText(); break;
     case PN_MIX_SOURCE: OnMixSource(detail); break;
     case PN_MIX_RUN: OnMixRun(detail); break;
+    case PN_OPEN_AD_VOICE: RunAdVoiceDialog(); break;
     case PN_SHOW_NEWEST_AD: OnShowNewestAd(); break;
     case PN_MIX_RESULT:
     case PN_VOICE_RESULT: OnJobResult(code, detail); break;
