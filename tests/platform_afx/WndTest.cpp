@@ -282,7 +282,9 @@ TEST(DcTest, SelectingBackAMissingPreviousObjectDoesNothing) {
   CBitmap loaded;
   ASSERT_TRUE(loaded.CreateBitmap(4, 4, 1, 32, nullptr));
   CBitmap* before = dc.SelectObject(&loaded);
-  if (before != nullptr) EXPECT_EQ(dc.SelectObject(before)->m_hObject, loaded.m_hObject);
+  if (before != nullptr) {
+    EXPECT_EQ(dc.SelectObject(before)->m_hObject, loaded.m_hObject);
+  }
 }
 
 }  // namespace
