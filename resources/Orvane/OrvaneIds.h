@@ -10,11 +10,14 @@
 #define IDD_SETTINGS_PAGE 168
 #define IDD_NOTICE 169
 #define IDD_ANALYSE 170
+#define IDD_UPDATE 186
 #define IDD_TTS_PAGE 215
 #define IDD_AD_LIST_PAGE 217
 
 // Strings
 #define IDS_ABOUTBOX 101
+// The version of this release; an update installs the resources of the new one.
+#define IDS_PROGRAM_VERSION 103
 
 // Icons
 #define IDR_MAINFRAME 128
@@ -93,6 +96,13 @@
 #define IDC_SET_OUTPUT_DIR 1069
 #define IDC_SET_OUTPUT_LABEL 1070
 #define IDC_SET_ABR_RANGE 1071
+
+// Update dialog
+#define IDC_UPDATE_UPGRADE 1001
+#define IDC_UPDATE_GIVE_UP 1002
+#define IDC_UPDATE_PROGRESS 1006
+#define IDC_UPDATE_TEXT 1007
+#define IDC_UPDATE_SKIP 1020
 
 // Produced-advertisement page (its status line is IDC_PAGE_STATUS)
 #define IDC_ADL_MAKE 1001

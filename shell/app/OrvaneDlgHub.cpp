@@ -15,6 +15,7 @@
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
 #include "shell/app/UpdateWindowPort.h"
+#include "shell/online/AnnouncementFetch.h"
 
 LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
   // Reports that arrive while the program closes find nothing left to act on.
@@ -38,6 +39,9 @@ LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
     case PN_MIX_RESULT:
     case PN_VOICE_RESULT: OnJobResult(code, detail); break;
     case PN_ANALYSE_PROGRESS: OnAnalyseProgress(detail); break;
+    case PN_ANNOUNCEMENT:
+      if (auto announcement = TakeAnnouncement()) ApplyAnnouncement(*announcement);
+      break;
     case PN_UPDATE_LENGTH:
     case PN_UPDATE_PROGRESS:
     case PN_UPDATE_RESULT: OnUpdateNotice(code, detail); break;
