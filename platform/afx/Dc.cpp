@@ -19,6 +19,8 @@ struct Unowned {
 
 template <class T>
 T* Swap(HDC dc, T* object) {
+  // Putting back the "previous object" of a DC that had none is a no-op, not a crash.
+  if (object == nullptr) return nullptr;
   HGDIOBJ old = ::SelectObject(dc, object->m_hObject);
   // The previous object is handed back in a temporary wrapper that does not own it.
   thread_local std::map<HGDIOBJ, std::unique_ptr<T, Unowned>> wrappers;

@@ -5,6 +5,7 @@
 #include "pages/MixOutputPage.h"
 #include "pages/PlaceholderPage.h"
 #include "pages/SettingsPage.h"
+#include "pages/TtsPage.h"
 #include "pages/VoiceClipPage.h"
 #include "resources/Orvane/OrvaneIds.h"
 
@@ -20,7 +21,7 @@ const MainPageSlot kPages[] = {
     {PageRole::VoiceClip, IDD_VOICE_CLIP_PAGE, nullptr, -1, &MakePage<CVoiceClipPage>},
     {PageRole::Mix, IDD_MIX_PAGE, "广告合成输出 ", 3, &MakePage<CMixOutputPage>},
     {PageRole::Settings, IDD_SETTINGS_PAGE, "设置  ", 4, &MakePage<CSettingsPage>},
-    {PageRole::Speech, IDD_TTS_PAGE, nullptr, -1, &Placeholder<IDD_TTS_PAGE>},
+    {PageRole::Speech, IDD_TTS_PAGE, nullptr, -1, &MakePage<CTtsPage>},
     {PageRole::ProducedAds, IDD_AD_LIST_PAGE, "广告制作 ", 1, &MakePage<CAdListDlg>},
 };
 

@@ -4,6 +4,7 @@
 
 #include "audio/SpeechXml.h"
 #include "pages/PagePorts.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"
 #include "shell/app/Settings.h"
 #include "shell/app/NoticeDlg.h"
@@ -69,13 +70,16 @@ void COrvaneDlg::RenderSpeechClip() {
   ShowNotice("TTS 文字转换声音", text.c_str());
 }
 
-// The voice of the selected item of the voice list.
+// The voice of the selected item of the speech page's voice box; the page's window may have been
+// made, or made again, after start-up, so the box is looked up at each choice.
 void COrvaneDlg::OnSpeechVoice() {
   SpeechVoice* voice = m_speech.Voice();
-  if (!voice || !m_hVoiceList) return;
-  const LRESULT item = ::SendMessageA(m_hVoiceList, CB_GETCURSEL, 0, 0);
+  const CPageBase* page = Page(PageRole::Speech);
+  const HWND list = page && page->GetSafeHwnd() ? ::GetDlgItem(page->m_hWnd, IDC_TTS_VOICES) : nullptr;
+  if (!voice || !list) return;
+  const LRESULT item = ::SendMessageA(list, CB_GETCURSEL, 0, 0);
   if (item < 0) return;
-  const LRESULT index = ::SendMessageA(m_hVoiceList, CB_GETITEMDATA, static_cast<WPARAM>(item), 0);
+  const LRESULT index = ::SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(item), 0);
   if (index >= 0 && static_cast<std::size_t>(index) < m_voiceIds.size()) voice->SetVoice(m_voiceIds[index]);
 }
 

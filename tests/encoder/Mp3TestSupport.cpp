@@ -11,7 +11,7 @@
 #include "audio/MpaDecoder.h"
 #include "encoder/MpegFrameSplitter.h"
 
-QuorbelApi::QuorbelApi() {
+QuorbelLibrary::QuorbelLibrary() {
   handle = dlopen(ORV_BIN_DIR "/libquorbel.so", RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return;
   initNew = reinterpret_cast<InitNew>(dlsym(handle, "quorbelinit_new"));

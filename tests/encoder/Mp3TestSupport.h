@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-struct QuorbelApi {
+struct QuorbelLibrary {
   using InitNew = int (*)(int*, int*, int, int, int, int);
   using InitVbr = int (*)(int*, int*, int, int, int, int, int, int, int);
   using InitAbr = int (*)(int*, int*, int, int, int, int, int);
   using Code = int (*)(short*, int, unsigned char*);
   using End = int (*)(unsigned char*);
 
-  QuorbelApi();
+  QuorbelLibrary();
   bool Loaded() const { return code != nullptr; }
 
   void* handle = nullptr;

@@ -27,8 +27,8 @@ struct Encoded {
   bool withinBuffer = true;
 };
 
-const QuorbelApi& Api() {
-  static QuorbelApi api;
+const QuorbelLibrary& Api() {
+  static QuorbelLibrary api;
   return api;
 }
 

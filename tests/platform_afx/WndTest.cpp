@@ -270,5 +270,22 @@ TEST_F(WndTest, DeletingAnObjectLetsTheControlsOwnProcedureSeeItsEnd) {
   EXPECT_EQ(g_controlDestroyed, 1);
 }
 
+// A painter that selects a bitmap which failed to load gets no previous bitmap back; handing that
+// back to put the DC as it was must not bring the program down.
+TEST(DcTest, SelectingBackAMissingPreviousObjectDoesNothing) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap notLoaded;
+  CBitmap* initial = dc.SelectObject(&notLoaded);
+  EXPECT_EQ(initial, nullptr);
+  EXPECT_EQ(dc.SelectObject(initial), nullptr);
+  CBitmap loaded;
+  ASSERT_TRUE(loaded.CreateBitmap(4, 4, 1, 32, nullptr));
+  CBitmap* before = dc.SelectObject(&loaded);
+  if (before != nullptr) {
+    EXPECT_EQ(dc.SelectObject(before)->m_hObject, loaded.m_hObject);
+  }
+}
+
 }  // namespace
 }  // namespace afxtest
