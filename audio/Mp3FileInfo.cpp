@@ -35,6 +35,19 @@ bool SameHeader(const std::uint8_t* a, const std::uint8_t* b) {
   return a[0] == b[0] && a[1] == b[1] && ((a[2] >> 4) == (b[2] >> 4) || a[3] == b[3]);
 }
 
+// Reserved layer, sample rate and bitrate values mark bytes that only look like a sync; free
+// format (bitrate index 0) is a header.
+bool IsHeader(const std::uint8_t* p) {
+  return MpaIsSyncStart(p) && ((p[1] >> 1) & 3) != 0 && ((p[2] >> 2) & 3) != 3 && (p[2] >> 4) != 15;
+}
+
+// The frame length that a header gives; 0 for free format or no header.
+long FrameBytesAt(const std::uint8_t* p) {
+  MpaFrameHeader header;
+  if (!MpaParseHeader(p, &header)) return 0;
+  return MpaFrameBytes(header, header.bitrateIndex, header.sampleRate, header.padding != 0);
+}
+
 // The file's bytes [base, end) after the head has been read. Only 8000 bytes are ever held: a long
 // ID3v2 tag is skipped by reading from its end instead of reading the tag itself.
 struct Mp3Head {
@@ -93,8 +106,16 @@ int AnalyseHead(FILE* f, Mp3Head& h, int minBytes) {
   if (sync < 0) return -2;
   h.first = h.audioStart + sync;
   const std::uint8_t* ref = h.At(h.first);
+  // The format is read from the second header, so a sync pattern in the first frame's data, or one
+  // that is no header at all, must not count as that header: where the first frame's own length
+  // leads to a header, that one is taken.
+  const long next = h.first + FrameBytesAt(ref);
+  if (next > h.first && next < h.end - 10 && SameHeader(h.At(next), ref) && h.first + 2 * (next - h.first) < h.end) {
+    h.second = next;
+    return 0;
+  }
   for (long j = h.first + 2; j < h.end - 10; ++j) {
-    if (SameHeader(h.At(j), ref) && h.first + 2 * (j - h.first) < h.end) {
+    if (SameHeader(h.At(j), ref) && IsHeader(h.At(j)) && h.first + 2 * (j - h.first) < h.end) {
       h.second = j;
       return 0;
     }

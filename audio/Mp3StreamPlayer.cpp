@@ -27,6 +27,17 @@ Mp3StreamPlayer::~Mp3StreamPlayer() {
   std::free(m_pPcmOut);
 }
 
+WAVEFORMATEX Mp3StreamPlayer::Pcm16Format(int rate, int channels) {
+  WAVEFORMATEX f{};
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = static_cast<WORD>(channels);
+  f.nSamplesPerSec = static_cast<DWORD>(rate);
+  f.wBitsPerSample = 16;
+  f.nBlockAlign = static_cast<WORD>(channels * 2);
+  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
+  return f;
+}
+
 WAVEHDR* Mp3StreamPlayer::AllocBlocks(int blockSize, int count) {
   size_t each = sizeof(WAVEHDR) + static_cast<size_t>(blockSize);
   auto* memory = static_cast<std::uint8_t*>(std::calloc(static_cast<size_t>(count), each));

@@ -28,6 +28,8 @@ class Mp3StreamPlayer {
 
   // 0, or -11 when the device cannot be opened.
   int OpenPlayback(WAVEFORMATEX format);
+  // The format of interleaved 16-bit PCM that the players queue.
+  static WAVEFORMATEX Pcm16Format(int rate, int channels);
   // decoderKind below 1: the own decoder; 1 or more: the decoder kit. Always 0.
   int FeedMp3Stream(const std::uint8_t* data, int length, int decoderKind, int vbrKind);
   // The editing page's feed: every byte goes to the kit; with decodeOnly the PCM stays in

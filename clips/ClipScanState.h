@@ -46,6 +46,8 @@ struct ClipScanState {
   std::atomic<BYTE>* busy = nullptr;
 
   PeakIndex index;  // the scan's result
+  // The peak index, and for an MP3 clip the PCM cache, were written whole by the last scan.
+  bool written = false;
 };
 
 // Blocks an index of the clip may hold: frame count + 10 for MP3 (the frame count bounded by what

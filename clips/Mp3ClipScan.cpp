@@ -14,6 +14,7 @@ int Mp3ScanReadStep(int sampleRate) {
 
 int ScanMp3Clip(ClipScanState& state) {
   state.index.Clear();
+  state.written = false;
   if (state.capacity < 1) return 0;
   FILE* source = OpenScanSource(state);
   if (source == nullptr) return -3;
@@ -25,7 +26,7 @@ int ScanMp3Clip(ClipScanState& state) {
   const int step = Mp3ScanReadStep(state.sampleRate);
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(step));
   PcmCacheFile cache;
-  cache.Create(state.pcmCachePath.c_str());
+  const bool cacheMade = cache.Create(state.pcmCachePath.c_str());
   {
     Mp3ClipAnalyser analyser(state, cache);
     report.BeginLoop();
@@ -40,8 +41,8 @@ int ScanMp3Clip(ClipScanState& state) {
     report.EndLoop();
   }
   std::fclose(source);
-  cache.Close();
-  PeakIndexFile::Write(state.peakIndexPath.c_str(), state.index);
+  const bool cacheWritten = cache.Close() && cacheMade;
+  state.written = PeakIndexFile::Write(state.peakIndexPath.c_str(), state.index) && cacheWritten;
   report.End();
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/MpaFrameCutter.h"
+
 namespace {
 
 // Work gathered before cutting: enough for whole frames, little enough to show progress.
@@ -62,6 +64,10 @@ void Mp3ScanSplitter::Finish(const FrameSink& sink) {
   Cut(carryLen_, carryPos_, true, sink);
 }
 
+int Mp3ScanSplitter::FrameLengthAt(int at) const {
+  return static_cast<int>(MpaFrameLength(work_ + at, MpaFrameRule::kDecodable));
+}
+
 void Mp3ScanSplitter::Cut(int size, std::int64_t base, bool atEnd, const FrameSink& sink) {
   int p = 0;
   int start = 0;
@@ -81,6 +87,8 @@ void Mp3ScanSplitter::Cut(int size, std::int64_t base, bool atEnd, const FrameSi
   for (; p < size - 3; ++p) {
     if (!IsHeader(work_ + p, false)) continue;
     const int d = p - start;
+    // A sync pattern inside the frame's own data is not the next header.
+    if (d > 0 && d < FrameLengthAt(start)) continue;
     const bool first = !taken && d >= kShortestFirstFrame && d <= kLongestFrame;
     if (first || (d > 0 && d <= kLongestFrame)) {
       if (first && sync_ == 1) sync_ = d;

@@ -1,7 +1,8 @@
 // Cuts the MPEG audio of a clip being scanned, read in small chunks, into frames. Frames are
 // recognised by the clip's reference header (its first frame): the first synchronisation needs
 // the first two bytes and the fourth byte's mode, emphasis and flag bits to match; later headers
-// may also switch between stereo and joint stereo. An incomplete frame is carried to the next chunk.
+// may also switch between stereo and joint stereo. A match closer than the length that the frame's
+// own header gives lies in its data and is passed over. An incomplete frame is carried to the next chunk.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@ class Mp3ScanSplitter {
 
  private:
   bool IsHeader(const std::uint8_t* at, bool strict) const;
+  // Length that the header at work_[at] gives its frame; 0 where it gives none (free format).
+  int FrameLengthAt(int at) const;
   // Cuts work_[0 .. size), which begins at file position base, and keeps the unfinished frame.
   void Cut(int size, std::int64_t base, bool atEnd, const FrameSink& sink);
 

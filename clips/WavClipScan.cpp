@@ -38,6 +38,7 @@ bool BlockLevels(const std::uint8_t* data, int bytes, int channels, int bits, st
 
 int ScanWavClip(ClipScanState& state) {
   state.index.Clear();
+  state.written = false;
   if (state.capacity < 1) return 0;
   const int blockBytes = WavBlockBytes(state.sampleRate, state.channels, state.bitsPerSample);
   if (blockBytes <= 0) return 0;
@@ -65,7 +66,7 @@ int ScanWavClip(ClipScanState& state) {
   }
   report.EndLoop();
   std::fclose(source);
-  PeakIndexFile::Write(state.peakIndexPath.c_str(), state.index);
+  state.written = PeakIndexFile::Write(state.peakIndexPath.c_str(), state.index);
   report.End();
   return 0;
 }

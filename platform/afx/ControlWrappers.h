@@ -132,6 +132,9 @@ class PLATFORM_API CProgressCtrl : public CWnd {
     return CWnd::Create("msctls_progress32", "", style, rc, parent, id);
   }
   void SetRange(short lower, short upper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(lower), static_cast<WORD>(upper))); }
+  void SetRange32(int lower, int upper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
+  // The upper end of the range (the lower one when low is TRUE).
+  int GetRangeLimit(BOOL low) const { return static_cast<int>(SendMessage(PBM_GETRANGE, static_cast<WPARAM>(low))); }
   int SetPos(int pos) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(pos))); }
   int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
   int OffsetPos(int by) { return static_cast<int>(SendMessage(PBM_DELTAPOS, static_cast<WPARAM>(by))); }

@@ -10,22 +10,34 @@
 #define IDD_SETTINGS_PAGE 168
 #define IDD_NOTICE 169
 #define IDD_ANALYSE 170
+#define IDD_UPDATE 186
 #define IDD_TTS_PAGE 215
 #define IDD_AD_LIST_PAGE 217
 
 // Strings
 #define IDS_ABOUTBOX 101
+// The version of this release; an update installs the resources of the new one.
+#define IDS_PROGRAM_VERSION 103
 
 // Icons
 #define IDR_MAINFRAME 128
+#define IDI_PLAY 144
+#define IDI_STOP 146
+#define IDI_VOICE_ADJUST 148
 #define IDI_TAB_SETTINGS 150
+#define IDI_MAKE_AD 152
 #define IDI_SAVE_SETTINGS 153
+#define IDI_DELETE 155
 #define IDI_NOTICE_CLOSE 174
+#define IDI_PAUSE 177
+#define IDI_REFRESH 184
 #define IDI_TAB_VOICE 185
 #define IDI_CHOOSE_PATH 187
 #define IDI_TAB_MUSIC 198
 #define IDI_TAB_ADS 200
 #define IDI_TAB_MIX 201
+#define IDI_ZOOM_IN 207
+#define IDI_ZOOM_OUT 208
 #define IDI_CONTACT 210
 #define IDI_WEB 211
 #define IDI_HELP 212
@@ -84,3 +96,23 @@
 #define IDC_SET_OUTPUT_DIR 1069
 #define IDC_SET_OUTPUT_LABEL 1070
 #define IDC_SET_ABR_RANGE 1071
+
+// Update dialog
+#define IDC_UPDATE_UPGRADE 1001
+#define IDC_UPDATE_GIVE_UP 1002
+#define IDC_UPDATE_PROGRESS 1006
+#define IDC_UPDATE_TEXT 1007
+#define IDC_UPDATE_SKIP 1020
+
+// Produced-advertisement page (its status line is IDC_PAGE_STATUS)
+#define IDC_ADL_MAKE 1001
+#define IDC_ADL_PLAY 1002
+#define IDC_ADL_WAVE_PLACE 1003
+#define IDC_ADL_LIST 1004
+#define IDC_ADL_STOP 1005
+#define IDC_ADL_DELETE 1006
+#define IDC_ADL_VOICE_ADJUST 1008
+#define IDC_ADL_SLIDER 1009
+#define IDC_ADL_REFRESH 1010
+#define IDC_ADL_ZOOM_OUT 1054
+#define IDC_ADL_ZOOM_IN 1055

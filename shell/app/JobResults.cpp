@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
+#include "shell/update/ProgramVersion.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ struct ResultRow {
 };
 
 // The version this build is: forced upgrades compare against it.
-constexpr int kBuiltInVersion = 8;
 
 const ResultRow kRows[] = {
     {PN_MIX_RESULT, 60, false, "广告制作合成", "进行合成操作，打开%s失败", Argument::kOutputPath},
@@ -55,7 +55,7 @@ std::optional<JobResultMessage> JobResult(WPARAM code, LPARAM detail, const std:
     if (row.code != code || row.detail != detail) continue;
     std::vector<std::string> values;
     if (row.argument == Argument::kOutputPath) values = {outputPath};
-    if (row.argument == Argument::kVersions) values = {std::to_string(kBuiltInVersion), std::to_string(latestVersion)};
+    if (row.argument == Argument::kVersions) values = {std::to_string(ProgramVersion()), std::to_string(latestVersion)};
     return JobResultMessage{row.box, row.title, FillIn(row.format, values)};
   }
   return std::nullopt;

@@ -1,5 +1,6 @@
 #include "shell/app/MainWindowPages.h"
 
+#include "pages/AdListDlg.h"
 #include "pages/PlaceholderPage.h"
 #include "pages/SettingsPage.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -17,7 +18,7 @@ const MainPageSlot kPages[] = {
     {PageRole::Mix, IDD_MIX_PAGE, "广告合成输出 ", 3, &Placeholder<IDD_MIX_PAGE>},
     {PageRole::Settings, IDD_SETTINGS_PAGE, "设置  ", 4, &MakePage<CSettingsPage>},
     {PageRole::Speech, IDD_TTS_PAGE, nullptr, -1, &Placeholder<IDD_TTS_PAGE>},
-    {PageRole::ProducedAds, IDD_AD_LIST_PAGE, "广告制作 ", 1, &Placeholder<IDD_AD_LIST_PAGE>},
+    {PageRole::ProducedAds, IDD_AD_LIST_PAGE, "广告制作 ", 1, &MakePage<CAdListDlg>},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "shell/app/PictureViewPort.h"
 #include "shell/app/StartupChecks.h"
 #include "shell/app/UpdateWindowPort.h"
+#include "shell/update/ProgramVersion.h"
 
 namespace {
 constexpr UINT kAboutCommand = 0x10;
@@ -92,9 +93,8 @@ void COrvaneDlg::OnContact() {}
 void COrvaneDlg::OnTabSelChange(NMHDR*, LRESULT* result) { *result = 0; }
 
 bool CheckForcedUpgrade() {
-  constexpr int kBuiltInVersion = 8;
   constexpr int kForcedMode = 3;
-  if (g_nLatestVersion > kBuiltInVersion && g_nUpdateMode == kForcedMode) {
+  if (g_nLatestVersion > ProgramVersion() && g_nUpdateMode == kForcedMode) {
     SendPrivateNotify(g_hMainWnd, PN_MIX_RESULT, 10);
     return false;
   }

@@ -15,6 +15,7 @@
 #include "audio/SpeechSynth.h"
 #include "shell/app/MainWindowPages.h"
 #include "shell/app/OutputNaming.h"
+#include "shell/online/UpdateAnnouncement.h"
 #include "skin/controls/BaseTabCtrl.h"
 #include "skin/controls/LinkLabel.h"
 #include "skin/controls/SkinButton.h"
@@ -25,16 +26,6 @@
 class Cvemopcmchange;
 class IPictureView;
 class IUpdateWindow;
-
-// Values the catalogue server announces about updates, pictures and its own addresses.
-struct Announcement {
-  int latestVersion = 0;
-  int updateMode = 0;
-  std::string updateUrl;
-  std::string pictureId;
-  std::string dataBaseUrl;  // empty: unchanged
-  std::string clipBaseUrl;
-};
 
 // What the main window takes from its surroundings; tests replace parts of it.
 struct MainWindowServices {
@@ -52,7 +43,9 @@ class COrvaneDlg : public CSkinDialog {
   explicit COrvaneDlg(CWnd* parent = nullptr, MainWindowServices services = {});
   ~COrvaneDlg() override;
 
-  void ApplyAnnouncement(const Announcement& announcement);
+  // Takes what a read announcement offers: its picture, the server bases and the update of a verified
+  // one (OrvaneDlgAnnounce.cpp).
+  void ApplyAnnouncement(const UpdateAnnouncement& announcement);
   // The close path's freeing: stops the workers and waits for them, then frees the dialogs, the
   // voice and the key data. Runs once; after the dialog ended another way (Esc, Enter) the
   // application runs it too.

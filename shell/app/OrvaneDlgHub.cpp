@@ -8,12 +8,14 @@
 #include "shell/app/Globals.h"
 #include "shell/app/LibraryBinding.h"
 #include "common/PrivateNotify.h"
+#include "shell/app/AdVoiceDialogPort.h"
 #include "shell/app/AnalyseProgressDlg.h"
 #include "shell/app/CloseRequest.h"
 #include "shell/app/JobResults.h"
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
 #include "shell/app/UpdateWindowPort.h"
+#include "shell/online/AnnouncementFetch.h"
 
 LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
   // Reports that arrive while the program closes find nothing left to act on.
@@ -32,10 +34,14 @@ LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
     case PN_STATUS_TEXT: OnStatusText(); break;
     case PN_MIX_SOURCE: OnMixSource(detail); break;
     case PN_MIX_RUN: OnMixRun(detail); break;
+    case PN_OPEN_AD_VOICE: RunAdVoiceDialog(); break;
     case PN_SHOW_NEWEST_AD: OnShowNewestAd(); break;
     case PN_MIX_RESULT:
     case PN_VOICE_RESULT: OnJobResult(code, detail); break;
     case PN_ANALYSE_PROGRESS: OnAnalyseProgress(detail); break;
+    case PN_ANNOUNCEMENT:
+      if (auto announcement = TakeAnnouncement()) ApplyAnnouncement(*announcement);
+      break;
     case PN_UPDATE_LENGTH:
     case PN_UPDATE_PROGRESS:
     case PN_UPDATE_RESULT: OnUpdateNotice(code, detail); break;

@@ -1,5 +1,4 @@
-// The picture the main window shows over its placeholder. The picture work plugs its view in
-// through CreatePictureView; until then no picture is shown.
+// The picture the main window shows over its placeholder (the picture view, shell/picture).
 #pragma once
 
 #include <memory>
@@ -17,6 +16,6 @@ class IPictureView {
   virtual void FetchPicture(const std::string& pictureId) = 0;
 };
 
-// A hidden view owned by `owner` over the rectangle (in owner coordinates); null while the
-// program has no picture view.
+// A hidden view owned by `owner` over the rectangle (in owner coordinates); null when it cannot be
+// created.
 std::unique_ptr<IPictureView> CreatePictureView(CWnd& owner, const RECT& place);

@@ -5,7 +5,8 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "shell/app/Globals.h"
-#include "shell/online/KeyDataFiles.h"
+#include "shell/online/WebNames.h"
+#include "shell/update/ProgramVersion.h"
 #include "shell/util/IniFile.h"
 
 const char kSettingsFile[] = "Quenzo.ini";
@@ -184,12 +185,10 @@ StartupSettings LoadStartupSettings() {
     Store(g_szOutputDir, output);
   }
 
-  g_nCurrentVersion = 8;
-  const int version = file.Get("最新软件版本");
-  if (version > 1) g_nCurrentVersion = version;
+  LoadVersionSettings();
 
   const std::string picture = file.GetText("图片ID");
-  if (!picture.empty() && picture.size() <= 15 && IsPlainFileName(picture.c_str())) {
+  if (IsPictureId(picture)) {
     const std::string path = ProgramFolderGb() + "/pic/" + picture + ".jpg";
     if (EntryExists(path)) result.picturePath = path;
   }

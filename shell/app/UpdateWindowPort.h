@@ -1,5 +1,4 @@
-// The window that offers an update and shows its download. The update work plugs its dialog in
-// through CreateUpdateWindow; until then the program has none and makes no offer.
+// The window that offers an update and shows its download (the update dialog, shell/update).
 #pragma once
 
 #include <memory>
@@ -9,11 +8,12 @@
 class IUpdateWindow {
  public:
   virtual ~IUpdateWindow() = default;  // destroys the window
-  virtual void Offer(const char* archiveUrl, int currentVersion, int latestVersion) = 0;
+  // archiveSha256: the digest the verified announcement gives for the archive.
+  virtual void Offer(const char* archiveUrl, const char* archiveSha256, int currentVersion, int latestVersion) = 0;
   virtual void OnLength(LPARAM totalBytes) = 0;
   virtual void OnProgress(LPARAM bytesSoFar) = 0;
   virtual void OnResult(LPARAM result) = 0;
 };
 
-// Created hidden at start-up; null while the program has no update window.
+// Created hidden at start-up; null when the dialog cannot be created.
 std::unique_ptr<IUpdateWindow> CreateUpdateWindow();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/user/User.h"
+#include "shell/online/AnnouncementFetch.h"
 #include "shell/online/DictDownloadThread.h"
 
 struct WorkerThreads::Job {
@@ -83,6 +84,6 @@ WorkerThreads& ProgramWorkers() {
 }
 
 CWinThread* StartDictDownload() {
-  return ProgramWorkers().Start(DictDownloadThread, nullptr, THREAD_PRIORITY_NORMAL,
+  return ProgramWorkers().Start(SyncAndAnnouncementThread, nullptr, THREAD_PRIORITY_NORMAL,
                                 WorkerStop{StopDictDownload, ResumeDictDownload});
 }

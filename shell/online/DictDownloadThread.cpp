@@ -136,6 +136,8 @@ int ConvertAdCatalogue() {
 
 void SetSyncPauseMs(DWORD ms) { g_pauseMs = ms; }
 
+bool DictDownloadRunning() { return g_running.load(); }
+
 void StopDictDownload() {
   g_stopping = true;
   InternetAbortTransfers(true);

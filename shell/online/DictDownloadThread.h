@@ -8,6 +8,8 @@
 // Worker procedure (start with AfxBeginThread); returns 0. A run that starts while another
 // is still going returns at once.
 UINT DictDownloadThread(LPVOID parameter);
+// A synchronisation runs now.
+bool DictDownloadRunning();
 // A running synchronisation ends after its current step and its transfers are broken off; none
 // starts until ResumeDictDownload.
 void StopDictDownload();

@@ -160,6 +160,22 @@ TEST_F(Mp3FileInfoTest, FreeFormatHeaderReportsBitrateZero) {
   EXPECT_EQ(info.frameLength, 400);
 }
 
+TEST_F(Mp3FileInfoTest, SyncPatternInTheFirstFrameIsNotTheSecondHeader) {
+  // Frames of 417 bytes whose first one carries, in its data, bytes that look like a header of the
+  // same bitrate: with a reserved sample rate, and with a valid one of another channel mode.
+  const std::uint8_t strays[][4] = {{0xFF, 0xFB, 0x9C, 0x64}, {0xFF, 0xFB, 0x90, 0xC4}};
+  for (const auto& stray : strays) {
+    std::vector<std::uint8_t> bytes = RepeatedHeaders(kHeader128k, 417, 8 * 417);
+    std::memcpy(bytes.data() + 120, stray, 4);
+    WriteAll(File("stray.mp3"), bytes);
+    FileInfo info(File("stray.mp3"));
+    EXPECT_EQ(info.rc, 0);
+    EXPECT_EQ(info.frameLength, 417);
+    EXPECT_EQ(info.sampleRate, 44100);
+    EXPECT_EQ(info.channels, 2);
+  }
+}
+
 TEST(Mp3FrameSyncTest, HeadersMustRepeatWithin1100Bytes) {
   for (int spacing : {1100, 1101}) {
     std::vector<std::uint8_t> bytes = RepeatedHeaders(kHeader128k, spacing, 2 * spacing + 300);

@@ -17,17 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-WAVEFORMATEX PcmFormat(int rate, int channels) {
-  WAVEFORMATEX f{};
-  f.wFormatTag = WAVE_FORMAT_PCM;
-  f.nChannels = static_cast<WORD>(channels);
-  f.nSamplesPerSec = static_cast<DWORD>(rate);
-  f.nBlockAlign = static_cast<WORD>(channels * 2);
-  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
-  f.wBitsPerSample = 16;
-  return f;
-}
-
 // The owner's run of an MP3 clip, as the clip pages do it.
 struct Mp3Run {
   Mp3StreamPlayer& player;
@@ -48,7 +37,7 @@ struct Mp3Run {
                         &copyright, &original, &vbr, &spf, &frames) != 0) {
       return -1;
     }
-    if (player.OpenPlayback(PcmFormat(rate, channels)) != 0) return -11;
+    if (player.OpenPlayback(Mp3StreamPlayer::Pcm16Format(rate, channels)) != 0) return -11;
     int offset = 0, vbrKind = 0;
     int kind = Mp3ProbeVersion(path.c_str(), &offset, &vbrKind);
     player.m_pfnDecoded = &Count;
@@ -160,7 +149,7 @@ TEST_F(Mp3StreamPlayerTest, QueuePcmWritesFullBlocksAndCloseCountsThemBack) {
   for (int blocks : {18, 36}) {
     SCOPED_TRACE(blocks);
     Mp3StreamPlayer player(blocks);
-    ASSERT_EQ(player.OpenPlayback(PcmFormat(44100, 2)), 0);
+    ASSERT_EQ(player.OpenPlayback(Mp3StreamPlayer::Pcm16Format(44100, 2)), 0);
     EXPECT_EQ(player.m_nFreeBlocks, blocks);
     player.m_bPlaying = 1;
     std::vector<std::uint8_t> pcm(3 * 2048 + 100, 1);
@@ -178,7 +167,7 @@ TEST_F(Mp3StreamPlayerTest, LastPartialBlockIsPlayedAtTheEndOfARunOnly) {
   for (int running : {1, 0}) {
     SCOPED_TRACE(running);
     Mp3StreamPlayer player;
-    ASSERT_EQ(player.OpenPlayback(PcmFormat(44100, 2)), 0);
+    ASSERT_EQ(player.OpenPlayback(Mp3StreamPlayer::Pcm16Format(44100, 2)), 0);
     player.m_bPlaying = 1;
     std::vector<std::uint8_t> pcm(100, 1);
     player.QueuePcm(pcm.data(), static_cast<int>(pcm.size()));
@@ -202,7 +191,7 @@ TEST_F(Mp3StreamPlayerTest, LastPartialBlockIsPlayedAtTheEndOfARunOnly) {
 
 TEST_F(Mp3StreamPlayerTest, ClearedRunFlagDropsPcm) {
   Mp3StreamPlayer player;
-  ASSERT_EQ(player.OpenPlayback(PcmFormat(44100, 2)), 0);
+  ASSERT_EQ(player.OpenPlayback(Mp3StreamPlayer::Pcm16Format(44100, 2)), 0);
   player.m_bPlaying = 0;
   std::vector<std::uint8_t> pcm(10 * 2048, 1);
   player.QueuePcm(pcm.data(), static_cast<int>(pcm.size()));
@@ -213,7 +202,7 @@ TEST_F(Mp3StreamPlayerTest, ClearedRunFlagDropsPcm) {
 
 TEST_F(Mp3StreamPlayerTest, UnplayableFormatIsRefused) {
   Mp3StreamPlayer player;
-  WAVEFORMATEX bad = PcmFormat(44100, 2);
+  WAVEFORMATEX bad = Mp3StreamPlayer::Pcm16Format(44100, 2);
   bad.wBitsPerSample = 13;
   bad.wFormatTag = 0x55;
   EXPECT_EQ(player.OpenPlayback(bad), -11);

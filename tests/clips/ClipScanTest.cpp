@@ -191,7 +191,7 @@ bool MakeMp3Clip(const ScratchFolder& folder, const std::string& name, int rate,
   const std::string wav = folder / (name + ".wav");
   clip->path = folder / (name + ".mp3");
   // A tone that swells, so levels differ from block to block.
-  if (!RunTool("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" + wav +
+  if (!RunTool("sox -R -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 '" + wav +
                "' synth " + std::to_string(seconds) + " sine 300-900 tremolo 3 60") ||
       !RunTool("lame --quiet " + lameOptions + " '" + wav + "' '" + clip->path + "'")) {
     return false;
@@ -422,6 +422,26 @@ TEST(Mp3ScanSplitterTest, ResynchronisesAfterGarbage) {
     EXPECT_EQ(after.back(), static_cast<std::int64_t>(resumeAt + 7 * 417)) << "the last frame at the end";
     for (std::size_t i = 1; i < after.size(); ++i) EXPECT_EQ(after[i] - after[i - 1], 417);
     EXPECT_LE(after.front(), static_cast<std::int64_t>(resumeAt + 2 * 417));
+  }
+}
+
+TEST(Mp3ScanSplitterTest, SyncPatternInsideAFrameDoesNotCutIt) {
+  // A variable-rate stream is searched byte by byte: a header-like pattern in a frame's data must
+  // not split that frame in two.
+  for (int vbrKind : {0, 2}) {
+    SCOPED_TRACE(vbrKind);
+    std::vector<std::uint8_t> stream;
+    for (int i = 0; i < 8; ++i) {
+      auto f = Frame();
+      if (i == 2 || i == 7) std::memcpy(&f[200], Frame().data(), 4);
+      stream.insert(stream.end(), f.begin(), f.end());
+    }
+    const std::vector<Cut> cuts = Split(stream, vbrKind, 768);
+    ASSERT_EQ(cuts.size(), 8u);
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      EXPECT_EQ(cuts[i].at, static_cast<std::int64_t>(i * 417));
+      EXPECT_EQ(cuts[i].length, 417);
+    }
   }
 }
 

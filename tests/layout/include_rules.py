@@ -43,7 +43,8 @@ RULES = [
      "not": ["skin/", "pages/", "production/waveview/", "production/display/", "fxwindow/", "voiceadjust/window/",
              "platform/user/", "platform/gdi/", "platform/controls/", "platform/afx/", "platform/display/"]},
     # Pages talk through the message hub and the ports; a page file names no other page class
-    # (headers named *Page.h), only its own and the page base (a header whose name holds "Base").
+    # (headers named *Page.h, or *Dlg.h for a page that keeps its dialog's name), only its own and
+    # the page base (a header whose name holds "Base").
     {"name": "pages do not include each other",
      "folders": ["pages/"], "pages": True},
 ]
@@ -69,7 +70,7 @@ def breaks(rule, path, target):
         return True
     if "only" in rule and not any(target.startswith(p) for p in rule["only"]):
         return True
-    if rule.get("pages") and target.startswith("pages/") and stem(target).endswith("Page"):
+    if rule.get("pages") and target.startswith("pages/") and stem(target).endswith(("Page", "Dlg")):
         return "Base" not in stem(target) and not stem(path).startswith(stem(target))
     return False
 
@@ -120,7 +121,9 @@ def self_test():
         "pages/MusicPage.h": '#include "pages/PageBase.h"\n#include "pages/BasePage.h"\n',
         "pages/BasePage.h": "",
         "pages/MusicPagePaint.cpp": '#include "MusicPage.h"\n',
-        "pages/MixPage.cpp": '#include "pages/MixPage.h"\n#include "pages/MusicPage.h"\n',
+        "pages/MixPage.cpp": '#include "pages/MixPage.h"\n#include "pages/MusicPage.h"\n#include "pages/AdListDlg.h"\n',
+        "pages/AdListDlg.h": "",
+        "pages/AdListDlgRows.cpp": '#include "pages/AdListDlg.h"\n',
         "pages/MixPage.h": "",
     }
     expected = [
@@ -135,6 +138,7 @@ def self_test():
         'skin/windows/W.h:2: includes "skin/controls/X.h" (skin/windows does not include skin/controls)',
         'platform/user/U.cpp:2: includes "platform/display/D.h" (platform/user does not include platform/display)',
         'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
+        'pages/MixPage.cpp:3: includes "pages/AdListDlg.h" (pages do not include each other)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():

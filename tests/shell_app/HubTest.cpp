@@ -205,30 +205,37 @@ std::string StoredText(const std::string& ini, const char* key) {
 }
 
 // Server addresses announced by the server are kept for the next start, unless the local test
-// server is in use or nothing moved.
+// server is in use or nothing moved; an announcement that is not verified moves nothing and offers
+// no update.
 TEST_F(HubTest, AnnouncementsKeepMovedServerAddresses) {
   struct Case {
     const char* name;
     const char* mode;
+    AnnouncementTrust trust;
     const char* announced;
+    bool taken;
     bool written;
-  } const cases[] = {{"network", "0", "http://127.0.0.1:8181/mp3web/testjson/", true},
-                     {"local test mode", "5731", "http://127.0.0.1:8282/mp3web/testjson/", false}};
+  } const cases[] = {
+      {"network", "0", AnnouncementTrust::kVerified, "http://127.0.0.1:8181/mp3web/testjson/", true, true},
+      {"local test mode", "5731", AnnouncementTrust::kVerified, "http://127.0.0.1:8282/mp3web/testjson/", true, false},
+      {"not verified", "0", AnnouncementTrust::kBadSignature, "http://127.0.0.1:8383/mp3web/testjson/", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Setting("软件运行版本", c.mode);
     COrvaneDlg& dlg = StartWithFakes();
     const std::string ini = File("Quenzo.ini");
     const std::string clipAtStart = StoredText(ini, "广告制作内容访问路径");
-    Announcement a;
+    const std::string dataAtStart = g_szDataBaseUrl;
+    UpdateAnnouncement a;
+    a.trust = c.trust;
     a.latestVersion = 9;
     a.updateMode = 3;
     a.dataBaseUrl = c.announced;
     a.clipBaseUrl = clipAtStart;
     dlg.ApplyAnnouncement(a);
-    EXPECT_EQ(g_nLatestVersion, 9);
-    EXPECT_FALSE(CheckForcedUpgrade());
-    EXPECT_STREQ(g_szDataBaseUrl, a.dataBaseUrl.c_str());
+    EXPECT_EQ(g_nLatestVersion, c.taken ? 9 : 0);
+    EXPECT_EQ(CheckForcedUpgrade(), !c.taken);
+    EXPECT_EQ(std::string(g_szDataBaseUrl), c.taken ? a.dataBaseUrl : dataAtStart);
     EXPECT_EQ(StoredText(ini, "广告制作参数访问路径") == a.dataBaseUrl, c.written);
     EXPECT_EQ(StoredText(ini, "广告制作内容访问路径"), clipAtStart);
     g_nLatestVersion = 0;

@@ -1,6 +1,7 @@
 // The picture of the main window, saved as main-window.png: the window with each of its tabs,
 // then the notice, analysis and about dialogs, all with their real texts.
 #include <algorithm>
+#include <chrono>
 
 #include "platform/display/WindowImage.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -10,6 +11,10 @@
 #include "shell/app/AnalyseProgressDlg.h"
 #include "shell/app/NoticeDlg.h"
 #include "tests/shell_app/MainWindowSupport.h"
+#include "tests/shell_online/CatalogueServer.h"
+#include "shell/update/UpdateDlg.h"
+#include "shell/util/IniFile.h"
+#include "shell/app/Settings.h"
 
 namespace apptest {
 namespace {
@@ -156,6 +161,41 @@ TEST_F(MainWindowTest, PictureShowsEveryTabAndTheSmallDialogs) {
   EXPECT_TRUE(SavePicture(picture, Artifact("main-window.png")));
   for (const Shot& s : shots) DeleteObject(s.bitmap);
   DeleteObject(picture.bitmap);
+}
+
+// The picture of an update on its way, saved as update.png: the main window with the picture the
+// local server announces, and the update dialog with the download of the announced version under way.
+TEST_F(MainWindowTest, PictureShowsTheAnnouncedPictureAndAnUpdateDownload) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  std::string key = ReadFile(std::string(ORV_CATALOGUE_SAMPLE) + "/update/public-key.txt");
+  while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+  Setting("广告制作参数访问路径", server.DataBase());
+  Setting("广告制作内容访问路径", server.ClipBase());
+  Setting("软件升级公钥", key);
+  COrvaneDlg& dlg = Start();
+  ASSERT_TRUE(dlg.IsStarted());
+
+  const auto pictureShown = [&] {
+    char id[CIniFile::kStringSize] = "";
+    CIniFile().GetString(kSettingsSection, "图片ID", kSettingsFile, id);
+    return std::string(id) == "shop01";
+  };
+  const auto offered = [&] { return g_pUpdateDlg && g_pUpdateDlg->IsWindowVisible() && pictureShown(); };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!offered() && std::chrono::steady_clock::now() < deadline) Pump();
+  ASSERT_TRUE(offered()) << "the announcement brought no offer or no picture";
+
+  // The hub's notices of a download half-way through.
+  dlg.SendMessage(WM_PRIVATE_NOTIFY, PN_UPDATE_LENGTH, 2 * 1024 * 1024);
+  dlg.SendMessage(WM_PRIVATE_NOTIFY, PN_UPDATE_PROGRESS, 1024 * 1024);
+  EXPECT_EQ(g_pUpdateDlg->GetText(), CString("软件升级，正在进行软件升级下载 1048576"));
+  EXPECT_EQ(g_pUpdateDlg->Progress().GetPos(), 1024 * 1024);
+
+  const Shot picture = Grid({Snapshot(dlg.m_hWnd), Snapshot(g_pUpdateDlg->m_hWnd)}, 1);
+  EXPECT_TRUE(SavePicture(picture, Artifact("update.png")));
+  DeleteObject(picture.bitmap);
+  g_pUpdateDlg->ShowWindow(SW_HIDE);
 }
 
 }  // namespace

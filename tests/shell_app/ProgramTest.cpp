@@ -3,7 +3,6 @@
 // exit code 0 when the system asks it to, and writes nothing outside its folder.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,10 +15,9 @@
 #include <vector>
 
 #include "shell/online/CatalogueRecords.h"
+#include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
@@ -47,24 +45,11 @@ std::string Contents(const fs::path& folder) {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  // A desktop session gives its programs a runtime folder; the sound system keeps its state there.
-  ScratchFolder program, home, cwd, cache, runtime;
+  ScratchProgram run;
+  const ScratchFolder &program = run.program, &home = run.home, &cwd = run.cwd;
   pid_t child = -1;
 
-  void SetUp() override {
-    const fs::path bin(ORV_BIN_DIR), to(program.Path());
-    // The program finds its folder from its own file, so the program itself is a copy; the
-    // libraries it loads from that folder may be links.
-    fs::copy_file(bin / "Orvane", to / "Orvane");
-    for (const char* library : {"libplatform.so", "libTelqua.so", "libBrevix.so", "libquorbel.so",
-                                "libvemopcmchange.so", "libmp3kit.so"}) {
-      fs::create_symlink(bin / library, to / library);
-    }
-    fs::create_directories(to / "resources");
-    for (const char* module : {"Orvane", "skin"}) {
-      fs::copy(bin / "resources" / module, to / "resources" / module, fs::copy_options::recursive);
-    }
-  }
+  void SetUp() override { run.Install({"Orvane"}, {"Orvane", "skin"}); }
   void TearDown() override {
     if (child > 0) {
       kill(child, SIGKILL);
@@ -73,23 +58,8 @@ class ProgramTest : public ::testing::Test {
   }
 
   void StartProgram() {
-    std::vector<std::string> env = {"HOME=" + home.Path(), "XDG_CACHE_HOME=" + cache.Path(),
-                                    "XDG_RUNTIME_DIR=" + runtime.Path(),
-                                    "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                    "TMPDIR=" + std::string(fs::temp_directory_path())};
-    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, "PATH=", 5) == 0 || std::strncmp(*e, "LANG=", 5) == 0) env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = program.File("Orvane");
-    char* argv[] = {exe.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.Path().c_str());
-    ASSERT_EQ(posix_spawn(&child, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    child = run.Start();
+    ASSERT_GT(child, 0);
   }
 };
 

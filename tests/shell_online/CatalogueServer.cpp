@@ -72,6 +72,7 @@ std::string CatalogueServer::Get(const std::string& path) {
 }
 
 void CatalogueServer::Set(const std::string& query) { Get("/_control/set?" + query); }
+void CatalogueServer::Publish(const std::string& query) { Get("/_control/publish?" + query); }
 void CatalogueServer::Reset() { Get("/_control/reset"); }
 
 std::vector<std::string> CatalogueServer::Log() {

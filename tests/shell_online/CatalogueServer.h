@@ -19,6 +19,8 @@ class CatalogueServer {
   std::string ClipBase() const;  // ".../mp3web/mp3key/"
   // Changes switches, e.g. "withhold=1&drop=downkey.dat".
   void Set(const std::string& query);
+  // Announces another update, e.g. "archive=/tmp/a.zip&version=9".
+  void Publish(const std::string& query);
   // Request targets served since the last Reset.
   std::vector<std::string> Log();
   void Reset();

@@ -73,6 +73,8 @@ TEST_F(SettingsTest, FirstStartWritesEveryDefault) {
       {Gb("音乐广告MP3音频通道数"), "2"},
       {Gb("音乐广告MP3音频通道模式"), "0"},
       {Gb("广告制作合成完成输出路径"), ProgramFolderGb() + "/"},
+      // The running program records its own version on its first start.
+      {Gb("最新软件版本"), "8"},
   };
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(g_crInterfaceTint, RGB(16, 106, 172));
@@ -99,8 +101,9 @@ TEST_F(SettingsTest, RepairsAndAcceptedValues) {
        "音乐广告MP3音频采样速率", "22050"},
       {{{"音乐广告MP3音频采样速率", "8000"}, {"音乐广告MP3编码类型", "2"}}, &g_nOutputRate, 8000,
        "音乐广告MP3音频采样速率", "8000"},
-      {{{"最新软件版本", "1"}}, &g_nCurrentVersion, 8, "最新软件版本", "1"},
-      {{{"最新软件版本", "9"}}, &g_nCurrentVersion, 9, "最新软件版本", "9"},
+      {{{"最新软件版本", "1"}}, &g_nCurrentVersion, 8, "最新软件版本", "8"},
+      // A version recorded before an install that never took place is not the installed one.
+      {{{"最新软件版本", "9"}}, &g_nCurrentVersion, 8, "最新软件版本", "8"},
       {{{"制作合成伴音音量调整", "-21"}}, &g_nMusicGainDb, 0, "制作合成伴音音量调整", "0"},
       {{{"制作合成伴音音量调整", "-20"}}, &g_nMusicGainDb, -20, "制作合成伴音音量调整", "-20"},
   };

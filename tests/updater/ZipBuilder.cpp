@@ -2,9 +2,6 @@
 
 #include <minizip/zip.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 unsigned long DefaultAttributes(const ZipItem& item) {
@@ -32,15 +29,4 @@ bool WriteZip(const std::string& path, const std::vector<ZipItem>& items) {
     ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
   }
   return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
 }

@@ -21,5 +21,6 @@ struct ZipItem {
 
 // Writes the archive; true on success.
 bool WriteZip(const std::string& path, const std::vector<ZipItem>& items);
+// Whole files as bytes (FileBytes.cpp).
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data);

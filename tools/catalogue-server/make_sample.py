@@ -2,7 +2,8 @@
 """Builds the sample catalogue that the local catalogue server publishes.
 
 Voices are spoken by espeak-ng (Mandarin) and encoded by lame; everything else is
-derived from them. Usage: make_sample.py OUTPUT_FOLDER
+derived from them. The sample update (an operator key, a small archive and the values the
+server announces) and the sample picture are made here too. Usage: make_sample.py OUTPUT_FOLDER
 """
 
 import concurrent.futures
@@ -14,8 +15,12 @@ import subprocess
 import sys
 import tempfile
 import wave
+import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "announce-sign"))
+import announce_sign  # noqa: E402
 import catalogue_formats as fmt  # noqa: E402
 
 ARTISTS = [(11, "晓晓女声", "cmn+f3", 0), (12, "云扬男声", "cmn", 1)]  # id, name, voice, scrambled
@@ -40,9 +45,30 @@ ADS = [
     (1003, 42, 21, 0, ["国庆快乐，欢迎光临"]),
 ]
 PAGE_SIZE = 2
+# The update the sample announces (its archive address and digest are added when the server
+# knows its port) and the picture it names.
+UPDATE_VALUES = {"latestVersion": 9, "updateMode": 0, "pictureId": "shop01", "dataBaseUrl": "", "clipBaseUrl": ""}
+UPDATE_FILES = {"update-notes.txt": "Orvane 9: the sample update of the local catalogue server.\n"}
 SCRAMBLE_KEY = b"\x5a\xc3\x19\xe7"
 # Clips whose stored name carries the server's folder before a backslash: (artist, word id).
 FOLDER_CLIPS = {(12, 104): "voices"}
+
+
+def make_update(out):
+    """The operator key, the archive and the values of the sample update, and the sample picture."""
+    update_dir = os.path.join(out, "update")
+    pictures_dir = os.path.join(out, "pictures")
+    os.makedirs(update_dir, exist_ok=True)
+    os.makedirs(pictures_dir, exist_ok=True)
+    key = announce_sign.generate_key(os.path.join(update_dir, "announce-key.pem"))
+    with open(os.path.join(update_dir, "public-key.txt"), "w", encoding="ascii") as f:
+        f.write(announce_sign.public_hex(key) + "\n")
+    with zipfile.ZipFile(os.path.join(update_dir, "softup.rar"), "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in UPDATE_FILES.items():
+            z.writestr(name, text)
+    with open(os.path.join(update_dir, "values.json"), "w", encoding="utf-8") as f:
+        json.dump(UPDATE_VALUES, f, indent=1)
+    shutil.copyfile(os.path.join(HERE, "shop-banner.jpg"), os.path.join(pictures_dir, UPDATE_VALUES["pictureId"] + ".jpg"))
 
 
 def speak(text, voice, folder, stem):
@@ -99,6 +125,7 @@ def build(out):
     data_dir = os.path.join(out, "data")
     for d in (clips_dir, data_dir):
         os.makedirs(d, exist_ok=True)
+    make_update(out)
     work = tempfile.mkdtemp(prefix="catalogue-voices-")
     words = {w[0]: w for w in WORDS}
     jobs = {}

@@ -6,11 +6,15 @@
 
 The sample catalogue is made in FOLDER first when it is not there yet.
 --port 0 (the default) picks a free port; the first line printed is "PORT <n>".
-The switches can also be changed while it runs: GET /_control/set?withhold=1&missing=..&drop=..&cp936=1,
-GET /_control/log lists the requests served so far, GET /_control/reset forgets them.
+The switches can also be changed while it runs:
+GET /_control/set?withhold=1&missing=..&drop=..&cp936=1&unsigned=1&tamper=1,
+GET /_control/publish?archive=PATH&version=N[&mode=M&picture=ID&database=URL&clipbase=URL] announces
+another update archive, GET /_control/log lists the requests served so far, GET /_control/reset
+forgets them.
 """
 
 import argparse
+import hashlib
 import json
 import os
 import socket
@@ -19,10 +23,17 @@ import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "announce-sign"))
+import announce_sign  # noqa: E402
 
 DATA_PREFIX = "/mp3web/testjson/"
 CLIP_PREFIX = "/mp3web/mp3key/"
+UPDATE_PREFIX = "/mp3web/update/"
+PICTURE_PREFIX = "/user/adpic/"
+ANNOUNCEMENT = "announce.json"
+ARCHIVE = "softup.rar"
 BINARY = ("downdict.dat", "downkey.dat", "downad.dat")
 PAGES = ("dict_json.asp", "key_json.asp", "phr_json.asp", "mp3key_json.asp", "mp3phr_json.asp")
 NOT_FOUND_PAGE = (
@@ -35,7 +46,7 @@ NOT_FOUND_PAGE = (
 
 
 class State:
-    def __init__(self, args):
+    def __init__(self, args, port):
         self.lock = threading.Lock()
         self.log = []
         self.log_file = open(args.log, "a", encoding="utf-8") if args.log else None
@@ -47,6 +58,34 @@ class State:
         self.clips = os.path.join(args.data, "clips")
         with open(os.path.join(self.data, "mp3ad_pages.json"), encoding="utf-8") as f:
             self.ad_pages = json.load(f)
+        self.port = port
+        self.pictures = os.path.join(args.data, "pictures")
+        update = os.path.join(args.data, "update")
+        self.key = announce_sign.load_key(os.path.join(update, "announce-key.pem"))
+        self.unsigned = False
+        self.tamper = False
+        with open(os.path.join(update, "values.json"), encoding="utf-8") as f:
+            self.publish(os.path.join(update, ARCHIVE), json.load(f))
+
+    def publish(self, archive_path, values):
+        """Announces the archive with the values, at this server's address and with its digest."""
+        with open(archive_path, "rb") as f:
+            archive = f.read()
+        values = dict(values, archiveUrl="http://127.0.0.1:%d%s%s" % (self.port, UPDATE_PREFIX, ARCHIVE),
+                      archiveSha256=hashlib.sha256(archive).hexdigest())
+        with self.lock:
+            self.archive, self.values = archive, values
+
+    def announcement(self):
+        with self.lock:
+            return announce_sign.announcement(self.values, None if self.unsigned else self.key)
+
+    def archive_body(self):
+        with self.lock:
+            if not self.tamper or not self.archive:
+                return self.archive
+            # Same length, one byte changed: only the digest can tell.
+            return self.archive[:-1] + bytes([self.archive[-1] ^ 0xFF])
 
     def record(self, line):
         with self.lock:
@@ -77,6 +116,11 @@ class Handler(BaseHTTPRequestHandler):
         if url.path.startswith(CLIP_PREFIX) and name in os.listdir(state.clips):
             with open(os.path.join(state.clips, name), "rb") as f:
                 return self.reply(200, f.read(), "application/octet-stream", name)
+        if url.path == UPDATE_PREFIX + ARCHIVE:
+            return self.reply(200, state.archive_body(), "application/octet-stream", name)
+        if url.path.startswith(PICTURE_PREFIX) and name in os.listdir(state.pictures):
+            with open(os.path.join(state.pictures, name), "rb") as f:
+                return self.reply(200, f.read(), "image/jpeg", name)
         return self.reply(404, NOT_FOUND_PAGE, "text/html")
 
     def data(self, name, query):
@@ -87,6 +131,8 @@ class Handler(BaseHTTPRequestHandler):
         if name in PAGES:
             with open(os.path.join(state.data, name + ".json"), encoding="utf-8") as f:
                 return self.text(json.load(f), name)
+        if name == ANNOUNCEMENT:
+            return self.reply(200, state.announcement(), "application/json", name)
         if name == "mp3ad_json.asp":
             pages = state.ad_pages.get(query.get("record_id", [""])[0], [])
             try:
@@ -135,10 +181,20 @@ class Handler(BaseHTTPRequestHandler):
                     state.withhold = query["withhold"][0] == "1"
                 if "cp936" in query:
                     state.cp936 = query["cp936"][0] == "1"
+                if "unsigned" in query:
+                    state.unsigned = query["unsigned"][0] == "1"
+                if "tamper" in query:
+                    state.tamper = query["tamper"][0] == "1"
                 if "missing" in query or url.query.find("missing=") >= 0:
                     state.missing = set(filter(None, query.get("missing", [""])[0].split(",")))
                 if "drop" in query or url.query.find("drop=") >= 0:
                     state.drop = set(filter(None, query.get("drop", [""])[0].split(",")))
+            return self.reply(200, b"ok\n", "text/plain")
+        if url.path == "/_control/publish":
+            one = lambda k, default="": query.get(k, [default])[0]
+            values = {"latestVersion": int(one("version", "0")), "updateMode": int(one("mode", "0")),
+                      "pictureId": one("picture"), "dataBaseUrl": one("database"), "clipBaseUrl": one("clipbase")}
+            state.publish(one("archive"), values)
             return self.reply(200, b"ok\n", "text/plain")
         return self.reply(404, NOT_FOUND_PAGE, "text/html")
 
@@ -158,7 +214,7 @@ def main():
         make_sample.build(args.data)
     server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
     server.daemon_threads = True
-    server.state = State(args)
+    server.state = State(args, server.server_address[1])
     print("PORT %d" % server.server_address[1], flush=True)
     try:
         server.serve_forever(poll_interval=0.1)

@@ -1,3 +1,0 @@
-#include "shell/app/UpdateWindowPort.h"
-
-std::unique_ptr<IUpdateWindow> CreateUpdateWindow() { return nullptr; }

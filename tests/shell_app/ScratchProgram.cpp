@@ -1,0 +1,50 @@
+#include "tests/shell_app/ScratchProgram.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+void ScratchProgram::Install(std::initializer_list<const char*> programs, std::initializer_list<const char*> modules) {
+  const fs::path bin(ORV_BIN_DIR), to(program.Path());
+  for (const char* exe : programs) fs::copy_file(bin / exe, to / exe);
+  for (const char* library : {"libplatform.so", "libTelqua.so", "libBrevix.so", "libquorbel.so",
+                              "libvemopcmchange.so", "libmp3kit.so"}) {
+    fs::create_symlink(bin / library, to / library);
+  }
+  fs::create_directories(to / "resources");
+  for (const char* module : modules) {
+    fs::copy(bin / "resources" / module, to / "resources" / module, fs::copy_options::recursive);
+  }
+}
+
+pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const std::string& errorFile) const {
+  std::vector<std::string> env = {"HOME=" + home.Path(), "XDG_CACHE_HOME=" + cache.Path(),
+                                  "XDG_RUNTIME_DIR=" + runtime.Path(), "SDL_VIDEODRIVER=offscreen",
+                                  "SDL_AUDIODRIVER=dummy", "TMPDIR=" + std::string(fs::temp_directory_path())};
+  env.insert(env.end(), environment.begin(), environment.end());
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "PATH=", 5) == 0 || std::strncmp(*e, "LANG=", 5) == 0) env.emplace_back(*e);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string exe = program.File("Orvane");
+  char* argv[] = {exe.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.Path().c_str());
+  if (!errorFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  pid_t child = -1;
+  if (posix_spawn(&child, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}

@@ -1,0 +1,23 @@
+// The real programs in a scratch program folder, started headless as a desktop session starts them:
+// a home, cache and runtime folder of their own (the sound system keeps its state in the runtime
+// folder) and a working folder apart from the program folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/shell_online/TestSupport.h"
+
+struct ScratchProgram {
+  ScratchFolder program, home, cwd, cache, runtime;
+
+  // Copies the programs (each finds its folder from its own file) and the resources of the modules
+  // from the build; the libraries may be links.
+  void Install(std::initializer_list<const char*> programs, std::initializer_list<const char*> modules);
+  // Starts Orvane with the variables added to its environment; its error output goes to the file
+  // when one is named. -1 when it could not start.
+  pid_t Start(const std::vector<std::string>& environment = {}, const std::string& errorFile = "") const;
+};

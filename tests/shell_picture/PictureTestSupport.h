@@ -1,0 +1,40 @@
+// The picture view as the main window holds it: a child of a shown window, over a scratch
+// program folder, with pictures written for the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "shell/picture/mypicscrollview.h"
+#include "tests/shell_online/TestSupport.h"
+
+namespace picturetest {
+
+void Pump();
+// A JPEG of the given rows (packed RGB, top row first).
+std::string JpegBytes(const std::vector<BYTE>& rgb, UINT width, UINT height, bool colour);
+// The pixel the window shows at a client point.
+COLORREF ShownPixel(HWND window, int x, int y);
+
+class PictureViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A hidden view over (0, 0, 100, 50) of the owner, as the main window creates it.
+  mypicscrollview* CreateView();
+  std::string Folder() const { return m_folder.Path(); }
+  std::string File(const std::string& name) const { return m_folder.File(name); }
+
+  CWnd m_owner;
+  mypicscrollview* m_view = nullptr;
+
+ private:
+  ScratchFolder m_folder;
+  std::string m_previousFolder;
+};
+
+}  // namespace picturetest
