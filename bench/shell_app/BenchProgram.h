@@ -10,6 +10,9 @@
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/user/MessageBox.h"
+#include "shell/app/Globals.h"
+#include "shell/app/LibraryBinding.h"
+#include "shell/app/OrvaneDlg.h"
 #include "skin/paint/SkinProfile.h"
 #include "skin/paint/SkinSettings.h"
 
@@ -43,5 +46,14 @@ class BenchProgram {
 };
 
 inline void Setup() { static BenchProgram program; }
+
+// Ends a started main window and the libraries it bound, as its close path does.
+inline void CloseMainWindow(COrvaneDlg& dlg) {
+  dlg.Teardown();
+  dlg.DestroyWindow();
+  g_Telqua.close();
+  g_Brevix.close();
+  PlatformPumpMessages();
+}
 
 }  // namespace benchprogram

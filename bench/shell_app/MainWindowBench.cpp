@@ -4,9 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchProgram.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/OrvaneDlg.h"
 
 namespace {
 
@@ -21,11 +18,7 @@ void BM_MainWindowStartToFirstPaint(benchmark::State& state) {
     dlg.UpdateWindow();
     state.PauseTiming();
     if (!dlg.IsStarted()) state.SkipWithError("the start-up ended early");
-    dlg.Teardown();
-    dlg.DestroyWindow();
-    g_Telqua.close();
-    g_Brevix.close();
-    PlatformPumpMessages();
+    benchprogram::CloseMainWindow(dlg);
     state.ResumeTiming();
   }
 }

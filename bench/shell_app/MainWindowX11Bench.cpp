@@ -6,9 +6,6 @@
 #include <cstdlib>
 
 #include "BenchProgram.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/OrvaneDlg.h"
 #include "tests/x11/XvfbServer.h"
 
 namespace {
@@ -43,11 +40,7 @@ void BM_X11MainWindowStartToFirstPaint(benchmark::State& state) {
     PaintAndShow(dlg);
     state.PauseTiming();
     if (!dlg.IsStarted()) state.SkipWithError("the start-up ended early");
-    dlg.Teardown();
-    dlg.DestroyWindow();
-    g_Telqua.close();
-    g_Brevix.close();
-    PlatformPumpMessages();
+    benchprogram::CloseMainWindow(dlg);
     state.ResumeTiming();
   }
 }
@@ -81,11 +74,7 @@ void BM_X11MainWindowFullRepaintWithMixPage(benchmark::State& state) {
     ::RedrawWindow(dlg.m_hWnd, nullptr, nullptr, kRepaintAll);
     PaintAndShow(dlg);
   }
-  dlg.Teardown();
-  dlg.DestroyWindow();
-  g_Telqua.close();
-  g_Brevix.close();
-  PlatformPumpMessages();
+  benchprogram::CloseMainWindow(dlg);
 }
 BENCHMARK(BM_X11MainWindowFullRepaintWithMixPage)->Unit(benchmark::kMillisecond);
 

@@ -3,12 +3,11 @@
 // clicks given as X input events, and the screen is saved to build/test-artifacts/x11-main.png.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -16,10 +15,9 @@
 
 #include "XScreen.h"
 #include "XvfbServer.h"
+#include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,45 +58,26 @@ int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32
   return n;
 }
 
+// Pixels of the area that are not the black of the empty screen.
+int Painted(const std::vector<std::uint32_t>& screen, int width, const ScreenRect& r) {
+  int n = 0;
+  for (int y = std::max(r.y, 0); y < r.y + r.h && static_cast<size_t>(y + 1) * static_cast<size_t>(width) <= screen.size(); ++y)
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, width); ++x)
+      n += screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
+  return n;
+}
+
 class ProgramOnX11Test : public ::testing::Test {
  protected:
-  ScratchFolder program, home, cwd, cache, runtime;
+  ScratchProgram scratch;
   pid_t child = -1;
 
-  void SetUp() override {
-    const fs::path bin(ORV_BIN_DIR), to(program.Path());
-    fs::copy_file(bin / "Orvane", to / "Orvane");
-    for (const char* library : {"libplatform.so", "libTelqua.so", "libBrevix.so", "libquorbel.so",
-                                "libvemopcmchange.so", "libmp3kit.so"}) {
-      fs::create_symlink(bin / library, to / library);
-    }
-    fs::copy(bin / "resources", to / "resources", fs::copy_options::recursive);
-  }
+  void SetUp() override { scratch.Install({"Orvane"}, {"Orvane", "skin", "Telqua", "Brevix"}); }
   void TearDown() override {
     if (child > 0) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
     }
-  }
-
-  void StartProgram(const std::string& display) {
-    std::vector<std::string> env = {"HOME=" + home.Path(),       "XDG_CACHE_HOME=" + cache.Path(),
-                                    "XDG_RUNTIME_DIR=" + runtime.Path(), "DISPLAY=" + display,
-                                    "SDL_VIDEODRIVER=x11",        "SDL_AUDIODRIVER=dummy",
-                                    "TMPDIR=" + std::string(fs::temp_directory_path())};
-    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, "PATH=", 5) == 0 || std::strncmp(*e, "LANG=", 5) == 0) env.emplace_back(*e);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = program.File("Orvane");
-    char* argv[] = {exe.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.Path().c_str());
-    ASSERT_EQ(posix_spawn(&child, exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
   }
 
   // The largest window on the screen once it has appeared.
@@ -140,11 +119,16 @@ TEST_F(ProgramOnX11Test, MainWindowShowsItsShapeAndTabsAnswerXClicks) {
   ASSERT_TRUE(screen.HasXTest());
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
-  WriteFile(program.File("Quenzo.ini"), SettingsText(server));
-  StartProgram(x.Display());
+  WriteFile(scratch.program.File("Quenzo.ini"), SettingsText(server));
+  child = scratch.Start({"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"});
+  ASSERT_GT(child, 0);
 
   const ScreenRect main = WaitForMainWindow(screen);
   ASSERT_GT(main.w, 0);
+  // A window is mapped before it is painted: wait until most of it shows.
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < deadline && Painted(screen.Grab(), screen.Width(), main) < main.w * main.h / 2)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::vector<std::uint32_t> shown = Settled(screen);
   ASSERT_EQ(shown.size(), static_cast<size_t>(screen.Width()) * static_cast<size_t>(screen.Height()));
 
