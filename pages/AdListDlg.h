@@ -36,7 +36,7 @@ struct AdListServices {
 };
 AdListServices DefaultAdListServices();
 
-class CAdListDlg : public CPageBase, public IProducedAdsPort, private AdPlaybackPort {
+class CAdListDlg : public CPageBase, public IProducedAdsPort, public IMixSourcePort, private AdPlaybackPort {
  public:
   static constexpr int kViewId = 20091;
 
@@ -52,6 +52,9 @@ class CAdListDlg : public CPageBase, public IProducedAdsPort, private AdPlayback
   mydrawview* VoiceView() const { return m_pView.get(); }
   // The mix's voice factor, by which playback scales.
   void SetVoiceGain(double factor) { m_playback.SetGain(factor); }
+  // The mix's source port: this page gives the mix its voice.
+  mydrawview* CurrentView() const override { return VoiceView(); }
+  void SetMixGain(double factor) override { SetVoiceGain(factor); }
   // Writes the list file; false, with the old file kept, when it cannot be written.
   bool SaveRecords();
   void OnMainWindowClosing() override;

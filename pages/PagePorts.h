@@ -5,6 +5,9 @@
 
 #include "platform/Platform.h"
 
+class MixParameters;
+class mydrawview;
+
 // The produced-advertisement page.
 class IProducedAdsPort {
  public:
@@ -25,10 +28,35 @@ class ISpeechTextPort {
   virtual void TakeSpeechClip(const char* path) = 0;
 };
 
-// The mix-output page: the file its next encoding writes.
+// The music and voice selections (start and end block of each) the mix was last built from.
+struct MixSelections {
+  int musicStart = 0;
+  int voiceStart = 0;
+  int musicEnd = 0;
+  int voiceEnd = 0;
+};
+
+// The mix-output page: the view the main window builds the mix into, the mix parameters, and the
+// file its next encoding writes.
 class IMixOutputPort {
  public:
   virtual ~IMixOutputPort() = default;
   virtual void SetOutputPath(const char* path) = 0;
   virtual CString OutputPath() const = 0;
+  // Null before the page's window exists.
+  virtual mydrawview* MixView() const = 0;
+  virtual const MixParameters& Parameters() const = 0;
+  virtual MixSelections& StoredSelections() = 0;
+  // A playback or encoding of the mix is under way (or starting): the view's track is being read.
+  virtual bool IsRunning() const = 0;
+};
+
+// The music page and the produced-advertisement page: the track each gives the mix (the music and
+// the voice), and the gain of the mix parameters that their own playback applies.
+class IMixSourcePort {
+ public:
+  virtual ~IMixSourcePort() = default;
+  // The page's current waveform view; null when none is shown.
+  virtual mydrawview* CurrentView() const = 0;
+  virtual void SetMixGain(double factor) = 0;
 };

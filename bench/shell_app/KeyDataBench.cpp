@@ -1,5 +1,7 @@
 // Start-up's load of a full catalogue: 40960 key words and 40960 catalogue records, each record
 // checked for its template file, beside reading the same bytes of both files with one read each.
+// Both sides read into memory fresh from the system each time, as a start-up does: memory already
+// touched would leave out the page faults, which cost more than the reading itself.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,30 +66,37 @@ FullCatalogue& Catalogue() {
 
 void BM_StartupKeyDataLoad(benchmark::State& state) {
   Catalogue();
+  bool whole = true;
   for (auto _ : state) {
     LoadKeyData();
     benchmark::DoNotOptimize(g_pAdCatalogue);
+    state.PauseTiming();
+    whole = whole && g_nKeyPhraseCount == kMaxKeyPhraseRecords && g_nAdCatalogueCount == kMaxAdCatalogueRecords &&
+            g_pAdCatalogue[100].file_present == 1;
+    FreeRecordArrays();
+    state.ResumeTiming();
   }
-  if (g_nKeyPhraseCount != kMaxKeyPhraseRecords || g_nAdCatalogueCount != kMaxAdCatalogueRecords ||
-      g_pAdCatalogue[100].file_present != 1) {
-    state.SkipWithError("the catalogue did not load whole");
-  }
+  if (!whole) state.SkipWithError("the catalogue did not load whole");
 }
-BENCHMARK(BM_StartupKeyDataLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupKeyDataLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The reference: both files read into memory with one read each, nothing checked.
+// The reference: both files read into fresh memory with one read each, nothing checked.
 void BM_ReferencePlainRead(benchmark::State& state) {
   const std::string folder = Catalogue().Folder();
-  std::vector<char> buffer(sizeof(std::int32_t) + sizeof(KeyPhraseRecord) * kMaxKeyPhraseRecords);
+  const std::size_t size = sizeof(std::int32_t) + sizeof(KeyPhraseRecord) * kMaxKeyPhraseRecords;
   for (auto _ : state) {
     for (const char* name : {"/key.dat", "/adinfo.dat"}) {
+      void* buffer = std::calloc(1, size);
       const int fd = open((folder + name).c_str(), O_RDONLY);
-      benchmark::DoNotOptimize(read(fd, buffer.data(), buffer.size()));
+      benchmark::DoNotOptimize(read(fd, buffer, size));
       close(fd);
+      state.PauseTiming();
+      std::free(buffer);
+      state.ResumeTiming();
     }
   }
 }
-BENCHMARK(BM_ReferencePlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferencePlainRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "shell/app/MainWindowPages.h"
 
 #include "pages/AdListDlg.h"
+#include "pages/MixOutputPage.h"
 #include "pages/PlaceholderPage.h"
 #include "pages/SettingsPage.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -15,7 +16,7 @@ std::unique_ptr<CPageBase> Placeholder() {
 const MainPageSlot kPages[] = {
     {PageRole::Music, IDD_MUSIC_PAGE, "背景音乐 ", 0, &Placeholder<IDD_MUSIC_PAGE>},
     {PageRole::VoiceClip, IDD_VOICE_CLIP_PAGE, nullptr, -1, &Placeholder<IDD_VOICE_CLIP_PAGE>},
-    {PageRole::Mix, IDD_MIX_PAGE, "广告合成输出 ", 3, &Placeholder<IDD_MIX_PAGE>},
+    {PageRole::Mix, IDD_MIX_PAGE, "广告合成输出 ", 3, &MakePage<CMixOutputPage>},
     {PageRole::Settings, IDD_SETTINGS_PAGE, "设置  ", 4, &MakePage<CSettingsPage>},
     {PageRole::Speech, IDD_TTS_PAGE, nullptr, -1, &Placeholder<IDD_TTS_PAGE>},
     {PageRole::ProducedAds, IDD_AD_LIST_PAGE, "广告制作 ", 1, &MakePage<CAdListDlg>},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/MixBuilder.h"
 #include "audio/SpeechSynth.h"
 #include "shell/app/MainWindowPages.h"
 #include "shell/app/OutputNaming.h"
@@ -25,6 +26,7 @@
 
 class Cvemopcmchange;
 class IPictureView;
+class mydrawview;
 class IUpdateWindow;
 
 // What the main window takes from its surroundings; tests replace parts of it.
@@ -99,6 +101,7 @@ class COrvaneDlg : public CSkinDialog {
   void OnStatusText();
   void OnMixSource(LPARAM detail);
   void OnMixRun(LPARAM detail);
+  void OnMixRunEnded();
   void OnShowNewestAd();
   void OnJobResult(WPARAM code, LPARAM detail);
   void OnAnalyseProgress(LPARAM detail);
@@ -110,6 +113,16 @@ class COrvaneDlg : public CSkinDialog {
   Port* PortOf(PageRole role) const {
     return dynamic_cast<Port*>(Page(role));
   }
+
+  // The mix (OrvaneDlgMixRules.cpp, OrvaneDlgMixBuild.cpp): a rebuild waits while the mix plays or
+  // encodes, then builds the mix from the music and voice pages' views into the mix page's view.
+  void RebuildMix();
+  void BuildMixOutput();
+  void RebuildMixEnvelope();
+  void ApplyVoiceAdjust();
+  mydrawview* MixSourceView(PageRole role) const;
+  mydrawview* MixTargetView() const;
+  MixBuildReport MixProgressReport();
 
   // Speech (OrvaneDlgSpeech.cpp).
   void OnSpeechCommand(LPARAM detail);
@@ -147,6 +160,7 @@ class COrvaneDlg : public CSkinDialog {
   std::string m_strClipBaseAtStart;
   OutputNamer m_namer;
   bool m_bMixRunning = false;
+  MixBuildGate m_mixGate;
   bool m_bStarted = false;
   bool m_bClosing = false;
   bool m_bTornDown = false;

@@ -71,7 +71,10 @@ void COrvaneDlg::OnStatusText() {
 void COrvaneDlg::OnMixRun(LPARAM detail) {
   switch (detail) {
     case 60: m_bMixRunning = true; break;
-    case 61: m_bMixRunning = false; break;
+    case 61:
+      m_bMixRunning = false;
+      OnMixRunEnded();
+      break;
     case 62:
       if (g_Brevix.get_dispstatus && g_Brevix.get_dispstatus() == 1) {
         g_bVoiceAdjustShown = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/MixParameters.h"
 #include "pages/PagePorts.h"
 #include "pages/PlaceholderPage.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -51,7 +52,13 @@ class FakeMixPage : public StatusPage, public IMixOutputPort {
   FakeMixPage() : StatusPage(IDD_MIX_PAGE) {}
   void SetOutputPath(const char* path) override { output = path; }
   CString OutputPath() const override { return output.c_str(); }
+  mydrawview* MixView() const override { return nullptr; }
+  const MixParameters& Parameters() const override { return parameters; }
+  MixSelections& StoredSelections() override { return selections; }
+  bool IsRunning() const override { return false; }
   std::string output;
+  MixParameters parameters;
+  MixSelections selections;
 };
 
 class FakeSpeechPage : public StatusPage, public ISpeechTextPort {

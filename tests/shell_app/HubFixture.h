@@ -1,6 +1,8 @@
 // The main window started with stand-in pages and a clock the test sets.
 #pragma once
 
+#include <span>
+
 #include "shell/app/Globals.h"
 #include "shell/app/NoticeDlg.h"
 #include "tests/shell_app/FakePages.h"
@@ -10,9 +12,9 @@ namespace apptest {
 
 class HubTest : public MainWindowTest {
  protected:
-  COrvaneDlg& StartWithFakes() {
+  COrvaneDlg& StartWithFakes(std::span<const MainPageSlot> pages = kFakePages) {
     MainWindowServices services;
-    services.pages = kFakePages;
+    services.pages = pages;
     services.clock = [this] { return now; };
     COrvaneDlg& dlg = Start(services);
     EXPECT_TRUE(dlg.IsStarted());

@@ -61,6 +61,21 @@ class ProgramTest : public ::testing::Test {
     child = run.Start();
     ASSERT_GT(child, 0);
   }
+
+  // The wait status once the program has ended; false when it is still running after a minute.
+  bool Ended(int& status) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const pid_t ended = waitpid(child, &status, WNOHANG);
+      if (ended == child) {
+        child = -1;
+        return true;
+      }
+      if (ended < 0) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
 };
 
 TEST_F(ProgramTest, FetchesThePublishedCatalogueAndEndsCleanlyOnSigterm) {
@@ -86,14 +101,46 @@ TEST_F(ProgramTest, FetchesThePublishedCatalogueAndEndsCleanlyOnSigterm) {
 
   ASSERT_EQ(kill(child, SIGTERM), 0);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  child = -1;
+  ASSERT_TRUE(Ended(status)) << "still running";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 
   EXPECT_EQ(Contents(home.Path()), "") << "nothing in the user's home: no shortcut from a temporary folder";
   EXPECT_EQ(Contents(cwd.Path()), "") << "nothing in the folder it was started from";
   EXPECT_TRUE(fs::exists(program.File("Quenzo.ini")));
+}
+
+// Ctrl+C in the terminal that started it closes it as its close button does, while the
+// synchronisation may still be writing: every key-data file it left is whole, none half written.
+TEST_F(ProgramTest, InterruptEndsItCleanlyWithNoFileHalfWritten) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  WriteFile(program.File("Quenzo.ini"), SettingsText(server));
+  StartProgram();
+
+  // The key-data folder is made by the start-up, long after the program took charge of signals.
+  const fs::path keydat = program.File("keydat");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!fs::exists(keydat) && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(keydat));
+  ASSERT_EQ(kill(child, SIGINT), 0);
+  int status = 0;
+  ASSERT_TRUE(Ended(status)) << "still running";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  const fs::path published = fs::path(ORV_CATALOGUE_SAMPLE) / "data";
+  for (const auto& entry : fs::directory_iterator(keydat)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".part"), std::string::npos) << "a file left half written: " << name;
+    if (fs::exists(published / name)) {
+      EXPECT_EQ(ReadFile(entry.path().string()), ReadFile((published / name).string())) << name;
+    }
+  }
+  EXPECT_EQ(Contents(cwd.Path()), "") << "nothing in the folder it was started from";
 }
 
 }  // namespace

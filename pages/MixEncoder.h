@@ -1,0 +1,59 @@
+// One run of the MP3 encoder library over the mix: started by the encoding mode of the settings,
+// fed whole input blocks, drained at the end. Only output that begins with the 0xFF sync byte is
+// kept; the kept output grows as needed, and a run that could not keep its frames has failed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "shell/app/LibraryBinding.h"
+
+struct MixEncoderSettings {
+  int mode = 0;  // 0 constant, 1 variable, any other value average bit rate
+  int sampleRate = 44100;
+  int channels = 2;
+  int mpegVersion = 0;
+  int cbrKbps = 128;
+  int vbrQuality = 4;
+  int vbrMinKbps = 32;
+  int vbrMaxKbps = 128;
+  int abrKbps = 128;
+
+  // The program's encoder settings as they stand now.
+  static MixEncoderSettings Current();
+};
+
+class MixEncoder {
+ public:
+  // Sizes an encoder may announce; beyond them its start counts as failed.
+  static constexpr int kMaxSamplesPerCall = 1 << 20;
+  static constexpr int kMaxOutputBytes = 1 << 24;
+  static constexpr int kMaxDrainCalls = 64;
+
+  explicit MixEncoder(const QuorbelApi& api) : api_(api) {}
+
+  // Starts the encoder; false when it is missing or announces sizes no buffer can have.
+  bool Start(const MixEncoderSettings& settings);
+  int SamplesPerCall() const { return samplesPerCall_; }
+  // Bytes of one input block: two per sample value.
+  int BlockBytes() const { return 2 * samplesPerCall_; }
+  void Reserve(std::size_t bytes);
+
+  // Encodes the block's first `samples` values. False once the run has failed.
+  bool Encode(std::uint8_t* block, int samples);
+  // Takes what the encoder still holds.
+  bool Drain();
+
+  bool Failed() const { return failed_; }
+  const std::vector<std::uint8_t>& Output() const { return output_; }
+
+ private:
+  void Keep(int result);
+
+  QuorbelApi api_;
+  int samplesPerCall_ = 0;
+  int outputBytes_ = 0;
+  std::vector<std::uint8_t> out_;
+  std::vector<std::uint8_t> output_;
+  bool failed_ = true;
+};

@@ -1,0 +1,126 @@
+// The mix-output page, the main window's third tab: shows the mix (the music with the voice laid
+// over it) that the main window builds into the page's waveform view, holds the nine mix
+// parameters and announces each change, plays the mix through the output effects and encodes it
+// into the output MP3.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "audio/Mp3StreamPlayer.h"
+#include "pages/MixParameters.h"
+#include "pages/MixRunPort.h"
+#include "pages/PageBase.h"
+#include "pages/PagePorts.h"
+#include "skin/controls/SkinButton.h"
+#include "skin/controls/SkinLabel.h"
+#include "skin/controls/SkinSlider.h"
+
+class mydrawview;
+
+class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPort {
+ public:
+  static constexpr UINT IDD = 167;
+  static constexpr int kPlayerBlocks = 36;
+
+  CMixOutputPage();
+  ~CMixOutputPage() override;
+
+  // The worker threads; each takes the page as its argument.
+  static UINT MixPlaybackThread(LPVOID page);
+  static UINT EncodeMp3Thread(LPVOID page);
+
+  // IMixOutputPort: what the main window reads and writes.
+  void SetOutputPath(const char* path) override;
+  CString OutputPath() const override;
+  mydrawview* MixView() const override { return m_pView; }
+  const MixParameters& Parameters() const override { return m_params; }
+  MixSelections& StoredSelections() override { return m_selections; }
+
+  bool IsRunning() const override { return m_flags.running != 0; }
+  MixRunFlags& RunFlags() { return m_flags; }
+  void OnMainWindowClosing() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+  afx_msg void OnParamReleased(NMHDR* header, LRESULT* result);
+  afx_msg void OnPositionReleased(NMHDR* header, LRESULT* result);
+  void OnParamEdited(UINT editId);
+  afx_msg void OnOutputEffects();
+  afx_msg void OnPlayPause();
+  afx_msg void OnStop();
+  afx_msg void OnMix();
+  afx_msg void OnSyncChannels();
+  afx_msg void OnZoomIn();
+  afx_msg void OnZoomOut();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // Set-up (MixOutputPageLook.cpp).
+  void ExchangeCaptions(CDataExchange* pDX);
+  void CreateView();
+  void StyleLabels();
+  void StyleSliders();
+  void StyleButtons();
+
+  // Parameters (MixOutputPageParams.cpp).
+  void ShowParameter(const MixParamControl& c, int value);
+  void TakeParameter(MixParam p, int value);
+  // The other channel's gain follows when the channels are linked.
+  void FollowLinkedChannel(MixParam p, int value);
+  void RefreshEditBoxes();
+  void Announce(LPARAM detail);
+  CSkinSlider& SliderOf(MixParam p) { return m_sldParams[static_cast<int>(p)]; }
+  CSkinLabel& ValueLabelOf(MixParam p) { return m_lblValues[static_cast<int>(p)]; }
+
+  // Runs.
+  bool HasMix() const;
+  bool StartRun(AFX_THREADPROC proc);
+  void ScrollViewHome();
+  void ApplyZoom(float zoom);
+
+  // MixRunPort: called by the running thread.
+  MixRunFlags& Flags() override { return m_flags; }
+  bool Track(MixTrack* track) override;
+  Mp3StreamPlayer& Player() override { return m_player; }
+  std::string EncodeTarget() override;
+  bool EncodingAllowed() override;
+  void ShowStatus(const char* text) override;
+  void SetPositionRange(int maximum) override;
+  void SetPosition(int position) override;
+  void EnableRunControls(bool enable, bool playButtonToo) override;
+  void ShowPlayCaption(bool playing) override;
+  void MoveCursor(int block) override;
+  void NotifyMain(WPARAM code, LPARAM detail) override;
+
+  MixSelections m_selections;
+  mydrawview* m_pView = nullptr;
+  Mp3StreamPlayer m_player{kPlayerBlocks};
+  MixRunFlags m_flags;
+  BYTE m_bSyncChannels = 0;
+  MixParameters m_params;
+  char m_szOutputPath[512] = {};
+  // Set while the page writes its own edit boxes, whose change notices are then not the user's;
+  // also until the dialog is set up, when the boxes are filled one by one.
+  bool m_bRefreshingEdits = true;
+
+  CSkinLabel m_lblFrame;      // 1003
+  CSkinLabel m_lblStatus;     // 1007
+  CSkinSlider m_sldPosition;  // 1009
+  CSkinButton m_btnEffects;   // 1001
+  CSkinButton m_btnPlay;      // 1002
+  CSkinButton m_btnStop;      // 1005
+  CSkinButton m_btnMix;       // 1004
+  CSkinButton m_btnZoomIn;    // 1057
+  CSkinButton m_btnZoomOut;   // 1056
+  CSkinButton m_chkSync;      // 1047
+  // In the order of the parameters.
+  std::array<CSkinSlider, kMixParamCount> m_sldParams;
+  std::array<CSkinLabel, kMixParamCount> m_lblValues;
+  std::array<int, kMixParamCount> m_nEditValues{};
+  // Captions and group titles.
+  std::array<CSkinLabel, 14> m_lblCaptions;
+};

@@ -1,0 +1,146 @@
+// The mix builder's part in the main window: the music and voice selections of the music page's
+// and the produced-advertisement page's views become the mix in the mix page's view, and the
+// view's block tables are rebuilt from its PCM.
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "audio/MixBuilder.h"
+#include "audio/PcmEnvelope.h"
+#include "pages/MixParameters.h"
+#include "pages/PagePorts.h"
+#include "production/waveview/mydrawview.h"
+#include "shell/app/Globals.h"
+#include "shell/app/LibraryBinding.h"
+#include "shell/app/OrvaneDlg.h"
+#include "shell/app/Settings.h"
+
+namespace {
+
+// A view's selection as the builder takes it: blocks selStart through selEnd, the last one whole.
+struct ViewSelection {
+  std::vector<std::int32_t> bounds;  // where each block begins, then where the PCM ends
+  TrackSelection track;
+};
+
+ViewSelection SelectionOf(const mydrawview& v) {
+  ViewSelection s;
+  const int pcmBytes = std::min(v.pcmBytes, static_cast<int>(v.pcm.size()));
+  const int blocks = std::min(v.count, static_cast<int>(v.pcmOffsets.size()));
+  s.bounds.assign(v.pcmOffsets.begin(), v.pcmOffsets.begin() + std::max(blocks, 0));
+  s.bounds.push_back(pcmBytes);
+  s.track.pcm = std::span<const std::uint8_t>(v.pcm.data(), static_cast<std::size_t>(std::max(pcmBytes, 0)));
+  s.track.pcmOffsets = s.bounds;
+  s.track.blocks = blocks;
+  s.track.selStart = v.selStart;
+  s.track.selEnd = v.selEnd + 1;
+  s.track.format = PcmFormat{v.rate, v.channels};
+  s.track.samplesPerBlock = v.samplesPerBlock;
+  return s;
+}
+
+VoiceAdjustHooks VoiceAdjustLibrary() {
+  VoiceAdjustHooks hooks;
+  if (!g_Brevix.change) return hooks;
+  if (g_Brevix.get_sample) hooks.sampleRate = [] { return g_Brevix.get_sample(); };
+  if (g_Brevix.get_ch) hooks.channels = [] { return g_Brevix.get_ch(); };
+  if (g_Brevix.init) hooks.init = [](int rate, int channels) { g_Brevix.init(rate, channels, 0); };
+  hooks.change = [](std::uint8_t* pcm, int bytes) { g_Brevix.change(reinterpret_cast<short*>(pcm), bytes, 0); };
+  return hooks;
+}
+
+// Tables, levels and block count of a view from its own PCM. A view whose block count changes
+// gets its whole track selected.
+void RebuildViewTables(mydrawview& v, int channels) {
+  const int pcmBytes = std::min(v.pcmBytes, static_cast<int>(v.pcm.size()));
+  if (pcmBytes <= 1) return;
+  PcmEnvelope env = BuildPcmEnvelope(std::span<const std::uint8_t>(v.pcm.data(), static_cast<std::size_t>(pcmBytes)),
+                                     v.samplesPerBlock, channels);
+  const int previous = v.count;
+  v.srcOffsets = std::move(env.srcOffsets);
+  v.pcmOffsets = std::move(env.pcmOffsets);
+  v.ldata = std::move(env.levelL);
+  v.rdata = std::move(env.levelR);
+  v.count = env.blocks;
+  if (v.count != previous) {
+    v.selStart = 0;
+    v.selEnd = std::max(v.count - 1, 0);
+  }
+  const float zoom = v.zoom > 0 ? v.zoom : 1.0f;
+  v.SetScrollSizes(MM_TEXT, CSize(static_cast<int>(v.count / zoom) + 20, 80));
+}
+
+}  // namespace
+
+mydrawview* COrvaneDlg::MixSourceView(PageRole role) const {
+  auto* source = PortOf<IMixSourcePort>(role);
+  return source ? source->CurrentView() : nullptr;
+}
+
+mydrawview* COrvaneDlg::MixTargetView() const {
+  auto* mix = PortOf<IMixOutputPort>(PageRole::Mix);
+  return mix ? mix->MixView() : nullptr;
+}
+
+MixBuildReport COrvaneDlg::MixProgressReport() {
+  MixBuildReport report;
+  report.status = [this](const std::string& text) {
+    if (!m_lblStatus.GetSafeHwnd()) return;
+    m_lblStatus.SetCaption(text.c_str());
+    m_lblStatus.Invalidate();
+  };
+  // The conversions raise the busy state for their run and put back what was there before.
+  report.busy = [before = g_bBusy.load()](bool busy) { g_bBusy = busy ? 1 : before; };
+  return report;
+}
+
+void COrvaneDlg::BuildMixOutput() {
+  auto* mix = PortOf<IMixOutputPort>(PageRole::Mix);
+  mydrawview* target = MixTargetView();
+  mydrawview* music = MixSourceView(PageRole::Music);
+  if (!mix || !target || !music || music->count < 1 || music->pcm.empty()) return;
+  mydrawview* voice = MixSourceView(PageRole::ProducedAds);
+
+  const ViewSelection musicSel = SelectionOf(*music);
+  std::optional<ViewSelection> voiceSel;
+  if (voice && voice->count > 1) voiceSel = SelectionOf(*voice);
+  const OutputFormat out{g_nOutputRate, g_nOutputChannels, g_nMonoMode};
+  const VoiceAdjustHooks adjust = VoiceAdjustLibrary();
+  MixBuildResult result = BuildMix(musicSel.track, voiceSel ? &voiceSel->track : nullptr, out,
+                                   mix->Parameters().Layout(), *m_converter, &adjust, MixProgressReport());
+  // The voice's own tables follow its stored samples; its PCM stays unadjusted for its page.
+  if (voice) RebuildViewTables(*voice, voice->channels);
+  if (!result.built) return;
+
+  target->pcm = std::move(result.pcm);
+  target->pcmBytes = static_cast<int>(target->pcm.size());
+  target->rate = result.rate;
+  target->channels = result.channels;
+  target->seconds = result.seconds;
+  if (result.samplesPerBlock > 0) target->samplesPerBlock = result.samplesPerBlock;
+}
+
+void COrvaneDlg::RebuildMixEnvelope() {
+  mydrawview* target = MixTargetView();
+  if (!target) return;
+  RebuildViewTables(*target, g_nOutputChannels);
+  target->selStart = 0;
+  target->selEnd = std::max(target->count - 1, 0);
+}
+
+void COrvaneDlg::ApplyVoiceAdjust() {
+  mydrawview* voice = MixSourceView(PageRole::ProducedAds);
+  if (!voice) return;
+  if (voice->count > 1) {
+    const ViewSelection sel = SelectionOf(*voice);
+    const auto bytes = sel.track.Selected();
+    // The adjusted samples are not kept: the library's state follows the voice, its page plays
+    // the voice as it was made.
+    std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+    const VoiceAdjustHooks adjust = VoiceAdjustLibrary();
+    AdjustVoice(copy, sel.track.format, adjust);
+  }
+  RebuildViewTables(*voice, voice->channels);
+  if (CPageBase* page = Page(PageRole::ProducedAds); page && page->GetSafeHwnd()) page->Invalidate();
+  if (voice->GetSafeHwnd()) voice->Invalidate();
+}

@@ -1,0 +1,441 @@
+// The mix-output page, made from the program's resources in a window of its own and driven through
+// its input path: the nine parameters through their sliders and edit boxes (values, labels, the
+// details sent to the main window), the left/right link, the output effects button, zoom, and the
+// play, pause, position, stop and mix buttons around a mix in its view.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/PrivateNotify.h"
+#include "pages/MixOutputPage.h"
+#include "platform/Platform.h"
+#include "platform/base/ProgramFolder.h"
+#include "platform/display/TestInput.h"
+#include "production/waveview/mydrawview.h"
+#include "resources/Orvane/OrvaneIds.h"
+#include "shell/app/Globals.h"
+#include "shell/app/LibraryBinding.h"
+#include "shell/app/Settings.h"
+#include "shell/app/WorkerThreads.h"
+#include "skin/paint/SkinProfile.h"
+#include "skin/paint/SkinSettings.h"
+#include "tests/pages/MixTestSupport.h"
+#include "tests/pages/TrackInView.h"
+#include "tests/shell_online/TestSupport.h"
+
+namespace {
+
+using mixtest::Notice;
+
+// The main window as the page meets it: every report is kept, and the output file is named.
+std::vector<Notice>& Notices() {
+  static std::vector<Notice> notices;
+  return notices;
+}
+CMixOutputPage*& PageUnderTest() {
+  static CMixOutputPage* page = nullptr;
+  return page;
+}
+std::string& NextOutput() {
+  static std::string path;
+  return path;
+}
+
+LRESULT CALLBACK MainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m != WM_PRIVATE_NOTIFY) return DefWindowProcA(h, m, w, l);
+  Notices().push_back({w, l});
+  if (w == PN_MIX_RESULT && l == 33 && PageUnderTest()) PageUnderTest()->SetOutputPath(NextOutput().c_str());
+  return 0;
+}
+
+class MixOutputPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Playback goes to a file, whatever device an earlier test left set.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", m_folder.File("heard.raw").c_str(), 1);
+    SetProgramFolderUtf8(ORV_BIN_DIR);
+    ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Orvane"));
+    SetProgramFolderUtf8(m_folder.Path());
+    SetSkinProfile(SkinProfile{});
+    ResetSkinSettings();
+    PlatformSetMessageBoxHandler([this](HWND, const char* text, const char*, UINT) {
+      m_boxes.emplace_back(text ? text : "");
+      return IDOK;
+    });
+    static const bool registered = [] {
+      WNDCLASSA wc{};
+      wc.lpfnWndProc = MainProc;
+      wc.lpszClassName = "MixPageTestMain";
+      return RegisterClassA(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    g_hMainWnd = CreateWindowExA(0, "MixPageTestMain", "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+    Notices().clear();
+    g_nOutputRate = 44100;
+    g_nOutputChannels = 2;
+    g_bBusy = 0;
+    g_bOutputEffectsOn = 0;
+    g_nMusicGainDb = 0;
+    g_nVoiceGainDb = 0;
+    g_nMusicRatio = 20;
+    g_nLeftGainDb = 0;
+    g_nRightGainDb = 0;
+    g_nVoiceStartSec = 6;
+    g_nVoiceIntervalSec = 10;
+    g_nMusicTailSec = 10;
+    g_nVoiceRepeats = 3;
+    NextOutput() = m_folder.File("mix.mp3");
+  }
+  void TearDown() override {
+    if (m_page) m_page->OnMainWindowClosing();
+    ProgramWorkers().StopAndJoin();
+    if (m_page) m_page->DestroyWindow();
+    m_page.reset();
+    PageUnderTest() = nullptr;
+    m_host.DestroyWindow();
+    DestroyWindow(g_hMainWnd);
+    g_hMainWnd = nullptr;
+    g_Telqua.get_dispstatus = nullptr;
+    g_Telqua.setdisp = nullptr;
+    PlatformSetMessageBoxHandler(nullptr);
+    AfxUnregisterModuleResources(AfxGetInstanceHandle());
+  }
+
+  CMixOutputPage& Open() {
+    EXPECT_TRUE(m_host.CreateEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 820, 420, nullptr, nullptr));
+    m_page = std::make_unique<CMixOutputPage>();
+    PageUnderTest() = m_page.get();
+    EXPECT_TRUE(m_page->Create(CMixOutputPage::IDD, &m_host));
+    m_page->ShowWindow(SW_SHOW);
+    PlatformPumpMessages();
+    return *m_page;
+  }
+
+  // A mix of `blocks` blocks of `spb` frames in the page's view, as the main window builds it.
+  void LoadMix(int blocks, int spb = 1152, int rate = 44100) {
+    mydrawview& v = *m_page->MixView();
+    std::vector<std::uint8_t> pcm(static_cast<std::size_t>(blocks) * spb * 4);
+    auto* s = reinterpret_cast<std::int16_t*>(pcm.data());
+    for (std::size_t i = 0; i < pcm.size() / 2; ++i) s[i] = static_cast<std::int16_t>(3000 * std::sin(i * 0.05));
+    mixtest::ShowTrack(v, std::move(pcm), rate, spb);
+    v.SetScrollSizes(MM_TEXT, CSize(v.count + 20, 80));
+    v.Invalidate();
+    v.UpdateWindow();
+    PlatformPumpMessages();
+  }
+
+  HWND Item(int id) { return ::GetDlgItem(m_page->m_hWnd, id); }
+  std::string Text(int id) {
+    char text[256] = {};
+    ::GetWindowTextA(Item(id), text, sizeof text);
+    return text;
+  }
+  int SliderPos(UINT id) { return static_cast<int>(::SendMessageA(Item(static_cast<int>(id)), TBM_GETPOS, 0, 0)); }
+  static POINT Screen(HWND h, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(h, &p);
+    return p;
+  }
+  void Click(int id) {
+    RECT r;
+    GetWindowRect(Item(id), &r);
+    TestInputClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PlatformPumpMessages();
+  }
+  // Drags the slider's thumb with the mouse to where `position` lies and lets it go; the position
+  // the slider settled at.
+  int Drag(UINT id, int position) {
+    HWND s = Item(static_cast<int>(id));
+    RECT thumb, channel;
+    ::SendMessageA(s, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    ::SendMessageA(s, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    const int low = static_cast<int>(::SendMessageA(s, TBM_GETRANGEMIN, 0, 0));
+    const int high = static_cast<int>(::SendMessageA(s, TBM_GETRANGEMAX, 0, 0));
+    const int y = (thumb.top + thumb.bottom) / 2;
+    const POINT from = Screen(s, (thumb.left + thumb.right) / 2, y);
+    const int x = channel.left + static_cast<int>((channel.right - channel.left) * double(position - low) / (high - low));
+    const POINT to = Screen(s, x, y);
+    TestInputMouseButton(from.x, from.y, 0, true);
+    PlatformPumpMessages();
+    TestInputMouseMove(to.x, to.y);
+    PlatformPumpMessages();
+    TestInputMouseButton(to.x, to.y, 0, false);
+    PlatformPumpMessages();
+    return SliderPos(id);
+  }
+  void Keys(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+      const UINT vk = *p == '-' ? VK_OEM_MINUS : static_cast<UINT>(std::toupper(static_cast<unsigned char>(*p)));
+      TestInputKey(vk, true);
+      TestInputKey(vk, false);
+    }
+  }
+  // Puts the caret in the edit box, selects its text and types the number over it, as a user
+  // would: the box judges every keystroke, and a lone "-" is no integer, so the sign goes in last.
+  void Type(int id, const char* number) {
+    Click(id);
+    ::SendMessageA(Item(id), EM_SETSEL, 0, -1);
+    Keys(number[0] == '-' ? number + 1 : number);
+    if (number[0] == '-') {
+      TestInputKey(VK_HOME, true);
+      TestInputKey(VK_HOME, false);
+      Keys("-");
+    }
+    PlatformPumpMessages();
+  }
+  // Types at the end of the box's text.
+  void Append(int id, const char* keys) {
+    Click(id);
+    TestInputKey(VK_END, true);
+    TestInputKey(VK_END, false);
+    Keys(keys);
+    PlatformPumpMessages();
+  }
+  template <class Done>
+  static bool PumpUntil(Done done) {
+    for (int i = 0; i < 60000; ++i) {
+      PlatformPumpMessages();
+      if (done()) return true;
+      Sleep(1);
+    }
+    return false;
+  }
+
+  ScratchFolder m_folder;
+  CWnd m_host;
+  std::unique_ptr<CMixOutputPage> m_page;
+  std::vector<std::string> m_boxes;
+};
+
+TEST_F(MixOutputPageTest, EachSliderSetsItsParameterWhenLetGo) {
+  CMixOutputPage& page = Open();
+  // A target near each end of the slider, away from its start.
+  const int targets[kMixParamCount] = {35, 5, 70, 40, 55, 30, 10, 25, 50};
+  for (const MixParamControl& c : MixParamControls()) {
+    const int target = targets[static_cast<int>(c.param)];
+    Notices().clear();
+    const int position = Drag(c.slider, target);
+    ASSERT_NEAR(position, target, 2) << c.slider;
+    const int value = position - c.sliderOffset;
+    EXPECT_EQ(page.Parameters().Value(c.param), value) << c.slider;
+    EXPECT_EQ(Text(static_cast<int>(c.label)), MixParamLabel(c.param, value)) << c.slider;
+    EXPECT_EQ(Text(static_cast<int>(c.edit)), std::to_string(value)) << c.slider;
+    EXPECT_EQ(Notices(), (std::vector<Notice>{{PN_MIX_SOURCE, c.sliderDetail}})) << c.slider;
+  }
+  EXPECT_DOUBLE_EQ(page.Parameters().RatioFactor(), 1 - page.Parameters().Value(MixParam::kRatio) / 100.0);
+}
+
+TEST_F(MixOutputPageTest, EachEditBoxTakesAValueInItsRangeAndPutsBackOneOutside) {
+  CMixOutputPage& page = Open();
+  struct Case {
+    MixParam param;
+    const char* inRange;
+    int value;
+    const char* appended;  // keys that take the value out of range
+  };
+  const Case cases[] = {
+      {MixParam::kMusicGain, "-20", -20, "0"}, {MixParam::kVoiceGain, "20", 20, "1"},
+      {MixParam::kRatio, "100", 100, "0"},     {MixParam::kStart, "7", 7, "0"},
+      {MixParam::kInterval, "60", 60, "0"},    {MixParam::kLeftGain, "-7", -7, "0"},
+      {MixParam::kRightGain, "13", 13, "5"},   {MixParam::kTail, "31", 31, "0"},
+      {MixParam::kRepeats, "8", 8, "9"},
+  };
+  for (const Case& k : cases) {
+    const MixParamControl& c = ControlOf(k.param);
+    Notices().clear();
+    Type(static_cast<int>(c.edit), k.inRange);
+    EXPECT_EQ(page.Parameters().Value(k.param), k.value) << k.inRange;
+    EXPECT_EQ(SliderPos(c.slider), k.value + c.sliderOffset) << k.inRange;
+    EXPECT_EQ(Text(static_cast<int>(c.label)), MixParamLabel(k.param, k.value));
+    ASSERT_FALSE(Notices().empty());
+    EXPECT_EQ(Notices().back(), (Notice{PN_MIX_SOURCE, c.editDetail})) << k.inRange;
+
+    Notices().clear();
+    Append(static_cast<int>(c.edit), k.appended);
+    EXPECT_EQ(Text(static_cast<int>(c.edit)), k.inRange) << k.appended << " is put back";
+    EXPECT_EQ(page.Parameters().Value(k.param), k.value);
+    EXPECT_EQ(SliderPos(c.slider), k.value + c.sliderOffset);
+    EXPECT_TRUE(Notices().empty()) << k.inRange << k.appended;
+  }
+  EXPECT_DOUBLE_EQ(page.Parameters().MusicFactor(), 0.1);
+  EXPECT_TRUE(m_boxes.empty());
+  // Text that is no number gets the class library's prompt and changes nothing.
+  Type(IDC_MIX_MUSIC_EDIT, "x");
+  EXPECT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(page.Parameters().Value(MixParam::kMusicGain), -20);
+}
+
+TEST_F(MixOutputPageTest, LinkedChannelsMoveTogetherButNotTheOtherSlider) {
+  CMixOutputPage& page = Open();
+  Click(IDC_MIX_SYNC);
+  const int position = Drag(IDC_MIX_LEFT_SLIDER, 30);
+  const int value = position - 20;
+  EXPECT_EQ(page.Parameters().Value(MixParam::kLeftGain), value);
+  EXPECT_EQ(page.Parameters().Value(MixParam::kRightGain), value);
+  EXPECT_DOUBLE_EQ(page.Parameters().RightFactor(), page.Parameters().LeftFactor());
+  EXPECT_EQ(Text(IDC_MIX_RIGHT_VALUE), MixParamLabel(MixParam::kRightGain, value));
+  EXPECT_EQ(Text(IDC_MIX_RIGHT_EDIT), std::to_string(value));
+  EXPECT_EQ(SliderPos(IDC_MIX_RIGHT_SLIDER), 20) << "until the page is shown again";
+  EXPECT_EQ(Notices().back(), (Notice{PN_MIX_SOURCE, 60}));
+
+  // Each keystroke reaches the other channel, and the caret stays where the user types.
+  Type(IDC_MIX_LEFT_EDIT, "12");
+  EXPECT_EQ(Text(IDC_MIX_LEFT_EDIT), "12");
+  EXPECT_EQ(page.Parameters().Value(MixParam::kRightGain), 12);
+
+  Type(IDC_MIX_RIGHT_EDIT, "-4");
+  EXPECT_EQ(page.Parameters().Value(MixParam::kLeftGain), -4);
+  EXPECT_EQ(Text(IDC_MIX_LEFT_EDIT), "-4");
+  EXPECT_EQ(Notices().back(), (Notice{PN_MIX_SOURCE, 61}));
+
+  page.ShowWindow(SW_HIDE);
+  page.ShowWindow(SW_SHOW);
+  PlatformPumpMessages();
+  EXPECT_EQ(SliderPos(IDC_MIX_LEFT_SLIDER), 16);
+
+  // Unlinked, each channel keeps to itself.
+  Click(IDC_MIX_SYNC);
+  Type(IDC_MIX_LEFT_EDIT, "3");
+  EXPECT_EQ(page.Parameters().Value(MixParam::kRightGain), -4);
+}
+
+TEST_F(MixOutputPageTest, ParametersDoNotChangeWhileARunReadsTheMix) {
+  CMixOutputPage& page = Open();
+  page.RunFlags().running = 1;
+  Drag(IDC_MIX_MUSIC_SLIDER, 35);
+  EXPECT_EQ(page.Parameters().Value(MixParam::kMusicGain), 0);
+  EXPECT_TRUE(Notices().empty());
+  page.RunFlags().running = 0;
+}
+
+struct EffectsCase {
+  BYTE windowShown;
+  BYTE effectsOn;
+  BYTE effectsAfter;
+  std::vector<int> shown;  // what the page asked of the window
+};
+
+TEST_F(MixOutputPageTest, TheOutputEffectsButtonSwitchesTheEffectsAndTheirWindow) {
+  static BYTE window = 0;
+  static std::vector<int> asked;
+  g_Telqua.get_dispstatus = [] { return static_cast<char>(window); };
+  g_Telqua.setdisp = [](char show) {
+    asked.push_back(show);
+    window = static_cast<BYTE>(show);
+  };
+  Open();
+  const EffectsCase cases[] = {
+      {0, 0, 1, {1}},
+      {0, 1, 1, {1}},
+      {1, 1, 0, {0}},
+      {1, 0, 1, {1}},
+  };
+  for (const EffectsCase& c : cases) {
+    window = c.windowShown;
+    g_bOutputEffectsOn = c.effectsOn;
+    asked.clear();
+    Click(IDC_MIX_EFFECTS);
+    EXPECT_EQ(g_bOutputEffectsOn, c.effectsAfter) << int(c.windowShown) << int(c.effectsOn);
+    EXPECT_EQ(asked, c.shown) << int(c.windowShown) << int(c.effectsOn);
+  }
+}
+
+TEST_F(MixOutputPageTest, ZoomHalvesAndDoublesWithinItsLimits) {
+  CMixOutputPage& page = Open();
+  mydrawview& v = *page.MixView();
+  Click(IDC_MIX_ZOOM_IN);
+  EXPECT_FLOAT_EQ(v.zoom, 1.0f) << "no zoom without a mix";
+  // 20000 blocks of 50 frames: wide enough to zoom out to 16 blocks a pixel.
+  LoadMix(20000, 50);
+  ASSERT_GT(v.clientWidth, 100);
+  for (float expected : {0.5f, 0.25f, 0.125f, 0.125f}) {
+    Click(IDC_MIX_ZOOM_IN);
+    EXPECT_FLOAT_EQ(v.zoom, expected);
+  }
+  v.zoom = 1.0f;
+  for (float expected : {2.0f, 4.0f, 8.0f, 16.0f, 16.0f}) {
+    Click(IDC_MIX_ZOOM_OUT);
+    EXPECT_FLOAT_EQ(v.zoom, expected);
+  }
+  EXPECT_EQ(v.GetTotalSize().cx, 20000 / 16 + 20);
+
+  // A mix of a thousand blocks is no wider than the window at 4 blocks a pixel.
+  LoadMix(1000, 50);
+  v.zoom = 1.0f;
+  Click(IDC_MIX_ZOOM_OUT);
+  const float once = v.zoom;
+  Click(IDC_MIX_ZOOM_OUT);
+  EXPECT_FLOAT_EQ(v.zoom, once);
+  EXPECT_LE(static_cast<int>(1000 / once / 2), v.clientWidth / 2);
+}
+
+TEST_F(MixOutputPageTest, PlayAndMixDoNothingWithoutAMix) {
+  Open();
+  Click(IDC_MIX_PLAY);
+  Click(IDC_MIX_ENCODE);
+  EXPECT_TRUE(Notices().empty());
+  EXPECT_FALSE(m_page->IsRunning());
+}
+
+TEST_F(MixOutputPageTest, PlayPausesResumesSeeksAndStops) {
+  CMixOutputPage& page = Open();
+  LoadMix(2000);  // about 52 seconds
+  Click(IDC_MIX_PLAY);
+  ASSERT_TRUE(PumpUntil([&] { return g_bBusy == 1; }));
+  EXPECT_EQ(Notices()[0], (Notice{PN_MIX_RUN, 62}));
+  EXPECT_EQ(Notices()[1], (Notice{PN_MIX_RUN, 60}));
+  EXPECT_EQ(Text(IDC_MIX_PLAY), "暂停");
+  EXPECT_FALSE(::IsWindowEnabled(Item(IDC_MIX_MUSIC_SLIDER)));
+  EXPECT_FALSE(::IsWindowEnabled(Item(IDC_MIX_ENCODE)));
+  EXPECT_TRUE(::IsWindowEnabled(Item(IDC_MIX_PLAY)));
+
+  Click(IDC_MIX_PLAY);
+  EXPECT_EQ(page.RunFlags().paused, 1);
+  EXPECT_EQ(Text(IDC_MIX_PLAY), "播放");
+  EXPECT_EQ(Text(IDC_PAGE_STATUS), "暂停播放MP3广告合成音乐");
+
+  // Let go of the position slider at the middle: the run goes on from the end of that block.
+  const int position = Drag(IDC_MIX_POSITION, page.MixView()->pcmBytes / 2);
+  const int block = page.RunFlags().currentBlock;
+  EXPECT_EQ(page.RunFlags().seekRequest, page.MixView()->srcOffsets[block + 1]);
+  EXPECT_GT(page.MixView()->srcOffsets[block + 1], position);
+  EXPECT_LE(page.MixView()->srcOffsets[block], position);
+  EXPECT_EQ(page.RunFlags().dragging, 0);
+
+  Click(IDC_MIX_PLAY);
+  EXPECT_EQ(page.RunFlags().paused, 0);
+  EXPECT_EQ(Text(IDC_MIX_PLAY), "暂停");
+  ASSERT_TRUE(PumpUntil([&] { return page.RunFlags().seekRequest == 0; }));
+
+  Click(IDC_MIX_STOP);
+  EXPECT_FALSE(page.IsRunning());
+  ASSERT_TRUE(PumpUntil([&] { return Notices().back() == Notice{PN_RUN_ENDED, 9999999}; }));
+  EXPECT_EQ(Notices()[Notices().size() - 2], (Notice{PN_MIX_RUN, 61}));
+  EXPECT_EQ(Text(IDC_MIX_PLAY), "播放");
+  EXPECT_EQ(Text(IDC_PAGE_STATUS), "合成音乐播放完成，请选择其他功能");
+  EXPECT_TRUE(::IsWindowEnabled(Item(IDC_MIX_MUSIC_SLIDER)));
+  EXPECT_TRUE(::IsWindowEnabled(Item(IDC_MIX_ENCODE)));
+  EXPECT_EQ(g_bBusy, 0);
+}
+
+TEST_F(MixOutputPageTest, AMixAtAnotherRateIsNamedButNotEncoded) {
+  CMixOutputPage& page = Open();
+  LoadMix(100, 1152, 22050);
+  Click(IDC_MIX_ENCODE);
+  ASSERT_TRUE(PumpUntil([&] { return !page.IsRunning(); }));
+  ProgramWorkers().StopAndJoin();
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{PN_MIX_RUN, 62}, {PN_MIX_RESULT, 33}}));
+  EXPECT_EQ(std::string(page.OutputPath().GetString()), NextOutput());
+  EXPECT_FALSE(std::filesystem::exists(NextOutput()));
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+// The mix from end to end in the main window: a music page and a voice page (stand-ins that serve
+// the mix source port with views holding tones sox makes at test time) announce their tracks, the
+// main window builds the mix into the real mix-output page, and the page's "合成" button encodes it
+// through the output effects and the real encoder library. What is saved is decoded with
+// libmpg123. Beside it, the hub's rules for when a source or parameter change rebuilds the mix.
+#include <gtest/gtest.h>
+#include <mpg123.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/PrivateNotify.h"
+#include "fxengine/FxSettingsRecord.h"
+#include "pages/MixOutputPage.h"
+#include "platform/display/TestInput.h"
+#include "platform/display/WindowImage.h"
+#include "production/waveview/mydrawview.h"
+#include "shell/app/LibraryBinding.h"
+#include "shell/app/Settings.h"
+#include "tests/pages/TrackInView.h"
+#include "tests/shell_app/HubFixture.h"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;
+constexpr int kBytesPerSecond = kRate * 4;
+constexpr int kSamplesPerBlock = 1152;
+
+// 16-bit stereo PCM of a sine sox makes (repeatable: -R).
+std::vector<std::uint8_t> Tone(const std::string& folder, const char* name, double seconds, int hz, double volume) {
+  const std::string path = folder + "/" + name + ".raw";
+  char command[512];
+  std::snprintf(command, sizeof command,
+                "sox -R -n -r %d -c 2 -b 16 -e signed-integer -t raw '%s' synth %g sine %d vol %g 2>/dev/null", kRate,
+                path.c_str(), seconds, hz, volume);
+  if (std::system(command) != 0) return {};
+  const std::string bytes = ReadFile(path);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// A music or voice page as the mix meets it: a view of its current track and the gain its own
+// player would apply.
+class SourcePage : public StatusPage, public IMixSourcePort {
+ public:
+  explicit SourcePage(UINT id) : StatusPage(id) {}
+  mydrawview* CurrentView() const override { return view_.get(); }
+  void SetMixGain(double factor) override { gain = factor; }
+  double gain = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    StatusPage::OnInitDialog();
+    view_ = std::make_unique<mydrawview>();
+    view_->SetScrollSizes(MM_TEXT, CSize(100, 10));
+    view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(4, 30, 604, 150), this, 2001);
+    view_->ownerWnd = m_hWnd;
+    view_->CreateFonts(true);
+    return TRUE;
+  }
+
+ private:
+  std::unique_ptr<mydrawview> view_;
+};
+
+class VoiceSourcePage : public SourcePage, public IProducedAdsPort {
+ public:
+  VoiceSourcePage() : SourcePage(IDD_AD_LIST_PAGE) {}
+  int AddProducedAd(const char*) override { return 0; }
+  void SelectAsVoice(int) override {}
+  int ProducedAdCount() const override { return 0; }
+};
+
+std::unique_ptr<CPageBase> MakeMusic() { return std::make_unique<SourcePage>(IDD_MUSIC_PAGE); }
+
+const MainPageSlot kMixPages[] = {
+    {PageRole::Music, IDD_MUSIC_PAGE, "背景音乐 ", 0, &MakeMusic},
+    {PageRole::VoiceClip, IDD_VOICE_CLIP_PAGE, nullptr, -1, &MakeStatusPage<IDD_VOICE_CLIP_PAGE>},
+    {PageRole::Mix, IDD_MIX_PAGE, "广告合成输出 ", 3, &Make<CMixOutputPage>},
+    {PageRole::Settings, IDD_SETTINGS_PAGE, "设置  ", 4, &MakeStatusPage<IDD_SETTINGS_PAGE>},
+    {PageRole::Speech, IDD_TTS_PAGE, nullptr, -1, &Make<FakeSpeechPage>},
+    {PageRole::ProducedAds, IDD_AD_LIST_PAGE, "广告制作 ", 1, &Make<VoiceSourcePage>},
+};
+
+struct Decoded {
+  int rate = 0;
+  int channels = 0;
+  std::vector<std::int16_t> samples;
+  double Seconds() const { return channels ? samples.size() / double(channels) / rate : 0; }
+};
+
+Decoded DecodeMp3(const std::string& path) {
+  Decoded d;
+  mpg123_init();
+  mpg123_handle* mh = mpg123_new(nullptr, nullptr);
+  mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  if (mpg123_open(mh, path.c_str()) == MPG123_OK) {
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    mpg123_getformat(mh, &rate, &channels, &encoding);
+    d.rate = static_cast<int>(rate);
+    d.channels = channels;
+    unsigned char buffer[16384];
+    std::size_t got = 0;
+    int rc = MPG123_OK;
+    while ((rc = mpg123_read(mh, buffer, sizeof buffer, &got)) == MPG123_OK || got > 0) {
+      const auto* s = reinterpret_cast<const std::int16_t*>(buffer);
+      d.samples.insert(d.samples.end(), s, s + got / 2);
+      if (rc != MPG123_OK) break;
+    }
+    mpg123_close(mh);
+  }
+  mpg123_delete(mh);
+  return d;
+}
+
+// Amplitude of one frequency in one channel over [from, to) seconds.
+double Level(const Decoded& d, int channel, double hz, double from, double to) {
+  const auto first = static_cast<std::size_t>(from * d.rate);
+  const auto last = std::min(static_cast<std::size_t>(to * d.rate), d.samples.size() / 2);
+  double re = 0, im = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    const double x = d.samples[i * 2 + static_cast<std::size_t>(channel)];
+    re += x * std::cos(2 * M_PI * hz * i / d.rate);
+    im += x * std::sin(2 * M_PI * hz * i / d.rate);
+  }
+  return last > first ? 2 * std::hypot(re, im) / static_cast<double>(last - first) : 0;
+}
+
+class MixEndToEndTest : public HubTest {
+ protected:
+  COrvaneDlg& StartWithSources() { return StartWithFakes(kMixPages); }
+  SourcePage& Music() { return PageOf<SourcePage>(PageRole::Music); }
+  VoiceSourcePage& Voice() { return PageOf<VoiceSourcePage>(PageRole::ProducedAds); }
+  CMixOutputPage& Mix() { return PageOf<CMixOutputPage>(PageRole::Mix); }
+  mydrawview& MixView() { return *Mix().MixView(); }
+  void ShowMixTab() {
+    for (int tab = 0; tab < m_dlg->Tabs().GetPageCount() && !Mix().IsWindowVisible(); ++tab) {
+      m_dlg->Tabs().ShowPage(tab);
+      Pump();
+    }
+    ASSERT_TRUE(Mix().IsWindowVisible());
+  }
+  void Click(HWND h) {
+    RECT r;
+    ::GetWindowRect(h, &r);
+    TestInputClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Pump();
+  }
+};
+
+// The equaliser lifts 1 kHz by 6 dB and a 100 ms echo repeats at half level.
+void SetEffects() {
+  ASSERT_NE(g_Telqua.get, nullptr);
+  FxSettingsRecord r;
+  std::memset(&r, 0, sizeof r);
+  reinterpret_cast<void (*)(FxSettingsRecord*)>(g_Telqua.get)(&r);
+  r.eqOn = 1;
+  r.eqPreset.gainDb[5] = 6;
+  r.echoOn = 1;
+  r.echoDelaySec = 0.1f;
+  r.echoLevel = 0.5f;
+  reinterpret_cast<void (*)(FxSettingsRecord)>(g_Telqua.set)(r);
+}
+
+TEST_F(MixEndToEndTest, AVoiceOverMusicIsMixedThroughTheEffectsAndEncoded) {
+  // Voice from second 2, twice, 4 seconds apart, 2 seconds of music after it; music at -6 dB
+  // under the voice, half music and half voice while it speaks, the right channel at -6 dB.
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"制作合成伴音音量调整", "-6"},
+           {"制作合成伴音与广告制作音量比例", "50"},
+           {"音乐广告输出右音量调整", "-6"},
+           {"制作合成制作广告开始时间", "2"},
+           {"制作合成制作广告间隔时间", "4"},
+           {"制作广告完成音乐结束时间", "2"},
+           {"制作广告重复次数", "2"}}) {
+    Setting(key, value);
+  }
+  StartWithSources();
+  std::vector<std::uint8_t> music = Tone(Folder(), "music", 30, 200, 0.25);
+  std::vector<std::uint8_t> voice = Tone(Folder(), "voice", 4, 1000, 0.5);
+  ASSERT_FALSE(music.empty());
+  ASSERT_FALSE(voice.empty());
+  mixtest::ShowTrack(*Music().CurrentView(), std::move(music), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 10);
+  EXPECT_EQ(MixView().seconds, 30) << "the music alone";
+  mixtest::ShowTrack(*Voice().CurrentView(), std::move(voice), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 20);
+  // 2 s of music, 4 s of voice, 4 s of music, 4 s of voice, 2 s of tail.
+  EXPECT_NEAR(MixView().pcmBytes / double(kBytesPerSecond), 16, 0.1);
+  EXPECT_GT(MixView().count, 500);
+
+  ShowMixTab();
+  ASSERT_TRUE(PlatformSaveWindowPng(Mix().m_hWnd, Artifact("mix-page.png").c_str()));
+
+  Click(::GetDlgItem(Mix().m_hWnd, IDC_MIX_EFFECTS));
+  ASSERT_EQ(g_bOutputEffectsOn, 1);
+  SetEffects();
+  Click(::GetDlgItem(Mix().m_hWnd, IDC_MIX_ENCODE));
+  for (int i = 0; i < 60000 && Boxes().empty(); ++i) {
+    Pump();
+    Sleep(1);
+  }
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string output = Mix().OutputPath().GetString();
+  EXPECT_EQ(Boxes()[0].caption, Gb("广告制作合成操作"));
+  EXPECT_NE(Boxes()[0].text.find(output), std::string::npos);
+
+  std::vector<fs::path> mp3s;
+  for (const auto& e : fs::directory_iterator(Folder())) {
+    if (e.path().extension() == ".mp3") mp3s.push_back(e.path());
+  }
+  ASSERT_EQ(mp3s.size(), 1u) << "one whole file and nothing else";
+  const Decoded d = DecodeMp3(mp3s[0].string());
+  ASSERT_EQ(d.rate, kRate);
+  ASSERT_EQ(d.channels, 2);
+  EXPECT_NEAR(d.Seconds(), 16, 0.15);
+
+  // The voice speaks in [2, 6) and [10, 14), and not in the music between.
+  const double voiceFirst = Level(d, 0, 1000, 3.5, 5.5);
+  const double voiceSecond = Level(d, 0, 1000, 11.5, 13.5);
+  const double between = Level(d, 0, 1000, 7.5, 9.5);
+  EXPECT_GT(voiceFirst, 1000);
+  EXPECT_GT(voiceSecond, 1000);
+  EXPECT_LT(between, voiceFirst / 50);
+
+  // The music between voices is as it was; under the voice it is at half weight and -6 dB.
+  const double musicAlone = Level(d, 0, 200, 7.5, 9.5);
+  const double musicUnder = Level(d, 0, 200, 11.5, 13.5);
+  EXPECT_GT(musicAlone, 1000);
+  EXPECT_NEAR(musicUnder / musicAlone, 0.5 * std::pow(10, -6 / 20.0), 0.03);
+  // The fade-in and the mixed parts take the channel gains: the right channel at half.
+  EXPECT_NEAR(Level(d, 1, 200, 1.2, 1.9) / Level(d, 0, 200, 1.2, 1.9), std::pow(10, -6 / 20.0), 0.03);
+  EXPECT_NEAR(Level(d, 1, 1000, 11.5, 13.5) / voiceSecond, std::pow(10, -6 / 20.0), 0.03);
+}
+
+// A rebuild leaves its mark on the mix view: the seconds it computes from the new track.
+TEST_F(MixEndToEndTest, SourcesAndParametersRebuildTheMixOnlyWhenTheyChangeIt) {
+  for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+           {"制作合成伴音音量调整", "6"}, {"制作合成制作音量调整", "-6"}, {"制作合成制作广告开始时间", "1"},
+           {"制作合成制作广告间隔时间", "1"}, {"制作广告完成音乐结束时间", "1"}, {"制作广告重复次数", "1"}}) {
+    Setting(key, value);
+  }
+  StartWithSources();
+  const auto rebuilt = [&] {
+    const bool was = MixView().seconds != -1;
+    MixView().seconds = -1;
+    return was;
+  };
+  MixView().seconds = -1;
+
+  // One block of music is no track: nothing is built.
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "short", 0.02, 200, 0.25), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 10);
+  EXPECT_FALSE(rebuilt());
+
+  // A voice without music only goes through the voice adjustment.
+  mixtest::ShowTrack(*Voice().CurrentView(), Tone(Folder(), "voice", 2, 1000, 0.5), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 20);
+  EXPECT_FALSE(rebuilt());
+  EXPECT_EQ(Mix().StoredSelections().voiceEnd, Voice().CurrentView()->selEnd);
+
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 10, 200, 0.25), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 10);
+  EXPECT_TRUE(rebuilt());
+  EXPECT_EQ(Mix().StoredSelections().musicEnd, Music().CurrentView()->selEnd);
+  Notify(PN_MIX_SOURCE, 20);
+  EXPECT_TRUE(rebuilt());
+
+  // An edit that ended where it began changes nothing; a moved selection is mixed and stored.
+  Notify(PN_MIX_SOURCE, 41);
+  EXPECT_FALSE(rebuilt());
+  Music().CurrentView()->selStart = 40;
+  Notify(PN_MIX_SOURCE, 41);
+  EXPECT_TRUE(rebuilt());
+  EXPECT_EQ(Mix().StoredSelections().musicStart, 40);
+  for (LPARAM moving : {11, 12, 21, 22}) {
+    Notify(PN_MIX_SOURCE, moving);
+    EXPECT_FALSE(rebuilt()) << moving;
+  }
+
+  // A parameter change stores the page's values and hands the gains to the source pages.
+  Notify(PN_MIX_SOURCE, 63);
+  EXPECT_TRUE(rebuilt());
+  EXPECT_EQ(g_nMusicGainDb, 6);
+  EXPECT_EQ(g_nVoiceGainDb, -6);
+  EXPECT_DOUBLE_EQ(Music().gain, std::pow(10, 6 / 20.0));
+  EXPECT_DOUBLE_EQ(Voice().gain, std::pow(10, -6 / 20.0));
+
+  // While the mix plays, its track stays: the rebuild waits for the end of the run.
+  Notify(PN_MIX_RUN, 60);
+  Notify(PN_MIX_SOURCE, 60);
+  EXPECT_FALSE(rebuilt());
+  Notify(PN_MIX_RUN, 61);
+  EXPECT_TRUE(rebuilt());
+  Notify(PN_MIX_RUN, 61);
+  EXPECT_FALSE(rebuilt()) << "one rebuild for the waiting request";
+}
+
+}  // namespace
+}  // namespace apptest
