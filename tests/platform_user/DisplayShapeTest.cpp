@@ -55,7 +55,9 @@ TEST_F(DisplayShapeTest, CutPixelsNeverShowTheKeyColour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     HWND top = Make(WS_POPUP, 40, 40, 120, 80, nullptr, 0, "UserTestWindow", c.cut == kRegion ? 0 : WS_EX_LAYERED);
-    if (c.cut == kKeyFirst) ASSERT_TRUE(SetLayeredWindowAttributes(top, kKey, 0, LWA_COLORKEY));
+    if (c.cut == kKeyFirst) {
+      ASSERT_TRUE(SetLayeredWindowAttributes(top, kKey, 0, LWA_COLORKEY));
+    }
     if (c.cut == kRegion) SetWindowRgn(top, CreateRectRgn(60, 0, 120, 80), FALSE);
     ShowWindow(top, SW_SHOW);
     UpdateWindow(top);
@@ -70,7 +72,9 @@ TEST_F(DisplayShapeTest, CutPixelsNeverShowTheKeyColour) {
       return DisplaySaveShownPng(top, png.c_str()) && PngPixel(png, 100, 40) == Rgb(kRed) &&
              PngPixel(png, 20, 40) != Rgb(kKey);
     })) << "the display shows the window without its key colour";
-    if (!DisplayShapesWindow(top)) EXPECT_EQ(PngPixel(png, 20, 40), Rgb(GetSysColor(COLOR_DESKTOP)));
+    if (!DisplayShapesWindow(top)) {
+      EXPECT_EQ(PngPixel(png, 20, 40), Rgb(GetSysColor(COLOR_DESKTOP)));
+    }
     DestroyWindow(top);
   }
 }
