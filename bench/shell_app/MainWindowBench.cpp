@@ -3,51 +3,11 @@
 // the same dialog template made and painted as a plain dialog with nothing started.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "platform/Platform.h"
-#include "platform/base/ProgramFolder.h"
-#include "platform/user/MessageBox.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/OrvaneDlg.h"
-#include "skin/paint/SkinProfile.h"
-#include "skin/paint/SkinSettings.h"
+#include "BenchProgram.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A program folder with the build's libraries, resources registered from the build, and
-// settings whose catalogue server refuses connections, so the catalogue thread ends at once.
-class BenchProgram {
- public:
-  BenchProgram() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string pattern = (fs::temp_directory_path() / "orv-bench-main-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    SetProgramFolderUtf8(ORV_BIN_DIR);
-    AfxRegisterModuleResources(AfxGetInstanceHandle(), "Orvane");
-    for (const char* library : {"libTelqua.so", "libBrevix.so", "libquorbel.so"}) {
-      fs::create_symlink(fs::path(ORV_BIN_DIR) / library, fs::path(folder_) / library);
-    }
-    SetProgramFolderUtf8(folder_);
-    const std::string ini = folder_ + "/Quenzo.ini";
-    WritePrivateProfileStringA("Ardento", "广告制作参数访问路径", "http://127.0.0.1:9/mp3web/testjson/", ini.c_str());
-    SetSkinProfile(SkinProfile{});  // the program's windows take the kit's standard looks
-    ResetSkinSettings();
-    PlatformSetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
-  }
-  ~BenchProgram() { fs::remove_all(folder_); }
-
- private:
-  std::string folder_;
-};
-
-void Setup() { static BenchProgram program; }
+using benchprogram::Setup;
 
 void BM_MainWindowStartToFirstPaint(benchmark::State& state) {
   Setup();
@@ -58,11 +18,7 @@ void BM_MainWindowStartToFirstPaint(benchmark::State& state) {
     dlg.UpdateWindow();
     state.PauseTiming();
     if (!dlg.IsStarted()) state.SkipWithError("the start-up ended early");
-    dlg.Teardown();
-    dlg.DestroyWindow();
-    g_Telqua.close();
-    g_Brevix.close();
-    PlatformPumpMessages();
+    benchprogram::CloseMainWindow(dlg);
     state.ResumeTiming();
   }
 }

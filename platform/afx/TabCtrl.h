@@ -62,6 +62,9 @@ class PLATFORM_API CTabCtrl : public CWnd {
         SendMessage(TCM_SETITEMSIZE, 0, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
     return CSize(LOWORD(old), HIWORD(old));
   }
+  void SetPadding(CSize size) {
+    SendMessage(TCM_SETPADDING, 0, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
+  }
   int SetMinTabWidth(int width) { return static_cast<int>(SendMessage(TCM_SETMINTABWIDTH, 0, width)); }
   int GetRowCount() const { return static_cast<int>(SendMessage(TCM_GETROWCOUNT)); }
 };

@@ -13,7 +13,8 @@ namespace controls {
 
 namespace {
 
-constexpr int kPadding = 12;
+// Space beside a tab's label and icon, each side, until TCM_SETPADDING changes it.
+constexpr int kPaddingX = 6, kPaddingY = 3;
 
 struct Tab {
   std::string text;
@@ -30,6 +31,7 @@ struct TabState {
   HIMAGELIST images = nullptr;
   int fixedWidth = 0, fixedHeight = 0;
   int minWidth = 0;
+  int padX = kPaddingX, padY = kPaddingY;
   bool focus = false;
 };
 
@@ -71,13 +73,13 @@ int TabHeight(HWND h, TabState* s) {
     int cx = 0;
     ImageList_GetIconSize(s->images, &cx, &ih);
   }
-  return std::max(static_cast<int>(tm.tmHeight), ih) + 8;
+  return std::max(static_cast<int>(tm.tmHeight), ih) + 2 * s->padY + 2;
 }
 
 int TabWidth(HWND h, TabState* s, int i) {
   if (s->fixedWidth > 0 && (Style(h) & TCS_FIXEDWIDTH)) return s->fixedWidth;
   const Tab& t = s->tabs[static_cast<size_t>(i)];
-  int w = TextWidth(h, s, t.text) + kPadding;
+  int w = TextWidth(h, s, t.text) + 2 * s->padX;
   if (s->images && t.image >= 0) {
     int cx = 0, cy = 0;
     ImageList_GetIconSize(s->images, &cx, &cy);
@@ -326,6 +328,11 @@ LRESULT TabMessage(HWND h, TabState* s, UINT msg, WPARAM wParam, LPARAM lParam) 
       InvalidateRect(h, nullptr, FALSE);
       return old;
     }
+    case TCM_SETPADDING:
+      s->padX = std::max(0, static_cast<int>(static_cast<short>(LOWORD(lParam))));
+      s->padY = std::max(0, static_cast<int>(static_cast<short>(HIWORD(lParam))));
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
     case TCM_SETMINTABWIDTH: {
       int old = s->minWidth;
       s->minWidth = static_cast<int>(lParam);

@@ -1,9 +1,15 @@
 // Shows each visible top-level window as a borderless SDL window holding a copy of its surface.
 // SDL is driven by one thread, the first to wait for messages after a window changed; others only
-// record what changed.
+// record what changed. The colour key and the window region of a window are cut out of its shape
+// on an X display; the pixels they cut out are shown in the desktop's colour, so a display that
+// cannot shape windows never shows the key colour.
 #include "platform/display/DisplayHost.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+#include <cairo.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -15,12 +21,20 @@
 #include <thread>
 
 #include "platform/display/SdlInput.h"
+#include "platform/display/WindowShape.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/DisplayDriver.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSurface.h"
 
 namespace {
+
+struct Shown {
+  SDL_Window* win = nullptr;
+  std::vector<std::uint8_t> shape;  // the shape last given to it: 1 shown, 0 cut out
+  int shapeW = 0;
+  bool shaped = false;  // the display cut the shape
+};
 
 struct Host {
   std::mutex lock;
@@ -29,7 +43,7 @@ struct Host {
   std::thread::id thread;
   std::set<HWND> changed;
   std::set<HWND> dirty;
-  std::map<HWND, SDL_Window*> windows;  // display thread only
+  std::map<HWND, Shown> windows;  // display thread only
 };
 
 Host& H() {
@@ -62,9 +76,10 @@ bool StartLocked(Host& h) {
 void DestroyShown(Host& h, HWND hwnd) {
   auto it = h.windows.find(hwnd);
   if (it == h.windows.end()) return;
-  SDL_DestroyWindow(it->second);
+  SDL_DestroyWindow(it->second.win);
   h.windows.erase(it);
 }
+
 
 void Update(Host& h, HWND hwnd) {
   bool show = IsWindow(hwnd) && IsWindowVisible(hwnd) && !IsIconic(hwnd) && GetParent(hwnd) == nullptr &&
@@ -76,7 +91,8 @@ void Update(Host& h, HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
   int w = std::max<int>(1, r.right - r.left), ht = std::max<int>(1, r.bottom - r.top);
-  SDL_Window*& win = h.windows[hwnd];
+  Shown& shown = h.windows[hwnd];
+  SDL_Window*& win = shown.win;
   if (win == nullptr) {
     // The title only for this thread's windows: asking another thread could wait on it.
     char title[256] = "";
@@ -143,11 +159,69 @@ void ApplyCursor() {
   shown = id;
 }
 
+// Pixels the shape cuts out take the desktop's colour; `open` tells which were kept.
+void CutOut(const WindowShape& shape, GdiSurface* s, std::vector<std::uint32_t>* pixels,
+            std::vector<std::uint8_t>* open) {
+  std::vector<std::uint8_t> alpha;
+  WindowShapeAlpha(shape, s, 0, 0, s->width, s->height, false, &alpha);
+  COLORREF desk = GetSysColor(COLOR_DESKTOP);
+  const std::uint32_t fill = 0xFF000000u | (GetRValue(desk) << 16) | (GetGValue(desk) << 8) | GetBValue(desk);
+  pixels->resize(static_cast<size_t>(s->width) * static_cast<size_t>(s->height));
+  open->resize(pixels->size());
+  for (int y = 0; y < s->height; ++y) {
+    const std::uint32_t* row = s->Row(y);
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(s->width);
+    for (int x = 0; x < s->width; ++x) {
+      const bool kept = alpha[at + static_cast<size_t>(x)] != 0;
+      (*open)[at + static_cast<size_t>(x)] = kept ? 1 : 0;
+      (*pixels)[at + static_cast<size_t>(x)] = kept ? row[x] : fill;
+    }
+  }
+}
+
+// Cuts an X window to the pixels left open, one rectangle per run of a row; a window that cuts
+// nothing gets its whole rectangle back. Other displays cannot be shaped.
+void ApplyShape(Shown& shown, std::vector<std::uint8_t>&& open, int w, int h) {
+  if (open == shown.shape && w == shown.shapeW) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(shown.win, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  ::Display* dpy = info.info.x11.display;
+  int event, error;
+  if (!XShapeQueryExtension(dpy, &event, &error)) return;
+  std::vector<XRectangle> runs;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = open.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    for (int x = 0; x < w;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < w && row[end]) ++end;
+      runs.push_back({static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(end - x), 1});
+      x = end;
+    }
+  }
+  XShapeCombineRectangles(dpy, info.info.x11.window, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()),
+                          ShapeSet, YXBanded);
+  XFlush(dpy);
+  shown.shape = std::move(open);
+  shown.shapeW = w;
+  shown.shaped = true;
+}
+
 void Present(Host& h, HWND hwnd) {
   auto it = h.windows.find(hwnd);
   if (it == h.windows.end()) return;
-  SDL_Surface* target = SDL_GetWindowSurface(it->second);
+  Shown& shown = it->second;
+  SDL_Surface* target = SDL_GetWindowSurface(shown.win);
   if (target == nullptr) return;
+  WindowShape shape;
+  ReadWindowShape(hwnd, &shape);
+  std::vector<std::uint32_t> cut;
+  std::vector<std::uint8_t> open;
+  int shapeW = 0, shapeH = 0;
   // The caret's place, read before the surface is held.
   HWND owner;
   RECT caret;
@@ -160,19 +234,39 @@ void Present(Host& h, HWND hwnd) {
     OffsetRect(&caret, o.x - top.left, o.y - top.top);
   }
   bool copied = PlatformWithWindowSurface(hwnd, [&](GdiSurface* s) {
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(s->pixels.data(), s->width, s->height, 32,
-                                                          s->stride * 4, SDL_PIXELFORMAT_ARGB8888);
+    void* pixels = s->pixels.data();
+    int pitch = s->stride * 4;
+    if (shape.Cuts()) {
+      CutOut(shape, s, &cut, &open);
+      pixels = cut.data();
+      pitch = s->width * 4;
+      shapeW = s->width;
+      shapeH = s->height;
+    }
+    SDL_Surface* src =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, s->width, s->height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
     if (src == nullptr) return;
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(src, nullptr, target, nullptr);
     SDL_FreeSurface(src);
   });
   if (!copied) return;
+  if (shapeW > 0) {
+    ApplyShape(shown, std::move(open), shapeW, shapeH);
+  } else if (shown.shaped) {
+    // The key or the region went away: the whole window shows again.
+    std::vector<std::uint8_t> all;
+    int w = 0, ht = 0;
+    SDL_GetWindowSize(shown.win, &w, &ht);
+    all.assign(static_cast<size_t>(w) * static_cast<size_t>(ht), 1);
+    ApplyShape(shown, std::move(all), w, ht);
+    shown.shaped = false;
+  }
   if (showCaret) {
     SDL_Rect r{caret.left, caret.top, caret.right - caret.left, caret.bottom - caret.top};
     SDL_FillRect(target, &r, SDL_MapRGB(target->format, 0, 0, 0));
   }
-  SDL_UpdateWindowSurface(it->second);
+  SDL_UpdateWindowSurface(shown.win);
 }
 
 void OnWindowChanged(HWND topLevel) {
@@ -237,4 +331,32 @@ bool DisplayActive() {
   Host& h = H();
   std::lock_guard<std::mutex> g(h.lock);
   return h.active;
+}
+
+bool DisplayShapesWindow(HWND topLevel) {
+  Host& h = H();
+  if (h.thread != std::this_thread::get_id()) return false;
+  auto it = h.windows.find(topLevel);
+  return it != h.windows.end() && it->second.shaped;
+}
+
+BOOL DisplaySaveShownPng(HWND topLevel, const char* path) {
+  Host& h = H();
+  if (path == nullptr || h.thread != std::this_thread::get_id()) return FALSE;
+  auto it = h.windows.find(topLevel);
+  if (it == h.windows.end()) return FALSE;
+  SDL_Surface* shown = SDL_GetWindowSurface(it->second.win);
+  if (shown == nullptr) return FALSE;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (copy == nullptr) return FALSE;
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, copy->w, copy->h);
+  cairo_surface_flush(img);
+  for (int y = 0; y < copy->h; ++y)
+    std::memcpy(cairo_image_surface_get_data(img) + y * cairo_image_surface_get_stride(img),
+                static_cast<std::uint8_t*>(copy->pixels) + y * copy->pitch, static_cast<size_t>(copy->w) * 4);
+  cairo_surface_mark_dirty(img);
+  SDL_FreeSurface(copy);
+  cairo_status_t st = cairo_surface_write_to_png(img, path);
+  cairo_surface_destroy(img);
+  return st == CAIRO_STATUS_SUCCESS ? TRUE : FALSE;
 }

@@ -4,54 +4,10 @@
 
 #include <vector>
 
+#include "platform/display/WindowShape.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSurface.h"
-
-namespace {
-
-// The alpha a top-level window shows at each pixel of the area (x0, y0, w, h) of its surface.
-struct Shape {
-  HRGN rgn = nullptr;
-  bool shaped = false;
-  COLORREF key = 0;
-  BYTE alpha = 255;
-  DWORD flags = 0;
-};
-
-// Read before the surface lock is taken: the window manager takes that lock under its own.
-void ReadShape(HWND top, Shape* sh) {
-  sh->rgn = CreateRectRgn(0, 0, 0, 0);
-  sh->shaped = GetWindowRgn(top, sh->rgn) != ERROR;
-  GetLayeredWindowAttributes(top, &sh->key, &sh->alpha, &sh->flags);
-}
-
-void ShapeAlpha(const Shape& sh, GdiSurface* s, int x0, int y0, int w, int h, std::vector<BYTE>* alpha) {
-  alpha->assign(static_cast<size_t>(w) * static_cast<size_t>(h), 255);
-  HRGN rgn = sh.rgn;
-  bool shaped = sh.shaped;
-  COLORREF key = sh.key;
-  BYTE a = sh.alpha;
-  DWORD flags = sh.flags;
-  for (int y = 0; y < h; ++y) {
-    const std::uint32_t* row = s->Row(y0 + y) + x0;
-    for (int x = 0; x < w; ++x) {
-      BYTE& out = (*alpha)[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
-      if (shaped && !PtInRegion(rgn, x0 + x, y0 + y)) {
-        out = 0;
-        continue;
-      }
-      std::uint32_t p = row[x];
-      if ((flags & LWA_COLORKEY) && RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == key) {
-        out = 0;
-        continue;
-      }
-      if (flags & LWA_ALPHA) out = a;
-    }
-  }
-}
-
-}  // namespace
 
 BOOL PlatformSaveWindowPng(HWND hwnd, const char* path) {
   if (path == nullptr || !IsWindow(hwnd)) return FALSE;
@@ -59,8 +15,8 @@ BOOL PlatformSaveWindowPng(HWND hwnd, const char* path) {
   RECT wr, tr;
   GetWindowRect(hwnd, &wr);
   GetWindowRect(top, &tr);
-  Shape shape;
-  ReadShape(top, &shape);
+  WindowShape shape;
+  ReadWindowShape(top, &shape);
   cairo_surface_t* img = nullptr;
   PlatformWithWindowSurface(top, [&](GdiSurface* s) {
     int x0 = std::max(0, static_cast<int>(wr.left - tr.left)),
@@ -69,7 +25,7 @@ BOOL PlatformSaveWindowPng(HWND hwnd, const char* path) {
     int h = std::min(s->height - y0, static_cast<int>(wr.bottom - wr.top));
     if (w <= 0 || h <= 0) return;
     std::vector<BYTE> alpha;
-    ShapeAlpha(shape, s, x0, y0, w, h, &alpha);
+    WindowShapeAlpha(shape, s, x0, y0, w, h, true, &alpha);
     img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     unsigned char* data = cairo_image_surface_get_data(img);
     int stride = cairo_image_surface_get_stride(img);
@@ -89,7 +45,6 @@ BOOL PlatformSaveWindowPng(HWND hwnd, const char* path) {
     }
     cairo_surface_mark_dirty(img);
   });
-  DeleteObject(shape.rgn);
   if (img == nullptr) return FALSE;
   cairo_status_t st = cairo_surface_write_to_png(img, path);
   cairo_surface_destroy(img);

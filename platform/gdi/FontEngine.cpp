@@ -44,6 +44,65 @@ PangoLayout* NewLayout(const FontFace& f, const std::string& utf8) {
   return layout;
 }
 
+// Where each glyph of a one-line layout sits once it is set with the font's own advances.
+struct LineSet {
+  int width = 0;                // pango units
+  PangoRectangle ink{};         // pango units, relative to the line's baseline origin
+  std::vector<int> xAtByte;     // pango units; -1 where no cluster starts
+};
+
+bool RealGlyph(PangoGlyph g) {
+  return g != PANGO_GLYPH_EMPTY && g != PANGO_GLYPH_INVALID_INPUT && !(g & PANGO_GLYPH_UNKNOWN_FLAG);
+}
+
+// Pango takes Latin advances from the outlines, wider than the glyphs of the bitmap strikes at the
+// sizes the program uses ("norm al"); the advances cairo gets from the font for the size drawn
+// match what it draws, as they already do for Chinese.
+LineSet SetFontAdvances(PangoLayout* layout, std::size_t bytes) {
+  LineSet set;
+  set.xAtByte.assign(bytes + 1, -1);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  if (line == nullptr) return set;
+  bool anyInk = false;
+  int x = 0;
+  for (GSList* r = line->runs; r != nullptr; r = r->next) {
+    auto* run = static_cast<PangoGlyphItem*>(r->data);
+    PangoGlyphString* glyphs = run->glyphs;
+    PangoFont* font = run->item->analysis.font;
+    cairo_scaled_font_t* scaled = font ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+    if (scaled != nullptr && cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) scaled = nullptr;
+    int runX = x;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+      PangoGlyphInfo& g = glyphs->glyphs[i];
+      if (scaled != nullptr && RealGlyph(g.glyph)) {
+        cairo_glyph_t cg{g.glyph, 0, 0};
+        cairo_text_extents_t e;
+        cairo_scaled_font_glyph_extents(scaled, &cg, 1, &e);
+        g.geometry.width = static_cast<int>(std::lround(e.x_advance * PANGO_SCALE));
+      }
+      std::size_t at = static_cast<std::size_t>(run->item->offset + glyphs->log_clusters[i]);
+      if (at < set.xAtByte.size() && set.xAtByte[at] < 0) set.xAtByte[at] = x;
+      x += g.geometry.width;
+    }
+    PangoRectangle ink;
+    pango_glyph_string_extents(glyphs, font, &ink, nullptr);
+    if (ink.width > 0 && ink.height > 0) {
+      ink.x += runX;
+      if (!anyInk) {
+        set.ink = ink;
+        anyInk = true;
+      } else {
+        int x0 = std::min(set.ink.x, ink.x), y0 = std::min(set.ink.y, ink.y);
+        int x1 = std::max(set.ink.x + set.ink.width, ink.x + ink.width);
+        int y1 = std::max(set.ink.y + set.ink.height, ink.y + ink.height);
+        set.ink = {x0, y0, x1 - x0, y1 - y0};
+      }
+    }
+  }
+  set.width = x;
+  return set;
+}
+
 // Cells keep the metrics of the faces the program was laid out with: one em high, the
 // baseline at 0.86 em, no internal leading. Dialog units and line heights depend on it.
 void SetMetrics(FontFace& f, double px) {
@@ -186,14 +245,15 @@ Measured MeasureUncached(const FontFace& f, std::string_view gb) {
   m.x.assign(m.gbStart.size(), 0);
   if (m.utf8.empty()) return m;
   PangoLayout* layout = NewLayout(f, m.utf8);
+  LineSet set = SetFontAdvances(layout, m.utf8.size());
+  // A character inside a cluster (no glyph of its own) starts where the cluster does.
+  int last = 0;
   for (std::size_t k = 0; k + 1 < m.utf8Start.size(); ++k) {
-    PangoRectangle pos;
-    pango_layout_index_to_pos(layout, m.utf8Start[k], &pos);
-    m.x[k] = Px(std::min(pos.x, pos.x + pos.width));
+    int at = set.xAtByte[static_cast<std::size_t>(m.utf8Start[k])];
+    if (at >= 0) last = at;
+    m.x[k] = Px(last);
   }
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
-  m.x.back() = Px(logical.width);
+  m.x.back() = Px(set.width);
   g_object_unref(layout);
   return m;
 }
@@ -213,9 +273,16 @@ Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFro
   }
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
-  PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(layout, &ink, &logical);
-  int baseline = Px(pango_layout_get_baseline(layout));
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  LineSet set = SetFontAdvances(layout, utf8.size());
+  // The layout's own extents still hold pango's advances: the box takes the glyphs as now set.
+  int baselineUnits = pango_layout_get_baseline(layout);
+  PangoRectangle ink = set.ink;
+  ink.y += baselineUnits;
+  pango_extents_to_pixels(&ink, nullptr);
+  logical.width = Px(set.width);
+  int baseline = Px(baselineUnits);
   // The layout's top sits so that its baseline meets the font's ascent below the cell top.
   int layoutTop = f.ascent - baseline;
   int left = std::min(ink.x, logical.x) - 1, right = std::max(ink.x + ink.width, logical.x + logical.width) + 1;
@@ -243,8 +310,8 @@ Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFro
   cairo_t* cr = cairo_create(surf);
   cairo_translate(cr, mask.ox, mask.oy);
   if (f.lf.lfEscapement) cairo_rotate(cr, -angle);
-  cairo_move_to(cr, 0, layoutTop);
-  pango_cairo_show_layout(cr, layout);
+  cairo_move_to(cr, 0, layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE);
+  if (PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0)) pango_cairo_show_layout_line(cr, line);
   cairo_destroy(cr);
   cairo_surface_flush(surf);
   int stride = cairo_image_surface_get_stride(surf);

@@ -1,5 +1,8 @@
 #include "skin/controls/BaseTabCtrl.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "skin/paint/SkinGradient.h"
 
 namespace {
@@ -11,6 +14,10 @@ constexpr UINT kTabTextFormat = DT_SINGLELINE | DT_BOTTOM | DT_VCENTER | DT_CENT
 constexpr int kTextIndent = 32;
 constexpr int kTextDrop = 8;
 constexpr int kSelectedGrowth = 2;
+// The text box loses the image space on the left and is moved right by the text offset: a centred
+// label ends inside its tab with the shadow copy of the text effects and a pixel to spare.
+constexpr int kLabelMargin = 2;
+constexpr int kTabPaddingY = 3;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
@@ -84,9 +91,36 @@ BOOL CBaseTabCtrl::AppendPage(LPCSTR text, CDialog* page, UINT templateId, int i
   }
   page->ShowWindow(SW_HIDE);
   m_pages[index] = Page{page, templateId, normal, selected};
-  PlacePage(index);
   m_nPageCount = index + 1;
+  FitLabels();
+  PlacePage(index);
   return TRUE;
+}
+
+// Tabs are as wide as the tab control makes them for their text and image, but the label is drawn
+// right of the image space in the skin's font: widen every tab (through its padding) until the
+// label of each fits.
+void CBaseTabCtrl::FitLabels() {
+  CClientDC dc(this);
+  CFont* oldFont = dc.SelectObject(&m_font);
+  int shortBy = 0;
+  for (int i = 0; i < GetItemCount(); ++i) {
+    char text[64] = "";
+    TCITEM item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 63;
+    if (!GetItem(i, &item)) continue;
+    CRect tab;
+    GetItemRect(i, &tab);
+    CSize label = dc.GetTextExtent(text, static_cast<int>(strlen(text)));
+    const int room = kTextIndent + 2 * (std::max(0, m_nTextOffsetX) + kLabelMargin);
+    shortBy = std::max(shortBy, static_cast<int>(label.cx) + room - tab.Width());
+  }
+  dc.SelectObject(oldFont);
+  if (shortBy <= 0) return;
+  m_nPaddingX += (shortBy + 1) / 2;
+  SetPadding(CSize(m_nPaddingX, kTabPaddingY));
 }
 
 void CBaseTabCtrl::PlacePage(int index) {
@@ -136,6 +170,7 @@ CDialog* CBaseTabCtrl::GetPage(int index) const {
 BOOL CBaseTabCtrl::SetImageList(CImageList* list) {
   m_pImageList = list;
   CTabCtrl::SetImageList(list);
+  if (GetSafeHwnd() != nullptr) FitLabels();
   return TRUE;
 }
 

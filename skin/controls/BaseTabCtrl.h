@@ -71,6 +71,7 @@ class CBaseTabCtrl : public CTabCtrl {
   };
 
   void PlacePage(int index);
+  void FitLabels();
   void PaintTab(HDC dc, int index, int selected);
   void PaintTabFace(HDC dc, RECT r, bool selected, HBITMAP bitmap);
   BOOL BackgroundChanged(bool taken);
@@ -84,4 +85,5 @@ class CBaseTabCtrl : public CTabCtrl {
   CImageList* m_pImageList = nullptr;
   SkinOwnedBitmap m_background;
   CFont m_font;
+  int m_nPaddingX = 6;  // the tab control's own until a label needs more
 };

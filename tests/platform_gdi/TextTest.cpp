@@ -113,6 +113,44 @@ TEST(Text, ChineseTextDrawsInsideItsExtent) {
   DeleteObject(f);
 }
 
+// Latin words are set with the advances of the glyphs drawn: no letter stands apart from the next,
+// and the measured width ends where the ink does.
+TEST(Text, LatinWordsHaveNoHolesAndMeasureTheirInk) {
+  struct {
+    const char* face;
+    int height;
+  } const fonts[] = {{kSong.c_str(), -12}, {kSong.c_str(), -16}, {"System", -13}, {"Arial", -14}};
+  for (const auto& font : fonts) {
+    for (const char* word : {"normal", "windemo", "Orvane", "rm", "ml", "WiMo"}) {
+      Canvas32 cv(200, 30);
+      HFONT f = CreateFont(font.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, font.face);
+      SelectObject(cv.dc(), f);
+      SetBkMode(cv.dc(), TRANSPARENT);
+      SetTextColor(cv.dc(), kBlack);
+      const int n = static_cast<int>(std::strlen(word));
+      SIZE ext;
+      GetTextExtentPoint32(cv.dc(), word, n, &ext);
+      TextOut(cv.dc(), 10, 5, word, n);
+      RECT ink = InkBox(cv, 200, 30, kWhite);
+      std::string why = std::string(font.face) + " " + std::to_string(font.height) + " " + word + "\n" +
+                        cv.Picture(kBlack, 10 + ext.cx + 4, 25);
+      EXPECT_GE(ink.left, 10) << why;
+      EXPECT_LE(ink.right, 10 + ext.cx) << why;
+      EXPECT_GE(ink.right, 10 + ext.cx - 2) << why;
+      int gap = 0, widest = 0;
+      for (LONG x = ink.left; x < ink.right; ++x) {
+        bool blank = true;
+        for (int y = 0; y < 30 && blank; ++y) blank = cv.At(static_cast<int>(x), y) == kWhite;
+        gap = blank ? gap + 1 : 0;
+        widest = std::max(widest, gap);
+      }
+      EXPECT_LE(widest, 2) << why;  // letters keep their own side bearings, never more
+      SelectObject(cv.dc(), GetStockObject(SYSTEM_FONT));
+      DeleteObject(f);
+    }
+  }
+}
+
 TEST(Text, AlignmentAndBackground) {
   HFONT f = SongFont(-12);
   const std::string zh = "中文";

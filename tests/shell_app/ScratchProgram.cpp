@@ -26,10 +26,16 @@ void ScratchProgram::Install(std::initializer_list<const char*> programs, std::i
 }
 
 pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const std::string& errorFile) const {
-  std::vector<std::string> env = {"HOME=" + home.Path(), "XDG_CACHE_HOME=" + cache.Path(),
-                                  "XDG_RUNTIME_DIR=" + runtime.Path(), "SDL_VIDEODRIVER=offscreen",
-                                  "SDL_AUDIODRIVER=dummy", "TMPDIR=" + std::string(fs::temp_directory_path())};
-  env.insert(env.end(), environment.begin(), environment.end());
+  // The variables given come first: a name given twice is read from its first place.
+  std::vector<std::string> env(environment.begin(), environment.end());
+  for (std::string standard : {"HOME=" + home.Path(), "XDG_CACHE_HOME=" + cache.Path(),
+                               "XDG_RUNTIME_DIR=" + runtime.Path(), std::string("SDL_VIDEODRIVER=offscreen"),
+                               std::string("SDL_AUDIODRIVER=dummy"), "TMPDIR=" + std::string(fs::temp_directory_path())}) {
+    const std::string name = standard.substr(0, standard.find('=') + 1);
+    bool given = false;
+    for (const std::string& e : environment) given = given || e.compare(0, name.size(), name) == 0;
+    if (!given) env.push_back(std::move(standard));
+  }
   for (char** e = environ; *e; ++e) {
     if (std::strncmp(*e, "PATH=", 5) == 0 || std::strncmp(*e, "LANG=", 5) == 0) env.emplace_back(*e);
   }

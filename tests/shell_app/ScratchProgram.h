@@ -17,7 +17,8 @@ struct ScratchProgram {
   // Copies the programs (each finds its folder from its own file) and the resources of the modules
   // from the build; the libraries may be links.
   void Install(std::initializer_list<const char*> programs, std::initializer_list<const char*> modules);
-  // Starts Orvane with the variables added to its environment; its error output goes to the file
+  // Starts Orvane with the variables added to its environment (they replace the standard ones of the
+  // same name); its error output goes to the file
   // when one is named. -1 when it could not start.
   pid_t Start(const std::vector<std::string>& environment = {}, const std::string& errorFile = "") const;
 };

@@ -313,6 +313,67 @@ TEST_F(BaseTabCtrlTest, TextEffectsAndImages) {
   dlg.DestroyWindow();
 }
 
+// Pixels of exactly `colour` in a label drawn alone, as the tab draws it, into a box wide enough.
+int LabelPixels(const char* text, COLORREF colour) {
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 300, 40);
+  HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+  HFONT font = ::CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0x20, "宋体");
+  HGDIOBJ oldFont = ::SelectObject(dc, font);
+  RECT all{0, 0, 300, 40};
+  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, colour);
+  ::DrawText(dc, text, -1, &all, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  int n = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 300; ++x) n += (::GetPixel(dc, x, y) & 0xFFFFFF) == colour;
+  ::SelectObject(dc, oldFont);
+  ::DeleteObject(font);
+  ::SelectObject(dc, oldBitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  return n;
+}
+
+// The label is drawn right of a 32-pixel image space: tabs whose text would not fit there are made
+// wide enough, with and without an image, so every label shows whole.
+TEST_F(BaseTabCtrlTest, EveryLabelShowsWholeRightOfTheImageSpace) {
+  OpenTabs();
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
+  std::vector<DWORD> bits(16 * 16, 0x0000FF);
+  CBitmap icon;
+  ASSERT_TRUE(icon.CreateBitmap(16, 16, 1, 32, bits.data()));
+  ASSERT_EQ(images.Add(&icon, RGB(1, 2, 3)), 0);
+  EXPECT_TRUE(tabs.SetImageList(&images));
+  const COLORREF kText = RGB(255, 0, 0);
+  tabs.m_crText = kText;
+  tabs.m_crSelected = RGB(0, 0x40, 0x40);
+  tabs.m_crNormal = RGB(0x20, 0x20, 0x60);
+  struct {
+    const char* text;
+    int image;
+  } const labels[] = {{"设置", -1}, {"背景音乐", 0}, {"normal", -1}, {"Mix", 0}};
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Append(i, labels[i].text, labels[i].image));
+  ASSERT_TRUE(tabs.ShowPage(1));
+  tabs.Invalidate();
+  for (int i = 0; i < 4; ++i) {
+    CRect area = TabRect(i);
+    area.InflateRect(0, 2);
+    area.left += 32;  // the label starts right of the image space
+    EXPECT_EQ(CountColour(tabs, area, kText), LabelPixels(labels[i].text, kText)) << labels[i].text;
+    area.right += tabs.m_nTextOffsetX + 1;
+    area.bottom += tabs.m_nTextOffsetY;
+    EXPECT_EQ(CountColour(tabs, area, kText), LabelPixels(labels[i].text, kText)) << labels[i].text;
+  }
+  PlatformSaveWindowPng(dlg, skintest::ArtifactPath("basetabctrl-labels.png").c_str());
+  tabs.SetImageList(nullptr);
+  dlg.DestroyWindow();
+}
+
 TEST_F(BaseTabCtrlTest, TabBitmapsStretchWhenLargerAndCropWhenSmaller) {
   OpenTabs(TCS_FIXEDWIDTH);
   // 80 x 40 bitmaps: the left half one colour, the right half another.

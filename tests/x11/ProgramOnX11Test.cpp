@@ -1,0 +1,155 @@
+// The real program on a virtual X server with SDL's X11 driver: its main window appears with the
+// skinned frame cut to its shape (the key colour never reaches the screen), the four tabs answer
+// clicks given as X input events, and the screen is saved to build/test-artifacts/x11-main.png.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "XScreen.h"
+#include "XvfbServer.h"
+#include "tests/shell_app/ScratchProgram.h"
+#include "tests/shell_online/CatalogueServer.h"
+#include "tests/shell_online/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kKeyGreen = 0x00FE00;
+// Points on the four tabs' icons, from the main window's top-left corner.
+constexpr int kTabRowY = 81;
+constexpr int kTabX[] = {42, 145, 246, 372};
+
+std::string SettingsText(const CatalogueServer& server) {
+  return "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server.DataBase() + "\n" + Gb("广告制作内容访问路径") + "=" +
+         server.ClipBase() + "\n";
+}
+
+std::string ArtifactPath(const char* name) {
+  fs::path dir = fs::path(ORV_BIN_DIR).parent_path() / "test-artifacts";
+  fs::create_directories(dir);
+  return (dir / name).string();
+}
+
+int Count(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+  int n = 0;
+  for (std::uint32_t p : pixels) n += p == colour;
+  return n;
+}
+
+// Pixels of the area that differ between two grabs of the screen.
+int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width,
+              const ScreenRect& r) {
+  int n = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+      n += a[at] != b[at];
+    }
+  return n;
+}
+
+// Pixels of the area that are not the black of the empty screen.
+int Painted(const std::vector<std::uint32_t>& screen, int width, const ScreenRect& r) {
+  int n = 0;
+  for (int y = std::max(r.y, 0); y < r.y + r.h && static_cast<size_t>(y + 1) * static_cast<size_t>(width) <= screen.size(); ++y)
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, width); ++x)
+      n += screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
+  return n;
+}
+
+class ProgramOnX11Test : public ::testing::Test {
+ protected:
+  ScratchProgram scratch;
+  pid_t child = -1;
+
+  void SetUp() override { scratch.Install({"Orvane"}, {"Orvane", "skin", "Telqua", "Brevix"}); }
+  void TearDown() override {
+    if (child > 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+  }
+
+  // The largest window on the screen once it has appeared.
+  ScreenRect WaitForMainWindow(XScreen& screen) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+      for (const ScreenRect& r : screen.TopLevels())
+        if (r.w >= 500 && r.h >= 300) return r;
+      if (waitpid(child, nullptr, WNOHANG) == child) {
+        child = -1;
+        ADD_FAILURE() << "the program ended before its window appeared";
+        return {};
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "no main window within a minute";
+    return {};
+  }
+
+  // The screen once two grabs in a row, some time apart, are the same.
+  static std::vector<std::uint32_t> Settled(XScreen& screen) {
+    std::vector<std::uint32_t> last = screen.Grab();
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::vector<std::uint32_t> now = screen.Grab();
+      if (now == last) return now;
+      last = std::move(now);
+    }
+    return last;
+  }
+};
+
+TEST_F(ProgramOnX11Test, MainWindowShowsItsShapeAndTabsAnswerXClicks) {
+  XvfbServer x;
+  if (!x.Running()) GTEST_SKIP() << x.Why();
+  XScreen screen(x.Display());
+  ASSERT_TRUE(screen.Open());
+  ASSERT_TRUE(screen.HasXTest());
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  WriteFile(scratch.program.File("Quenzo.ini"), SettingsText(server));
+  child = scratch.Start({"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"});
+  ASSERT_GT(child, 0);
+
+  const ScreenRect main = WaitForMainWindow(screen);
+  ASSERT_GT(main.w, 0);
+  // A window is mapped before it is painted: wait until most of it shows.
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < deadline && Painted(screen.Grab(), screen.Width(), main) < main.w * main.h / 2)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::vector<std::uint32_t> shown = Settled(screen);
+  ASSERT_EQ(shown.size(), static_cast<size_t>(screen.Width()) * static_cast<size_t>(screen.Height()));
+
+  // The tab strip: the chosen tab's face changes (the pages themselves may be empty).
+  const ScreenRect strip{main.x, main.y + kTabRowY - 25, 450, 50};
+  for (int i : {1, 2, 0, 3}) {
+    screen.Click(main.x + kTabX[i], main.y + kTabRowY);
+    std::vector<std::uint32_t> now = Settled(screen);
+    EXPECT_GT(Differing(shown, now, screen.Width(), strip), 500) << "tab " << i << " is chosen";
+    EXPECT_EQ(Count(now, kKeyGreen), 0) << "tab " << i;
+    shown = std::move(now);
+  }
+  ASSERT_TRUE(screen.SavePng(shown, ArtifactPath("x11-main.png")));
+  EXPECT_EQ(Count(shown, kKeyGreen), 0) << "the key colour is cut out of the window's shape";
+
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  child = -1;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

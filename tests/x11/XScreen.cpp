@@ -1,0 +1,73 @@
+#include "XScreen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <cairo.h>
+
+#include <cstring>
+
+XScreen::XScreen(const std::string& display) {
+  dpy_ = XOpenDisplay(display.c_str());
+  if (dpy_ == nullptr) return;
+  int event, error, major, minor;
+  xtest_ = XTestQueryExtension(dpy_, &event, &error, &major, &minor) != 0;
+  w_ = DisplayWidth(dpy_, DefaultScreen(dpy_));
+  h_ = DisplayHeight(dpy_, DefaultScreen(dpy_));
+}
+
+XScreen::~XScreen() {
+  if (dpy_ != nullptr) XCloseDisplay(dpy_);
+}
+
+std::vector<ScreenRect> XScreen::TopLevels() {
+  std::vector<ScreenRect> out;
+  Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return out;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
+      out.push_back({a.x, a.y, a.width, a.height});
+  }
+  if (children != nullptr) XFree(children);
+  return out;
+}
+
+std::vector<std::uint32_t> XScreen::Grab() {
+  std::vector<std::uint32_t> out;
+  XImage* img = XGetImage(dpy_, DefaultRootWindow(dpy_), 0, 0, static_cast<unsigned>(w_), static_cast<unsigned>(h_),
+                          AllPlanes, ZPixmap);
+  if (img == nullptr) return out;
+  out.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_));
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x)
+      out[static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)] =
+          static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+  XDestroyImage(img);
+  return out;
+}
+
+bool XScreen::SavePng(const std::vector<std::uint32_t>& pixels, const std::string& path) const {
+  if (pixels.size() != static_cast<size_t>(w_) * static_cast<size_t>(h_)) return false;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w_, h_);
+  cairo_surface_flush(s);
+  for (int y = 0; y < h_; ++y)
+    std::memcpy(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s),
+                pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w_), static_cast<size_t>(w_) * 4);
+  cairo_surface_mark_dirty(s);
+  bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  return ok;
+}
+
+void XScreen::Click(int x, int y) {
+  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+  XSync(dpy_, False);
+}
+
+void XScreen::Sync() {
+  XSync(dpy_, False);
+}
