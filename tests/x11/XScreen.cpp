@@ -7,7 +7,16 @@
 
 #include <cstring>
 
+namespace {
+
+// Another client's window can go away between listing it and asking for its attributes; that
+// call then fails instead of the default handler ending the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 XScreen::XScreen(const std::string& display) {
+  XSetErrorHandler(IgnoreXError);
   dpy_ = XOpenDisplay(display.c_str());
   if (dpy_ == nullptr) return;
   int event, error, major, minor;
