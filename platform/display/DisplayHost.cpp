@@ -82,7 +82,8 @@ void DestroyShown(Host& h, HWND hwnd) {
 
 
 void Update(Host& h, HWND hwnd) {
-  bool show = IsWindow(hwnd) && IsWindowVisible(hwnd) && !IsIconic(hwnd) && GetParent(hwnd) == nullptr &&
+  // Every top-level window gets its own display window, owned pop-ups (dialogs) too.
+  bool show = IsWindow(hwnd) && IsWindowVisible(hwnd) && !IsIconic(hwnd) &&
               !(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD);
   if (!show) {
     DestroyShown(h, hwnd);
