@@ -42,7 +42,7 @@ int EncodeMp3Thread::Run(MixRunPort& port, const QuorbelApi& api) {
     return -4;
   }
   MixEncoder encoder(api);
-  encoder.Start(MixEncoderSettings::Current());
+  encoder.Start(CurrentEncoderSettings());
   const std::string path = port.EncodeTarget();
   auto file = std::make_unique<AtomicFileWriter>(path);
   if (!file->IsOpen()) {

@@ -4,23 +4,8 @@
 #include <new>
 
 #include "platform/base/Trace.h"
-#include "shell/app/Settings.h"
 
-MixEncoderSettings MixEncoderSettings::Current() {
-  MixEncoderSettings s;
-  s.mode = g_nEncodeMode;
-  s.sampleRate = g_nOutputRate;
-  s.channels = g_nOutputChannels;
-  s.mpegVersion = g_nMpegVersion;
-  s.cbrKbps = g_nCbrKbps;
-  s.vbrQuality = g_nVbrQuality;
-  s.vbrMinKbps = g_nVbrMinKbps;
-  s.vbrMaxKbps = g_nVbrMaxKbps;
-  s.abrKbps = g_nAbrKbps;
-  return s;
-}
-
-bool MixEncoder::Start(const MixEncoderSettings& s) {
+bool MixEncoder::Start(const Mp3EncoderSettings& s) {
   failed_ = true;
   samplesPerCall_ = outputBytes_ = 0;
   if (s.mode == 0 && api_.init_new) {

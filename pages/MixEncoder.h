@@ -6,22 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/RecordEncoder.h"
 #include "shell/app/LibraryBinding.h"
-
-struct MixEncoderSettings {
-  int mode = 0;  // 0 constant, 1 variable, any other value average bit rate
-  int sampleRate = 44100;
-  int channels = 2;
-  int mpegVersion = 0;
-  int cbrKbps = 128;
-  int vbrQuality = 4;
-  int vbrMinKbps = 32;
-  int vbrMaxKbps = 128;
-  int abrKbps = 128;
-
-  // The program's encoder settings as they stand now.
-  static MixEncoderSettings Current();
-};
 
 class MixEncoder {
  public:
@@ -33,7 +19,7 @@ class MixEncoder {
   explicit MixEncoder(const QuorbelApi& api) : api_(api) {}
 
   // Starts the encoder; false when it is missing or announces sizes no buffer can have.
-  bool Start(const MixEncoderSettings& settings);
+  bool Start(const Mp3EncoderSettings& settings);
   int SamplesPerCall() const { return samplesPerCall_; }
   // Bytes of one input block: two per sample value.
   int BlockBytes() const { return 2 * samplesPerCall_; }

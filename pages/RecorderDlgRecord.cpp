@@ -28,20 +28,6 @@ Mp3EncoderPort BoundEncoder() {
   return port;
 }
 
-Mp3EncoderSettings OutputEncoderSettings() {
-  Mp3EncoderSettings s;
-  s.mode = g_nEncodeMode;
-  s.sampleRate = g_nOutputRate;
-  s.channels = g_nOutputChannels;
-  s.mpegVersion = g_nMpegVersion;
-  s.cbrKbps = g_nCbrKbps;
-  s.vbrQuality = g_nVbrQuality;
-  s.vbrMinKbps = g_nVbrMinKbps;
-  s.vbrMaxKbps = g_nVbrMaxKbps;
-  s.abrKbps = g_nAbrKbps;
-  return s;
-}
-
 // The whole recording into the file; false when any of it did not reach the disk.
 bool WriteRecording(const std::string& path, const std::vector<std::uint8_t>& mp3) {
   FILE* file = PlatformFopen(path.c_str(), "wb");
@@ -70,7 +56,7 @@ void CRecorderDlg::OnRecord() {
   }
   RecordOptions options;
   options.encoder = BoundEncoder();
-  options.settings = OutputEncoderSettings();
+  options.settings = CurrentEncoderSettings();
   options.noiseFilter = m_chkFilter.IsChecked() != FALSE;
   if (options.noiseFilter) {
     m_nLowCut = m_sldLow.GetPos();

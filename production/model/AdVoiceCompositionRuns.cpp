@@ -11,6 +11,7 @@
 #include "production/model/BlockDecoder.h"
 #include "production/model/CompositionWalk.h"
 #include "production/model/StatusText.h"
+#include "shell/app/Settings.h"
 #include "shell/app/Globals.h"
 #include "shell/app/Notify.h"
 #include "shell/online/KeyDataFiles.h"
@@ -37,7 +38,7 @@ struct AdVoiceComposition::RunJob {
   int pcmBytes = 0;
   std::unique_ptr<BlockPlayer> player;
   QuorbelApi encoder;
-  VoiceEncoderSettings settings;
+  Mp3EncoderSettings settings;
   std::string outputPath;
 
   // The end every run shares: the job no longer counts as busy, the flags are down and the
@@ -83,7 +84,7 @@ int AdVoiceComposition::StartRun(bool generate, const std::string& outputPath) {
   job->pcmBytes = display_.pcmBytes;
   if (generate) {
     job->encoder = encoder_.value_or(g_Quorbel);
-    job->settings = VoiceEncoderSettings::Current();
+    job->settings = CurrentEncoderSettings();
     job->outputPath = outputPath;
   } else {
     job->player = playerFactory_();
@@ -132,7 +133,7 @@ UINT AdVoiceComposition::GenerateThread(LPVOID parameter) {
   std::unique_ptr<RunJob> job(static_cast<RunJob*>(parameter));
   CompositionEvents& events = *job->events;
   const CompositionTrack& track = job->track;
-  const VoiceEncoderSettings& settings = job->settings;
+  const Mp3EncoderSettings& settings = job->settings;
   VoiceEncoderRun encoder(job->encoder, settings);
   GenerationOutcome outcome = GenerationOutcome::kFailed;
   // Written under a temporary name and renamed at the end, so that no output is left unless the

@@ -3,27 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/app/Settings.h"
 
-VoiceEncoderSettings VoiceEncoderSettings::Current() {
-  VoiceEncoderSettings s;
-  s.mode = g_nEncodeMode;
-  s.sampleRate = g_nOutputRate;
-  s.channels = g_nOutputChannels;
-  s.mpegVersion = g_nMpegVersion;
-  s.cbrKbps = g_nCbrKbps;
-  s.vbrQuality = g_nVbrQuality;
-  s.vbrMinKbps = g_nVbrMinKbps;
-  s.vbrMaxKbps = g_nVbrMaxKbps;
-  s.abrKbps = g_nAbrKbps;
-  return s;
-}
-
-VoiceEncoderRun::VoiceEncoderRun(const QuorbelApi& api, const VoiceEncoderSettings& settings)
+VoiceEncoderRun::VoiceEncoderRun(const QuorbelApi& api, const Mp3EncoderSettings& settings)
     : api_(api), settings_(settings) {}
 
 bool VoiceEncoderRun::Start() {
-  const VoiceEncoderSettings& s = settings_;
+  const Mp3EncoderSettings& s = settings_;
   int result = -1;
   if (s.mode == 0 && api_.init_new != nullptr) {
     result = api_.init_new(&samplesPerCall_, &outputBytes_, s.sampleRate, s.cbrKbps, s.channels, s.mpegVersion);

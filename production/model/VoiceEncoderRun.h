@@ -6,26 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/RecordEncoder.h"
 #include "shell/app/LibraryBinding.h"
-
-struct VoiceEncoderSettings {
-  int mode = 0;  // 0 constant, 1 variable, any other value average bit rate
-  int sampleRate = 44100;
-  int channels = 2;
-  int mpegVersion = 0;
-  int cbrKbps = 128;
-  int vbrQuality = 4;
-  int vbrMinKbps = 32;
-  int vbrMaxKbps = 128;
-  int abrKbps = 128;
-
-  // The program's encoder settings as they stand now.
-  static VoiceEncoderSettings Current();
-};
 
 class VoiceEncoderRun {
  public:
-  VoiceEncoderRun(const QuorbelApi& api, const VoiceEncoderSettings& settings);
+  VoiceEncoderRun(const QuorbelApi& api, const Mp3EncoderSettings& settings);
 
   // Starts the encoder; false when it refuses the settings or announces sizes no buffer can have.
   bool Start();
@@ -53,7 +39,7 @@ class VoiceEncoderRun {
   void Feed(const std::uint8_t* source, long bytes);
 
   QuorbelApi api_;
-  VoiceEncoderSettings settings_;
+  Mp3EncoderSettings settings_;
   int samplesPerCall_ = 0;
   int outputBytes_ = 0;
   std::vector<std::uint8_t> input_;

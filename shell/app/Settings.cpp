@@ -200,3 +200,17 @@ StartupSettings LoadStartupSettings() {
   }
   return result;
 }
+
+Mp3EncoderSettings CurrentEncoderSettings() {
+  Mp3EncoderSettings s;
+  s.mode = g_nEncodeMode;
+  s.sampleRate = g_nOutputRate;
+  s.channels = g_nOutputChannels;
+  s.mpegVersion = g_nMpegVersion;
+  s.cbrKbps = g_nCbrKbps;
+  s.vbrQuality = g_nVbrQuality;
+  s.vbrMinKbps = g_nVbrMinKbps;
+  s.vbrMaxKbps = g_nVbrMaxKbps;
+  s.abrKbps = g_nAbrKbps;
+  return s;
+}

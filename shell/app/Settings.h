@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "audio/RecordEncoder.h"
 #include "platform/base/Types.h"
 
 extern const char kSettingsFile[];     // "Quenzo.ini"
@@ -62,6 +63,9 @@ extern const int kMpegSampleRates[3][3];
 bool IsBitRateOfVersion(int kbps, int version);
 bool IsSampleRateOfVersion(int rate, int version);
 int FallbackSampleRate(int version);
+
+// The encoder settings of the output as they stand now.
+Mp3EncoderSettings CurrentEncoderSettings();
 
 struct StartupSettings {
   std::string picturePath;  // the stored picture to show, empty when there is none

@@ -268,7 +268,7 @@ TEST(PageSliders, DynamicsMappings) {
   Apply(t, 3016, 0, kStereo44, &r);
   EXPECT_EQ(r.reverbWetDb, 0);
   EXPECT_EQ(r.reverbFeedbackDb, -10) << "the gain slider leaves the feedback";
-  // The defaults show as the spec's positions.
+  // The default settings show at these slider positions.
   const FxSettingsRecord d = DefaultFxSettings(44100, 2);
   struct Shown {
     int id, position;
