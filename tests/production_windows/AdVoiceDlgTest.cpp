@@ -29,6 +29,7 @@
 #include "shell/online/DictDownloadThread.h"
 #include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinProfile.h"
+#include "tests/production_windows/AdVoiceDriving.h"
 #include "tests/production_windows/WindowsTestSupport.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
@@ -36,6 +37,16 @@
 namespace {
 
 using namespace std::chrono_literals;
+using prodtest::AnswerNextPhraseDialog;
+using prodtest::EditorMenu;
+using prodtest::g_phraseButton;
+using prodtest::g_phraseEntries;
+using prodtest::g_phraseEntryText;
+using prodtest::g_phraseLine;
+using prodtest::g_script;
+using prodtest::RunScript;
+using prodtest::WaitFor;
+using prodtest::WindowText;
 
 struct Notice {
   WPARAM code;
@@ -47,32 +58,6 @@ std::vector<Notice> g_mainNotices;
 LRESULT CALLBACK MainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_PRIVATE_NOTIFY) g_mainNotices.push_back({w, l, g_szProducedAdPath});
   return DefWindowProcA(h, m, w, l);
-}
-
-// The test's steps run inside the dialog's modal loop, started by a timer once it runs.
-std::function<void()> g_script;
-void CALLBACK RunScript(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  auto script = std::move(g_script);
-  g_script = nullptr;
-  if (script) script();
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    PlatformPumpMessages();
-    std::this_thread::sleep_for(5ms);
-  }
-  PlatformPumpMessages();
-  return true;
-}
-
-std::string WindowText(HWND h) {
-  char text[2048] = {};
-  GetWindowTextA(h, text, sizeof text);
-  return text;
 }
 
 double DecodedSeconds(const std::string& path) {
@@ -131,63 +116,6 @@ void JoinPictures(const std::string& left, const std::string& right, const std::
   DeleteObject(b);
 }
 
-
-// The text editor's menu answered by a click on one item: the editor's procedure is wrapped so
-// the opened menu is seen.
-constexpr UINT kAnswerMenu = WM_APP + 77;
-WNDPROC g_editorProc = nullptr;
-HMENU g_popup = nullptr;
-UINT g_menuChoice = 0;
-std::vector<UINT> g_menuShown;
-
-LRESULT CALLBACK MenuAnswerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_INITMENUPOPUP) {
-    g_popup = reinterpret_cast<HMENU>(w);
-    g_menuShown.clear();
-    for (int i = 0; i < GetMenuItemCount(g_popup); ++i) g_menuShown.push_back(GetMenuItemID(g_popup, i));
-    PostMessageA(h, kAnswerMenu, 0, 0);
-  }
-  if (m == kAnswerMenu) {
-    for (int i = 0; i < GetMenuItemCount(g_popup); ++i) {
-      if (GetMenuItemID(g_popup, i) != g_menuChoice) continue;
-      RECT item{};
-      GetMenuItemRect(h, g_popup, static_cast<UINT>(i), &item);
-      TestInputClick((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-      return 0;
-    }
-    TestInputKey(VK_ESCAPE, true);
-    TestInputKey(VK_ESCAPE, false);
-    return 0;
-  }
-  return CallWindowProcA(g_editorProc, h, m, w, l);
-}
-
-// What the phrase dialog is to do once it shows: pick a line of its entry box and press a button.
-int g_phraseLine = 0;
-int g_phraseButton = IDC_PHR_CONFIRM;
-std::string g_phraseEntryText;
-int g_phraseEntries = -1;
-
-void ClickControl(HWND control) {
-  RECT r;
-  GetClientRect(control, &r);
-  prodtest::ClickClient(control, r.right / 2, r.bottom / 2);
-  prodtest::Pump();
-}
-
-void CALLBACK AnswerPhraseDialog(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND dialog = FindWindowA(nullptr, Gb("短语添加").c_str());
-  if (dialog == nullptr || !IsWindowVisible(dialog)) return;
-  KillTimer(nullptr, id);
-  HWND entries = GetDlgItem(dialog, IDC_PHR_ENTRY);
-  g_phraseEntries = static_cast<int>(SendMessageA(entries, CB_GETCOUNT, 0, 0));
-  if (g_phraseEntries > g_phraseLine) {
-    prodtest::ChooseLine(entries, g_phraseLine);
-    // The text box shows the chosen entry's text.
-    g_phraseEntryText = WindowText(GetDlgItem(dialog, IDC_PHR_TEXT));
-  }
-  ClickControl(GetDlgItem(dialog, g_phraseButton));
-}
 
 class AdVoiceDialog : public ::testing::Test {
  public:
@@ -282,18 +210,6 @@ class AdVoiceDialog : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return c.Segments().Count() > 0 && c.ActiveJobs() == 0; }));
   }
 
-  // Right-clicks the editor over [first, end) and answers its menu with item.
-  void EditorMenu(CAdTextEdit& editor, int first, int end, UINT item) {
-    g_editorProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(editor.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MenuAnswerProc)));
-    g_menuChoice = item;
-    editor.SetSel(first, end);
-    RECT r;
-    GetClientRect(editor.m_hWnd, &r);
-    prodtest::ClickClient(editor.m_hWnd, 20, 10, 1);
-    prodtest::Pump();
-    SetWindowLongPtrA(editor.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_editorProc));
-  }
   static int RangeOfKind(CAdTextEdit& editor, int kind, int from = 0) {
     for (int i = from; i < editor.rangeCount; ++i)
       if (editor.ranges[i].kind == kind) return i;
@@ -412,7 +328,7 @@ TEST_F(AdVoiceDialog, KeyWordsAreSwappedInsertedAndDeletedAndGivingUpHandsNothin
     ASSERT_GE(word, 0);
     g_phraseLine = 0;
     g_phraseButton = IDC_PHR_CONFIRM;
-    SetTimer(nullptr, 0, 20, AnswerPhraseDialog);
+    AnswerNextPhraseDialog();
     EditorMenu(editor, editor.ranges[word].firstChar, editor.ranges[word].endChar, 107);
     ASSERT_TRUE(WaitFor([&] { return c.ActiveJobs() == 0 && c.Segments().Count() == count + 1; }));
     ASSERT_GT(g_phraseEntries, 0);
@@ -431,12 +347,12 @@ TEST_F(AdVoiceDialog, KeyWordsAreSwappedInsertedAndDeletedAndGivingUpHandsNothin
 
     // A key word inserted before the first key word; giving up the phrase dialog inserts nothing.
     g_phraseButton = IDC_PHR_GIVE_UP;
-    SetTimer(nullptr, 0, 20, AnswerPhraseDialog);
+    AnswerNextPhraseDialog();
     EditorMenu(editor, editor.ranges[word].firstChar, editor.ranges[word].endChar, 109);
     EXPECT_EQ(c.Segments().Count(), count);
     g_phraseButton = IDC_PHR_CONFIRM;
     g_phraseLine = 1;
-    SetTimer(nullptr, 0, 20, AnswerPhraseDialog);
+    AnswerNextPhraseDialog();
     EditorMenu(editor, editor.ranges[word].firstChar, editor.ranges[word].endChar, 109);
     ASSERT_TRUE(WaitFor([&] { return c.ActiveJobs() == 0 && c.Segments().Count() == count + 1; }));
     EXPECT_EQ(c.Segments()[word].kind, 2);
