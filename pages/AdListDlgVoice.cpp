@@ -53,8 +53,9 @@ void CAdListDlg::SelectAsVoice(int index) {
   m_pView = std::move(view);
   m_nViewRecord = index;
   mydrawview& v = *m_pView;
-  // It lies over the placeholder label, which shows only while there is no view.
-  ::SetWindowPos(v.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // It takes the placeholder label's place: an overlapping label would paint over it whenever the
+  // page is shown again.
+  m_lblWavePlace.ShowWindow(SW_HIDE);
   v.UpdateWindow();
   v.CreateFonts(false);
   v.SetTrackPath(record.clip.path);

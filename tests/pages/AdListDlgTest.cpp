@@ -288,6 +288,32 @@ TEST_F(AdListPageTest, ZoomStaysBetweenAnEighthAndSixteenBlocksPerPixel) {
   }
 }
 
+// What the window shows across the middle of a view.
+std::vector<COLORREF> MiddleRow(CWnd& view) {
+  RECT r;
+  view.GetClientRect(&r);
+  HDC dc = ::GetDC(view.m_hWnd);
+  std::vector<COLORREF> row;
+  for (int x = 0; x < r.right; x += 3) row.push_back(::GetPixel(dc, x, r.bottom / 2));
+  ::ReleaseDC(view.m_hWnd, dc);
+  return row;
+}
+
+// Shown again by its tab, the page shows the chosen voice, not the placeholder it lies over.
+TEST_F(AdListPageTest, TheChosenVoiceStaysInSightWhenThePageIsShownAgain) {
+  WriteList({Record("20261214 91502", kClipProduced, "voice", 1200)});
+  Open();
+  ClickRow(0);
+  ASSERT_NE(Page().VoiceView(), nullptr);
+  Repaint();
+  const std::vector<COLORREF> voice = MiddleRow(*Page().VoiceView());
+  Page().ShowWindow(SW_HIDE);
+  PlatformPumpMessages();
+  Page().ShowWindow(SW_SHOW);
+  PlatformPumpMessages();
+  EXPECT_EQ(MiddleRow(*Page().VoiceView()), voice);
+}
+
 // A stand-in for Brevix: its window's state and the format it was last given.
 struct FakeBrevix {
   static inline BYTE shown = 0;
