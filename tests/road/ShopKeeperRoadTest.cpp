@@ -452,6 +452,13 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
   EXPECT_GT(secondVoice, 50 * std::max(between, 1.0));
   EXPECT_GT(Level(plain, 0, kMusicHz, 0.3, kStart - 0.3), 1000);
   EXPECT_LT(Level(plain, 0, kIntroHz, 0.3, kStart - 0.3), 30) << "the cut intro is not mixed";
+  // Under the voice the music takes the typed gain and its half of the ratio.
+  const double musicAlone = Level(plain, 0, kMusicHz, kStart + voiceSeconds + 0.4, secondFrom - 0.4);
+  EXPECT_GT(musicAlone, 1000);
+  for (double from : {double(kStart), secondFrom}) {
+    const double under = Level(plain, 0, kMusicHz, from + 0.1 * voiceSeconds, from + 0.9 * voiceSeconds);
+    EXPECT_NEAR(under / musicAlone, 0.5 * std::pow(10, -6 / 20.0), 0.02) << from;
+  }
 
   // The output effects: echo and amplitude modulation on, the echo moved above it.
   Click(Item(PageRole::Mix, IDC_MIX_EFFECTS));
