@@ -69,6 +69,10 @@ bool StartLocked(Host& h) {
     setenv("SDL_VIDEO_EGL_DRIVER", "none", 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   h.active = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // X windows take their pixels straight, not through a GL texture: for that SDL would make each
+  // window again on its first frame, dropping what was set on the X window before (its opacity).
+  const char* current = h.active ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (current != nullptr && std::strcmp(current, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (h.active) SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   return h.active;
 }

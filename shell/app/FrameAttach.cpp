@@ -15,7 +15,7 @@ void GrowToClientSize(CWnd& window, SIZE client) {
 
 }  // namespace
 
-void AttachSkinFrameOnce(CSkinFrame& frame, CDialog& dialog, BOOL& pending, bool notify) {
+void AttachSkinFrameOnce(CSkinFrame& frame, CSkinDialog& dialog, BOOL& pending, bool notify) {
   CRect client;
   dialog.GetClientRect(&client);
   frame.InitSkin("");
@@ -26,4 +26,5 @@ void AttachSkinFrameOnce(CSkinFrame& frame, CDialog& dialog, BOOL& pending, bool
   }
   dialog.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
   GrowToClientSize(dialog, client.Size());
+  if (notify) dialog.SetColorKey(CSkinFrame::kEdgeKey, TRUE);
 }

@@ -11,7 +11,7 @@ BOOL COrvaneApp::InitInstance() {
   COrvaneDlg dlg;
   m_pMainWnd = &dlg;
   dlg.DoModal();
-  // Esc, Enter and a plain WM_CLOSE end the dialog without the close path: free what it holds now.
+  // The window's destruction ran the teardown; this only covers a window that never existed.
   dlg.Teardown();
   m_pMainWnd = nullptr;
   return FALSE;

@@ -71,6 +71,7 @@ class COrvaneDlg : public CSkinDialog {
   afx_msg void OnPaint();
   afx_msg HCURSOR OnQueryDragIcon();
   afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnDestroy();
   afx_msg void OnHelpButton();
   afx_msg void OnContact();
   afx_msg void OnTabSelChange(NMHDR* header, LRESULT* result);

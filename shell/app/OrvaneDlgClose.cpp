@@ -14,6 +14,12 @@
 
 void COrvaneDlg::ClosePath(bool ask) {
   if (m_bTornDown) return;
+  if (!IsWindowEnabled()) {
+    // A modal dialog runs above the main window and uses what the teardown frees. WM_QUIT ends
+    // every modal loop in turn, the main window's last; the program frees the rest after that.
+    PostQuitMessage(0);
+    return;
+  }
   if (ask && g_bBusy == 1 &&
       MessageBoxA(m_hWnd, "Ardento 还有音乐在播放或处理 是否停止退出(Y/N)", "Ardento", MB_YESNO) != IDYES) {
     return;
@@ -41,6 +47,13 @@ void COrvaneDlg::Teardown() {
   }
   g_hMainWnd = nullptr;
   m_bTornDown = true;
+}
+
+// Esc, Enter, a plain WM_CLOSE or WM_QUIT end the window without the close path; its children
+// and the views the teardown frees still exist only until here.
+void COrvaneDlg::OnDestroy() {
+  Teardown();
+  CSkinDialog::OnDestroy();
 }
 
 void COrvaneDlg::DestroyModelessDialogs() {

@@ -30,7 +30,6 @@ namespace {
 constexpr UINT kAboutCommand = 0x10;
 constexpr UINT_PTR kRetireUpdaterTimer = 1;
 constexpr UINT kRetireUpdaterMs = 1000;
-constexpr COLORREF kColourKey = RGB(0, 254, 0);
 constexpr COLORREF kVoiceWindowSkin = 0x381002;
 constexpr char kVoiceWindowTitle[] = "广告制作声音音频静态调整";
 constexpr int kTabIcons[] = {IDI_TAB_MUSIC, IDI_TAB_ADS, IDI_TAB_VOICE, IDI_TAB_MIX, IDI_TAB_SETTINGS};
@@ -64,7 +63,7 @@ BOOL COrvaneDlg::OnInitDialog() {
   CreateModelessDialogs();
   DeleteRetiredUpdater(ProgramFolderGb());
   SetTimer(kRetireUpdaterTimer, kRetireUpdaterMs, nullptr);
-  SetColorKey(kColourKey, TRUE);
+  SetColorKey(CSkinFrame::kEdgeKey, TRUE);
   CreateProgramShortcuts();
   StartSpeech();
   LoadKeyDataFolder();

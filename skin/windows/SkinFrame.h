@@ -22,6 +22,8 @@ class CSkinFrame : public CSubclassWnd {
   static constexpr LPARAM kNotifyMenu = 2;
   static constexpr LPARAM kNotifyAbout = 3;
   static constexpr LPARAM kNotifySkin = 4;
+  // The colour a notify-owner frame paints its outer edge in, for the window's colour key to cut.
+  static constexpr COLORREF kEdgeKey = 0x00FE00;
 
   CSkinFrame();
   ~CSkinFrame() override;

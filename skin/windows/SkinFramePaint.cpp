@@ -13,7 +13,7 @@ using namespace skinframe;
 
 namespace {
 
-constexpr COLORREF kKeyGreen = 0x00FE00;  // the main window's colour key
+constexpr COLORREF kKeyGreen = CSkinFrame::kEdgeKey;
 constexpr COLORREF kCloseHover = 0x3737FF;
 constexpr int kInactiveLighten = 34;
 constexpr int kCaptionBand = 327;

@@ -28,6 +28,10 @@ constexpr std::uint32_t kKeyGreen = 0x00FE00;
 // Points on the four tabs' icons, from the main window's top-left corner.
 constexpr int kTabRowY = 81;
 constexpr int kTabX[] = {42, 145, 246, 372};
+// The produced-advertisement page's "制作" button, from the main window's top-left corner.
+constexpr struct {
+  int x, y;
+} kMakeButton{75, 237};
 
 std::string SettingsText(const CatalogueServer& server) {
   return "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server.DataBase() + "\n" + Gb("广告制作内容访问路径") + "=" +
@@ -97,6 +101,19 @@ class ProgramOnX11Test : public ::testing::Test {
     return {};
   }
 
+  // Clicks "制作" until a second large window, the production dialog, shows.
+  ScreenRect WaitForDialog(XScreen& screen, const ScreenRect& main) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+      screen.Click(main.x + kMakeButton.x, main.y + kMakeButton.y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (const ScreenRect& r : screen.TopLevels())
+        if (r.w >= 500 && r.h >= 300 && (r.x != main.x || r.y != main.y)) return r;
+    }
+    ADD_FAILURE() << "no production dialog within a minute";
+    return {};
+  }
+
   // The screen once two grabs in a row, some time apart, are the same.
   static std::vector<std::uint32_t> Settled(XScreen& screen) {
     std::vector<std::uint32_t> last = screen.Grab();
@@ -143,6 +160,16 @@ TEST_F(ProgramOnX11Test, MainWindowShowsItsShapeAndTabsAnswerXClicks) {
   }
   ASSERT_TRUE(screen.SavePng(shown, ArtifactPath("x11-main.png")));
   EXPECT_EQ(Count(shown, kKeyGreen), 0) << "the key colour is cut out of the window's shape";
+
+  // "制作" on the produced-advertisement page opens the production dialog; the page refuses it
+  // until the catalogue's dictionaries are in, so it is clicked until the dialog shows.
+  screen.Click(main.x + kTabX[1], main.y + kTabRowY);
+  const ScreenRect dialog = WaitForDialog(screen, main);
+  ASSERT_GT(dialog.w, 0);
+  shown = Settled(screen);
+  ASSERT_TRUE(screen.SavePng(shown, ArtifactPath("x11-production.png")));
+  EXPECT_GT(Painted(shown, screen.Width(), dialog), dialog.w * dialog.h / 2);
+  EXPECT_EQ(Count(shown, kKeyGreen), 0) << "the dialog's frame is cut to its shape too";
 
   ASSERT_EQ(kill(child, SIGTERM), 0);
   int status = 0;

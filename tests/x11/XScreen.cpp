@@ -1,6 +1,7 @@
 #include "XScreen.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
@@ -41,6 +42,30 @@ std::vector<ScreenRect> XScreen::TopLevels() {
   }
   if (children != nullptr) XFree(children);
   return out;
+}
+
+long long XScreen::OpacityHint(int x, int y) {
+  Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return -2;
+  long long hint = -2;
+  const Atom opacity = XInternAtom(dpy_, "_NET_WM_WINDOW_OPACITY", False);
+  for (unsigned i = 0; i < count && hint == -2; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy_, children[i], &a) || a.map_state != IsViewable || a.x != x || a.y != y) continue;
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    hint = -1;
+    if (XGetWindowProperty(dpy_, children[i], opacity, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr && items == 1)
+      hint = static_cast<long long>(*reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFFul);
+    if (data != nullptr) XFree(data);
+  }
+  if (children != nullptr) XFree(children);
+  return hint;
 }
 
 std::vector<std::uint32_t> XScreen::Grab() {

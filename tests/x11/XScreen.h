@@ -26,6 +26,9 @@ class XScreen {
 
   // Mapped windows straight under the root, bottom to top.
   std::vector<ScreenRect> TopLevels();
+  // The opacity hint (_NET_WM_WINDOW_OPACITY, 0xFFFFFFFF opaque) of the top-level window with that
+  // top-left corner; -1 when it has none, -2 when there is no such window.
+  long long OpacityHint(int x, int y);
   // The whole screen as 0xRRGGBB words, row by row.
   std::vector<std::uint32_t> Grab();
   bool SavePng(const std::vector<std::uint32_t>& pixels, const std::string& path) const;
