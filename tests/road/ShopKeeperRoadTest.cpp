@@ -180,6 +180,16 @@ double VoicePower(const Decoded& d, double from, double to) {
   return windows ? rest / windows : 0;
 }
 
+// A library's window found by its caption once it shows; null when it does not.
+HWND ShownWindow(const char* caption) {
+  HWND window = nullptr;
+  WaitFor([&] {
+    window = FindWindowA(nullptr, Gb(caption).c_str());
+    return window != nullptr && IsWindowVisible(window);
+  }, std::chrono::seconds(10));
+  return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+}
+
 // The production dialog once it shows.
 CAdVoiceDlg* ShownProductionDialog() {
   CAdVoiceDlg* found = nullptr;
@@ -253,9 +263,9 @@ class ShopKeeperRoad : public MainWindowTest {
   CatalogueServer m_server;
 };
 
-// The production dialog: an artist and an advertisement chosen, the template loaded, a key word
+// The production dialog: an artist and an advertisement chosen, the template loaded, key words
 // swapped and a phrase added, the composition played and the voice generated.
-void MakeAdvertisement(CAdVoiceDlg& dlg, std::string& keyWord, std::string& failure) {
+void MakeAdvertisement(CAdVoiceDlg& dlg, std::vector<std::string>& keyWords, std::string& failure) {
   CAdVoiceSelectPage& select = dlg.SelectPage();
   CAdVoiceEditPage& edit = dlg.EditPage();
   auto listed = [&] { return select.RunningWorkers() == 0 && select.List().GetItemCount() > 0; };
@@ -291,24 +301,19 @@ void MakeAdvertisement(CAdVoiceDlg& dlg, std::string& keyWord, std::string& fail
   if (!WaitFor([&] { return c.Segments().Count() > 0 && c.ActiveJobs() == 0; }))
     return fail("the template was not loaded");
 
-  // A key word from its choice box.
-  CComboBox* box = nullptr;
-  int slot = -1;
-  for (int s = 0; s < c.Segments().Count() && box == nullptr; ++s) {
-    CComboBox* b = edit.KeyWordView()->BoxOfSegment(s);
-    if (b != nullptr && b->GetCount() >= 2) {
-      box = b;
-      slot = s;
-    }
+  // Another key word in every choice box that offers one.
+  for (int slot = 0; slot < c.Segments().Count(); ++slot) {
+    CComboBox* box = edit.KeyWordView()->BoxOfSegment(slot);
+    if (box == nullptr || box->GetCount() < 2) continue;
+    const int line = box->GetCurSel() == 0 ? 1 : 0;
+    char wanted[256] = {};
+    SendMessageA(box->m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(wanted));
+    prodtest::ChooseLine(box->m_hWnd, line);
+    if (!WaitFor([&] { return c.ActiveJobs() == 0; })) return fail("a key word's clip did not come");
+    if (std::string(c.Segments()[slot].text) != wanted) return fail("a chosen key word is not in the composition");
+    keyWords.push_back(wanted);
   }
-  if (box == nullptr) return fail("no choice box with two key words");
-  const int line = box->GetCurSel() == 0 ? 1 : 0;
-  char wanted[256] = {};
-  SendMessageA(box->m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(wanted));
-  prodtest::ChooseLine(box->m_hWnd, line);
-  if (!WaitFor([&] { return c.ActiveJobs() == 0; })) return fail("the key word's clip did not come");
-  if (std::string(c.Segments()[slot].text) != wanted) return fail("the chosen key word is not in the composition");
-  keyWord = wanted;
+  if (keyWords.size() < 2) return fail("fewer than two choice boxes offered another key word");
 
   // A phrase after the first key word, through the phrase dialog.
   CAdTextEdit& editor = edit.TextEditor();
@@ -356,12 +361,13 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
   CAdListDlg& ads = PageOf<CAdListDlg>(PageRole::ProducedAds);
   HWND adList = Item(PageRole::ProducedAds, IDC_ADL_LIST);
   const int adsBefore = ListRows(adList);
-  std::string failure = "the production dialog did not open", keyWord;
+  std::string failure = "the production dialog did not open";
+  std::vector<std::string> keyWords;
   prodtest::RunInModalLoop([&] {
     CAdVoiceDlg* production = nullptr;
     if (!WaitFor([&] { return (production = ShownProductionDialog()) != nullptr; }, std::chrono::seconds(30))) return;
     failure.clear();
-    MakeAdvertisement(*production, keyWord, failure);
+    MakeAdvertisement(*production, keyWords, failure);
     if (!failure.empty() && IsWindow(production->m_hWnd))
       SendMessageA(production->m_hWnd, WM_PRIVATE_NOTIFY, PN_FRAME_COMMAND, 1);
   });
@@ -371,7 +377,8 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
   // The new advertisement is listed and analysed; a click on its row makes it the voice.
   ASSERT_TRUE(WaitFor([&] { return ListRows(adList) == adsBefore + 1 && !g_bBusy; }, std::chrono::seconds(60)));
   const std::string madeText = CellText(adList, adsBefore, 2);
-  EXPECT_NE(madeText.find(keyWord), std::string::npos) << "the chosen key word is spoken";
+  for (const std::string& word : keyWords)
+    EXPECT_NE(madeText.find(word), std::string::npos) << "the chosen key words are spoken";
   ASSERT_FALSE(prodtest::g_phraseEntryText.empty());
   EXPECT_NE(madeText.find(prodtest::g_phraseEntryText), std::string::npos) << "and so is the added phrase";
   ClickAt(ListRowPoint(adList, adsBefore, 1));
@@ -462,11 +469,8 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
 
   // The output effects: echo and amplitude modulation on, the echo moved above it.
   Click(Item(PageRole::Mix, IDC_MIX_EFFECTS));
-  HWND effects = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    effects = FindWindowA(nullptr, Gb(kEffectsCaption).c_str());
-    return effects != nullptr && IsWindowVisible(effects);
-  }, std::chrono::seconds(10)));
+  HWND effects = ShownWindow(kEffectsCaption);
+  ASSERT_NE(effects, nullptr);
   HWND chainList = Descendant(effects, IDC_CHAIN_LIST);
   ASSERT_NE(chainList, nullptr);
   HWND chain = GetParent(chainList);
@@ -504,11 +508,8 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
   // Shown again by its tab, the page shows the chosen voice.
   PlatformSaveWindowPng(dlg.m_hWnd, Artifact("road-ads.png").c_str());
   Click(Item(PageRole::ProducedAds, IDC_ADL_VOICE_ADJUST));
-  HWND adjust = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    adjust = FindWindowA(nullptr, Gb(kVoiceAdjustCaption).c_str());
-    return adjust != nullptr && IsWindowVisible(adjust);
-  }, std::chrono::seconds(10)));
+  HWND adjust = ShownWindow(kVoiceAdjustCaption);
+  ASSERT_NE(adjust, nullptr);
   HWND eqSwitch = roadtest::VoiceEqualiserSwitch(adjust);
   ASSERT_NE(eqSwitch, nullptr);
   Click(eqSwitch);
@@ -537,7 +538,8 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
   EXPECT_GT(difference(0.3, kStart - 0.3), 0.01) << "the output effects change the music";
   EXPECT_GT(difference(kStart + 0.1 * voiceSeconds, kStart + 0.9 * voiceSeconds), 0.01) << "and the voice";
 
-  // Nothing written outside the program folder and the output folder.
+  // Nothing written outside the program folder and the output folder: started from a temporary
+  // folder, the program writes no desktop entries either.
   Stop();
   for (const ScratchFolder* outside : {&m_home, &m_config, &m_cache, &m_data, &m_temp, &m_cwd}) {
     std::string found = Listing(outside->Path());
