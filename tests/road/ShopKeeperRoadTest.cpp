@@ -537,6 +537,21 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
   // The same mix encodes to the same samples: any clear difference is the effects'.
   EXPECT_GT(difference(0.3, kStart - 0.3), 0.01) << "the output effects change the music";
   EXPECT_GT(difference(kStart + 0.1 * voiceSeconds, kStart + 0.9 * voiceSeconds), 0.01) << "and the voice";
+  // The voice equaliser works on the voice alone, before the mix: its flat bands take the voice
+  // down by its pre-gain, while the output effects leave the music between the voices about as
+  // loud as it was (the echo even adds to it).
+  const auto power = [](const Decoded& d, double from, double to) {
+    double sum = 0;
+    for (auto i = static_cast<std::size_t>(from * d.rate); i < static_cast<std::size_t>(to * d.rate); ++i)
+      sum += double(d.samples[i * 2]) * d.samples[i * 2];
+    return sum;
+  };
+  const double gapFrom = kStart + voiceSeconds + 0.4, gapTo = secondFrom - 0.4;
+  EXPECT_GT(power(withEffects, gapFrom, gapTo) / power(plain, gapFrom, gapTo), 0.7);
+  for (double from : {double(kStart), secondFrom}) {
+    const double spoken = VoicePower(plain, from + 0.1 * voiceSeconds, from + 0.9 * voiceSeconds);
+    EXPECT_LT(VoicePower(withEffects, from + 0.1 * voiceSeconds, from + 0.9 * voiceSeconds), 0.5 * spoken) << from;
+  }
 
   // Nothing written outside the program folder and the output folder: started from a temporary
   // folder, the program writes no desktop entries either.
