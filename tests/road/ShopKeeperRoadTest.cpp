@@ -8,11 +8,13 @@
 // main window with the real pages, the real effects, voice adjustment and encoder libraries bound
 // from the scratch program folder) runs inside this test program. Controls are found by their ids
 // only to know where to click or type; every action goes through the injected input (clicks,
-// keys, text, file drops). Only message boxes are answered by the test. The program as its own
-// binary on a real X server is the X11 tests' road.
+// keys, text, file drops). Only message boxes are answered by the test; a menu's item is clicked
+// once the test sees the menu open. The program as its own binary on a real X server is the X11
+// tests' road.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -493,6 +495,8 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
     reinterpret_cast<void (*)(FxSettingsRecord*)>(g_Telqua.get)(&r);
     EXPECT_EQ(r.echoOn, 1);
     EXPECT_EQ(r.modOn, 1);
+    const auto at = [&](int effect) { return std::find(r.chainOrder, r.chainOrder + 16, effect) - r.chainOrder; };
+    EXPECT_LT(at(7), at(6)) << "the engine runs the echo first";
   }
   EXPECT_EQ(g_bOutputEffectsOn, 1);
   PlatformSaveWindowPng(effects, Artifact("road-effects.png").c_str());
