@@ -565,6 +565,13 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
     if (outside == &m_home) found.erase(found.find(musicFile + "\n"), musicFile.size() + 1);
     EXPECT_EQ(found, "") << outside->Path();
   }
+  // The output folder holds the two mixes; the voice went into the program folder's own files.
+  std::vector<std::string> outputs;
+  for (const auto& entry : fs::directory_iterator(m_output.Path())) outputs.push_back(entry.path().string());
+  std::sort(outputs.begin(), outputs.end());
+  std::vector<std::string> mixes = {plainFile, effectFile};
+  std::sort(mixes.begin(), mixes.end());
+  EXPECT_EQ(outputs, mixes);
 }
 
 }  // namespace
