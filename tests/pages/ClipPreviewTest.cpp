@@ -113,7 +113,8 @@ TEST_F(ClipPreviewTest, WavClipsPlayTheirSamplesFromBehindTheHeaderWidenedWhenEi
   CBgMusicPage& page = Open<CBgMusicPage>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bits);
-    const std::size_t dataBytes = static_cast<std::size_t>(c.rate) * c.channels * c.bits / 8;  // a second
+    // Three seconds: a shorter run can be over before a busy machine has pumped the click.
+    const std::size_t dataBytes = static_cast<std::size_t>(c.rate) * c.channels * c.bits / 8 * 3;
     const std::vector<std::uint8_t> samples = LoudSamples(c.bits, dataBytes);
     AddAndShow(WriteWav(File("tone" + std::to_string(c.bits) + ".wav"), c.rate, c.channels, c.bits, samples));
     ClearNotices();
