@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "audio/Mp3EncoderRun.h"
 #include "common/PrivateNotify.h"
-#include "pages/MixEncoder.h"
 #include "pages/MixRun.h"
 #include "platform/base/Trace.h"
 #include "shell/app/Settings.h"
@@ -12,7 +12,7 @@
 namespace {
 
 // What a finished run reports; the file is complete under its name only for kWritten.
-LPARAM Settle(bool readToEnd, MixEncoder& encoder, AtomicFileWriter& file) {
+LPARAM Settle(bool readToEnd, Mp3EncoderRun& encoder, AtomicFileWriter& file) {
   if (encoder.Failed()) return EncodeMp3Thread::kEncodingFailed;
   if (!readToEnd) return EncodeMp3Thread::kStopped;
   if (!encoder.Drain() || encoder.Output().empty()) return EncodeMp3Thread::kEncodingFailed;
@@ -41,7 +41,7 @@ int EncodeMp3Thread::Run(MixRunPort& port, const QuorbelApi& api) {
     flags.running = 0;
     return -4;
   }
-  MixEncoder encoder(api);
+  Mp3EncoderRun encoder(api.EncoderPort());
   encoder.Start(CurrentEncoderSettings());
   const std::string path = port.EncodeTarget();
   auto file = std::make_unique<AtomicFileWriter>(path);

@@ -18,16 +18,6 @@ constexpr char kSavedFile[] = "tmp.dat";
 // Below this a recording holds nothing worth keeping or playing.
 constexpr std::size_t kMinRecording = 10;
 
-Mp3EncoderPort BoundEncoder() {
-  Mp3EncoderPort port;
-  port.init_new = g_Quorbel.init_new;
-  port.init_vbr = g_Quorbel.init_vbr;
-  port.init_abr = g_Quorbel.init_abr;
-  port.code = g_Quorbel.code;
-  port.end = g_Quorbel.end;
-  return port;
-}
-
 // The whole recording into the file; false when any of it did not reach the disk.
 bool WriteRecording(const std::string& path, const std::vector<std::uint8_t>& mp3) {
   FILE* file = PlatformFopen(path.c_str(), "wb");
@@ -55,7 +45,7 @@ void CRecorderDlg::OnRecord() {
     line.SetVolume(static_cast<DWORD>(m_sldVolume.GetPos()));
   }
   RecordOptions options;
-  options.encoder = BoundEncoder();
+  options.encoder = g_Quorbel.EncoderPort();
   options.settings = CurrentEncoderSettings();
   options.noiseFilter = m_chkFilter.IsChecked() != FALSE;
   if (options.noiseFilter) {

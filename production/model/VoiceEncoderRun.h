@@ -1,12 +1,11 @@
-// One run of the MP3 encoder library for the advertisement voice: started by the MP3 mode,
-// fed in input blocks of its own size, its output kept only in pieces that begin with the 0xFF
-// sync byte, and drained at the end. The kept output grows as needed.
+// One MP3 encoder run for the advertisement voice: PCM and silence of any length are cut into the
+// encoder's input blocks, the last one short, over the shared encoder run.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "audio/RecordEncoder.h"
+#include "audio/Mp3EncoderRun.h"
 #include "shell/app/LibraryBinding.h"
 
 class VoiceEncoderRun {
@@ -19,31 +18,20 @@ class VoiceEncoderRun {
   void EncodeSilence(long bytes);
   void EncodePcm(const std::uint8_t* pcm, long bytes);
   // Takes what the encoder still holds.
-  void Drain();
+  void Drain() { run_.Drain(); }
 
   // An encoder call failed: the run's output is not to be used.
-  bool Failed() const { return failed_; }
-  const std::vector<std::uint8_t>& Output() const { return output_; }
+  bool Failed() const { return run_.Failed(); }
+  const std::vector<std::uint8_t>& Output() const { return run_.Output(); }
   void Reserve(long bytes);
 
-  static constexpr int kMaxSamplesPerCall = 1 << 20;
-  static constexpr int kMaxOutputBytes = 1 << 24;
-  static constexpr int kMaxDrainCalls = 64;
   static constexpr long kMaxReserve = 32L << 20;
 
  private:
-  // Encodes the input block's first `samples` values; false when the encoder failed.
-  bool EncodeBlock(int samples);
-  void Keep(int result);
   // Feeds bytes in input blocks; source null means zeros.
   void Feed(const std::uint8_t* source, long bytes);
 
-  QuorbelApi api_;
+  Mp3EncoderRun run_;
   Mp3EncoderSettings settings_;
-  int samplesPerCall_ = 0;
-  int outputBytes_ = 0;
   std::vector<std::uint8_t> input_;
-  std::vector<std::uint8_t> out_;
-  std::vector<std::uint8_t> output_;
-  bool failed_ = false;
 };

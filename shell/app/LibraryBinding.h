@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "audio/RecordEncoder.h"
 #include "platform/base/Module.h"
 #include "platform/base/Types.h"
 
@@ -53,6 +54,17 @@ struct QuorbelApi {
   int (*code)(short* pcm, int samples, unsigned char* out) = nullptr;
   int (*end)(unsigned char* out) = nullptr;  // completes a run: whole frames of the last samples
   int (*vbrheader)(unsigned char* out) = nullptr;
+
+  // The functions an encoder run calls.
+  Mp3EncoderPort EncoderPort() const {
+    Mp3EncoderPort port;
+    port.init_new = init_new;
+    port.init_vbr = init_vbr;
+    port.init_abr = init_abr;
+    port.code = code;
+    port.end = end;
+    return port;
+  }
 };
 
 // The maker's further libraries: bound, never called.

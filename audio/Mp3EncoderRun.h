@@ -1,25 +1,26 @@
-// One run of the MP3 encoder library over the mix: started by the encoding mode of the settings,
-// fed whole input blocks, drained at the end. Only output that begins with the 0xFF sync byte is
-// kept; the kept output grows as needed, and a run that could not keep its frames has failed.
+// One run of the MP3 encoder library: started by the encoding mode of the settings, fed input
+// blocks, drained at the end. Only output that begins with the 0xFF sync byte is kept; the kept
+// output grows as needed, and a run that could not keep its frames has failed.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "audio/RecordEncoder.h"
-#include "shell/app/LibraryBinding.h"
 
-class MixEncoder {
+class Mp3EncoderRun {
  public:
   // Sizes an encoder may announce; beyond them its start counts as failed.
   static constexpr int kMaxSamplesPerCall = 1 << 20;
   static constexpr int kMaxOutputBytes = 1 << 24;
   static constexpr int kMaxDrainCalls = 64;
 
-  explicit MixEncoder(const QuorbelApi& api) : api_(api) {}
+  explicit Mp3EncoderRun(const Mp3EncoderPort& port) : port_(port) {}
 
-  // Starts the encoder; false when it is missing or announces sizes no buffer can have.
-  bool Start(const Mp3EncoderSettings& settings);
+  // Starts the encoder; false when it is missing or announces sizes no buffer can have. A start
+  // whose own result is negative fails only when refusedFails (an encoder that refused the
+  // settings also fails its calls).
+  bool Start(const Mp3EncoderSettings& settings, bool refusedFails = false);
   int SamplesPerCall() const { return samplesPerCall_; }
   // Bytes of one input block: two per sample value.
   int BlockBytes() const { return 2 * samplesPerCall_; }
@@ -36,7 +37,7 @@ class MixEncoder {
  private:
   void Keep(int result);
 
-  QuorbelApi api_;
+  Mp3EncoderPort port_;
   int samplesPerCall_ = 0;
   int outputBytes_ = 0;
   std::vector<std::uint8_t> out_;
