@@ -11,13 +11,13 @@ bool IsReservedVersion(const std::uint8_t* p) {
   return ((p[1] >> 3) & 3) == 1;
 }
 
-std::size_t Id3v2Length(const std::uint8_t* data, std::size_t size) {
+}  // namespace
+
+std::size_t MpaId3v2Length(const std::uint8_t* data, std::size_t size) {
   if (size < 10 || std::memcmp(data, "ID3", 3) != 0) return 0;
   return 10 + ((std::size_t{data[6]} & 0x7F) << 21 | (std::size_t{data[7]} & 0x7F) << 14 |
                (std::size_t{data[8]} & 0x7F) << 7 | (std::size_t{data[9]} & 0x7F));
 }
-
-}  // namespace
 
 std::size_t MpaFrameLength(const std::uint8_t* p, MpaFrameRule rule) {
   MpaFrameHeader h;
@@ -35,7 +35,7 @@ std::size_t MpaFindFrame(const std::uint8_t* data, std::size_t size, std::size_t
 
 std::vector<MpaFrameSpan> MpaCutFrames(const std::uint8_t* data, std::size_t size, MpaFrameRule rule) {
   std::vector<MpaFrameSpan> frames;
-  std::size_t pos = Id3v2Length(data, size);
+  std::size_t pos = MpaId3v2Length(data, size);
   while ((pos = MpaFindFrame(data, size, pos, rule)) + 4 <= size) {
     const std::size_t bytes = MpaFrameLength(data + pos, rule);
     if (pos + bytes > size) break;

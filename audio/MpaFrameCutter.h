@@ -20,6 +20,9 @@ std::size_t MpaFrameLength(const std::uint8_t* p, MpaFrameRule rule);
 // bytes are left.
 std::size_t MpaFindFrame(const std::uint8_t* data, std::size_t size, std::size_t from, MpaFrameRule rule);
 
+// Bytes of the ID3v2 tag at the start of data, header included; 0 without one.
+std::size_t MpaId3v2Length(const std::uint8_t* data, std::size_t size);
+
 struct MpaFrameSpan {
   std::size_t offset;
   int bytes;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/MpaDecoder.h"
+#include "audio/MpaFrameCutter.h"
 
 namespace mpadec {
 
@@ -41,39 +42,25 @@ class MpaStreamDecoder {
  private:
   static constexpr int kPerBatch = 31;
 
-  // Cuts every whole frame of the pending input into the batch; bytes between frames (tags,
-  // garbage) are skipped, and an ID3v2 tag at the start of the stream as a whole.
+  // Cuts every whole frame of the pending input into the batch as the whole-file cut does: bytes
+  // between frames (tags, garbage) are skipped, and an ID3v2 tag at the start of the stream.
   void Cut() {
-    if (ended_) {
-      pending_.clear();
-      return;
-    }
     std::size_t pos = 0;
     if (atStart_) {
       if (pending_.size() < 10) return;
       atStart_ = false;
-      if (std::memcmp(pending_.data(), "ID3", 3) == 0)
-        skip_ = 10 + ((std::size_t{pending_[6]} & 0x7F) << 21 | (std::size_t{pending_[7]} & 0x7F) << 14 |
-                      (std::size_t{pending_[8]} & 0x7F) << 7 | (std::size_t{pending_[9]} & 0x7F));
+      skip_ = MpaId3v2Length(pending_.data(), pending_.size());
     }
     const std::size_t skipped = std::min(skip_, pending_.size());
     pos += skipped;
     skip_ -= skipped;
-    while (!failed_ && pos + 4 <= pending_.size()) {
-      MpaFrameHeader h;
-      if (!MpaParseHeader(pending_.data() + pos, &h)) {
-        ++pos;
-        continue;
-      }
-      const int bytes = MpaFrameBytes(h, h.bitrateIndex, h.sampleRate, h.padding != 0);
-      if (bytes < 4) {
-        ended_ = true;  // as a whole-file cut, nothing after such a header is taken
-        pending_.clear();
-        return;
-      }
-      if (pos + static_cast<std::size_t>(bytes) > pending_.size()) break;
-      AddFrame(pending_.data() + pos, bytes);
-      pos += static_cast<std::size_t>(bytes);
+    while (!failed_) {
+      pos = MpaFindFrame(pending_.data(), pending_.size(), pos, MpaFrameRule::kDecodable);
+      if (pos + 4 > pending_.size()) break;
+      const std::size_t bytes = MpaFrameLength(pending_.data() + pos, MpaFrameRule::kDecodable);
+      if (pos + bytes > pending_.size()) break;
+      AddFrame(pending_.data() + pos, static_cast<int>(bytes));
+      pos += bytes;
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pos));
   }
@@ -113,7 +100,6 @@ class MpaStreamDecoder {
   bool atStart_ = true;
   bool opened_ = false;
   bool failed_ = false;
-  bool ended_ = false;
   int count_ = 0;
   MpaFrameBatch batch_;
   std::vector<std::uint8_t> out_ = std::vector<std::uint8_t>(kPerBatch * 4608 + 1);
