@@ -124,7 +124,7 @@ TEST_F(BalloonTipTest, IconsWidenTheBalloonAndOnlyLargeOnesAreDrawn) {
     COLORREF colour;
     bool drawn;
   } const cases[] = {
-      {0, 0, 0, false}, {kIconSmall, 16 + 5, 0xDC3C1E, false}, {kIconIn, 32 + 5, kIconInColour, true}};
+      {0, 0, 0, false}, {IDI_SMALL, 16 + 5, 0xDC3C1E, false}, {IDI_IN, 32 + 5, kIconInColour, true}};
   SIZE plain{};
   int row = 0;
   for (const Case& c : cases) {

@@ -12,15 +12,9 @@
 #include "platform/afx/WndClass.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
+#include "resources/skintest-button/SkinTestButtonIds.h"
 
 namespace buttontest {
-
-// Resource ids of resources/skintest-button.
-constexpr int kIconIn = 201, kIconOut = 202, kIconSmall = 203;
-constexpr int kBitmapFace = 301, kBitmapFaceOut = 302;
-constexpr int kCursorHand = 401;
-constexpr UINT kDropMenu = 500, kFirstCommand = 601, kSecondCommand = 602;
-constexpr UINT kTipString = 700, kToolbar = 800;
 
 // Colours of the test artwork (COLORREF).
 constexpr COLORREF kIconInColour = 0x3264C8;   // RGB(200, 100, 50)

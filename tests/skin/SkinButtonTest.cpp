@@ -259,8 +259,8 @@ TEST_F(SkinButtonTest, IconsSwapWithHoverAndTheGreyCopyKeepsBlack) {
     bool hover;
     COLORREF centre;
   } const cases[] = {
-      {"out icon when idle", kIconOut, false, kIconOutColour},
-      {"in icon while hovered", kIconOut, true, kIconInColour},
+      {"out icon when idle", IDI_OUT, false, kIconOutColour},
+      {"in icon while hovered", IDI_OUT, true, kIconInColour},
       {"in icon when there is no out icon", 0, false, kIconInColour},
       // trunc(0.299 * 200 + 0.587 * 100 + 0.114 * 50) = 124
       {"grey copy when idle", CSkinButton::kGreyIconId, false, 0x7C7C7C},
@@ -269,7 +269,7 @@ TEST_F(SkinButtonTest, IconsSwapWithHoverAndTheGreyCopyKeepsBlack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CSkinButton& b = Make("", BS_PUSHBUTTON, 40, 40);
-    ASSERT_EQ(b.AssignIcons(kIconIn, c.outId), 0);
+    ASSERT_EQ(b.AssignIcons(IDI_IN, c.outId), 0);
     b.SetDrawBorder(FALSE, TRUE);
     if (c.hover) MoveTo(b.m_hWnd, 1, 1);
     PumpTranslated();
@@ -300,7 +300,7 @@ TEST_F(SkinButtonTest, ImagePlacementFollowsTheAlignment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CSkinButton& b = Make(c.text, BS_PUSHBUTTON, w, h);
-    ASSERT_EQ(b.AssignIcons(kIconIn, 0), 0);
+    ASSERT_EQ(b.AssignIcons(IDI_IN, 0), 0);
     ASSERT_EQ(b.SetImageAlignment(c.align, TRUE), 0);
     b.SetDrawBorder(FALSE, TRUE);
     if (c.pressed) {
@@ -324,7 +324,7 @@ TEST_F(SkinButtonTest, ImagePlacementFollowsTheAlignment) {
 
 TEST_F(SkinButtonTest, BitmapsAreDrawnThroughTheirTransparentColour) {
   CSkinButton& b = Make("", BS_PUSHBUTTON, 40, 40);
-  ASSERT_EQ(b.AssignBitmaps(kBitmapFace, RGB(255, 0, 255), kBitmapFaceOut, RGB(255, 0, 255)), 0);
+  ASSERT_EQ(b.AssignBitmaps(IDB_FACE, RGB(255, 0, 255), IDB_FACE_OUT, RGB(255, 0, 255)), 0);
   b.SetDrawBorder(FALSE, TRUE);
   PumpTranslated();
   // The 20 x 20 bitmap is centred at (10, 10); its top-left and bottom-right 4 x 4 corners are keyed.
@@ -339,21 +339,21 @@ TEST_F(SkinButtonTest, BitmapsAreDrawnThroughTheirTransparentColour) {
 
 TEST_F(SkinButtonTest, ImageLoadFailuresReturnTheirCodeAndLeaveNoImage) {
   CSkinButton& b = Make("", BS_PUSHBUTTON, 40, 40);
-  ASSERT_EQ(b.AssignIcons(kIconIn, kIconOut), 0);
-  EXPECT_EQ(b.AssignIcons(9999, 0), 1);
+  ASSERT_EQ(b.AssignIcons(IDI_IN, IDI_OUT), 0);
+  EXPECT_EQ(b.AssignIcons(skintest::kMissingId, 0), 1);
   PumpTranslated();
   EXPECT_EQ(CountColour(b.m_hWnd, kIconInColour), 0);
   EXPECT_EQ(CountColour(b.m_hWnd, kIconOutColour), 0);
   EXPECT_EQ(b.AssignIconHandles(nullptr, nullptr), 1);
   EXPECT_EQ(b.AssignBitmapHandles(nullptr, 0), 1);
-  EXPECT_EQ(b.AssignBitmaps(9999, 0), 1);
+  EXPECT_EQ(b.AssignBitmaps(skintest::kMissingId, 0), 1);
   // An out icon that cannot be read clears the in icon too.
-  HICON in = LoadIconA(skintest::Module(), MAKEINTRESOURCE(kIconIn));
+  HICON in = LoadIconA(skintest::Module(), MAKEINTRESOURCE(IDI_IN));
   EXPECT_EQ(b.AssignIconHandles(in, reinterpret_cast<HICON>(static_cast<INT_PTR>(12345))), 1);
   PumpTranslated();
   EXPECT_EQ(CountColour(b.m_hWnd, kIconInColour), 0);
-  EXPECT_EQ(b.SetCursorId(kCursorHand, FALSE), 0);
-  EXPECT_EQ(b.SetCursorId(9999, FALSE), 1);
+  EXPECT_EQ(b.SetCursorId(IDC_BUTTON_HAND, FALSE), 0);
+  EXPECT_EQ(b.SetCursorId(skintest::kMissingId, FALSE), 1);
   EXPECT_EQ(b.SetCursorId(0, FALSE), 0);
 }
 
@@ -444,8 +444,8 @@ TEST_F(SkinButtonTest, DisablingTheFocusedButtonHandsTheFocusOnButLeavesItElsewh
 // Runs the drop-down menu: Down and Return choose its first item, or Escape cancels it.
 TEST_F(SkinButtonTest, DropMenuOpensBelowTheButtonAndPostsTheChosenCommand) {
   CSkinButton& b = Make("菜单");
-  EXPECT_EQ(b.AttachDropMenu(9999, &parent, 1), 1);
-  ASSERT_EQ(b.AttachDropMenu(kDropMenu, &parent, 1, kToolbar, 16, 15, RGB(192, 192, 192), TRUE), 0);
+  EXPECT_EQ(b.AttachDropMenu(skintest::kMissingId, &parent, 1), 1);
+  ASSERT_EQ(b.AttachDropMenu(IDR_DROP, &parent, 1, IDR_TOOLS, 16, 15, RGB(192, 192, 192), TRUE), 0);
   static CSkinButton* s_button = nullptr;
   static bool s_shownWhileOpen = false;
   static RECT s_item{};
@@ -470,7 +470,7 @@ TEST_F(SkinButtonTest, DropMenuOpensBelowTheButtonAndPostsTheChosenCommand) {
   b.GetWindowRect(&rc);
   EXPECT_GE(s_item.top, rc.bottom) << "opens below the button";
   EXPECT_GE(s_item.left, rc.left);
-  EXPECT_EQ(parent.commands, std::vector<UINT>{kFirstCommand});
+  EXPECT_EQ(parent.commands, std::vector<UINT>{ID_FIRST});
 }
 
 TEST_F(SkinButtonTest, RoundRectButtonOutlinesItsHoverFaceAndDrawsNoBorder) {
@@ -563,7 +563,7 @@ TEST_F(LinkTest, OnlyWebAndMailLinksAreOpened) {
 
 TEST_F(LinkTest, WithADropMenuTheClickShowsTheMenuOnly) {
   CSkinButton& b = Make("菜单");
-  ASSERT_EQ(b.AttachDropMenu(kDropMenu, &parent, 1), 0);
+  ASSERT_EQ(b.AttachDropMenu(IDR_DROP, &parent, 1), 0);
   b.SetLinkTarget("https://example.invalid/never");
   SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
@@ -594,7 +594,7 @@ TEST_F(SkinButtonTest, TipsShowOnlyInTheLibraries) {
     SCOPED_TRACE(static_cast<int>(c.host));
     UseProfileOf(c.host);
     CSkinButton& b = Make("播放");
-    b.SetTipTextId(kTipString);
+    b.SetTipTextId(IDS_TIP);
     ASSERT_NE(b.GetTip().GetSafeHwnd(), nullptr);
     EXPECT_STREQ(b.GetTip().GetText(), "");
     b.GetTip().m_nShowDelay = 40;

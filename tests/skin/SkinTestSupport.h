@@ -12,6 +12,9 @@
 
 namespace skintest {
 
+// An id that no table of any test module holds.
+constexpr UINT kMissingId = 9999;
+
 inline HINSTANCE Module() {
   return GetModuleHandleA(nullptr);
 }
