@@ -9,19 +9,12 @@
 #include "SkinTestSupport.h"
 #include "common/FxMessages.h"
 #include "common/PrivateNotify.h"
+#include "resources/skintest-dialog/SkinTestDialogIds.h"
 #include "skin/paint/SkinSettings.h"
 #include "skin/windows/SkinDialog.h"
 #include "skin/windows/SkinFrame.h"
 
 namespace dialogtest {
-
-constexpr UINT kFullDialog = 100;    // every caption box, resizable, two edit fields
-constexpr UINT kPlainDialog = 101;   // caption and close only
-constexpr UINT kClientDialog = 102;  // a bare popup
-constexpr int kFirstEdit = 1001;
-constexpr int kSecondEdit = 1002;
-constexpr UINT kTileBitmap = 201;  // 16 x 16, red marker pixel at (0, 0), blue elsewhere
-constexpr UINT kBigBitmap = 202;   // 200 x 200, yellow marker at (0, 0), green elsewhere
 
 // The colour at (x, y) of a fill painted alone on a 512 x 512 memory context.
 COLORREF Reference(int x, int y, const std::function<void(HDC)>& paint) {

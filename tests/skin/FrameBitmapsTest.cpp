@@ -46,7 +46,7 @@ class Canvas {
 class FrameBitmapsTest : public DialogTest {};
 
 TEST_F(FrameBitmapsTest, MetricsComeFromTheLoadedBitmaps) {
-  TestDialog& d = Open(kClientDialog, 50, 50, 100, 50);
+  TestDialog& d = Open(IDD_CLIENT, 50, 50, 100, 50);
   if (!GetFrameBitmapMetrics().loaded) {
     Canvas canvas(10, 10);
     EXPECT_FALSE(TileClientFrameBitmap(d.m_hWnd, canvas.dc()));
@@ -82,7 +82,7 @@ TEST_F(FrameBitmapsTest, MetricsComeFromTheLoadedBitmaps) {
 }
 
 TEST_F(FrameBitmapsTest, ButtonsDrawTheThirdOfTheirStateKeyed) {
-  TestDialog& d = Open(kClientDialog, 50, 50, 400, 100);
+  TestDialog& d = Open(IDD_CLIENT, 50, 50, 400, 100);
   LoadSkinFrameBitmaps();
   struct Case {
     int button, state;
@@ -119,7 +119,7 @@ TEST_F(FrameBitmapsTest, EdgesTileInThreePieces) {
 }
 
 TEST_F(FrameBitmapsTest, BordersAndClientTile) {
-  TestDialog& d = Open(kClientDialog, 50, 50, 40, 30);
+  TestDialog& d = Open(IDD_CLIENT, 50, 50, 40, 30);
   LoadSkinFrameBitmaps();
   g_crSkinColor = 0x204060;
   Canvas canvas(200, 100);

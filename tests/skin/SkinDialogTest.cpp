@@ -30,8 +30,8 @@ HBITMAP HalfKeyBitmap(int w, int h) {
 }
 
 TEST_F(DialogTest, BackgroundTilesWholeBitmapsFromTheCorner) {
-  TestDialog& d = Open(kClientDialog, 50, 50, 100, 50);
-  ASSERT_TRUE(d.LoadBackground(kTileBitmap));
+  TestDialog& d = Open(IDD_CLIENT, 50, 50, 100, 50);
+  ASSERT_TRUE(d.LoadBackground(IDB_TILE));
   RECT client;
   d.GetClientRect(&client);
   ASSERT_EQ(client.right, 100);
@@ -44,15 +44,15 @@ TEST_F(DialogTest, BackgroundTilesWholeBitmapsFromTheCorner) {
     }
   }
   // A bitmap larger than the client area is drawn once at its corner.
-  ASSERT_TRUE(d.LoadBackground(kBigBitmap));
+  ASSERT_TRUE(d.LoadBackground(IDB_BIG));
   EXPECT_EQ(ClientPixel(d.m_hWnd, 0, 0), RGB(255, 255, 0));
   EXPECT_EQ(ClientPixel(d.m_hWnd, 16, 16), RGB(0, 160, 0));
   EXPECT_EQ(ClientPixel(d.m_hWnd, 99, 49), RGB(0, 160, 0));
 }
 
 TEST_F(DialogTest, TilingFollowsTheClientSizeAfterResizing) {
-  TestDialog& d = Open(kClientDialog, 50, 50, 40, 40);
-  ASSERT_TRUE(d.LoadBackground(kTileBitmap));
+  TestDialog& d = Open(IDD_CLIENT, 50, 50, 40, 40);
+  ASSERT_TRUE(d.LoadBackground(IDB_TILE));
   EXPECT_EQ(ClientPixel(d.m_hWnd, 32, 32), kMarkerRed);
   ::SetWindowPos(d.m_hWnd, nullptr, 0, 0, 90, 70, SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_EQ(ClientPixel(d.m_hWnd, 80, 64), kMarkerRed);
@@ -60,12 +60,12 @@ TEST_F(DialogTest, TilingFollowsTheClientSizeAfterResizing) {
 }
 
 TEST_F(DialogTest, BackgroundOwnershipAndFailures) {
-  TestDialog before(kClientDialog);
+  TestDialog before(IDD_CLIENT);
   // Before the window exists the bitmap is only stored.
-  ASSERT_TRUE(before.LoadBackground(kTileBitmap));
+  ASSERT_TRUE(before.LoadBackground(IDB_TILE));
   EXPECT_NE(before.GetBackgroundBitmap(), nullptr);
   // A missing resource leaves the plain background and still succeeds.
-  EXPECT_TRUE(before.LoadBackground(9999));
+  EXPECT_TRUE(before.LoadBackground(skintest::kMissingId));
   EXPECT_EQ(before.GetBackgroundBitmap(), nullptr);
   // A handle whose bitmap record cannot be read is refused.
   HBITMAP stale = HalfKeyBitmap(4, 4);
@@ -75,8 +75,8 @@ TEST_F(DialogTest, BackgroundOwnershipAndFailures) {
   EXPECT_TRUE(before.SetBackgroundBitmap(nullptr));
 
   // Replacing the background of a shown dialog deletes the old bitmap and repaints at once.
-  TestDialog& d = Open(kClientDialog, 50, 50, 60, 40);
-  ASSERT_TRUE(d.LoadBackground(kTileBitmap));
+  TestDialog& d = Open(IDD_CLIENT, 50, 50, 60, 40);
+  ASSERT_TRUE(d.LoadBackground(IDB_TILE));
   HBITMAP first = d.GetBackgroundBitmap();
   EXPECT_EQ(ClientPixel(d.m_hWnd, 0, 0), kMarkerRed);
   ASSERT_TRUE(d.SetBackgroundBitmap(HalfKeyBitmap(60, 40)));
@@ -87,8 +87,8 @@ TEST_F(DialogTest, BackgroundOwnershipAndFailures) {
 }
 
 TEST_F(DialogTest, SizeToBitmapMode) {
-  TestDialog& d = Open(kClientDialog, 50, 50, 60, 40);
-  ASSERT_TRUE(d.LoadBackground(kBigBitmap));
+  TestDialog& d = Open(IDD_CLIENT, 50, 50, 60, 40);
+  ASSERT_TRUE(d.LoadBackground(IDB_BIG));
   d.SetBackgroundMode(CSkinDialog::kSizeToBitmap);
   RECT r;
   d.GetWindowRect(&r);
@@ -103,7 +103,7 @@ TEST_F(DialogTest, DraggingTheClientAreaMovesTheWindowOnlyWhenAllowed) {
     int dx, dy;
   } cases[] = {{TRUE, 40, 25}, {FALSE, 0, 0}};
   for (const Case& c : cases) {
-    TestDialog& d = Open(kClientDialog, 100, 100, 120, 80);
+    TestDialog& d = Open(IDD_CLIENT, 100, 100, 120, 80);
     d.AllowDragMove(c.allow);
     POINT grab = ScreenOfClient(d.m_hWnd, 30, 20);
     TestInputMouseMove(grab.x, grab.y);
@@ -124,7 +124,7 @@ TEST_F(DialogTest, DraggingTheClientAreaMovesTheWindowOnlyWhenAllowed) {
 
 TEST_F(DialogTest, ColourKeyMakesItsColourTransparentAndClickThrough) {
   Below(0, 0, 300, 300);
-  TestDialog& d = Open(kClientDialog, 20, 20, 80, 40);
+  TestDialog& d = Open(IDD_CLIENT, 20, 20, 80, 40);
   ASSERT_TRUE(d.SetBackgroundBitmap(HalfKeyBitmap(80, 40)));
   ASSERT_TRUE(d.SetColorKey(kKeyGreen, TRUE));
   EXPECT_TRUE(d.GetExStyle() & WS_EX_LAYERED);
@@ -145,7 +145,7 @@ TEST_F(DialogTest, ColourKeyMakesItsColourTransparentAndClickThrough) {
 }
 
 TEST_F(DialogTest, WindowAlphaBelowOpaqueMakesTheWindowLayered) {
-  TestDialog& d = Open(kClientDialog, 20, 20, 80, 40);
+  TestDialog& d = Open(IDD_CLIENT, 20, 20, 80, 40);
   // Fully opaque on a window that never was layered removes nothing.
   ASSERT_TRUE(d.SetWindowAlpha(255));
   EXPECT_FALSE(d.GetExStyle() & WS_EX_LAYERED);
@@ -161,7 +161,7 @@ TEST_F(DialogTest, WindowAlphaBelowOpaqueMakesTheWindowLayered) {
 }
 
 TEST_F(DialogTest, WithoutTheLayeredCallTransparencyChangesNothing) {
-  TestDialog& d = Open(kClientDialog, 20, 20, 80, 40);
+  TestDialog& d = Open(IDD_CLIENT, 20, 20, 80, 40);
   PFN_SetLayeredWindowAttributes bound = g_pfnSetLayeredWindowAttributes;
   ASSERT_NE(bound, nullptr);
   g_pfnSetLayeredWindowAttributes = nullptr;
@@ -173,7 +173,7 @@ TEST_F(DialogTest, WithoutTheLayeredCallTransparencyChangesNothing) {
 
 TEST_F(DialogTest, EffectsLibraryErasesWithItsGradientUntilABitmapIsSet) {
   UseProfileOf(SkinHost::Telqua);
-  TestDialog& d = Open(kClientDialog, 50, 50, 100, 50);
+  TestDialog& d = Open(IDD_CLIENT, 50, 50, 100, 50);
   const RECT client{0, 0, 100, 50};
   auto gradient = [&](int x, int y) {
     return Reference(x, y,
@@ -183,7 +183,7 @@ TEST_F(DialogTest, EffectsLibraryErasesWithItsGradientUntilABitmapIsSet) {
     EXPECT_EQ(ClientPixel(d.m_hWnd, p.x, p.y), gradient(p.x, p.y)) << p.x << "," << p.y;
   }
   EXPECT_NE(gradient(5, 0), gradient(99, 49));
-  ASSERT_TRUE(d.LoadBackground(kTileBitmap));
+  ASSERT_TRUE(d.LoadBackground(IDB_TILE));
   d.Invalidate();  // the library's dialogs do not repaint on a new background by themselves
   EXPECT_EQ(ClientPixel(d.m_hWnd, 16, 16), kMarkerRed);
 }

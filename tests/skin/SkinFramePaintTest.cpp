@@ -49,7 +49,7 @@ class FramePaintTest : public DialogTest {
 const SkinFrameTraits FramePaintTest::kFullTraits{false, true};
 
 TEST_F(FramePaintTest, ProgramCaptionAndBordersFollowTheSkinColour) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
   ASSERT_TRUE(d.frame.IsWindowActive());
   const COLORREF dark = SkinDarkenColor(kSkin, 31);
   const COLORREF light = SkinLightenColor(kSkin, 51);
@@ -80,7 +80,7 @@ TEST_F(FramePaintTest, ProgramCaptionAndBordersFollowTheSkinColour) {
 }
 
 TEST_F(FramePaintTest, CaptionButtonsInTheirStates) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
   const COLORREF normal = SkinDarkenColor(SkinInvertColor(kSkin), 17);
   const RECT close{kW - 23, 3, kW - 2, 24}, max{kW - 45, 3, kW - 24, 24}, min{kW - 68, 3, kW - 47, 24};
   // Caption style 9: normal 7, hover 8, pressed 7.
@@ -106,8 +106,8 @@ TEST_F(FramePaintTest, CaptionButtonsInTheirStates) {
 }
 
 TEST_F(FramePaintTest, InactiveWindowIsLighter) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
-  TestDialog& other = Open(kClientDialog, 600, 100, 100, 60);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
+  TestDialog& other = Open(IDD_CLIENT, 600, 100, 100, 60);
   SetActiveWindow(other.m_hWnd);
   skintest::Pump();
   ASSERT_FALSE(d.frame.IsWindowActive());
@@ -124,7 +124,7 @@ TEST_F(FramePaintTest, InactiveWindowIsLighter) {
 }
 
 TEST_F(FramePaintTest, NotifyModePaintsTheKeyColourEdge) {
-  FrameDialog& d = OpenFramed(kFullDialog, true, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, true, kX, kY, kW, kH);
   const COLORREF dark = SkinDarkenColor(kSkin, 31);
   const SkinFrameTraits notify{true, true};
   ExpectPixels(d.m_hWnd, {
@@ -142,7 +142,7 @@ TEST_F(FramePaintTest, EffectsLibraryCaptionStylesAndCutBorders) {
   ResetSkinSettings();
   g_crSkinColor = kSkin;
   g_nBorderStyle = 2;
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
   const COLORREF dark = SkinDarkenColor(kSkin, 31);
   const COLORREF base = SkinLightenColor(kSkin, 34);
   const COLORREF light = SkinLightenColor(base, 51);
@@ -165,7 +165,7 @@ TEST_F(FramePaintTest, EffectsLibraryCaptionStylesAndCutBorders) {
 }
 
 TEST_F(FramePaintTest, ProgramIconAndCaptionTextAreDrawn) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
   // The application icon 128 of the module is a red square at (10, 5).
   EXPECT_EQ(WindowPixel(d.m_hWnd, 12, 8), RGB(255, 0, 0));
   EXPECT_EQ(WindowPixel(d.m_hWnd, 25, 20), RGB(255, 0, 0));

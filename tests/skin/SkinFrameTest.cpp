@@ -45,7 +45,7 @@ RECT WindowRect(HWND h) {
 }
 
 TEST_F(DialogTest, NonClientAreaIsTheFramesCaptionAndBorders) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
   RECT client;
   d.GetClientRect(&client);
   EXPECT_EQ(client.right, 378);
@@ -60,9 +60,9 @@ TEST_F(DialogTest, NonClientAreaIsTheFramesCaptionAndBorders) {
 }
 
 TEST_F(DialogTest, HitTestingFindsButtonsBordersAndCaption) {
-  FrameDialog& full = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
-  FrameDialog& fullNotify = OpenFramed(kFullDialog, true, kX, kY, kW, kH);
-  FrameDialog& plainNotify = OpenFramed(kPlainDialog, true, kX, kY, kW, kH);
+  FrameDialog& full = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
+  FrameDialog& fullNotify = OpenFramed(IDD_FULL, true, kX, kY, kW, kH);
+  FrameDialog& plainNotify = OpenFramed(IDD_PLAIN, true, kX, kY, kW, kH);
   const int W = kW, H = kH;
   struct Case {
     FrameDialog* dialog;
@@ -114,7 +114,7 @@ TEST_F(DialogTest, CloseButtonNotifiesOrClosesAsTheModeSays) {
   };
   for (const Case& c : cases) {
     UseProfileOf(c.host);
-    FrameDialog& d = OpenFramed(kFullDialog, c.notify, kX, kY, kW, kH);
+    FrameDialog& d = OpenFramed(IDD_FULL, c.notify, kX, kY, kW, kH);
     d.frame.m_bCloseDisabled = c.closeDisabled ? 1 : 0;
     ClickAt(d.m_hWnd, kW - 12, 12);
     EXPECT_EQ(d.closes, c.closes);
@@ -131,7 +131,7 @@ TEST_F(DialogTest, CloseButtonNotifiesOrClosesAsTheModeSays) {
 }
 
 TEST_F(DialogTest, MenuCellNotifiesInNotifyModeOnly) {
-  FrameDialog& d = OpenFramed(kPlainDialog, true, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_PLAIN, true, kX, kY, kW, kH);
   ClickAt(d.m_hWnd, kW - 35, 12);
   ASSERT_EQ(d.notices.size(), 1u);
   EXPECT_EQ(d.notices[0].message, static_cast<UINT>(WM_PRIVATE_NOTIFY));
@@ -140,7 +140,7 @@ TEST_F(DialogTest, MenuCellNotifiesInNotifyModeOnly) {
 }
 
 TEST_F(DialogTest, ButtonsActOnTheZoneUnderTheCursorAtRelease) {
-  FrameDialog& d = OpenFramed(kFullDialog, true, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, true, kX, kY, kW, kH);
   // Pressed on close, released over the caption: nothing.
   Press(d.m_hWnd, kW - 12, 12);
   skintest::Pump();
@@ -157,7 +157,7 @@ TEST_F(DialogTest, ButtonsActOnTheZoneUnderTheCursorAtRelease) {
 }
 
 TEST_F(DialogTest, MinimiseAndRestoreThroughTheFramesOwnState) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
   ClickAt(d.m_hWnd, kW - 60, 12);
   EXPECT_TRUE(IsIconic(d.m_hWnd));
   EXPECT_EQ(d.frame.GetWindowState(), CSkinFrame::kMinimised);
@@ -171,7 +171,7 @@ TEST_F(DialogTest, MinimiseAndRestoreThroughTheFramesOwnState) {
 }
 
 TEST_F(DialogTest, MaximiseFillsTheWorkAreaAndRestoreGoesBack) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   ClickAt(d.m_hWnd, kW - 35, 12);
@@ -203,7 +203,7 @@ TEST_F(DialogTest, DoubleClickOnTheCaptionTogglesOnlyResizableDialogs) {
   struct Case {
     UINT id;
     int state;
-  } cases[] = {{kFullDialog, CSkinFrame::kMaximised}, {kPlainDialog, CSkinFrame::kNormal}};
+  } cases[] = {{IDD_FULL, CSkinFrame::kMaximised}, {IDD_PLAIN, CSkinFrame::kNormal}};
   DWORD time = 9000000;
   for (const Case& c : cases) {
     FrameDialog& d = OpenFramed(c.id, false, kX, kY, kW, kH);
@@ -218,7 +218,7 @@ TEST_F(DialogTest, DoubleClickOnTheCaptionTogglesOnlyResizableDialogs) {
 }
 
 TEST_F(DialogTest, DraggingTheCaptionMovesAndTheBordersSize) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
   Press(d.m_hWnd, 200, 20);
   TestInputMouseMove(kX + 230, kY + 30);
   Release(d.m_hWnd, 230 + 30, 30 + 10);  // relative to the window as it now stands
@@ -254,11 +254,11 @@ TEST_F(DialogTest, DraggingTheCaptionMovesAndTheBordersSize) {
 }
 
 TEST_F(DialogTest, KeyboardFocusComesBackAfterSwitchingWindows) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
-  HWND second = ::GetDlgItem(d.m_hWnd, kSecondEdit);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
+  HWND second = ::GetDlgItem(d.m_hWnd, IDC_SECOND);
   ::SetFocus(second);
   ASSERT_EQ(GetFocus(), second);
-  TestDialog& other = Open(kClientDialog, 600, 100, 100, 60);
+  TestDialog& other = Open(IDD_CLIENT, 600, 100, 100, 60);
   SetActiveWindow(other.m_hWnd);
   skintest::Pump();
   EXPECT_FALSE(d.frame.IsWindowActive());
@@ -269,7 +269,7 @@ TEST_F(DialogTest, KeyboardFocusComesBackAfterSwitchingWindows) {
 }
 
 TEST_F(DialogTest, WindowTextBecomesTheCaptionText) {
-  FrameDialog& d = OpenFramed(kFullDialog, false, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
   d.SetWindowText("新标题");
   EXPECT_STREQ(d.frame.GetCaptionText(), "新标题");
   char text[64] = {};
@@ -278,7 +278,7 @@ TEST_F(DialogTest, WindowTextBecomesTheCaptionText) {
 }
 
 TEST_F(DialogTest, BeforeInitSkinTheFrameChangesNothing) {
-  TestDialog& d = Open(kFullDialog, kX, kY, kW, kH);
+  TestDialog& d = Open(IDD_FULL, kX, kY, kW, kH);
   RECT before;
   d.GetClientRect(&before);
   CSkinFrame frame;
@@ -299,7 +299,7 @@ TEST_F(DialogTest, BeforeInitSkinTheFrameChangesNothing) {
 
 TEST_F(DialogTest, EffectsLibrarySystemMenuSendsItsCommands) {
   UseProfileOf(SkinHost::Telqua);
-  FrameDialog& d = OpenFramed(kFullDialog, true, kX, kY, kW, kH);
+  FrameDialog& d = OpenFramed(IDD_FULL, true, kX, kY, kW, kH);
   struct Case {
     std::vector<UINT> keys;
     LPARAM notice;

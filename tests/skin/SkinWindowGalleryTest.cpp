@@ -26,7 +26,7 @@ void CopyWindow(HWND h, HDC dc, int x, int y) {
 // the menu again.
 class GalleryDialog : public FrameDialog {
  public:
-  GalleryDialog() : FrameDialog(kFullDialog, true) {}
+  GalleryDialog() : FrameDialog(IDD_FULL, true) {}
   HBITMAP picture = nullptr;
   SIZE size{0, 0};
 
@@ -106,8 +106,8 @@ HBITMAP SideBySide(HBITMAP left, SIZE leftSize, HBITMAP right, SIZE rightSize, S
 TEST_F(DialogTest, GallerySavesTheSkinnedWindowWithItsMenuOpen) {
   // The program's look: caption style 9, its key-coloured edge in notify mode.
   g_crSkinColor = 0xAC6A10;
-  FrameDialog& main = OpenFramed(kPlainDialog, true, 40, 40, 360, 240);
-  main.LoadBackground(kTileBitmap);
+  FrameDialog& main = OpenFramed(IDD_PLAIN, true, 40, 40, 360, 240);
+  main.LoadBackground(IDB_TILE);
   main.SetWindowText("主窗口外观");
   UpdateWindow(main.m_hWnd);
   skintest::Pump();
@@ -119,8 +119,8 @@ TEST_F(DialogTest, GallerySavesTheSkinnedWindowWithItsMenuOpen) {
   ResetSkinSettings();
   g_crSkinColor = 0xB07820;
   GalleryDialog gallery;
-  ASSERT_TRUE(gallery.Create(kFullDialog, nullptr));
-  gallery.LoadBackground(kTileBitmap);
+  ASSERT_TRUE(gallery.Create(IDD_FULL, nullptr));
+  gallery.LoadBackground(IDB_TILE);
   ::SetWindowPos(gallery.m_hWnd, nullptr, 40, 40, 420, 300, SWP_NOZORDER);
   gallery.SetWindowText("皮肤窗口与菜单");
   gallery.ShowWindow(SW_SHOW);
@@ -145,7 +145,7 @@ TEST_F(DialogTest, GallerySavesTheSkinnedWindowWithItsMenuOpen) {
   DeleteObject(mainPicture);
   DeleteObject(gallery.picture);
   UseProfileOf(SkinHost::Orvane);  // a plain dialog shows the picture
-  TestDialog& host = Open(kClientDialog, 0, 0, size.cx, size.cy);
+  TestDialog& host = Open(IDD_CLIENT, 0, 0, size.cx, size.cy);
   ASSERT_TRUE(host.SetBackgroundBitmap(picture));
   skintest::Pump();
   EXPECT_TRUE(PlatformSaveWindowPng(host.m_hWnd, skintest::ArtifactPath("skin-window.png").c_str()));
