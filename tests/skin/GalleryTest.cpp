@@ -10,6 +10,7 @@
 #include "platform/afx/WndClass.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
+#include "resources/skintest-foundation/SkinTestFoundationIds.h"
 #include "skin/controls/BalloonTip.h"
 #include "skin/controls/BaseTabCtrl.h"
 #include "skin/controls/ColorComboBox.h"
@@ -28,8 +29,7 @@ namespace {
 
 constexpr COLORREF kGalleryBack = RGB(236, 233, 216);
 constexpr COLORREF kSkin = RGB(0x20, 0x60, 0xA0);
-constexpr UINT kPageIds[] = {3101, 3102, 3103};
-constexpr UINT kIconIn = 3201;
+constexpr UINT kPageIds[] = {IDD_GALLERY_PAGE_A, IDD_GALLERY_PAGE_B, IDD_GALLERY_PAGE_C};
 
 class Gallery : public ::testing::Test {
  public:
@@ -128,7 +128,7 @@ class Gallery : public ::testing::Test {
     made[3]->SetFocus();
     made[4]->EnableWindow(FALSE);
     CSkinButton& icon = Adopt<CSkinButton>("Button", "icon", BS_PUSHBUTTON, Cell(0, row + 1, 120, 40), 8010);
-    icon.AssignIcons(kIconIn);
+    icon.AssignIcons(IDI_GALLERY_IN);
     CRoundRectButton& round =
         Adopt<CRoundRectButton>("Button", "round", BS_AUTOCHECKBOX, Cell(1, row + 1, 120, 30), 8011);
     round.SetRoundCorners(TRUE);
