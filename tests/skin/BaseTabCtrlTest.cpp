@@ -10,7 +10,7 @@ namespace {
 // A page that exchanges one text with its edit box.
 class Page : public CDialog {
  public:
-  UINT editId = kPageAEdit;
+  UINT editId = IDC_PAGE_A_EDIT;
   CString text;
   int saves = 0;
   int loads = 0;
@@ -24,13 +24,13 @@ class Page : public CDialog {
 
 class BaseTabCtrlTest : public LabelsTest {
  public:
-  HostDialog dlg{kTabsDialog};
+  HostDialog dlg{IDD_TABS};
   CBaseTabCtrl tabs;
   Page pages[CBaseTabCtrl::kMaxPages + 1];
 
   void OpenTabs(DWORD addStyle = 0) {
     Open(dlg, [this, addStyle] {
-      tabs.SubclassDlgItem(kTabsId, &dlg);
+      tabs.SubclassDlgItem(IDC_TABS, &dlg);
       if (addStyle != 0) tabs.ModifyStyle(0, addStyle);
     });
     ASSERT_NE(tabs.GetStyle() & TCS_OWNERDRAWFIXED, 0u);
@@ -38,8 +38,8 @@ class BaseTabCtrlTest : public LabelsTest {
 
   BOOL Append(int i, const char* text = "页", int image = -1, HBITMAP normal = nullptr,
               HBITMAP selected = nullptr) {
-    pages[i].editId = i % 2 == 0 ? kPageAEdit : kPageBEdit;
-    return tabs.AppendPage(text, &pages[i], i % 2 == 0 ? kPageA : kPageB, image, normal, selected);
+    pages[i].editId = i % 2 == 0 ? IDC_PAGE_A_EDIT : IDC_PAGE_B_EDIT;
+    return tabs.AppendPage(text, &pages[i], i % 2 == 0 ? IDD_PAGE_A : IDD_PAGE_B, image, normal, selected);
   }
 
   std::vector<bool> Visible(int count) const {
@@ -137,11 +137,11 @@ TEST_F(BaseTabCtrlTest, PagesAreHiddenChildrenPlacedBelowTheTabsAndASeventeenthI
   }
 
   // A page without its template adds no tab.
-  HostDialog other{kTabsDialog};
+  HostDialog other{IDD_TABS};
   CBaseTabCtrl more;
-  Open(other, [&] { more.SubclassDlgItem(kTabsId, &other); });
+  Open(other, [&] { more.SubclassDlgItem(IDC_TABS, &other); });
   Page orphan;
-  EXPECT_FALSE(more.AppendPage("无", &orphan, 9999));
+  EXPECT_FALSE(more.AppendPage("无", &orphan, skintest::kMissingId));
   EXPECT_EQ(more.GetItemCount(), 0);
   EXPECT_EQ(more.GetPageCount(), 0);
   other.DestroyWindow();
@@ -170,10 +170,10 @@ TEST_F(BaseTabCtrlTest, ShowPageSwitchesPagesAndExchangesTheirData) {
   EXPECT_EQ(pages[0].saves, 1) << "the first switch saves page 0, the current page from the start";
   EXPECT_EQ(Visible(3), OnlyVisible(3, 0));
   CString shown;
-  pages[0].GetDlgItemText(kPageAEdit, shown);
+  pages[0].GetDlgItemText(IDC_PAGE_A_EDIT, shown);
   EXPECT_EQ(shown, "甲") << "the shown page loads its data";
 
-  pages[0].SetDlgItemText(kPageAEdit, "改");
+  pages[0].SetDlgItemText(IDC_PAGE_A_EDIT, "改");
   ASSERT_TRUE(tabs.ShowPage(2));
   EXPECT_EQ(pages[0].text, "改") << "the page left behind saves its data";
   EXPECT_EQ(Visible(3), OnlyVisible(3, 2));
@@ -380,8 +380,8 @@ TEST_F(BaseTabCtrlTest, TabBitmapsStretchWhenLargerAndCropWhenSmaller) {
   const COLORREF selLeft = RGB(200, 30, 30), selRight = RGB(30, 30, 200);
   const COLORREF normLeft = RGB(30, 160, 30), normRight = RGB(160, 160, 30);
   CBitmap selected, normal;
-  ASSERT_TRUE(selected.LoadBitmap(kBitmapTabSelected));
-  ASSERT_TRUE(normal.LoadBitmap(kBitmapTabNormal));
+  ASSERT_TRUE(selected.LoadBitmap(IDB_TAB_SELECTED));
+  ASSERT_TRUE(normal.LoadBitmap(IDB_TAB_NORMAL));
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(Append(i, "", -1, normal, selected));
   ASSERT_TRUE(tabs.ShowPage(0));
   const struct {
@@ -422,7 +422,7 @@ TEST_F(BaseTabCtrlTest, BackgroundIsTheBackColourWithAWhiteFrameOrATiledBitmap) 
   };
   for (const auto& p : plain) EXPECT_EQ(Pixel(tabs, p.x, p.y), p.colour) << p.x << "," << p.y;
 
-  ASSERT_TRUE(tabs.LoadBackgroundBitmap(kBitmapTile));
+  ASSERT_TRUE(tabs.LoadBackgroundBitmap(IDB_TILE));
   tabs.Invalidate();
   auto tile = [](int x, int y) {
     if (y % 8 == 7) return RGB(250, 250, 0);
@@ -432,7 +432,7 @@ TEST_F(BaseTabCtrlTest, BackgroundIsTheBackColourWithAWhiteFrameOrATiledBitmap) 
                         POINT{c.right - 1, 0}, POINT{c.left, c.bottom - 1}}) {
     EXPECT_EQ(Pixel(tabs, p.x, p.y), tile(p.x, p.y)) << p.x << "," << p.y;
   }
-  EXPECT_FALSE(tabs.LoadBackgroundBitmap(9999));
+  EXPECT_FALSE(tabs.LoadBackgroundBitmap(skintest::kMissingId));
   dlg.DestroyWindow();
 }
 

@@ -82,11 +82,11 @@ std::vector<COLORREF> InnerPixels(const Canvas& c) {
 
 class ColorComboBoxTest : public LabelsTest {
  public:
-  HostDialog dlg{kCombosDialog};
+  HostDialog dlg{IDD_COMBOS};
   CColorComboBox combo;
 
   void OpenWithCombo() {
-    Open(dlg, [this] { combo.SubclassDlgItem(kComboId, &dlg); });
+    Open(dlg, [this] { combo.SubclassDlgItem(IDC_COMBO, &dlg); });
   }
 
   void AddTwo() {
@@ -193,7 +193,7 @@ TEST_F(ColorComboBoxTest, TheControlPaintsItsFieldInTheSelectedItemsColoursAndCl
   const COLORREF highlight = SkinInvertColor(combo.m_crSelection);
   EXPECT_EQ(CountColour(combo, r, kBackB), 0) << "with the focus the field shows the selection gradient";
   EXPECT_GT(CountColour(combo, r, SkinLightenColor(kTextB, 92)), 0);
-  ::SetFocus(::GetDlgItem(dlg, kComboEditId));
+  ::SetFocus(::GetDlgItem(dlg, IDC_COMBO_EDIT));
   combo.Invalidate();
   EXPECT_GT(CountColour(combo, r, kBackB), 0);
   EXPECT_EQ(CountColour(combo, r, kBackA), 0);

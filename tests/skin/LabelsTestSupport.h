@@ -17,16 +17,9 @@
 #include "SkinTestSupport.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
+#include "resources/skintest-labels/SkinTestLabelsIds.h"
 
 namespace labelstest {
-
-// Ids of resources/skintest-labels/skintest-labels.rc.
-constexpr UINT kBitmapTabSelected = 1, kBitmapTabNormal = 2, kBitmapTile = 3;
-constexpr UINT kLinksDialog = 100, kLinkId = 1001, kLinkEmptyId = 1002, kLinkCenterId = 1003;
-constexpr UINT kTabsDialog = 200, kTabsId = 2001, kPageA = 210, kPageAEdit = 2101, kPageB = 211,
-               kPageBEdit = 2111;
-constexpr UINT kLabelsDialog = 300, kLabelId = 3001, kLabelCenterId = 3002, kLabelGroupId = 3003;
-constexpr UINT kCombosDialog = 400, kComboId = 4001, kComboEditId = 4002;
 
 // A modeless dialog shown at a fixed place on the screen; Bind() subclasses the controls.
 class HostDialog : public CDialog {

@@ -10,11 +10,11 @@ namespace {
 
 class LinkLabelTest : public LabelsTest {
  public:
-  HostDialog dlg{kLinksDialog};
+  HostDialog dlg{IDD_LINKS};
   CLinkLabel link;
 
   void OpenWithLink() {
-    Open(dlg, [this] { link.SubclassDlgItem(kLinkId, &dlg); });
+    Open(dlg, [this] { link.SubclassDlgItem(IDC_LINK, &dlg); });
   }
 
   // The text of tool 1 of a tooltip for the window.
@@ -90,9 +90,9 @@ TEST_F(LinkLabelTest, UnderlineModes) {
       {CLinkLabel::kUnderlineAlways, true, true},
   };
   for (const auto& c : cases) {
-    HostDialog host{kLinksDialog};
+    HostDialog host{IDD_LINKS};
     CLinkLabel label;
-    Open(host, [&] { label.SubclassDlgItem(kLinkId, &host); });
+    Open(host, [&] { label.SubclassDlgItem(IDC_LINK, &host); });
     label.SetUnderlineMode(c.mode);
     EXPECT_EQ(label.GetUnderlineMode(), c.mode);
     const RECT r = Client(label);
@@ -115,9 +115,9 @@ TEST_F(LinkLabelTest, TargetAndTextFillEachOtherSizeToTextAndTooltip) {
   CLinkLabel empty, centred;
   empty.SetLinkUrl("https://example.invalid/empty");
   Open(dlg, [&] {
-    link.SubclassDlgItem(kLinkId, &dlg);
-    empty.SubclassDlgItem(kLinkEmptyId, &dlg);
-    centred.SubclassDlgItem(kLinkCenterId, &dlg);
+    link.SubclassDlgItem(IDC_LINK, &dlg);
+    empty.SubclassDlgItem(IDC_LINK_EMPTY, &dlg);
+    centred.SubclassDlgItem(IDC_LINK_CENTER, &dlg);
   });
   EXPECT_EQ(link.GetLinkUrl(), "http://example.invalid/shop") << "an empty target takes the window text";
   CString text;
@@ -183,10 +183,10 @@ TEST_F(LinkLabelTest, AClickOpensOnlyWebAndMailLinks) {
   };
   std::string expected;
   for (const auto& c : cases) {
-    HostDialog host{kLinksDialog};
+    HostDialog host{IDD_LINKS};
     CLinkLabel label;
     label.SetLinkUrl(c.target);
-    Open(host, [&] { label.SubclassDlgItem(kLinkEmptyId, &host); });
+    Open(host, [&] { label.SubclassDlgItem(IDC_LINK_EMPTY, &host); });
     boxes.clear();
     const RECT r = Client(label);
     const POINT at = ScreenPoint(label, r.right / 2, r.bottom / 2);

@@ -13,10 +13,10 @@ constexpr COLORREF kText = RGB(0x10, 0xE0, 0x30);
 
 class SkinLabelTest : public LabelsTest {
  public:
-  HostDialog dlg{kLabelsDialog};
+  HostDialog dlg{IDD_LABELS};
   CSkinLabel label;
 
-  void OpenWithLabel(UINT id = kLabelId) {
+  void OpenWithLabel(UINT id = IDC_LABEL) {
     Open(dlg, [this, id] { label.SubclassDlgItem(id, &dlg); });
   }
 
@@ -210,7 +210,7 @@ TEST_F(SkinLabelTest, ClickNotifiesTheParentOrOpensOnlyWebLinks) {
   skintest::Pump();
   ASSERT_EQ(dlg.notes.size(), 1u);
   EXPECT_EQ(dlg.notes[0].code, CSkinLabel::kClickNotify);
-  EXPECT_EQ(dlg.notes[0].idFrom, kLabelId);
+  EXPECT_EQ(dlg.notes[0].idFrom, IDC_LABEL);
   EXPECT_EQ(dlg.notes[0].hwndFrom, label.m_hWnd);
   label.SetHyperlink(FALSE, FALSE);
   EXPECT_EQ(label.GetStyle() & SS_NOTIFY, 0u);
@@ -244,7 +244,7 @@ TEST_F(SkinLabelTest, ClickNotifiesTheParentOrOpensOnlyWebLinks) {
 }
 
 TEST_F(SkinLabelTest, CentredTextIsVerticallyCentredOnlyOnOneLine) {
-  OpenWithLabel(kLabelCenterId);
+  OpenWithLabel(IDC_LABEL_CENTER);
   label.SetForeColor(kText);
   label.SetCaption("居中");
   const int oneLine = TopRowOf(kText);
@@ -307,7 +307,7 @@ TEST_F(SkinLabelTest, FontSetters) {
 TEST_F(SkinLabelTest, BackgroundBitmapIsTiledOrCopiedOnce) {
   OpenWithLabel();
   label.SetCaption("");
-  ASSERT_TRUE(label.LoadBackgroundBitmap(kBitmapTile));
+  ASSERT_TRUE(label.LoadBackgroundBitmap(IDB_TILE));
   const COLORREF left = RGB(10, 120, 220), right = RGB(220, 120, 10), bottom = RGB(250, 250, 0);
   const RECT r = Client(label);
   ASSERT_GT(r.right, 8);
@@ -327,7 +327,7 @@ TEST_F(SkinLabelTest, BackgroundBitmapIsTiledOrCopiedOnce) {
   };
   for (const auto& c : cases) EXPECT_EQ(Pixel(label, c.x, c.y), c.colour) << c.x << "," << c.y;
 
-  EXPECT_FALSE(label.LoadBackgroundBitmap(9999)) << "a missing bitmap is not a success";
+  EXPECT_FALSE(label.LoadBackgroundBitmap(skintest::kMissingId)) << "a missing bitmap is not a success";
   EXPECT_EQ(label.GetBackgroundBitmap(), nullptr);
   EXPECT_FALSE(label.SetBackgroundBitmap(reinterpret_cast<HBITMAP>(static_cast<INT_PTR>(0x7777))));
   EXPECT_EQ(label.GetBackgroundBitmap(), nullptr);
@@ -335,7 +335,7 @@ TEST_F(SkinLabelTest, BackgroundBitmapIsTiledOrCopiedOnce) {
 }
 
 TEST_F(SkinLabelTest, AGroupBoxBoundToALabelIsPaintedByIt) {
-  OpenWithLabel(kLabelGroupId);
+  OpenWithLabel(IDC_LABEL_GROUP);
   label.SetFillColor(kFill).SetForeColor(kText);
   label.Invalidate();
   const RECT r = Client(label);
