@@ -6,13 +6,14 @@
 
 #include "SlidersTestSupport.h"
 #include "platform/display/TestInput.h"
+#include "resources/skintest-sliders/SkinTestSlidersIds.h"
 #include "skin/controls/DialogTabCtrl.h"
 
 namespace {
 
 using sliderstest::HostTest;
 
-constexpr UINT kPageIds[] = {3001, 3002, 3003};
+constexpr UINT kPageIds[] = {IDD_PAGE_A, IDD_PAGE_B, IDD_PAGE_C};
 
 class DialogTabCtrlTest : public HostTest {
  protected:
