@@ -7,9 +7,13 @@
 #include "platform/afx/ResourceData.h"
 #include "platform/afx/ToolBar.h"
 #include "platform/base/CodePage.h"
+#include "resources/skintest-menu/SkinTestMenuIds.h"
 
 namespace afxtest {
 namespace {
+
+// An id that no table of the menu module holds.
+constexpr UINT kMissingId = 999;
 
 // A second module whose resources live in resources/skintest-menu.
 HINSTANCE MenuModule() {
@@ -68,23 +72,24 @@ class ResourceDataTest : public AfxTest {
 };
 
 TEST_F(ResourceDataTest, ToolbarDataHoldsVersionSizesAndIds) {
-  ASSERT_NE(FindResource(MenuModule(), MAKEINTRESOURCE(400), RT_TOOLBAR), nullptr);
-  EXPECT_EQ(FindResource(MenuModule(), MAKEINTRESOURCE(402), RT_TOOLBAR), nullptr);
-  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(400), RT_TOOLBAR), MenuModule());
+  ASSERT_NE(FindResource(MenuModule(), MAKEINTRESOURCE(IDR_TOOLBAR), RT_TOOLBAR), nullptr);
+  EXPECT_EQ(FindResource(MenuModule(), MAKEINTRESOURCE(kMissingId), RT_TOOLBAR), nullptr);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(IDR_TOOLBAR), RT_TOOLBAR), MenuModule());
   std::vector<BYTE> data;
-  ASSERT_TRUE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(400), RT_TOOLBAR, data));
-  EXPECT_EQ(Words(data), (std::vector<WORD>{1, 20, 18, 4, 301, 302, 0, 311}));
+  ASSERT_TRUE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(IDR_TOOLBAR), RT_TOOLBAR, data));
+  EXPECT_EQ(Words(data), (std::vector<WORD>{1, 20, 18, 4, ID_OPEN, ID_SAVE, 0, ID_ABOUT}));
   const auto* bar = reinterpret_cast<const ToolBarResourceData*>(data.data());
-  EXPECT_EQ(bar->Items()[3], 311);
+  EXPECT_EQ(bar->Items()[3], ID_ABOUT);
 
-  EXPECT_FALSE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(402), RT_TOOLBAR, data));
+  EXPECT_FALSE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(kMissingId), RT_TOOLBAR, data));
   EXPECT_TRUE(data.empty());
-  EXPECT_FALSE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(400), RT_BITMAP, data)) << "no binary form";
+  EXPECT_FALSE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(IDR_TOOLBAR), RT_BITMAP, data))
+      << "no binary form";
 }
 
 TEST_F(ResourceDataTest, MenuTemplateMarksTheLastItemOfEveryLevel) {
   std::vector<BYTE> data;
-  ASSERT_TRUE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(320), RT_MENU, data));
+  ASSERT_TRUE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(IDR_NESTED), RT_MENU, data));
   const WORD kEnd = MF_END, kPopup = MF_POPUP;
   const std::vector<WORD> expect = {0,
                                     0,  // header
@@ -92,7 +97,7 @@ TEST_F(ResourceDataTest, MenuTemplateMarksTheLastItemOfEveryLevel) {
                                     'A',
                                     0,  // the last item of the bar
                                     MF_GRAYED,
-                                    5,
+                                    ID_NESTED_X,
                                     'x',
                                     0,  //
                                     MF_SEPARATOR,
@@ -102,11 +107,11 @@ TEST_F(ResourceDataTest, MenuTemplateMarksTheLastItemOfEveryLevel) {
                                     'B',
                                     0,  // the last of A
                                     kEnd,
-                                    6,
+                                    ID_NESTED_Y,
                                     'y',
                                     0};  // the last of B
   EXPECT_EQ(Words(data), expect);
-  EXPECT_FALSE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(321), RT_MENU, data))
+  EXPECT_FALSE(AfxLoadResourceData(MenuModule(), MAKEINTRESOURCE(IDR_EMPTY_POPUP), RT_MENU, data))
       << "an empty popup has no template";
 }
 
@@ -117,13 +122,15 @@ TEST_F(ResourceDataTest, ToolBarLoadsButtonsSizesAndMappedBitmap) {
   ASSERT_TRUE(bar.Create(&parent, WS_CHILD | 0x2800, AFX_IDW_TOOLBAR));
   EXPECT_FALSE(bar.IsWindowVisible());
   EXPECT_EQ(bar.GetDlgCtrlID(), static_cast<int>(AFX_IDW_TOOLBAR));
-  ASSERT_TRUE(bar.LoadToolBar(400));
+  ASSERT_TRUE(bar.LoadToolBar(IDR_TOOLBAR));
 
   const struct {
     UINT id, style;
     int image;
-  } buttons[] = {
-      {301, TBBS_BUTTON, 0}, {302, TBBS_BUTTON, 1}, {0, TBBS_SEPARATOR, -1}, {311, TBBS_BUTTON, 2}};
+  } buttons[] = {{ID_OPEN, TBBS_BUTTON, 0},
+                 {ID_SAVE, TBBS_BUTTON, 1},
+                 {0, TBBS_SEPARATOR, -1},
+                 {ID_ABOUT, TBBS_BUTTON, 2}};
   ASSERT_EQ(bar.GetCount(), 4);
   for (int i = 0; i < 4; ++i) {
     UINT id = 0, style = 0;
@@ -133,8 +140,8 @@ TEST_F(ResourceDataTest, ToolBarLoadsButtonsSizesAndMappedBitmap) {
     EXPECT_EQ(style, buttons[i].style) << i;
     EXPECT_EQ(image, buttons[i].image) << i;
   }
-  EXPECT_EQ(bar.CommandToIndex(311), 3);
-  EXPECT_EQ(bar.CommandToIndex(999), -1);
+  EXPECT_EQ(bar.CommandToIndex(ID_ABOUT), 3);
+  EXPECT_EQ(bar.CommandToIndex(kMissingId), -1);
   EXPECT_EQ(bar.GetButtonSize().cx, 27);
   EXPECT_EQ(bar.GetButtonSize().cy, 25);
   EXPECT_EQ(bar.GetImageSize().cx, 20);
@@ -155,8 +162,8 @@ TEST_F(ResourceDataTest, ToolBarLoadsButtonsSizesAndMappedBitmap) {
 
   CToolBar noBitmap;
   ASSERT_TRUE(noBitmap.Create(&parent));
-  EXPECT_FALSE(noBitmap.LoadToolBar(401)) << "its bitmap is missing";
-  EXPECT_FALSE(noBitmap.LoadToolBar(999));
+  EXPECT_FALSE(noBitmap.LoadToolBar(IDR_NOBITMAP)) << "its bitmap is missing";
+  EXPECT_FALSE(noBitmap.LoadToolBar(kMissingId));
   EXPECT_EQ(noBitmap.GetBitmap(), nullptr);
 }
 

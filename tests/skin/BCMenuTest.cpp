@@ -6,14 +6,12 @@
 #include "SkinTestSupport.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
+#include "resources/skintest-menu/SkinTestMenuIds.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinGradient.h"
 #include "skin/windows/BCMenu.h"
 
 namespace {
-
-constexpr UINT kPopupMenu = 300, kToolbar = 400, kToolbarWithoutBitmap = 401;
-constexpr UINT kOpen = 301, kSave = 302, kSaveAll = 303, kDisabled = 305, kChecked = 306, kAbout = 311;
 
 // The owner of the tracked popups: it forwards the owner-draw messages to the menu under test, as the
 // skinned button does, and can act once the popup is on screen.
@@ -122,11 +120,11 @@ class BCMenuTest : public ::testing::Test {
 
 // Runs first in this program, while the process-wide icon list does not exist yet.
 TEST_F(BCMenuTest, ToolbarIconsGrowTheIconSizeBeforeTheListIsMade) {
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
   EXPECT_EQ(menu.GetItemIconSize().cx, 16);
   EXPECT_EQ(menu.GetItemIconSize().cy, 15);
   ASSERT_EQ(BCMenu::GetGlobalImageList(), nullptr);
-  ASSERT_TRUE(menu.LoadIconsFromToolbar(kToolbar));
+  ASSERT_TRUE(menu.LoadIconsFromToolbar(IDR_TOOLBAR));
   EXPECT_EQ(menu.GetItemIconSize().cx, 20);
   EXPECT_EQ(menu.GetItemIconSize().cy, 18);
   CImageList* images = BCMenu::GetGlobalImageList();
@@ -141,7 +139,7 @@ TEST_F(BCMenuTest, ToolbarIconsGrowTheIconSizeBeforeTheListIsMade) {
   const struct {
     UINT id;
     COLORREF centre;
-  } icons[] = {{kOpen, RGB(255, 0, 0)}, {kSave, RGB(0, 160, 0)}, {kAbout, GetSysColor(COLOR_BTNFACE)}};
+  } icons[] = {{ID_OPEN, RGB(255, 0, 0)}, {ID_SAVE, RGB(0, 160, 0)}, {ID_ABOUT, GetSysColor(COLOR_BTNFACE)}};
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP surface = CreateCompatibleBitmap(screen, 20, 18);
@@ -158,17 +156,17 @@ TEST_F(BCMenuTest, ToolbarIconsGrowTheIconSizeBeforeTheListIsMade) {
   SelectObject(dc, old);
   DeleteObject(surface);
   DeleteDC(dc);
-  EXPECT_EQ(BCMenu::GetGlobalImagePosition(kSaveAll), -1);
+  EXPECT_EQ(BCMenu::GetGlobalImagePosition(ID_SAVEALL), -1);
 
   BCMenu* popup = Popup();
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(popup->GetRecord(0)->m_nIconPos, BCMenu::GetGlobalImagePosition(kOpen));
+  EXPECT_EQ(popup->GetRecord(0)->m_nIconPos, BCMenu::GetGlobalImagePosition(ID_OPEN));
   EXPECT_EQ(popup->GetRecord(1)->m_nIconPos, -1);
-  EXPECT_EQ(popup->GetRecord(2)->m_nIconPos, BCMenu::GetGlobalImagePosition(kSave));
+  EXPECT_EQ(popup->GetRecord(2)->m_nIconPos, BCMenu::GetGlobalImagePosition(ID_SAVE));
 }
 
 TEST_F(BCMenuTest, LoadsEveryLevelAsOwnerDrawnRecords) {
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
   ASSERT_EQ(menu.GetMenuItemCount(), 1u);
   EXPECT_EQ(menu.GetRecord(0)->m_nFlags, static_cast<UINT>(MF_BYPOSITION | MF_POPUP));
   EXPECT_FALSE(TypeOf(menu, 0) & MF_OWNERDRAW) << "the top level shows plain text";
@@ -182,8 +180,12 @@ TEST_F(BCMenuTest, LoadsEveryLevelAsOwnerDrawnRecords) {
     UINT id;
     UINT flags;
   } items[] = {
-      {u"打开(&O)\tCtrl+O", kOpen, 0},     {u"Save all", kSaveAll, 0},          {u"保存(&S)", kSave, 0},
-      {u"禁用(&D)", kDisabled, MF_GRAYED}, {u"选中(&C)", kChecked, MF_CHECKED}, {u"", 0, MF_SEPARATOR},
+      {u"打开(&O)\tCtrl+O", ID_OPEN, 0},
+      {u"Save all", ID_SAVEALL, 0},
+      {u"保存(&S)", ID_SAVE, 0},
+      {u"禁用(&D)", ID_DISABLED, MF_GRAYED},
+      {u"选中(&C)", ID_CHECKED, MF_CHECKED},
+      {u"", 0, MF_SEPARATOR},
       {u"更多(&M)", 0, MF_POPUP},
   };
   ASSERT_EQ(popup->GetRecordCount(), 7);
@@ -203,7 +205,7 @@ TEST_F(BCMenuTest, LoadsEveryLevelAsOwnerDrawnRecords) {
   ASSERT_EQ(more->GetRecordCount(), 2);
   EXPECT_EQ(more->GetRecord(1)->m_szMenuText, u"帮助(&H)");
   CString text;
-  EXPECT_TRUE(menu.GetMenuText(kAbout, text, MF_BYCOMMAND)) << "found in the nested level";
+  EXPECT_TRUE(menu.GetMenuText(ID_ABOUT, text, MF_BYCOMMAND)) << "found in the nested level";
   EXPECT_EQ(text, CString("关于(&A)"));
 
   HMENU handles[] = {menu.m_hMenu, popup->m_hMenu, more->m_hMenu};
@@ -222,18 +224,18 @@ TEST_F(BCMenuTest, MissingResourcesLeaveTheMenuEmptyAndTheItemsWithoutIcons) {
   EXPECT_EQ(menu.GetSafeHmenu(), nullptr);
   EXPECT_EQ(menu.GetSubMenu(0), nullptr) << "owners show nothing";
 
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
   int before = BCMenu::GetGlobalImageList() ? BCMenu::GetGlobalImageList()->GetImageCount() : 0;
-  EXPECT_FALSE(menu.LoadIconsFromToolbar(kToolbarWithoutBitmap));
-  EXPECT_FALSE(menu.LoadIconsFromToolbar(999));
+  EXPECT_FALSE(menu.LoadIconsFromToolbar(IDR_NOBITMAP));
+  EXPECT_FALSE(menu.LoadIconsFromToolbar(skintest::kMissingId));
   EXPECT_EQ(Popup()->GetRecord(1)->m_nIconPos, -1);
   EXPECT_EQ(BCMenu::GetGlobalImageList() ? BCMenu::GetGlobalImageList()->GetImageCount() : 0, before);
-  const UINT both[] = {kToolbar, 999};
+  const UINT both[] = {IDR_TOOLBAR, skintest::kMissingId};
   EXPECT_FALSE(menu.LoadToolbars(both, 2)) << "TRUE only when every toolbar loads";
 }
 
 TEST_F(BCMenuTest, MenuCharactersFindTheItemWithThatAmpersand) {
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
   BCMenu* popup = Popup();
   const struct {
     UINT ch, flags;
@@ -262,8 +264,8 @@ TEST_F(BCMenuTest, MenuCharactersFindTheItemWithThatAmpersand) {
 }
 
 TEST_F(BCMenuTest, PopupChosenByMouseIsDrawnByTheMenu) {
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
-  ASSERT_TRUE(menu.LoadIconsFromToolbar(kToolbar));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
+  ASSERT_TRUE(menu.LoadIconsFromToolbar(IDR_TOOLBAR));
   RECT item{};
   UINT chosen = Track([&](HMENU popup) {
     ASSERT_TRUE(GetMenuItemRect(owner, popup, 2, &item));
@@ -287,24 +289,24 @@ TEST_F(BCMenuTest, PopupChosenByMouseIsDrawnByTheMenu) {
     TestInputMouseMove((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     TestInputClick((item.left + item.right) / 2, (item.top + item.bottom) / 2);
   });
-  EXPECT_EQ(chosen, kSave);
+  EXPECT_EQ(chosen, ID_SAVE);
   // The icon height 18 plus the raised look's pad 7 beats the menu bar height.
   EXPECT_EQ(item.bottom - item.top, std::max(25, GetSystemMetrics(SM_CYMENU)));
 }
 
 TEST_F(BCMenuTest, KeyboardAndMenuCharactersChooseInTheClassicLook) {
   BCMenu::SetDrawStyle(0);
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
   const struct {
     std::vector<UINT> keys;
     UINT expect;
   } cases[] = {
-      {{VK_DOWN, VK_DOWN, VK_RETURN}, kSaveAll},
-      {{'S'}, kSave},
-      {{'C'}, kChecked},
+      {{VK_DOWN, VK_DOWN, VK_RETURN}, ID_SAVEALL},
+      {{'S'}, ID_SAVE},
+      {{'C'}, ID_CHECKED},
       {{'D', VK_ESCAPE}, 0},  // a disabled item is not chosen
       {{'Z', VK_ESCAPE}, 0},
-      {{'M', VK_RETURN}, kAbout},
+      {{'M', VK_RETURN}, ID_ABOUT},
   };
   bool saved = false;
   for (const auto& c : cases) {
@@ -323,7 +325,7 @@ TEST_F(BCMenuTest, KeyboardAndMenuCharactersChooseInTheClassicLook) {
   Track([](HMENU) { Keys({VK_DOWN, VK_RETURN}); }, 0);
   skintest::Pump();
   ASSERT_EQ(Owner::commands.size(), 1u);
-  EXPECT_EQ(Owner::commands[0], kOpen);
+  EXPECT_EQ(Owner::commands[0], ID_OPEN);
 }
 
 // One item drawn into a memory context, and the same fills made by hand on a reference context.
@@ -369,8 +371,8 @@ class ItemPicture {
 };
 
 TEST_F(BCMenuTest, ItemPixelsOfBothLooks) {
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
-  ASSERT_TRUE(menu.LoadIconsFromToolbar(kToolbar));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
+  ASSERT_TRUE(menu.LoadIconsFromToolbar(IDR_TOOLBAR));
   BCMenu& popup = *Popup();
   constexpr int W = ItemPicture::kWidth, H = ItemPicture::kHeight;
   constexpr int kFlatColumn = 20 + 7;  // icon width + the raised look's pad
@@ -470,7 +472,7 @@ TEST_F(BCMenuTest, ItemPixelsOfBothLooks) {
 
 TEST_F(BCMenuTest, CheckedItemsWithoutIconShowTickImagesOrADrawnTick) {
   BCMenu::SetDrawStyle(1);
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
   BCMenu& popup = *Popup();
   const COLORREF text = GetSysColor(COLOR_MENUTEXT);
   // The checked item (position 4) has no icon: a drawn tick, three pixels thick, around the box's middle.
@@ -483,7 +485,7 @@ TEST_F(BCMenuTest, CheckedItemsWithoutIconShowTickImagesOrADrawnTick) {
 
   // With tick images (here the toolbar strip: its first image, the red square) those are shown instead.
   EXPECT_FALSE(menu.SetMenuCheckImages(0, -1)) << "ids below 1 are ignored";
-  ASSERT_TRUE(menu.SetMenuCheckImages(static_cast<int>(kToolbar), static_cast<int>(kToolbar)));
+  ASSERT_TRUE(menu.SetMenuCheckImages(IDR_TOOLBAR, IDR_TOOLBAR));
   ItemPicture images;
   images.Draw(menu, popup, 4, ODS_CHECKED);
   // The box (1, 1)-(22, 24) of 16 x 15 icons holds the image centred at (3, 5).
@@ -492,12 +494,12 @@ TEST_F(BCMenuTest, CheckedItemsWithoutIconShowTickImagesOrADrawnTick) {
 }
 
 TEST_F(BCMenuTest, DisabledIconsAreEmbossedInEitherMode) {
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
-  ASSERT_TRUE(menu.LoadIconsFromToolbar(kToolbar));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
+  ASSERT_TRUE(menu.LoadIconsFromToolbar(IDR_TOOLBAR));
   // A black 12 x 10 box in the middle of a 20 x 18 icon, for the disabled item.
   const SIZE box{12, 10};
-  ASSERT_TRUE(
-      menu.ModifyODMenu(static_cast<const WCHAR*>(nullptr), kDisabled, RGB(0, 0, 0), RGB(0, 0, 0), -1, &box));
+  ASSERT_TRUE(menu.ModifyODMenu(static_cast<const WCHAR*>(nullptr), ID_DISABLED, RGB(0, 0, 0), RGB(0, 0, 0),
+                                -1, &box));
   BCMenu& popup = *Popup();
   ASSERT_GE(popup.GetRecord(3)->m_nIconPos, 0);
   const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
@@ -522,7 +524,7 @@ TEST_F(BCMenuTest, DisabledIconsAreEmbossedInEitherMode) {
 
 TEST_F(BCMenuTest, ItemOperationsKeepRecordsAndItemsInStep) {
   auto inStep = [](BCMenu& m) { return m.GetRecordCount() == static_cast<int>(m.GetMenuItemCount()); };
-  ASSERT_TRUE(menu.AppendODMenu("打开(&O)", MF_OWNERDRAW, kOpen, static_cast<int>(kToolbar)));
+  ASSERT_TRUE(menu.AppendODMenu("打开(&O)", MF_OWNERDRAW, ID_OPEN, IDR_TOOLBAR));
   ASSERT_TRUE(menu.AppendODMenu(static_cast<LPCSTR>(nullptr), MF_SEPARATOR));
   ASSERT_TRUE(menu.AppendODMenu(u"关闭", MF_OWNERDRAW, 501));
   BCMenu* more = menu.AddPopup(u"更多");
@@ -532,7 +534,7 @@ TEST_F(BCMenuTest, ItemOperationsKeepRecordsAndItemsInStep) {
   EXPECT_TRUE(inStep(menu));
   EXPECT_TRUE(BCMenu::IsKnownMenuHandle(more->m_hMenu));
   EXPECT_GE(menu.GetRecord(0)->m_nIconPos, 0) << "the toolbar's button image";
-  EXPECT_EQ(menu.GetRecord(0)->m_nIconPos, BCMenu::GetGlobalImagePosition(kOpen));
+  EXPECT_EQ(menu.GetRecord(0)->m_nIconPos, BCMenu::GetGlobalImagePosition(ID_OPEN));
   EXPECT_EQ(menu.GetRecord(3)->m_nIconPos, -1);
   EXPECT_EQ(menu.GetRecord(1)->m_szMenuText, u"插入");
 
@@ -555,14 +557,14 @@ TEST_F(BCMenuTest, ItemOperationsKeepRecordsAndItemsInStep) {
   EXPECT_TRUE(menu.DeleteMenu(2, MF_BYPOSITION));
   EXPECT_FALSE(IsMenu(moreHandle)) << "deleting a popup deletes its menu";
   EXPECT_FALSE(BCMenu::IsKnownMenuHandle(moreHandle));
-  EXPECT_TRUE(menu.RemoveMenu(kOpen, MF_BYCOMMAND));
+  EXPECT_TRUE(menu.RemoveMenu(ID_OPEN, MF_BYCOMMAND));
   EXPECT_EQ(menu.GetRecordCount(), 1);
   EXPECT_TRUE(inStep(menu));
   EXPECT_FALSE(menu.RemoveMenu(999, MF_BYCOMMAND));
 
   // An icon from a toolbar whose buttons are larger than the menu's icons is cut at the button size:
   // the third button's light grey square, not a piece of its neighbours.
-  ASSERT_TRUE(menu.AppendODMenu(u"关于", MF_OWNERDRAW, kAbout, static_cast<int>(kToolbar)));
+  ASSERT_TRUE(menu.AppendODMenu(u"关于", MF_OWNERDRAW, ID_ABOUT, IDR_TOOLBAR));
   int pos = menu.GetRecord(1)->m_nIconPos;
   ASSERT_GE(pos, 0);
   int cx = 0, cy = 0;
@@ -573,7 +575,7 @@ TEST_F(BCMenuTest, ItemOperationsKeepRecordsAndItemsInStep) {
 }
 
 TEST_F(BCMenuTest, MeasuresSeparatorsAndItemsByTheLook) {
-  ASSERT_TRUE(menu.LoadMenu(kPopupMenu));
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
   BCMenu& popup = *Popup();
   auto measure = [&](int position) {
     MEASUREITEMSTRUCT mis{};
