@@ -7,8 +7,12 @@
 
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
+#include "resources/test/ids.h"
 
 namespace afxtest {
+
+// An id that no table of the test modules holds.
+constexpr UINT kMissingId = 999;
 
 constexpr UINT kBmGetCheck = 0x00F0, kBmSetCheck = 0x00F1, kBmSetStyle = 0x00F4;
 

@@ -37,7 +37,7 @@ TEST_F(AfxTest, TheRunEndsWithTheMainWindow) {
   EXPECT_EQ(AfxMessageBox("问题", MB_YESNO), IDYES);
   EXPECT_EQ(caption, "测试程序");
   caption.clear();
-  EXPECT_EQ(AfxMessageBox(201, MB_YESNO), IDYES);  // by string id
+  EXPECT_EQ(AfxMessageBox(IDS_GREETING, MB_YESNO), IDYES);  // by string id
   EXPECT_EQ(caption, "测试程序");
   PlatformSetMessageBoxHandler(nullptr);
 

@@ -6,7 +6,7 @@ namespace {
 
 class ControlsDlg : public CDialog {
  public:
-  ControlsDlg() : CDialog(110) {}
+  ControlsDlg() : CDialog(IDD_CONTROLS) {}
   CComboBox m_combo;
   CButton m_check;
   CString m_text = "文本";
@@ -15,15 +15,15 @@ class ControlsDlg : public CDialog {
 
  protected:
   void DoDataExchange(CDataExchange* dx) override {
-    DDX_Control(dx, 1102, m_combo);
-    DDX_Control(dx, 1103, m_check);
-    DDX_Text(dx, 1101, m_text);
-    DDX_CBIndex(dx, 1102, m_index);
-    DDX_Check(dx, 1103, m_checked);
+    DDX_Control(dx, IDC_CONTROLS_COMBO, m_combo);
+    DDX_Control(dx, IDC_CONTROLS_CHECK, m_check);
+    DDX_Text(dx, IDC_CONTROLS_TEXT, m_text);
+    DDX_CBIndex(dx, IDC_CONTROLS_COMBO, m_index);
+    DDX_Check(dx, IDC_CONTROLS_CHECK, m_checked);
   }
   BOOL OnInitDialog() override {
     // The list is filled before the base exchange selects in it.
-    HWND combo = ::GetDlgItem(m_hWnd, 1102);
+    HWND combo = ::GetDlgItem(m_hWnd, IDC_CONTROLS_COMBO);
     for (const char* s : {"甲", "乙", "丙"}) ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     return CDialog::OnInitDialog();
   }
@@ -31,17 +31,17 @@ class ControlsDlg : public CDialog {
 
 TEST_F(AfxTest, DataExchangeWithTheStandardControls) {
   ControlsDlg dlg;
-  ASSERT_TRUE(dlg.Create(110));
+  ASSERT_TRUE(dlg.Create(IDD_CONTROLS));
   ASSERT_NE(dlg.m_combo.m_hWnd, nullptr);
   CString text;
-  dlg.GetDlgItemText(1101, text);
+  dlg.GetDlgItemText(IDC_CONTROLS_TEXT, text);
   EXPECT_EQ(text, "文本");
   EXPECT_EQ(dlg.m_combo.GetCurSel(), 1);
   dlg.m_combo.GetLBText(2, text);
   EXPECT_EQ(text, "丙");
   EXPECT_EQ(dlg.m_check.GetCheck(), BST_CHECKED);
 
-  dlg.SetDlgItemText(1101, "新");
+  dlg.SetDlgItemText(IDC_CONTROLS_TEXT, "新");
   dlg.m_combo.SetCurSel(2);
   dlg.m_check.SetCheck(BST_UNCHECKED);
   ASSERT_TRUE(dlg.UpdateData(TRUE));
@@ -54,20 +54,21 @@ TEST_F(AfxTest, DataExchangeWithTheStandardControls) {
 
 class RadioDlg : public CDialog {
  public:
-  RadioDlg() : CDialog(120) {}
+  RadioDlg() : CDialog(IDD_RADIOS) {}
   int m_choice = 1;
 
  protected:
-  void DoDataExchange(CDataExchange* dx) override { DDX_Radio(dx, 1201, m_choice); }
+  void DoDataExchange(CDataExchange* dx) override { DDX_Radio(dx, IDC_RADIO_ONE, m_choice); }
 };
 
 TEST_F(AfxTest, ArrowsMoveWithinARadioGroupAndChooseIt) {
   RadioDlg dlg;
-  ASSERT_TRUE(dlg.Create(120));
+  ASSERT_TRUE(dlg.Create(IDD_RADIOS));
   dlg.ShowWindow(SW_SHOW);
   PlatformPumpMessages();
-  HWND one = ::GetDlgItem(dlg, 1201), two = ::GetDlgItem(dlg, 1202), three = ::GetDlgItem(dlg, 1203);
-  EXPECT_EQ(::IsDlgButtonChecked(dlg, 1202), 1u);  // from the member
+  HWND one = ::GetDlgItem(dlg, IDC_RADIO_ONE), two = ::GetDlgItem(dlg, IDC_RADIO_TWO),
+       three = ::GetDlgItem(dlg, IDC_RADIO_THREE);
+  EXPECT_EQ(::IsDlgButtonChecked(dlg, IDC_RADIO_TWO), 1u);  // from the member
   ::SetFocus(two);
   const struct {
     UINT vk;

@@ -17,7 +17,7 @@ INT_PTR CALLBACK QuietProc(HWND, UINT m, WPARAM, LPARAM) {
 }
 
 TEST_F(DialogTest, TemplateGeometryFollowsTheDialogFont) {
-  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, QuietProc, 0);
+  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(IDD_SAMPLE), nullptr, QuietProc, 0);
   ASSERT_NE(dlg, nullptr);
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(dlg, WM_GETFONT, 0, 0));
   ASSERT_NE(font, nullptr);
@@ -91,7 +91,7 @@ TEST_F(DialogTest, DialogWithoutAFontIsLaidOutInTheSystemFont) {
 }
 
 TEST_F(DialogTest, ChildTemplatesBecomeControlParentPages) {
-  HWND owner = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, QuietProc, 0);
+  HWND owner = CreateDialogParam(Module(), MAKEINTRESOURCE(IDD_SAMPLE), nullptr, QuietProc, 0);
   HWND page = CreateDialogParam(Module(), "page", owner, QuietProc, 0);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(GetParent(page), owner);
@@ -99,7 +99,7 @@ TEST_F(DialogTest, ChildTemplatesBecomeControlParentPages) {
   ShowWindow(owner, SW_SHOW);
   ShowWindow(page, SW_SHOW);
   // Tabbing walks into the page's controls as if they were the owner's.
-  HWND inPage = GetDlgItem(page, 10);
+  HWND inPage = GetDlgItem(page, IDC_PAGE_EDIT);
   HWND cancel = GetDlgItem(owner, IDCANCEL);
   EXPECT_EQ(GetNextDlgTabItem(owner, cancel, FALSE), inPage);
   EXPECT_EQ(GetNextDlgTabItem(owner, inPage, TRUE), cancel);
@@ -108,10 +108,10 @@ TEST_F(DialogTest, ChildTemplatesBecomeControlParentPages) {
 }
 
 TEST_F(DialogTest, IconStaticsShowTheIconTheirTemplateNames) {
-  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(130), nullptr, QuietProc, 0);
+  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(IDD_ICONS), nullptr, QuietProc, 0);
   ASSERT_NE(dlg, nullptr);
-  EXPECT_NE(SendDlgItemMessageA(dlg, 1301, STM_GETICON, 0, 0), 0);
-  EXPECT_EQ(SendDlgItemMessageA(dlg, 1302, STM_GETICON, 0, 0), 0);
+  EXPECT_NE(SendDlgItemMessageA(dlg, IDC_ICON_NAMED, STM_GETICON, 0, 0), 0);
+  EXPECT_EQ(SendDlgItemMessageA(dlg, IDC_ICON_MISSING, STM_GETICON, 0, 0), 0);
   DestroyWindow(dlg);
 }
 
@@ -167,8 +167,8 @@ TEST_F(DialogTest, ModalDialogAndMessageBoxKeepServingAWorkersSends) {
   HWND owner = CreateWindowExA(0, "AfxTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
                                nullptr, nullptr, nullptr, nullptr);
   ModalRun run;
-  INT_PTR r =
-      DialogBoxParam(Module(), MAKEINTRESOURCE(100), owner, WorkerProc, reinterpret_cast<LPARAM>(&run));
+  INT_PTR r = DialogBoxParam(Module(), MAKEINTRESOURCE(IDD_SAMPLE), owner, WorkerProc,
+                             reinterpret_cast<LPARAM>(&run));
   run.worker.join();
   PlatformSetMessageBoxHandler(nullptr);
   EXPECT_EQ(r, 42);
@@ -226,12 +226,12 @@ TEST_F(DialogTest, TabLeavesTheEditFieldOfAComboForTheNextItem) {
 
 TEST_F(DialogTest, EnterEscapeAndTabFollowTheDefaultButton) {
   KeyRun run;
-  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, RecordingProc,
+  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(IDD_SAMPLE), nullptr, RecordingProc,
                                reinterpret_cast<LPARAM>(&run));
   ASSERT_NE(dlg, nullptr);
   ShowWindow(dlg, SW_SHOW);
   PlatformPumpMessages();
-  HWND name = GetDlgItem(dlg, 1001), count = GetDlgItem(dlg, 1002);
+  HWND name = GetDlgItem(dlg, IDC_NAME), count = GetDlgItem(dlg, IDC_COUNT);
   EXPECT_EQ(GetFocus(), name);  // WM_INITDIALOG said TRUE: the first tab stop has the focus
   EXPECT_EQ(SendMessageA(dlg, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
 
@@ -283,13 +283,13 @@ TEST_F(DialogTest, EnterEscapeAndTabFollowTheDefaultButton) {
 }
 
 TEST_F(DialogTest, ItemTextAndNumbers) {
-  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(100), nullptr, QuietProc, 0);
+  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(IDD_SAMPLE), nullptr, QuietProc, 0);
   ASSERT_NE(dlg, nullptr);
-  ASSERT_TRUE(SetDlgItemText(dlg, 1001, "歌曲"));
+  ASSERT_TRUE(SetDlgItemText(dlg, IDC_NAME, "歌曲"));
   char buf[16];
-  EXPECT_EQ(GetDlgItemText(dlg, 1001, buf, sizeof buf), 4u);
+  EXPECT_EQ(GetDlgItemText(dlg, IDC_NAME, buf, sizeof buf), 4u);
   EXPECT_STREQ(buf, "歌曲");
-  EXPECT_EQ(GetDlgItemText(dlg, 4242, buf, sizeof buf), 0u);
+  EXPECT_EQ(GetDlgItemText(dlg, kMissingId, buf, sizeof buf), 0u);
 
   const struct {
     const char* text;
@@ -308,13 +308,13 @@ TEST_F(DialogTest, ItemTextAndNumbers) {
       {"-2147483648", TRUE, TRUE, 0x80000000u},
   };
   for (const auto& c : cases) {
-    SetDlgItemText(dlg, 1002, c.text);
+    SetDlgItemText(dlg, IDC_COUNT, c.text);
     BOOL ok = -1;
-    EXPECT_EQ(GetDlgItemInt(dlg, 1002, &ok, c.isSigned), c.value) << c.text;
+    EXPECT_EQ(GetDlgItemInt(dlg, IDC_COUNT, &ok, c.isSigned), c.value) << c.text;
     EXPECT_EQ(ok, c.ok) << c.text;
   }
-  SetDlgItemInt(dlg, 1002, static_cast<UINT>(-7), TRUE);
-  EXPECT_EQ(GetDlgItemText(dlg, 1002, buf, sizeof buf), 2u);
+  SetDlgItemInt(dlg, IDC_COUNT, static_cast<UINT>(-7), TRUE);
+  EXPECT_EQ(GetDlgItemText(dlg, IDC_COUNT, buf, sizeof buf), 2u);
   EXPECT_STREQ(buf, "-7");
 
   CheckDlgButton(dlg, IDOK, 1);
@@ -331,8 +331,8 @@ TEST_F(DialogTest, EndingInsideInitDialogNeverShowsTheBox) {
     EndDialog(h, 7);
     return TRUE;
   };
-  EXPECT_EQ(DialogBoxParam(Module(), MAKEINTRESOURCE(100), nullptr, proc, 0), 7);
-  EXPECT_EQ(DialogBoxParam(Module(), MAKEINTRESOURCE(555), nullptr, proc, 0), -1);
+  EXPECT_EQ(DialogBoxParam(Module(), MAKEINTRESOURCE(IDD_SAMPLE), nullptr, proc, 0), 7);
+  EXPECT_EQ(DialogBoxParam(Module(), MAKEINTRESOURCE(kMissingId), nullptr, proc, 0), -1);
 }
 
 }  // namespace

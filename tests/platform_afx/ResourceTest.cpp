@@ -143,21 +143,21 @@ class ResourceLoadTest : public AfxTest {};
 
 TEST_F(ResourceLoadTest, StringsLoadAsProgramText) {
   CString s;
-  ASSERT_TRUE(s.LoadString(201));
+  ASSERT_TRUE(s.LoadString(IDS_GREETING));
   EXPECT_EQ(std::string(s), "你好，世界");
-  ASSERT_TRUE(s.LoadString(Module(), 202));
+  ASSERT_TRUE(s.LoadString(Module(), IDS_TWO_LINES));
   EXPECT_EQ(std::string(s), "line one\nline \"two\"");
-  EXPECT_FALSE(s.LoadString(999));
+  EXPECT_FALSE(s.LoadString(kMissingId));
 
   char buf[5];
-  EXPECT_EQ(LoadString(Module(), 202, buf, sizeof buf), 4);
+  EXPECT_EQ(LoadString(Module(), IDS_TWO_LINES, buf, sizeof buf), 4);
   EXPECT_STREQ(buf, "line");
-  EXPECT_EQ(LoadString(Module(), 999, buf, sizeof buf), 0);
+  EXPECT_EQ(LoadString(Module(), kMissingId, buf, sizeof buf), 0);
   EXPECT_STREQ(buf, "");
 }
 
 TEST_F(ResourceLoadTest, BitmapsAndIconsComeFromTheModulesFiles) {
-  HBITMAP bmp = LoadBitmap(Module(), MAKEINTRESOURCE(300));
+  HBITMAP bmp = LoadBitmap(Module(), MAKEINTRESOURCE(IDB_STRIPES));
   ASSERT_NE(bmp, nullptr);
   BITMAP bm{};
   ASSERT_NE(GetObject(bmp, sizeof bm, &bm), 0);
@@ -170,7 +170,7 @@ TEST_F(ResourceLoadTest, BitmapsAndIconsComeFromTheModulesFiles) {
   DeleteDC(dc);
   DeleteObject(bmp);
 
-  HANDLE image = LoadImage(Module(), MAKEINTRESOURCE(300), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
+  HANDLE image = LoadImage(Module(), MAKEINTRESOURCE(IDB_STRIPES), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
   EXPECT_NE(image, nullptr);
   DeleteObject(image);
   // LoadIcon hands out one shared icon, which nobody destroys; LoadImage gives the caller its own.
@@ -187,43 +187,43 @@ TEST_F(ResourceLoadTest, BitmapsAndIconsComeFromTheModulesFiles) {
   ASSERT_TRUE(GetIconInfo(icon, &info));
   DeleteObject(info.hbmColor);
   DeleteObject(info.hbmMask);
-  EXPECT_EQ(LoadBitmap(Module(), MAKEINTRESOURCE(301)), nullptr);
+  EXPECT_EQ(LoadBitmap(Module(), MAKEINTRESOURCE(kMissingId)), nullptr);
 }
 
 TEST_F(ResourceLoadTest, MenusBuildNestedPopupsWithTheirStates) {
   CMenu bar;
-  ASSERT_TRUE(bar.LoadMenu(400));
+  ASSERT_TRUE(bar.LoadMenu(IDR_FILE_MENU));
   ASSERT_EQ(bar.GetMenuItemCount(), 1u);
   CMenu* file = bar.GetSubMenu(0);
   ASSERT_NE(file, nullptr);
   ASSERT_EQ(file->GetMenuItemCount(), 4u);
-  EXPECT_EQ(file->GetMenuItemID(0), 101u);
+  EXPECT_EQ(file->GetMenuItemID(0), static_cast<UINT>(ID_MENU_OPEN));
   EXPECT_TRUE(file->GetMenuState(1, MF_BYPOSITION) & MF_SEPARATOR);
   EXPECT_EQ(file->GetMenuItemID(2), static_cast<UINT>(-1));  // a submenu
-  EXPECT_TRUE(file->GetMenuState(102, MF_BYCOMMAND) & MF_GRAYED);
-  EXPECT_TRUE(file->GetSubMenu(2)->GetMenuState(111, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(file->GetMenuState(ID_MENU_EXIT, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(file->GetSubMenu(2)->GetMenuState(ID_MENU_RECENT, MF_BYCOMMAND) & MF_CHECKED);
   CString text;
-  file->GetMenuString(101, text, MF_BYCOMMAND);
+  file->GetMenuString(ID_MENU_OPEN, text, MF_BYCOMMAND);
   EXPECT_EQ(text, "打开");
   bar.GetMenuString(0, text, MF_BYPOSITION);
   EXPECT_EQ(text, "文件");
   CMenu missing;
-  EXPECT_FALSE(missing.LoadMenu(401));
+  EXPECT_FALSE(missing.LoadMenu(kMissingId));
 }
 
 TEST_F(ResourceLoadTest, FindResourceHandleSearchesEveryRegisteredModule) {
   HINSTANCE fake = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x7E570000));
-  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), Module());
-  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(100), RT_DIALOG), Module());
-  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(201 / 16 + 1), RT_STRING), Module());
-  EXPECT_NE(FindResource(Module(), MAKEINTRESOURCE(300), RT_BITMAP), nullptr);
-  EXPECT_EQ(FindResource(Module(), MAKEINTRESOURCE(300), RT_ICON), nullptr);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(IDB_STRIPES), RT_BITMAP), Module());
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(IDD_SAMPLE), RT_DIALOG), Module());
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(IDS_GREETING / 16 + 1), RT_STRING), Module());
+  EXPECT_NE(FindResource(Module(), MAKEINTRESOURCE(IDB_STRIPES), RT_BITMAP), nullptr);
+  EXPECT_EQ(FindResource(Module(), MAKEINTRESOURCE(IDB_STRIPES), RT_ICON), nullptr);
   // A second module with the same script is found while the program's own lacks nothing;
   // with the resource handle pointing at it, it is asked first.
   ASSERT_TRUE(AfxRegisterModuleResources(fake, "test"));
   AfxSetResourceHandle(fake);
   EXPECT_EQ(AfxGetResourceHandle(), fake);
-  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), fake);
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(IDB_STRIPES), RT_BITMAP), fake);
   AfxSetResourceHandle(nullptr);
   AfxUnregisterModuleResources(fake);
   EXPECT_EQ(AfxModuleResources(fake), nullptr);
@@ -234,8 +234,9 @@ TEST_F(ResourceLoadTest, FindResourceHandleSearchesEveryRegisteredModule) {
   EXPECT_TRUE(AfxRegisterModuleResources(fake, "test"));
   SetProgramFolderUtf8(ORV_SOURCE_DIR);
   ASSERT_NE(AfxModuleResources(fake), nullptr);
-  EXPECT_EQ(AfxModuleResources(fake)->strings.at(201), "你好，世界");
-  EXPECT_NE(AfxModuleResources(fake)->bitmaps.at("#300").find(ORV_BIN_DIR), std::string::npos);
+  EXPECT_EQ(AfxModuleResources(fake)->strings.at(IDS_GREETING), "你好，世界");
+  EXPECT_NE(AfxModuleResources(fake)->bitmaps.at("#" + std::to_string(IDB_STRIPES)).find(ORV_BIN_DIR),
+            std::string::npos);
   AfxUnregisterModuleResources(fake);
 }
 
@@ -246,20 +247,20 @@ TEST_F(ResourceLoadTest, LibraryCodeFindsItsOwnResourcesFirstUnderItsModuleState
   AFX_MODULE_STATE libraryState;
   libraryState.m_hCurrentInstanceHandle = library;
   const HINSTANCE program = AfxGetInstanceHandle();
-  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), Module());
+  EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(IDB_STRIPES), RT_BITMAP), Module());
   {
     AFX_MANAGE_STATE(&libraryState);
     EXPECT_EQ(AfxGetModuleState(), &libraryState);
     EXPECT_EQ(AfxGetInstanceHandle(), library);
-    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), library);
-    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(100), RT_DIALOG), library);
+    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(IDB_STRIPES), RT_BITMAP), library);
+    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(IDD_SAMPLE), RT_DIALOG), library);
     // Other threads keep the program's state meanwhile.
     HINSTANCE seen = nullptr;
-    std::thread([&] { seen = AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP); }).join();
+    std::thread([&] { seen = AfxFindResourceHandle(MAKEINTRESOURCE(IDB_STRIPES), RT_BITMAP); }).join();
     EXPECT_EQ(seen, Module());
     // A resource handle set by the library stays with the library's state.
     AfxSetResourceHandle(Module());
-    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(300), RT_BITMAP), Module());
+    EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(IDB_STRIPES), RT_BITMAP), Module());
     AfxSetResourceHandle(nullptr);
     {
       AFX_MANAGE_STATE(nullptr);  // back in the program, e.g. a call out of the library

@@ -12,9 +12,6 @@
 namespace afxtest {
 namespace {
 
-// An id that no table of the menu module holds.
-constexpr UINT kMissingId = 999;
-
 // A second module whose resources live in resources/skintest-menu.
 HINSTANCE MenuModule() {
   return reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x6D656E75));
