@@ -233,8 +233,21 @@ class Parser {
       if (!(words >> def >> name >> value) || def != "#define") continue;
       char* end = nullptr;
       long v = std::strtol(value.c_str(), &end, 0);
-      if (end != nullptr && *end == '\0') out_.symbols[name] = v;
+      if (end != nullptr && *end == '\0') {
+        out_.symbols[name] = v;
+      } else if (IsIdentifier(value)) {
+        // A module's name for a shared id; an unknown name fails rather than leave the resource
+        // under a string name nothing loads.
+        if (!Number(value, v)) return false;
+        out_.symbols[name] = v;
+      }
     }
+    return true;
+  }
+  static bool IsIdentifier(const std::string& w) {
+    if (w.empty() || !(std::isalpha(static_cast<unsigned char>(w[0])) || w[0] == '_')) return false;
+    for (char c : w)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
     return true;
   }
 

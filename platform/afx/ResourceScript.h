@@ -3,8 +3,10 @@
 // One file per module, resources/<module>/<module>.rc, UTF-8. Lines:
 //   # comment                      (also // comment)
 //   #define NAME 123               names usable wherever a number or style is expected
-//   #include "ids.h"               reads the "#define NAME <integer>" lines of a file beside this one and
-//                                  skips every other line, so the module's C++ ids header serves both
+//   #include "ids.h"               reads the "#define NAME <integer>" and "#define NAME <earlier name>"
+//                                  lines of a file beside this one (or "../skin/SkinIds.h", the skin
+//                                  kit's ids) and skips every other line, so the module's C++ ids header
+//                                  serves both; include a header before one that names its ids
 //   STRINGTABLE ... END            entries: <id> "text"
 //   BITMAP <name> "file.png"       PNG or BMP; ICON <name> "file.ico|png"; CURSOR <name> "file.png";
 //                                  "../skin/file.png" names shared artwork in a sibling folder

@@ -132,6 +132,36 @@ TEST(ResourceScriptTest, IncludeTakesTheIdsOfACppHeader) {
   std::filesystem::remove_all(folder);
 }
 
+// A module names a shared id after the header that defines it ("#define IDR_APP_MENU IDR_SHARED_MENU");
+// without that header read first the alias fails instead of leaving the menu under a string name.
+TEST(ResourceScriptTest, IncludedAliasTakesTheNumberOfAnEarlierName) {
+  char pattern[] = "/tmp/orv-rc-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern, folder = root + "/module";
+  std::filesystem::create_directories(root + "/shared");
+  std::filesystem::create_directories(folder);
+  std::ofstream(root + "/shared/SharedIds.h")
+      << "#define IDR_SHARED_MENU 3059\n#define ID_SHARED_CLOSE 32776\n";
+  std::ofstream(folder + "/ModuleIds.h") << "#include \"resources/shared/SharedIds.h\"\n"
+                                            "#define IDR_APP_MENU IDR_SHARED_MENU\n";
+  ResourceTable t;
+  std::string error;
+  ASSERT_TRUE(
+      ParseResourceScript("#include \"../shared/SharedIds.h\"\n#include \"ModuleIds.h\"\n"
+                          "MENU IDR_APP_MENU\n  MENUITEM \"Close\" ID_SHARED_CLOSE\nEND\n",
+                          folder, t, error))
+      << error;
+  EXPECT_EQ(t.symbols.at("IDR_APP_MENU"), 3059);
+  ASSERT_EQ(t.menus.count("#3059"), 1u);
+  EXPECT_EQ(t.menus["#3059"].items.at(0).id, 32776u);
+
+  ResourceTable fresh;
+  EXPECT_FALSE(
+      ParseResourceScript("#include \"ModuleIds.h\"\nMENU IDR_APP_MENU\nEND\n", folder, fresh, error));
+  EXPECT_EQ(error, "line 1: unknown name IDR_SHARED_MENU");
+  std::filesystem::remove_all(root);
+}
+
 TEST(ResourceScriptTest, KeysOfNumericAndTextNames) {
   EXPECT_EQ(ResourceKey(MAKEINTRESOURCE(300)), "#300");
   EXPECT_EQ(ResourceKey("#300"), "#300");
