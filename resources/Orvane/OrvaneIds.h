@@ -1,6 +1,9 @@
 // Resource and control ids of Orvane, shared by Orvane.rc and the program's code.
 #pragma once
 
+// Names the kit's ids; the script includes "../skin/SkinIds.h" before this header.
+#include "resources/skin/SkinIds.h"
+
 // Dialogs
 #define IDD_ABOUTBOX 100
 #define IDD_ORVANE_DIALOG 102
@@ -20,7 +23,7 @@
 #define IDS_PROGRAM_VERSION 103
 
 // Icons
-#define IDR_MAINFRAME 128
+#define IDR_MAINFRAME IDI_SKIN_PROGRAM  // the skinned caption falls back on it too
 #define IDI_PLAY 144
 #define IDI_STOP 146
 #define IDI_VOICE_ADJUST 148

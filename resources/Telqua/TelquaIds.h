@@ -2,6 +2,9 @@
 // Control ids repeat between dialogs, so each dialog's controls carry its own prefix.
 #pragma once
 
+// Names the kit's ids; the script includes "../skin/SkinIds.h" before this header.
+#include "resources/skin/SkinIds.h"
+
 // Dialogs and menus.
 #define IDD_FX_WINDOW 3000
 #define IDD_FX_EQ_PAGE 3001
@@ -12,7 +15,7 @@
 #define IDD_FX_ABOUT 3023
 #define IDD_FX_WAHBASS_PAGE 3030
 #define IDD_FX_SKIN 3058
-#define IDR_FX_SYSMENU 3059
+#define IDR_FX_SYSMENU IDR_SKIN_SYSMENU  // the skinned frame loads it
 
 // Icons.
 #define IDI_FX_BAND_IN 3002

@@ -1,9 +1,11 @@
 #include "skin/controls/DialogTabCtrl.h"
 
+#include "resources/skin/SkinIds.h"
+
 namespace {
 
 // The icons of the first tabs, in tab order.
-const UINT kTabIcons[] = {145, 156, 147, 150};
+const UINT kTabIcons[] = {IDI_SKIN_TAB_1, IDI_SKIN_TAB_2, IDI_SKIN_TAB_3, IDI_SKIN_TAB_4};
 
 }  // namespace
 

@@ -1,18 +1,20 @@
-// Bitmap resource ids of the list's header and scroll-bar artwork. Every deliverable that carries
-// the list lists its images under these ids in its own resources.
+// Bitmap resource ids of the list's header and scroll-bar artwork, named for the list's code; the
+// numbers (and the images' sizes) are in resources/skin/SkinIds.h, which the modules' scripts share.
 #pragma once
 
+#include "resources/skin/SkinIds.h"
+
 namespace listskin {
-constexpr unsigned kHeaderEdge = 142;  // 4 x 23
-constexpr unsigned kHeaderFace = 143;  // 1 x 23
-constexpr unsigned kLeftArrow = 129;   // 26 x 12
-constexpr unsigned kRightArrow = 133;  // 26 x 12
-constexpr unsigned kHTrack = 134;      // 1 x 12
-constexpr unsigned kHThumb = 135;      // 26 x 12
-constexpr unsigned kTopCap = 140;      // 12 x 23, drawn 12 x 16
-constexpr unsigned kUpArrow = 141;     // 12 x 26
-constexpr unsigned kVTrack = 138;      // 12 x 1
-constexpr unsigned kDownArrow = 137;   // 12 x 26
-constexpr unsigned kCorner = 136;      // 11 x 11
-constexpr unsigned kVThumb = 139;      // 12 x 26
+constexpr unsigned kHeaderEdge = IDB_SKIN_LIST_HEADER_EDGE;
+constexpr unsigned kHeaderFace = IDB_SKIN_LIST_HEADER_FACE;
+constexpr unsigned kLeftArrow = IDB_SKIN_LIST_LEFT;
+constexpr unsigned kRightArrow = IDB_SKIN_LIST_RIGHT;
+constexpr unsigned kHTrack = IDB_SKIN_LIST_HTRACK;
+constexpr unsigned kHThumb = IDB_SKIN_LIST_HTHUMB;
+constexpr unsigned kTopCap = IDB_SKIN_LIST_TOP_CAP;
+constexpr unsigned kUpArrow = IDB_SKIN_LIST_UP;
+constexpr unsigned kVTrack = IDB_SKIN_LIST_VTRACK;
+constexpr unsigned kDownArrow = IDB_SKIN_LIST_DOWN;
+constexpr unsigned kCorner = IDB_SKIN_LIST_CORNER;
+constexpr unsigned kVThumb = IDB_SKIN_LIST_VTHUMB;
 }  // namespace listskin

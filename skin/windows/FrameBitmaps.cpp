@@ -1,6 +1,7 @@
 #include "skin/windows/FrameBitmaps.h"
 
 #include "imaging/TransBitmap.h"
+#include "resources/skin/SkinIds.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinGradient.h"
 #include "skin/paint/SkinSettings.h"
@@ -9,7 +10,9 @@
 namespace {
 
 enum Slot { kClient, kCaption, kLeft, kRight, kBottom, kMaximise, kClose, kMenu, kClientCopy, kSlotCount };
-const UINT kResourceIds[kSlotCount] = {157, 158, 159, 160, 161, 164, 173, 163, 157};
+const UINT kResourceIds[kSlotCount] = {IDB_SKIN_FRAME_CLIENT, IDB_SKIN_FRAME_CAPTION, IDB_SKIN_FRAME_LEFT,
+                                       IDB_SKIN_FRAME_RIGHT,  IDB_SKIN_FRAME_BOTTOM,  IDB_SKIN_FRAME_MAXIMISE,
+                                       IDB_SKIN_FRAME_CLOSE,  IDB_SKIN_FRAME_MENU,    IDB_SKIN_FRAME_CLIENT};
 
 struct FrameBitmaps {
   CTransBitmap bitmaps[kSlotCount];

@@ -1,6 +1,7 @@
 #include "skin/windows/SkinFrame.h"
 
 #include "common/PrivateNotify.h"
+#include "resources/skin/SkinIds.h"
 #include "skin/paint/SkinProfile.h"
 #include "skin/windows/BCMenu.h"
 
@@ -14,15 +15,6 @@ const RECT kSecondCell{24, 3, 45, 24};
 const RECT kThirdCell{47, 3, 68, 24};
 const RECT kFourthCell{70, 3, 91, 24};
 
-// The frame's own system menu, where the skin profile offers one.
-constexpr UINT kSystemMenuId = 3059;
-constexpr UINT kCmdRestore = 32771;
-constexpr UINT kCmdResize = 32772;
-constexpr UINT kCmdMinimise = 32773;
-constexpr UINT kCmdMaximise = 32774;
-constexpr UINT kCmdSkin = 32775;
-constexpr UINT kCmdClose = 32776;
-constexpr UINT kCmdAbout = 32777;
 constexpr COLORREF kMenuIconMask = 0xFF0000;
 
 POINT PointOf(LPARAM lParam) {
@@ -332,25 +324,25 @@ BOOL CSkinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!GetSkinProfile().frameSystemMenu || lParam != 0) return FALSE;
   const UINT id = LOWORD(wParam);
   switch (id) {
-    case kCmdClose:
+    case ID_SKIN_CLOSE:
       SendCloseCommand();
       break;
-    case kCmdAbout:
+    case ID_SKIN_ABOUT:
       SendFrameNotify(kNotifyAbout);
       break;
-    case kCmdSkin:
+    case ID_SKIN_CHANGE_SKIN:
       SendFrameNotify(kNotifySkin);
       break;
-    case kCmdMaximise:
+    case ID_SKIN_MAXIMISE:
       MaximizeWindow();
       return TRUE;
-    case kCmdMinimise:
+    case ID_SKIN_MINIMISE:
       MinimizeWindow();
       return TRUE;
-    case kCmdRestore:
+    case ID_SKIN_RESTORE:
       OnSysCommand(SC_RESTORE, 0);
       return TRUE;
-    case kCmdResize:
+    case ID_SKIN_RESIZE:
       OnSizeMessage();
       break;
     default:
@@ -364,7 +356,7 @@ BOOL CSkinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CSkinFrame::ShowSystemMenu(int x, int y) {
   if (!GetSkinProfile().frameSystemMenu) return;
   BCMenu menu;
-  if (!menu.LoadMenu(kSystemMenuId)) return;
+  if (!menu.LoadMenu(IDR_SKIN_SYSMENU)) return;
   menu.SetItemIconSize(16, 16);
   menu.SetIconMaskColor(kMenuIconMask);
   BCMenu::SetDrawStyle(1);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "resources/skin/SkinIds.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinGradient.h"
 #include "skin/paint/SkinProfile.h"
@@ -19,7 +20,6 @@ constexpr int kInactiveLighten = 34;
 constexpr int kCaptionBand = 327;
 constexpr int kCaptionKeyStrip = 330;
 constexpr int kCaptionBarBase = 321;
-constexpr int kProgramIconId = 128;
 // The caption font: the small-caption metric was once read as tenths of a
 // point, a 1.5-point font.
 constexpr int kCaptionPointSize = 90;
@@ -243,7 +243,7 @@ void CSkinFrame::PaintCaptionIcon(HDC hdc) {
     icon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
   } else {
     icon = reinterpret_cast<HICON>(SendMessageA(m_hWnd, WM_GETICON, ICON_SMALL, 0));
-    if (icon == nullptr) icon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(kProgramIconId));
+    if (icon == nullptr) icon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_SKIN_PROGRAM));
   }
   if (icon == nullptr) return;
   const int cx = GetSystemMetrics(SM_CXSMICON), cy = GetSystemMetrics(SM_CYSMICON);

@@ -25,9 +25,11 @@ RULES = [
     # A library's exports file assembles engine and window, so it may name both.
     {"name": "engines know no window, skin or shell",
      "folders": ENGINES, "not": WINDOWS, "exempt": ["fxengine/TelquaExports.cpp"]},
+    # The kit takes its resource ids from resources/skin/, never from a program's ids header.
     {"name": "the skin kit knows no program",
      "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "fxwindow/", "fxengine/", "voiceadjust/",
-                                   "updater/"]},
+                                   "updater/", "resources/Orvane/", "resources/Telqua/", "resources/Brevix/",
+                                   "resources/Pelluck/"]},
     # The kit's own layers: paint/ lies below controls/ and windows/; a control may use a window's
     # piece (the button's drop-down menu), a window never uses a control.
     {"name": "skin/paint is the kit's bottom layer",
