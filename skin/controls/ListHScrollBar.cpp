@@ -1,8 +1,8 @@
 #include "skin/controls/ListHScrollBar.h"
 
+#include "resources/skin/SkinIds.h"
 #include "skin/controls/ListArtBlit.h"
 #include "skin/controls/ListScrollLimit.h"
-#include "skin/controls/ListSkinBitmaps.h"
 #include "skin/paint/OffscreenDC.h"
 
 namespace {
@@ -84,8 +84,8 @@ void CListHScrollBar::DrawBar() {
 
 // The pieces are read once; one that is missing is looked for again at the next paint.
 void CListHScrollBar::LoadArt() {
-  static const UINT kIds[kArtCount] = {listskin::kLeftArrow, listskin::kRightArrow, listskin::kHTrack,
-                                       listskin::kHThumb};
+  static const UINT kIds[kArtCount] = {IDB_SKIN_LIST_LEFT, IDB_SKIN_LIST_RIGHT, IDB_SKIN_LIST_HTRACK,
+                                       IDB_SKIN_LIST_HTHUMB};
   for (int i = 0; i < kArtCount; ++i)
     if (m_art[i].GetSafeHandle() == nullptr) m_art[i].LoadBitmap(kIds[i]);
 }

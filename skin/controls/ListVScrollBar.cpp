@@ -1,8 +1,8 @@
 #include "skin/controls/ListVScrollBar.h"
 
+#include "resources/skin/SkinIds.h"
 #include "skin/controls/ListArtBlit.h"
 #include "skin/controls/ListScrollLimit.h"
-#include "skin/controls/ListSkinBitmaps.h"
 #include "skin/paint/OffscreenDC.h"
 
 namespace {
@@ -96,8 +96,8 @@ void CListVScrollBar::DrawBar() {
 
 // The pieces are read once; one that is missing is looked for again at the next paint.
 void CListVScrollBar::LoadArt() {
-  static const UINT kIds[kArtCount] = {listskin::kTopCap,    listskin::kUpArrow, listskin::kVTrack,
-                                       listskin::kDownArrow, listskin::kCorner,  listskin::kVThumb};
+  static const UINT kIds[kArtCount] = {IDB_SKIN_LIST_TOP_CAP, IDB_SKIN_LIST_UP,     IDB_SKIN_LIST_VTRACK,
+                                       IDB_SKIN_LIST_DOWN,    IDB_SKIN_LIST_CORNER, IDB_SKIN_LIST_VTHUMB};
   for (int i = 0; i < kArtCount; ++i)
     if (m_art[i].GetSafeHandle() == nullptr) m_art[i].LoadBitmap(kIds[i]);
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "skin/controls/ListSkinBitmaps.h"
+#include "resources/skin/SkinIds.h"
 #include "skin/paint/OffscreenDC.h"
 #include "skin/paint/SkinProfile.h"
 #include "skin/paint/SkinSettings.h"
@@ -41,8 +41,8 @@ void CSkinHeaderCtrl::OnPaint() {
   COffscreenDC mem(&dc, &r);
   mem.FillSolidRect(r.left, kStripHeight, r.Width(), std::max(0, r.Height() - kStripHeight), kBelowStrips);
   // The strips are read once; a missing one is looked for again at the next paint.
-  if (m_wide.GetSafeHandle() == nullptr) m_wide.LoadBitmap(listskin::kHeaderEdge);
-  if (m_narrow.GetSafeHandle() == nullptr) m_narrow.LoadBitmap(listskin::kHeaderFace);
+  if (m_wide.GetSafeHandle() == nullptr) m_wide.LoadBitmap(IDB_SKIN_LIST_HEADER_EDGE);
+  if (m_narrow.GetSafeHandle() == nullptr) m_narrow.LoadBitmap(IDB_SKIN_LIST_HEADER_FACE);
   // The band, both edges and the face come from one strip or the other as the look says.
   CBitmap* edge = m_nLook != 0 ? &m_wide : &m_narrow;
   CBitmap* face = m_nLook != 0 ? &m_narrow : &m_wide;

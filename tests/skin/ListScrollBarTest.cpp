@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ListTestSupport.h"
-#include "skin/controls/ListSkinBitmaps.h"
+#include "resources/skin/SkinIds.h"
 
 namespace {
 
@@ -204,17 +204,17 @@ TEST_F(ListScrollBarTest, BarsArePaintedFromTheirBitmaps) {
     COLORREF want;
   };
   const Probe probes[] = {
-      {"track beside the corner", v.m_hWnd, 0, h - 5, ArtPixel(listskin::kVTrack, 0, 0)},
-      {"top cap", v.m_hWnd, 5, 3, ArtPixel(listskin::kTopCap, 5, 3)},
-      {"up arrow", v.m_hWnd, 5, 16 + 13, ArtPixel(listskin::kUpArrow, 5, 13)},
-      {"vertical track", v.m_hWnd, 0, t + 40, ArtPixel(listskin::kVTrack, 0, 0)},
-      {"vertical thumb", v.m_hWnd, 4, t + 10, ArtPixel(listskin::kVThumb, 4, 10)},
-      {"down arrow", v.m_hWnd, 5, h - 37 + 12, ArtPixel(listskin::kDownArrow, 5, 12)},
-      {"corner", v.m_hWnd, 6, h - 6, ArtPixel(listskin::kCorner, 5, 5)},
-      {"left arrow", hb.m_hWnd, 13, 5, ArtPixel(listskin::kLeftArrow, 13, 5)},
-      {"horizontal thumb", hb.m_hWnd, 25 + 10, 6, ArtPixel(listskin::kHThumb, 10, 6)},
-      {"horizontal track", hb.m_hWnd, w - 40, 4, ArtPixel(listskin::kHTrack, 0, 4)},
-      {"right arrow", hb.m_hWnd, w - 26 + 12, 5, ArtPixel(listskin::kRightArrow, 12, 5)},
+      {"track beside the corner", v.m_hWnd, 0, h - 5, ArtPixel(IDB_SKIN_LIST_VTRACK, 0, 0)},
+      {"top cap", v.m_hWnd, 5, 3, ArtPixel(IDB_SKIN_LIST_TOP_CAP, 5, 3)},
+      {"up arrow", v.m_hWnd, 5, 16 + 13, ArtPixel(IDB_SKIN_LIST_UP, 5, 13)},
+      {"vertical track", v.m_hWnd, 0, t + 40, ArtPixel(IDB_SKIN_LIST_VTRACK, 0, 0)},
+      {"vertical thumb", v.m_hWnd, 4, t + 10, ArtPixel(IDB_SKIN_LIST_VTHUMB, 4, 10)},
+      {"down arrow", v.m_hWnd, 5, h - 37 + 12, ArtPixel(IDB_SKIN_LIST_DOWN, 5, 12)},
+      {"corner", v.m_hWnd, 6, h - 6, ArtPixel(IDB_SKIN_LIST_CORNER, 5, 5)},
+      {"left arrow", hb.m_hWnd, 13, 5, ArtPixel(IDB_SKIN_LIST_LEFT, 13, 5)},
+      {"horizontal thumb", hb.m_hWnd, 25 + 10, 6, ArtPixel(IDB_SKIN_LIST_HTHUMB, 10, 6)},
+      {"horizontal track", hb.m_hWnd, w - 40, 4, ArtPixel(IDB_SKIN_LIST_HTRACK, 0, 4)},
+      {"right arrow", hb.m_hWnd, w - 26 + 12, 5, ArtPixel(IDB_SKIN_LIST_RIGHT, 12, 5)},
   };
   for (const Probe& p : probes) EXPECT_EQ(Pixel(p.bar, p.x, p.y), p.want) << p.what;
   PlatformSaveWindowPng(parent.m_hWnd, skintest::ArtifactPath("skin-list-scrollbars.png").c_str());

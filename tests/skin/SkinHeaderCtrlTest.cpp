@@ -5,7 +5,7 @@
 
 #include "ListTestSupport.h"
 #include "SkinHostProfiles.h"
-#include "skin/controls/ListSkinBitmaps.h"
+#include "resources/skin/SkinIds.h"
 #include "skin/paint/SkinSettings.h"
 
 namespace {
@@ -55,8 +55,8 @@ TEST_F(SkinHeaderCtrlTest, FacesBandAndDividersComeFromTheStripsTheLookPicks) {
     int look;
     UINT face, band;
   };
-  const Case cases[] = {{1, listskin::kHeaderFace, listskin::kHeaderEdge},
-                        {0, listskin::kHeaderEdge, listskin::kHeaderFace}};
+  const Case cases[] = {{1, IDB_SKIN_LIST_HEADER_FACE, IDB_SKIN_LIST_HEADER_EDGE},
+                        {0, IDB_SKIN_LIST_HEADER_EDGE, IDB_SKIN_LIST_HEADER_FACE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.look);
     CSkinListCtrl list;
