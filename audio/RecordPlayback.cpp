@@ -8,14 +8,7 @@ constexpr int kKitDecoder = 1;
 
 bool RecordPlayback::Play(const std::vector<std::uint8_t>& mp3, int sampleRate, int channels) {
   position_ = 0;
-  WAVEFORMATEX format{};
-  format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = static_cast<WORD>(channels);
-  format.nSamplesPerSec = static_cast<DWORD>(sampleRate);
-  format.wBitsPerSample = 16;
-  format.nBlockAlign = static_cast<WORD>(channels * 2);
-  format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
-  if (player_.OpenPlayback(format) != 0) return false;
+  if (player_.OpenPlayback(Mp3StreamPlayer::Pcm16Format(sampleRate, channels)) != 0) return false;
   player_.BeginRun(kKitDecoder);
   playing_ = true;
   const std::int64_t length = static_cast<std::int64_t>(mp3.size());

@@ -7,16 +7,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
 
-#include "audio/MixBuilder.h"
-#include "audio/PcmEnvelope.h"
+#include "bench/audio_mix/MixBenchSources.h"
 #include "pcmconvert/Cvemopcmchange.h"
 
 namespace {
+
+using mixbench::Layout;
 
 std::vector<std::uint8_t> Tone(int rate, int channels, double seconds, double hz, double amplitude) {
   const long frames = static_cast<long>(rate * seconds);
@@ -29,53 +29,9 @@ std::vector<std::uint8_t> Tone(int rate, int channels, double seconds, double hz
   return pcm;
 }
 
-void WriteWav(const std::string& path, const std::vector<std::uint8_t>& pcm, int rate, int channels) {
-  std::ofstream f(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  const auto bytes = static_cast<std::uint32_t>(pcm.size());
-  f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1);
-  u16(static_cast<std::uint16_t>(channels)), u32(static_cast<std::uint32_t>(rate));
-  u32(static_cast<std::uint32_t>(rate * channels * 2)), u16(static_cast<std::uint16_t>(channels * 2)),
-      u16(16);
-  f.write("data", 4), u32(bytes), f.write(reinterpret_cast<const char*>(pcm.data()), bytes);
-}
-
-struct Sources {
-  Sources(int musicRate, int musicChannels)
-      : music(Tone(musicRate, musicChannels, 60, 220, 8000)),
-        voice(Tone(44100, 2, 3, 440, 12000)),
-        musicEnv(BuildPcmEnvelope(music, 1152, musicChannels)),
-        voiceEnv(BuildPcmEnvelope(voice, 1152, 2)) {
-    char dir[] = "/tmp/orv-mixbench-XXXXXX";
-    folder = mkdtemp(dir) ? dir : "/tmp";
-    WriteWav(folder + "/music.wav", music, musicRate, musicChannels);
-    WriteWav(folder + "/voice.wav", voice, 44100, 2);
-    musicSel = {music, musicEnv.pcmOffsets, musicEnv.blocks,
-                0,     musicEnv.blocks - 1, {musicRate, musicChannels},
-                1152};
-    voiceSel = {voice, voiceEnv.pcmOffsets, voiceEnv.blocks, 0, voiceEnv.blocks - 1, {44100, 2}, 1152};
-  }
-  ~Sources() { std::system(("rm -rf '" + folder + "'").c_str()); }
-
-  std::vector<std::uint8_t> music, voice;
-  PcmEnvelope musicEnv, voiceEnv;
-  TrackSelection musicSel, voiceSel;
-  std::string folder;
-};
-
-MixLayout Layout() {
-  MixLayout layout;
-  layout.startSec = 6;
-  layout.intervalSec = 10;
-  layout.tailSec = 10;
-  layout.repeats = 0;
-  layout.gains = MixGains{0.8, 0.5, 2.0, 1.0, 1.0};
-  return layout;
-}
-
 void RunBuilder(benchmark::State& state, int musicRate, int musicChannels) {
-  Sources src(musicRate, musicChannels);
+  mixbench::Sources src(Tone(musicRate, musicChannels, 60, 220, 8000), musicRate, musicChannels,
+                        Tone(44100, 2, 3, 440, 12000));
   Cvemopcmchange converter;
   for (auto _ : state) {
     MixBuildResult r =
@@ -88,7 +44,8 @@ void RunBuilder(benchmark::State& state, int musicRate, int musicChannels) {
 // sox: voice with 10 s of silence after it, repeated, delayed by 6 s; mixed over the music with
 // the gains; faded in over 1 s and out over the last 5 s of 60 s.
 void RunSox(benchmark::State& state, int musicRate, int musicChannels) {
-  Sources src(musicRate, musicChannels);
+  mixbench::Sources src(Tone(musicRate, musicChannels, 60, 220, 8000), musicRate, musicChannels,
+                        Tone(44100, 2, 3, 440, 12000));
   const std::string music = src.folder + "/music.wav";
   const std::string convert = musicRate == 44100 && musicChannels == 2 ? "" : " -r 44100 -c 2";
   const std::string command = "sox -m -v 0.5 \"|sox '" + music + "'" + convert + " -p\" -v 2 \"|sox '" +

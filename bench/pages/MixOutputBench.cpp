@@ -10,13 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "audio/Mp3StreamPlayer.h"
-#include "audio/MixBuilder.h"
-#include "audio/PcmEnvelope.h"
+#include "bench/audio_mix/MixBenchSources.h"
 #include "common/PrivateNotify.h"
 #include "fxengine/FxSettingsRecord.h"
 #include "pages/EncodeMp3Thread.h"
@@ -26,6 +24,8 @@
 #include "shell/app/Settings.h"
 
 namespace {
+
+using mixbench::Layout;
 
 constexpr int kRate = 44100;
 
@@ -44,47 +44,10 @@ std::vector<std::uint8_t> Signal(double seconds, double hz, double amplitude, un
   return pcm;
 }
 
-void WriteWav(const std::string& path, const std::vector<std::uint8_t>& pcm) {
-  std::ofstream f(path, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  const auto bytes = static_cast<std::uint32_t>(pcm.size());
-  f.write("RIFF", 4), u32(36 + bytes), f.write("WAVEfmt ", 8), u32(16), u16(1), u16(2), u32(kRate);
-  u32(kRate * 4), u16(4), u16(16), f.write("data", 4), u32(bytes);
-  f.write(reinterpret_cast<const char*>(pcm.data()), bytes);
-}
-
-struct Sources {
-  Sources()
-      : music(Signal(60, 220, 7000, 1)),
-        voice(Signal(3, 440, 10000, 2)),
-        musicEnv(BuildPcmEnvelope(music, 1152, 2)),
-        voiceEnv(BuildPcmEnvelope(voice, 1152, 2)) {
-    char dir[] = "/tmp/orv-mixoutbench-XXXXXX";
-    folder = mkdtemp(dir) ? dir : "/tmp";
-    WriteWav(folder + "/music.wav", music);
-    WriteWav(folder + "/voice.wav", voice);
-    musicSel = {music, musicEnv.pcmOffsets, musicEnv.blocks, 0, musicEnv.blocks - 1, {kRate, 2}, 1152};
-    voiceSel = {voice, voiceEnv.pcmOffsets, voiceEnv.blocks, 0, voiceEnv.blocks - 1, {kRate, 2}, 1152};
-  }
-  ~Sources() { std::system(("rm -rf '" + folder + "'").c_str()); }
-
-  std::vector<std::uint8_t> music, voice;
-  PcmEnvelope musicEnv, voiceEnv;
-  TrackSelection musicSel, voiceSel;
-  std::string folder;
+// 60 seconds of music and a 3-second voice, both 44.1 kHz stereo.
+struct Sources : mixbench::Sources {
+  Sources() : mixbench::Sources(Signal(60, 220, 7000, 1), kRate, 2, Signal(3, 440, 10000, 2)) {}
 };
-
-// Music at half, voice at double, 80 % voice while it speaks; from second 6, every 10 seconds.
-MixLayout Layout() {
-  MixLayout layout;
-  layout.startSec = 6;
-  layout.intervalSec = 10;
-  layout.tailSec = 10;
-  layout.repeats = 0;
-  layout.gains = MixGains{0.8, 0.5, 2.0, 1.0, 1.0};
-  return layout;
-}
 
 void* Open(const char* name) { return dlopen((std::string(ORV_BIN_DIR) + "/" + name).c_str(), RTLD_NOW); }
 

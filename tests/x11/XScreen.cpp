@@ -30,42 +30,43 @@ XScreen::~XScreen() {
   if (dpy_ != nullptr) XCloseDisplay(dpy_);
 }
 
-std::vector<ScreenRect> XScreen::TopLevels() {
-  std::vector<ScreenRect> out;
+std::vector<XScreen::TopLevel> XScreen::Viewable() {
+  std::vector<TopLevel> out;
   Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return out;
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes a;
     if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
-      out.push_back({a.x, a.y, a.width, a.height});
+      out.push_back({children[i], {a.x, a.y, a.width, a.height}});
   }
   if (children != nullptr) XFree(children);
   return out;
 }
 
+std::vector<ScreenRect> XScreen::TopLevels() {
+  std::vector<ScreenRect> out;
+  for (const TopLevel& t : Viewable()) out.push_back(t.rect);
+  return out;
+}
+
 long long XScreen::OpacityHint(int x, int y) {
-  Window root = DefaultRootWindow(dpy_), parent, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return -2;
-  long long hint = -2;
   const Atom opacity = XInternAtom(dpy_, "_NET_WM_WINDOW_OPACITY", False);
-  for (unsigned i = 0; i < count && hint == -2; ++i) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy_, children[i], &a) || a.map_state != IsViewable || a.x != x || a.y != y) continue;
+  for (const TopLevel& t : Viewable()) {
+    if (t.rect.x != x || t.rect.y != y) continue;
     Atom type;
     int format;
     unsigned long items, after;
     unsigned char* data = nullptr;
-    hint = -1;
-    if (XGetWindowProperty(dpy_, children[i], opacity, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+    long long hint = -1;
+    if (XGetWindowProperty(dpy_, t.window, opacity, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
                            &data) == Success &&
         data != nullptr && items == 1)
       hint = static_cast<long long>(*reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFFul);
     if (data != nullptr) XFree(data);
+    return hint;
   }
-  if (children != nullptr) XFree(children);
-  return hint;
+  return -2;
 }
 
 std::vector<std::uint32_t> XScreen::Grab() {

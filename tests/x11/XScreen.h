@@ -36,6 +36,13 @@ class XScreen {
   void Sync();
 
  private:
+  struct TopLevel {
+    unsigned long window;  // the X window id
+    ScreenRect rect;
+  };
+  // Mapped windows straight under the root with their ids, bottom to top.
+  std::vector<TopLevel> Viewable();
+
   Display* dpy_ = nullptr;
   bool xtest_ = false;
   int w_ = 0, h_ = 0;
