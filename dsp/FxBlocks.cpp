@@ -58,14 +58,7 @@ void OnePoleStage(float* buf, int n, int branch, int stage, OnePoleBank& bank, i
   const int index = 4 * stage + 2 * branch + channel;
   double h = bank.input[index];
   double s = bank.state[index];
-  for (int i = 0; i < n; ++i) {
-    const double x = buf[i];
-    const double d = x - h;
-    h = x;
-    s = s + (d - s * bank.step) * bank.inverseScale;
-    const double y = branch == 0 ? s * bank.scale : x - s * bank.scale;
-    buf[i] = static_cast<float>(y * bank.outputGain);
-  }
+  for (int i = 0; i < n; ++i) buf[i] = OnePoleStep(buf[i], h, s, branch, bank);
   bank.input[index] = h;
   bank.state[index] = s;
 }
@@ -78,28 +71,26 @@ void OnePoleLowPassCascade(float* buf, int n, OnePoleBank& bank, int channel) {
   for (int stage = 0; stage < bank.stageCount; ++stage) OnePoleStage(buf, n, 1, stage, bank, channel);
 }
 
-void ResonatorProcess(float* buf, int n, int slot, double freqHz, OnePoleBank& bank, int channel, int rate,
-                      int channels) {
-  const int index = 4 * slot + channel;
+ResonatorTuning ResonatorTune(double freqHz, int rate, int channels) {
   const double rc = static_cast<double>(rate) * channels;
   // Above about 0.22 of the rate the section's discrete oscillation is no longer stable.
   const double highest = 0.22 * rate;
   if (freqHz > highest) freqHz = highest;
   const double w = 3.1415927 * channels * freqHz;
-  const double k = 0.2 * w * w / rc;
-  const double g = 1.0 / (rc * 0.05);
+  ResonatorTuning t;
+  t.k = 0.2 * w * w / rc;
+  t.g = 1.0 / (rc * 0.05);
+  return t;
+}
+
+void ResonatorProcess(float* buf, int n, int slot, double freqHz, OnePoleBank& bank, int channel, int rate,
+                      int channels) {
+  const int index = 4 * slot + channel;
+  const ResonatorTuning t = ResonatorTune(freqHz, rate, channels);
   double h = bank.input[index];
   double p = bank.state[index];
   double v = bank.state2[index];
-  for (int i = 0; i < n; ++i) {
-    const double x = buf[i];
-    const double d = x - h;
-    h = x;
-    v = v + (d - k * p - 300 * v) * g;
-    p = p + v;
-    const double out = 500 * p;
-    buf[i] = static_cast<float>(out > 1e9 ? 1e9 : out < -1e9 ? -1e9 : std::trunc(out));
-  }
+  for (int i = 0; i < n; ++i) buf[i] = ResonatorStep(buf[i], h, p, v, t);
   bank.input[index] = h;
   bank.state[index] = p;
   bank.state2[index] = v;

@@ -3,6 +3,7 @@
 // take it as an argument.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,36 @@ void OnePoleHighPassCascade(float* buf, int n, OnePoleBank& bank, int channel);
 void OnePoleLowPassCascade(float* buf, int n, OnePoleBank& bank, int channel);
 void ResonatorProcess(float* buf, int n, int slot, double freqHz, OnePoleBank& bank, int channel, int rate,
                       int channels);
+
+// One sample through one stage of a bank, with the stage's input memory h and state s: branch 0 gives
+// the high-pass output, 1 the low-pass one. The block routines and fused passes share it.
+inline float OnePoleStep(float in, double& h, double& s, int branch, const OnePoleBank& bank) {
+  const double x = in;
+  const double d = x - h;
+  h = x;
+  s = s + (d - s * bank.step) * bank.inverseScale;
+  const double y = branch == 0 ? s * bank.scale : x - s * bank.scale;
+  return static_cast<float>(y * bank.outputGain);
+}
+
+struct ResonatorTuning {
+  double k = 0, g = 0;
+};
+ResonatorTuning ResonatorTune(double freqHz, int rate, int channels);
+
+// One sample through the resonator with input memory h, position p and velocity v.
+inline float ResonatorStep(float in, double& h, double& p, double& v, const ResonatorTuning& t) {
+  const double x = in;
+  const double d = x - h;
+  h = x;
+  v = v + (d - t.k * p - 300 * v) * t.g;
+  p = p + v;
+  const double out = 500 * p;
+  if (!(out <= 1e9)) return out != out ? static_cast<float>(out) : 1e9f;
+  if (out < -1e9) return -1e9f;
+  // Within 1e9 the conversion to an integer truncates as trunc does, the sign of a zero aside.
+  return static_cast<float>(std::copysign(static_cast<double>(static_cast<long long>(out)), out));
+}
 
 struct ResonantSection {
   float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;

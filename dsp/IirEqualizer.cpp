@@ -123,7 +123,10 @@ int FloatToPcm16Sat(float x) {
   if (std::isnan(x)) return 0;
   if (x >= 32767.0f) return 32767;
   if (x <= -32768.0f) return -32768;
-  return static_cast<int>(std::nearbyint(x));
+  // Below 2^22 in size, adding 1.5 x 2^23 leaves no fraction bits: the sum is rounded to the nearest
+  // integer, ties to even, as nearbyint does, without its call.
+  const float m = 12582912.0f;
+  return static_cast<int>((x + m) - m);
 }
 
 IirEqualizer::IirEqualizer() {
@@ -172,7 +175,7 @@ void IirEqualizer::SetBands(int bands, int rate, int channels) {
 }
 
 void IirEqualizer::ClearHistory() {
-  std::memset(first_, 0, sizeof(first_));
+  std::memset(&first_, 0, sizeof(first_));
   std::memset(second_, 0, sizeof(second_));
   for (double& d : dither_) d = random_.Next() % 4 - 2;
   ditherIndex_ = 0;
@@ -194,22 +197,72 @@ void IirEqualizer::SetGain(float db, int band, int channel) {
   }
 }
 
+void IirEqualizer::LoadLaneCoefficients(int bands) {
+  for (int b = 0; b < kMaxBands; ++b) {
+    for (int ch = 0; ch < kChannels; ++ch) {
+      const int lane = b * kChannels + ch;
+      const bool used = b < bands;
+      first_.alpha[lane] = used ? table_[b].alpha : 0;
+      first_.gamma[lane] = used ? table_[b].gamma : 0;
+      first_.beta[lane] = used ? table_[b].beta : 0;
+      first_.gain[lane] = used ? gain_[b][ch] : 0;
+    }
+  }
+  for (int lane = kMaxBands * kChannels; lane < kLanes; ++lane)
+    first_.alpha[lane] = first_.gamma[lane] = first_.beta[lane] = first_.gain[lane] = 0;
+}
+
+namespace {
+
+typedef float F4 __attribute__((vector_size(16)));
+
+inline F4 Load4(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof(v));
+  return v;
+}
+
+inline void Store4(float* p, F4 v) {
+  std::memcpy(p, &v, sizeof(v));
+}
+
+// The sample scaled by 1.25 and truncated, in the 16-bit range: v * 5 / 4 in integers is the same.
+inline std::int16_t ScaleOut(int v) {
+  const int scaled = v * 5 / 4;
+  return static_cast<std::int16_t>(scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : scaled);
+}
+
+}  // namespace
+
 void IirEqualizer::Process(std::int16_t* pcm, int frames, int channels) {
   const int bands = effectiveBands();
   const int chans = channels < kChannels ? channels : kChannels;
+  LoadLaneCoefficients(bands);
+  // Two bands (both channels) per vector.
+  const int vectors = (bands * kChannels + 3) / 4;
+  Lanes& L = first_;
   for (int f = 0; f < frames; ++f) {
     std::int16_t* frame = pcm + static_cast<long>(f) * channels;
     const float dither = static_cast<float>(dither_[ditherIndex_]);
+    float in[kChannels] = {0, 0};
+    for (int ch = 0; ch < chans; ++ch) in[ch] = frame[ch] * preGain_[ch] + dither;
+    const F4 x = {in[0], in[1], in[0], in[1]};
+    // Each channel's sum runs over the bands in order, as the one-band-at-a-time loop added them.
+    F4 sum = {0, 0, 0, 0};
+    for (int v = 0; v < vectors; ++v) {
+      const int at = 4 * v;
+      const F4 x2 = Load4(L.x2 + at), y1 = Load4(L.y1 + at), y2 = Load4(L.y2 + at);
+      const F4 y = Load4(L.alpha + at) * (x - x2) + Load4(L.gamma + at) * y1 - Load4(L.beta + at) * y2;
+      Store4(L.x2 + at, Load4(L.x1 + at));
+      Store4(L.x1 + at, x);
+      Store4(L.y2 + at, y1);
+      Store4(L.y1 + at, y);
+      const F4 p = y * Load4(L.gain + at);
+      sum = sum + __builtin_shufflevector(p, p, 0, 1, 0, 1);
+      if (2 * v + 1 < bands) sum = sum + __builtin_shufflevector(p, p, 2, 3, 2, 3);
+    }
     for (int ch = 0; ch < chans; ++ch) {
-      const float in = frame[ch] * preGain_[ch] + dither;
-      float out = 0;
-      for (int b = 0; b < bands; ++b) {
-        const EqBand& t = table_[b];
-        History& h = first_[b][ch];
-        h.x[i_] = in;
-        h.y[i_] = t.alpha * (h.x[i_] - h.x[k_]) + t.gamma * h.y[j_] - t.beta * h.y[k_];
-        out += h.y[i_] * gain_[b][ch];
-      }
+      float out = sum[ch];
       if (secondPass_) {
         for (int b = 0; b < bands; ++b) {
           const EqBand& t = table_[b];
@@ -219,9 +272,8 @@ void IirEqualizer::Process(std::int16_t* pcm, int frames, int channels) {
           out += 2 * h.y[i_] * gain_[b][ch];
         }
       }
-      out = out + in * 0.45f - dither * 0.25f;
-      const double scaled = std::trunc(FloatToPcm16Sat(out) * 1.25);
-      frame[ch] = static_cast<std::int16_t>(scaled > 32767 ? 32767 : scaled < -32768 ? -32768 : scaled);
+      out = out + in[ch] * 0.45f - dither * 0.25f;
+      frame[ch] = ScaleOut(FloatToPcm16Sat(out));
     }
     ++i_;
     ++j_;

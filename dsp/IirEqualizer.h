@@ -64,6 +64,20 @@ class IirEqualizer {
     float x[3];
     float y[3];
   };
+  // The first pass runs every band of every channel side by side: one lane per band and channel,
+  // channel-minor, four lanes to a vector. Each lane does the same arithmetic a band did alone.
+  static constexpr int kLanes = kMaxBands * kChannels + 2;
+  struct Lanes {
+    alignas(16) float alpha[kLanes];
+    alignas(16) float gamma[kLanes];
+    alignas(16) float beta[kLanes];
+    alignas(16) float gain[kLanes];
+    alignas(16) float x1[kLanes];
+    alignas(16) float x2[kLanes];
+    alignas(16) float y1[kLanes];
+    alignas(16) float y2[kLanes];
+  };
+  void LoadLaneCoefficients(int bands);
 
   int bandCount_ = 10;
   int tableRate_ = 44100;
@@ -72,7 +86,7 @@ class IirEqualizer {
   EqBand designed_[kMaxBands] = {};
   float gain_[kMaxBands][kChannels] = {};
   float preGain_[kChannels] = {};
-  History first_[kMaxBands][kChannels] = {};
+  Lanes first_ = {};
   History second_[kMaxBands][kChannels] = {};
   int i_ = 0, j_ = 2, k_ = 1;
   double dither_[256] = {};

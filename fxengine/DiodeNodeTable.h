@@ -31,6 +31,34 @@ class DiodeNodeTable {
     const Cubic& c = cubics_[static_cast<std::uint32_t>(bits)];
     return std::copysign(c.c0 + t * (c.c1 + t * (c.c2 + t * c.c3)), b);
   }
+  typedef double Pair __attribute__((vector_size(16)));
+  typedef std::int64_t Bits2 __attribute__((vector_size(16)));
+  // Voltage of two currents at once.
+  Pair Voltage2(Pair b) const {
+    const Bits2 sign = {INT64_MIN, INT64_MIN};
+    Bits2 raw;
+    std::memcpy(&raw, &b, sizeof(raw));
+    Bits2 absBits = raw & ~sign;
+    Pair x;
+    std::memcpy(&x, &absBits, sizeof(x));
+    x = x * perStep_;
+    const Pair top = {static_cast<double>(kIntervals), static_cast<double>(kIntervals)};
+    x = x < top ? x : top;
+    const Pair shifted = (x - 0.5) + kShift;
+    Bits2 index;
+    std::memcpy(&index, &shifted, sizeof(index));
+    const Pair t = x - (shifted - kShift);
+    const Cubic& c0 = cubics_[static_cast<std::uint32_t>(index[0])];
+    const Cubic& c1 = cubics_[static_cast<std::uint32_t>(index[1])];
+    const Pair k0 = {c0.c0, c1.c0}, k1 = {c0.c1, c1.c1}, k2 = {c0.c2, c1.c2}, k3 = {c0.c3, c1.c3};
+    const Pair d = k0 + t * (k1 + t * (k2 + t * k3));
+    Bits2 out;
+    std::memcpy(&out, &d, sizeof(out));
+    out = (out & ~sign) | (raw & sign);
+    Pair r;
+    std::memcpy(&r, &out, sizeof(r));
+    return r;
+  }
   // The root by safeguarded Newton steps in double precision; 0 before Build.
   double Solve(double b) const;
 

@@ -20,9 +20,16 @@ class Distortion {
   // Resets both banks and tunes them for the settings.
   void Configure(const DistortionSettings& s, int rate, int channels);
   void Process(float* buf, int n, int channel);
+  // Both channels of a stereo pass at once: the same samples as a pass of each.
+  void ProcessPair(float* left, float* right, int n);
   const DistortionSettings& settings() const { return settings_; }
 
  private:
+  // Every stage of the chain in one pass over the samples, for `count` channels side by side, so the
+  // stages' and channels' sample-to-sample chains overlap instead of running one after the other.
+  template <int count>
+  void Fused(float* const* bufs, const int* channels, int n);
+
   DistortionSettings settings_;
   OnePoleBank input_;
   OnePoleBank resonator_;
@@ -42,12 +49,21 @@ class Overdrive {
   void Init(int rate, int channels);
   void Configure(const OverdriveSettings& s);
   void Process(float* buf, int n, int channel);
+  // Both channels of a stereo pass side by side: what a pass of each gives.
+  void ProcessPair(float* left, float* right, int n);
   const OverdriveSettings& settings() const { return settings_; }
 
  private:
+  bool Silent(const float* buf, int n, int channel);
+  template <int count>
+  void Run(float* const* bufs, const int* channels, int n);
+
   OverdriveSettings settings_;
   int rate_ = 44100, channels_ = 2;
   double c1_ = 0, c2_ = 0;
+  // The smoothing of the four sub-samples as one step from the state before them: sub-sample j's
+  // smoothed value is grow[j] s + fromLast[j] p + fromNext[j] in, sub-samples 0-1 and 2-3 in pairs.
+  FourStepCascade::Pair grow_[2] = {}, fromLast_[2] = {}, fromNext_[2] = {};
   // Per channel: the smoothed input, the last scaled input (the sub-samples run from it to the next
   // one) and the state of the two sections at four times the rate.
   double s_[2] = {}, p_[2] = {};

@@ -439,7 +439,42 @@ void FxEngine::RunEffect(int id, std::int16_t* pcm, int frames) {
   }
 }
 
+bool FxEngine::RunPair(int id, std::int16_t* pcm, int frames) {
+  float* left = work_;
+  float* right = workRight_;
+  switch (id) {
+    case kFxDistortion:
+    case kFxOverdrive:
+    case kFxPhaser:
+    case kFxWah:
+    case kFxSuperBass:
+      break;
+    default:
+      return false;
+  }
+  for (int i = 0; i < frames; ++i) {
+    left[i] = pcm[2 * i];
+    right[i] = pcm[2 * i + 1];
+  }
+  switch (id) {
+    case kFxDistortion:
+      distortion_.ProcessPair(left, right, frames);
+      break;
+    case kFxOverdrive:
+      overdrive_.ProcessPair(left, right, frames);
+      break;
+    default:
+      return false;
+  }
+  for (int i = 0; i < frames; ++i) {
+    pcm[2 * i] = ToPcm16(left[i]);
+    pcm[2 * i + 1] = ToPcm16(right[i]);
+  }
+  return true;
+}
+
 void FxEngine::RunPerChannel(int id, std::int16_t* pcm, int frames) {
+  if (channels_ == 2 && RunPair(id, pcm, frames)) return;
   for (int ch = 0; ch < channels_; ++ch) {
     for (int i = 0; i < frames; ++i) work_[i] = pcm[static_cast<long>(i) * channels_ + ch];
     switch (id) {

@@ -128,6 +128,8 @@ class FxEngine {
   void ResetReverbLocked();
   void RunEffect(int id, std::int16_t* pcm, int frames);
   void RunPerChannel(int id, std::int16_t* pcm, int frames);
+  // Stereo through the effects whose two channels run side by side; false for the others.
+  bool RunPair(int id, std::int16_t* pcm, int frames);
   void ShowLevels(const std::int16_t* pcm, int frames);
 
   mutable std::mutex mutex_;
@@ -165,4 +167,5 @@ class FxEngine {
   SuperBass bass_;
   LevelDisplay levels_;
   float work_[kMaxFrames];
+  float workRight_[kMaxFrames];
 };

@@ -1,6 +1,9 @@
-// Throughput of each effect on 44.1 kHz stereo, as a multiple of real time, beside sox doing the
-// same kind of work on the same input in the same run: each effect alone, and all sixteen at once
-// beside sox's chain of the twelve it has. Both pitch shifters move by 0.3 octaves (360 cents).
+// Throughput of each effect on 60 s of 44.1 kHz stereo, as a multiple of real time, beside sox doing
+// the same kind of work on the same input in the same run: each effect alone, and all sixteen at once
+// beside sox's chain of the twelve it has. Both pitch shifters move by 0.3 octaves (360 cents). The
+// pairs: equalizer and ten sox `equalizer` stages at the ten bands, distortion and overdrive and sox
+// `overdrive`, phaser and `phaser`, WaWa (a swept resonant low-pass) and `lowpass`, superbass and
+// `bass`.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -20,7 +23,7 @@ extern char** environ;
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kSeconds = 10;
+constexpr int kSeconds = 60;
 constexpr int kBlockFrames = 2048;
 
 struct Telqua {
@@ -180,6 +183,12 @@ int Register() {
   const std::vector<std::pair<const char*, std::vector<std::string>>> sox = {
       {"Sox/none", {}},
       {"Sox/equalizer", {"equalizer", "250", "1.0q", "6"}},
+      {"Sox/equalizer_ten",
+       {"equalizer", "31", "1o", "0",   "equalizer", "62",   "1o", "0", "equalizer", "125",  "1o", "0",
+        "equalizer", "250", "1o", "6",  "equalizer", "500",  "1o", "0", "equalizer", "1000", "1o", "0",
+        "equalizer", "2000", "1o", "0", "equalizer", "4000", "1o", "0", "equalizer", "8000", "1o", "0",
+        "equalizer", "16000", "1o", "0"}},
+      {"Sox/lowpass", {"lowpass", "1000"}},
       {"Sox/compand", {"compand", "0.001,0.01", "-20,-20,0,-10", "0", "-90"}},
       {"Sox/pitch", {"pitch", kSoxPitchCents}},
       {"Sox/overdrive", {"overdrive"}},
