@@ -42,6 +42,13 @@ const GroupFields kGroupFields[] = {
 // Offsets of the three bytes after each on-flag: they carry nothing and keep the caller's values.
 const int kPadOffsets[] = {1, 201, 209, 221, 237, 261, 285, 309, 333, 353, 385, 401, 425, 449, 469, 481};
 
+// What ToPcm16 gives for a float, held first, so that a loop of it needs no branches.
+inline std::int16_t FloatSampleToPcm16(float v) {
+  v = v != v ? 0.0f : v;
+  v = v < -32768.0f ? -32768.0f : v > 32767.0f ? 32767.0f : v;
+  return static_cast<std::int16_t>(static_cast<int>(v));
+}
+
 }  // namespace
 
 const char* FxEffectName(int id) {
@@ -463,12 +470,21 @@ bool FxEngine::RunPair(int id, std::int16_t* pcm, int frames) {
     case kFxOverdrive:
       overdrive_.ProcessPair(left, right, frames);
       break;
+    case kFxPhaser:
+      phaser_.ProcessPair(left, right, frames);
+      break;
+    case kFxWah:
+      wah_.ProcessPair(left, right, frames);
+      break;
+    case kFxSuperBass:
+      bass_.ProcessPair(left, right, frames);
+      break;
     default:
-      return false;
+      break;
   }
   for (int i = 0; i < frames; ++i) {
-    pcm[2 * i] = ToPcm16(left[i]);
-    pcm[2 * i + 1] = ToPcm16(right[i]);
+    pcm[2 * i] = FloatSampleToPcm16(left[i]);
+    pcm[2 * i + 1] = FloatSampleToPcm16(right[i]);
   }
   return true;
 }
@@ -523,6 +539,6 @@ void FxEngine::RunPerChannel(int id, std::int16_t* pcm, int frames) {
       default:
         return;
     }
-    for (int i = 0; i < frames; ++i) pcm[static_cast<long>(i) * channels_ + ch] = ToPcm16(work_[i]);
+    for (int i = 0; i < frames; ++i) pcm[static_cast<long>(i) * channels_ + ch] = FloatSampleToPcm16(work_[i]);
   }
 }

@@ -118,24 +118,35 @@ void Phaser::Reset() {
   ch_[0] = ch_[1] = Channel{};
 }
 
+float Phaser::Step(Channel& c, float x, float dl) {
+  const float a1 = (1 - dl) / (1 + dl);
+  float v = x + c.zm1 * feedback_;
+  for (float& z : c.stage) {
+    const float y = v * -a1 + z;
+    z = y * a1 + v;
+    v = y;
+  }
+  // Keeps a runaway loop from poisoning the state for good.
+  c.zm1 = std::isfinite(v) ? Limit(v, -1e6f, 1e6f) : 0.0f;
+  if (!std::isfinite(v)) std::fill(std::begin(c.stage), std::end(c.stage), 0.0f);
+  return Limit((x + c.zm1 * depth_) * 0.9f, -32768.0f, 32767.0f);
+}
+
 void Phaser::Process(float* buf, int n, int channel) {
   Channel& c = ch_[channel];
+  for (int i = 0; i < n; ++i) buf[i] = Step(c, buf[i], Sweep(c, std::sin(c.lfoPhase)));
+}
+
+void Phaser::ProcessPair(float* left, float* right, int n) {
+  Channel& l = ch_[0];
+  Channel& r = ch_[1];
   for (int i = 0; i < n; ++i) {
-    const float x = buf[i];
-    const float dl = dmin_ + (dmax_ - dmin_) * (std::sin(c.lfoPhase) + 1) / 2;
-    c.lfoPhase += lfoInc_;
-    if (c.lfoPhase >= 6.28318f) c.lfoPhase -= 6.28318f;
-    const float a1 = (1 - dl) / (1 + dl);
-    float v = x + c.zm1 * feedback_;
-    for (float& z : c.stage) {
-      const float y = v * -a1 + z;
-      z = y * a1 + v;
-      v = y;
-    }
-    // Keeps a runaway loop from poisoning the state for good.
-    c.zm1 = std::isfinite(v) ? Limit(v, -1e6f, 1e6f) : 0.0f;
-    if (!std::isfinite(v)) std::fill(std::begin(c.stage), std::end(c.stage), 0.0f);
-    buf[i] = Limit((x + c.zm1 * depth_) * 0.9f, -32768.0f, 32767.0f);
+    const float sineLeft = std::sin(l.lfoPhase);
+    const float sineRight = r.lfoPhase == l.lfoPhase ? sineLeft : std::sin(r.lfoPhase);
+    const float dl = Sweep(l, sineLeft);
+    const float dr = Sweep(r, sineRight);
+    left[i] = Step(l, left[i], dl);
+    right[i] = Step(r, right[i], dr);
   }
 }
 

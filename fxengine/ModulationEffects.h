@@ -73,6 +73,8 @@ class Phaser {
   void SetFeedback(float f) { feedback_ = f; }
   void Reset();
   void Process(float* buf, int n, int channel);
+  // Both channels of a stereo block side by side; their sweeps share one sine while they are in step.
+  void ProcessPair(float* left, float* right, int n);
   const PhaserSettings& settings() const { return settings_; }
 
  private:
@@ -81,6 +83,14 @@ class Phaser {
     float zm1 = 0;
     float stage[6] = {};
   };
+  // The sweep's position for the channel's phase, then the phase one sample on.
+  float Sweep(Channel& c, float sine) {
+    const float dl = dmin_ + (dmax_ - dmin_) * (sine + 1) / 2;
+    c.lfoPhase += lfoInc_;
+    if (c.lfoPhase >= 6.28318f) c.lfoPhase -= 6.28318f;
+    return dl;
+  }
+  float Step(Channel& c, float x, float dl);
   PhaserSettings settings_;
   float dmin_ = 0, dmax_ = 0, lfoInc_ = 0, feedback_ = 0.7f, depth_ = 1.0f;
   Channel ch_[2];

@@ -26,44 +26,52 @@ void Wah::Configure(int rateTenths, int depthHundredths, int resonanceTenths, in
   }
 }
 
+float Wah::Step(Channel& c, float in) {
+  if (c.counter % 30 == 0) {
+    const double count = static_cast<double>(c.counter) + 1;
+    const double cosine = (std::cos(count * c.phaseStep + c.phase) + 1) / 2;
+    const double m = c.minimum + (1 - c.minimum) * c.depth * cosine;
+    const double w0 = 3.1415927 * std::exp(6 * (m - 1));
+    const double alpha = std::sin(w0) / (2 * c.q);
+    const double cw = std::cos(w0);
+    c.b0 = c.b2 = static_cast<float>((1 - cw) / 2);
+    c.b1 = static_cast<float>(1 - cw);
+    c.a0 = static_cast<float>(1 + alpha);
+    c.a1 = static_cast<float>(-2 * cw);
+    c.a2 = static_cast<float>(1 - alpha);
+  }
+  ++c.counter;
+  const float x = in * 3.051850947599719e-05f;
+  float y = (c.b0 * x + c.b1 * c.x1 + c.b2 * c.x2 - c.a1 * c.y1 - c.a2 * c.y2) / c.a0;
+  if (!std::isfinite(y)) y = 0;
+  c.x2 = c.x1;
+  c.x1 = x;
+  c.y2 = c.y1;
+  c.y1 = y;
+  return Limit(y, -1.0f, 1.0f) * 32767.0f;
+}
+
 void Wah::Process(float* buf, int n, int channel) {
   Channel& c = ch_[channel];
+  for (int i = 0; i < n; ++i) buf[i] = Step(c, buf[i]);
+}
+
+// The two channels' filters wait on their own last outputs only, so side by side they overlap.
+void Wah::ProcessPair(float* left, float* right, int n) {
   for (int i = 0; i < n; ++i) {
-    if (c.counter % 30 == 0) {
-      const double count = static_cast<double>(c.counter) + 1;
-      const double cosine = (std::cos(count * c.phaseStep + c.phase) + 1) / 2;
-      const double m = c.minimum + (1 - c.minimum) * c.depth * cosine;
-      const double w0 = 3.1415927 * std::exp(6 * (m - 1));
-      const double alpha = std::sin(w0) / (2 * c.q);
-      const double cw = std::cos(w0);
-      c.b0 = c.b2 = static_cast<float>((1 - cw) / 2);
-      c.b1 = static_cast<float>(1 - cw);
-      c.a0 = static_cast<float>(1 + alpha);
-      c.a1 = static_cast<float>(-2 * cw);
-      c.a2 = static_cast<float>(1 - alpha);
-    }
-    ++c.counter;
-    const float x = buf[i] * 3.051850947599719e-05f;
-    float y = (c.b0 * x + c.b1 * c.x1 + c.b2 * c.x2 - c.a1 * c.y1 - c.a2 * c.y2) / c.a0;
-    if (!std::isfinite(y)) y = 0;
-    c.x2 = c.x1;
-    c.x1 = x;
-    c.y2 = c.y1;
-    c.y1 = y;
-    buf[i] = Limit(y, -1.0f, 1.0f) * 32767.0f;
+    left[i] = Step(ch_[0], left[i]);
+    right[i] = Step(ch_[1], right[i]);
   }
 }
 
 void SuperBass::Process(float* buf, int n, int channel) {
   LowShelfFilter& f = shelf_[channel];
+  for (int i = 0; i < n; ++i) buf[i] = Step(f, buf[i]);
+}
+
+void SuperBass::ProcessPair(float* left, float* right, int n) {
   for (int i = 0; i < n; ++i) {
-    const float x = buf[i] * 3.051850947599719e-05f;
-    float y = (f.b0 * x + f.b1 * f.x1 + f.b2 * f.x2 - f.a1 * f.y1 - f.a2 * f.y2) / f.a0;
-    if (!std::isfinite(y)) y = 0;
-    f.x2 = f.x1;
-    f.x1 = x;
-    f.y2 = f.y1;
-    f.y1 = y;
-    buf[i] = Limit(y, -1.0f, 1.0f) * 32767.0f;
+    left[i] = Step(shelf_[0], left[i]);
+    right[i] = Step(shelf_[1], right[i]);
   }
 }

@@ -1,6 +1,7 @@
 // WaWa (a swept resonant low-pass) and super bass (a low shelf), one state per channel.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "dsp/FxBlocks.h"
@@ -12,8 +13,12 @@ class Wah {
   // The page's values: rate in tenths of a hertz, depth in hundredths, resonance in tenths.
   void Configure(int rateTenths, int depthHundredths, int resonanceTenths, int rate);
   void Process(float* buf, int n, int channel);
+  // Both channels of a stereo block, sample by sample side by side: what a pass of each gives.
+  void ProcessPair(float* left, float* right, int n);
 
  private:
+  struct Channel;
+  static float Step(Channel& c, float in);
   struct Channel {
     float phase = 0, phaseStep = 2.849e-4f;
     std::uint32_t counter = 0;
@@ -35,7 +40,18 @@ class SuperBass {
     for (LowShelfFilter& f : shelf_) SuperBassInit(f, rate);
   }
   void Process(float* buf, int n, int channel);
+  void ProcessPair(float* left, float* right, int n);
 
  private:
+  static float Step(LowShelfFilter& f, float in) {
+    const float x = in * 3.051850947599719e-05f;
+    float y = (f.b0 * x + f.b1 * f.x1 + f.b2 * f.x2 - f.a1 * f.y1 - f.a2 * f.y2) / f.a0;
+    if (!std::isfinite(y)) y = 0;
+    f.x2 = f.x1;
+    f.x1 = x;
+    f.y2 = f.y1;
+    f.y1 = y;
+    return Limit(y, -1.0f, 1.0f) * 32767.0f;
+  }
   LowShelfFilter shelf_[2];
 };
