@@ -6,16 +6,46 @@
 
 #include <cstring>
 
-#include "updater/EntryName.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/Time.h"
+#include "platform/base/Trace.h"
+#include "updater/EntryName.h"
+#include "updater/FolderSteps.h"
+#include "updater/ZipCipher.h"
 #include "updater/ZipTimes.h"
 
 namespace {
 
 constexpr std::size_t kTransferSize = 0x4000;
 constexpr unsigned long kUtf8NameFlag = 0x800;
+constexpr unsigned long kEncryptedFlag = 0x1;
+constexpr unsigned long kDataDescriptorFlag = 0x8;
+constexpr const char* kTraceArea = "unpacker";
+
+// An end record with no entries and nothing before it: the whole of an archive with no
+// entries, which the zip reader does not take (it looks for the record after offset 0 only).
+bool IsEmptyArchive(UnpackerInput* input) {
+  static const unsigned char kEndRecord[] = {'P', 'K', 5, 6};
+  constexpr std::size_t kEndRecordSize = 22;
+  if (!input->seekable || UnpackerInputSeek(input, 0, 2) != 0) return false;
+  const std::int64_t size = UnpackerInputTell(input);
+  unsigned char record[kEndRecordSize] = {};
+  const bool read = UnpackerInputSeek(input, 0, 0) == 0 &&
+                    UnpackerInputRead(input, record, 1, kEndRecordSize) == kEndRecordSize;
+  UnpackerInputSeek(input, 0, 0);
+  if (!read || std::memcmp(record, kEndRecord, sizeof kEndRecord) != 0) return false;
+  for (std::size_t i = 4; i < 20; ++i) {
+    if (record[i] != 0) return false;  // disks, entry counts, directory size and offset
+  }
+  const std::int64_t commentSize = record[20] | (record[21] << 8);
+  return size == static_cast<std::int64_t>(kEndRecordSize) + commentSize;
+}
+
+std::string SourceName(const void* source, int kind) {
+  if (kind == kInputFileName && source) return static_cast<const char*>(source);
+  return kind == kInputMemory ? "(memory)" : "(file handle)";
+}
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -138,7 +168,7 @@ ArchiveUnpacker::ArchiveUnpacker(const char* password) {
 ArchiveUnpacker::~ArchiveUnpacker() { Close(); }
 
 int ArchiveUnpacker::Open(const void* source, std::size_t size, int kind) {
-  if (zip_ || openEntry_ != -1) return kUnpackAlreadyOpen;
+  if (zip_ || empty_ || openEntry_ != -1) return kUnpackAlreadyOpen;
   baseDir_ = WithTrailingSeparator(CurrentFolder());
   if (kind == kInputFileHandle &&
       lseek(static_cast<int>(reinterpret_cast<std::intptr_t>(source)), 0, SEEK_CUR) < 0) {
@@ -146,7 +176,15 @@ int ArchiveUnpacker::Open(const void* source, std::size_t size, int kind) {
   }
   int result = kUnpackOk;
   UnpackerInput* input = UnpackerInputOpen(source, size, kind, &result);
-  if (!input) return result;
+  if (!input) {
+    ORV_TRACE_WARN(kTraceArea, "%s cannot be opened (0x%X)", SourceName(source, kind).c_str(), result);
+    return result;
+  }
+  if (IsEmptyArchive(input)) {
+    input_ = input;
+    empty_ = true;
+    return kUnpackOk;
+  }
   zlib_filefunc64_def functions{};
   functions.zopen64_file = InputOpen;
   functions.zread_file = InputRead;
@@ -157,7 +195,10 @@ int ArchiveUnpacker::Open(const void* source, std::size_t size, int kind) {
   functions.zerror_file = InputTestError;
   // On failure the reader has already closed the input.
   zip_ = unzOpen2_64(input, &functions);
-  if (!zip_) return kUnpackNotFound;
+  if (!zip_) {
+    ORV_TRACE_WARN(kTraceArea, "%s is not a readable zip archive", SourceName(source, kind).c_str());
+    return kUnpackNotFound;
+  }
   input_ = input;
   currentEntry_ = unzGoToFirstFile(zip_) == UNZ_OK ? 0 : -1;
   return kUnpackOk;
@@ -185,12 +226,12 @@ int ArchiveUnpacker::MoveTo(int index) {
 
 void ArchiveUnpacker::CloseOpenEntry() {
   if (openEntry_ == -1) return;
-  unzCloseCurrentFile(zip_);
+  CloseCurrent();
   openEntry_ = -1;
 }
 
 int ArchiveUnpacker::GetEntry(int index, UnpackerEntry* entry) {
-  if (!zip_ || index < -1 || index >= EntryCount()) return kUnpackBadArgument;
+  if ((!zip_ && !empty_) || index < -1 || index >= EntryCount()) return kUnpackBadArgument;
   CloseOpenEntry();
   if (index == cachedIndex_ && index != -1) {
     *entry = cached_;
@@ -204,8 +245,9 @@ int ArchiveUnpacker::GetEntry(int index, UnpackerEntry* entry) {
   if (const int moved = MoveTo(index); moved != kUnpackOk) return moved;
 
   unz_file_info64 info{};
+  // The reader ends the name with a zero only when it fits, so the last byte stays zero.
   char stored[MAX_PATH + 1] = {};
-  if (unzGetCurrentFileInfo64(zip_, &info, stored, sizeof stored, nullptr, 0, nullptr, 0) != UNZ_OK) {
+  if (unzGetCurrentFileInfo64(zip_, &info, stored, sizeof stored - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
     return kUnpackCorruptEntry;
   }
   // Opening the entry checks its local header against the directory.
@@ -239,12 +281,17 @@ int ArchiveUnpacker::GetEntry(int index, UnpackerEntry* entry) {
   cachedIndex_ = index;
   cachedRefused_ = tooLong || !IsSafeEntryName(storedName) || IsUnixSymlink(info);
   cachedUnixMode_ = UnixMode(info);
+  if (cachedRefused_) {
+    ORV_TRACE_WARN(kTraceArea, "entry %d \"%s\" is refused: %s", index,
+                   tooLong ? std::string(stored, std::strlen(stored)).c_str() : storedName.c_str(),
+                   tooLong ? "its name is too long" : "its name or type could leave the base folder");
+  }
   *entry = described;
   return kUnpackOk;
 }
 
 int ArchiveUnpacker::Extract(int index, void* target, std::size_t length, int kind) {
-  if (!zip_) return kUnpackBadArgument;
+  if (!zip_ && !empty_) return kUnpackBadArgument;
   if (kind == kExtractToHandle || kind == kExtractToFile) return ExtractToFile(index, target, kind);
   if (kind == kExtractToMemory) return ExtractToMemory(index, target, length);
   return kUnpackBadArgument;
@@ -259,28 +306,16 @@ int ArchiveUnpacker::ExtractToFile(int index, void* target, int kind) {
   if (cachedRefused_) return kUnpackRefusedEntry;
 
   const std::string name = kind == kExtractToFile && target ? static_cast<const char*>(target) : "";
-  if (entry.attributes & kAttrDirectory) {
-    if (kind == kExtractToFile) EnsureFolderPath(IsAbsolute(name) ? nullptr : baseDir_.c_str(), name);
-    return kUnpackOk;
-  }
-
+  const bool folderEntry = (entry.attributes & kAttrDirectory) != 0;
+  if (folderEntry && kind != kExtractToFile) return kUnpackOk;
   int fd = -1;
-  std::string fullPath;
   if (kind == kExtractToFile) {
-    std::size_t split = name.find_last_of("/\\");
-    const std::string folder = split == std::string::npos ? "" : name.substr(0, split + 1);
-    const std::string file = split == std::string::npos ? name : name.substr(split + 1);
-    if (IsAbsolute(folder)) {
-      fullPath = folder + file;
-      EnsureFolderPath(nullptr, folder);
-    } else {
-      fullPath = baseDir_ + folder + file;
-      EnsureFolderPath(baseDir_.c_str(), folder);
+    const int made = IsAbsolute(name) ? CreateAbsolute(name, entry, &fd) : CreateBelowBase(name, entry, &fd);
+    if (made != kUnpackOk) {
+      ORV_TRACE_WARN(kTraceArea, "entry %d cannot be written as \"%s\" (0x%X)", index, name.c_str(), made);
+      return made;
     }
-    // Never write through a symbolic link planted at the target.
-    fd = open(PathToNative(fullPath.c_str()).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-              (entry.attributes & kAttrReadOnly) ? 0444 : 0644);
-    if (fd < 0) return kUnpackNotFound;
+    if (folderEntry) return kUnpackOk;
   } else {
     fd = static_cast<int>(reinterpret_cast<std::intptr_t>(target));
   }
@@ -292,34 +327,117 @@ int ArchiveUnpacker::ExtractToFile(int index, void* target, int kind) {
     futimens(fd, times);
   }
   if (kind == kExtractToFile) close(fd);
+  if (result != kUnpackOk) ORV_TRACE_WARN(kTraceArea, "entry %d \"%s\" failed (0x%X)", index, entry.name, result);
   return result;
 }
 
-// This zip reader cannot tell a wrong password from damaged data: both come
-// back as a decompression error.
+// An absolute target is the caller's own choice of place.
+int ArchiveUnpacker::CreateAbsolute(const std::string& name, const UnpackerEntry& entry, int* fd) {
+  if (entry.attributes & kAttrDirectory) {
+    EnsureFolderPath(nullptr, name);
+    return kUnpackOk;
+  }
+  const std::size_t split = name.find_last_of("/\\");
+  EnsureFolderPath(nullptr, name.substr(0, split + 1));
+  *fd = open(PathToNative(name.c_str()).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+             (entry.attributes & kAttrReadOnly) ? 0444 : 0644);
+  return *fd < 0 ? kUnpackNotFound : kUnpackOk;
+}
+
+// A relative target is made one step at a time below the base folder: no step may be a link or a
+// parent folder, whatever bytes of the name hid it from the name checks.
+int ArchiveUnpacker::CreateBelowBase(const std::string& name, const UnpackerEntry& entry, int* fd) {
+  std::vector<std::string> steps;
+  if (!SplitSteps(PathToNative(name.c_str()), &steps)) return kUnpackRefusedEntry;
+  const bool folderEntry = (entry.attributes & kAttrDirectory) != 0;
+  if (steps.empty() && !folderEntry) return kUnpackNotFound;
+  EnsureFolderPath(baseDir_.c_str(), "");
+  const int base = open(PathToNative(baseDir_.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (base < 0) return kUnpackNotFound;
+  std::string file;
+  if (!folderEntry) {
+    file = steps.back();
+    steps.pop_back();
+  }
+  int folder = -1;
+  const StepResult opened = OpenFolderSteps(base, steps, &folder);
+  close(base);
+  if (opened != StepResult::kOk) return opened == StepResult::kRefused ? kUnpackRefusedEntry : kUnpackNotFound;
+  if (folderEntry) {
+    close(folder);
+    return kUnpackOk;
+  }
+  const StepResult created = CreateFileAt(folder, file, (entry.attributes & kAttrReadOnly) ? 0444 : 0644, fd);
+  close(folder);
+  if (created != StepResult::kOk) return created == StepResult::kRefused ? kUnpackRefusedEntry : kUnpackNotFound;
+  return kUnpackOk;
+}
+
+// The zip reader decrypts without looking at the check byte, so a wrong password would show only
+// as damaged data: the check is made here on the raw header first.
+int ArchiveUnpacker::OpenCurrentEntry() {
+  unz_file_info64 info{};
+  if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return kUnpackCorruptEntry;
+  if (!(info.flag & kEncryptedFlag)) {
+    return unzOpenCurrentFile(zip_) == UNZ_OK ? kUnpackOk : kUnpackDecompressError;
+  }
+  if (!hasPassword_) return kUnpackBadPassword;
+  std::uint8_t header[kZipEncryptionHeaderSize] = {};
+  int method = 0;
+  int level = 0;
+  if (unzOpenCurrentFile2(zip_, &method, &level, 1) != UNZ_OK) return kUnpackDecompressError;
+  if (unzReadCurrentFile(zip_, header, sizeof header) != static_cast<int>(sizeof header)) {
+    unzCloseCurrentFile(zip_);
+    return kUnpackDecompressError;
+  }
+  // With a data descriptor the archiver knew only the time, not the CRC, when it wrote the header.
+  const auto check = static_cast<std::uint8_t>((info.flag & kDataDescriptorFlag) ? (info.dosDate >> 8) & 0xFF
+                                                                                  : (info.crc >> 24) & 0xFF);
+  ZipKeys keys(password_.c_str());
+  std::uint8_t last = 0;
+  for (std::uint8_t c : header) last = keys.Decrypt(c);
+  if (last != check) {
+    unzCloseCurrentFile(zip_);
+    return kUnpackBadPassword;
+  }
+  decrypting_ = std::make_unique<ZipDecryptingReader>(zip_, keys, method, static_cast<std::uint32_t>(info.crc),
+                                                      info.compressed_size - kZipEncryptionHeaderSize);
+  return kUnpackOk;
+}
+
+int ArchiveUnpacker::ReadCurrent(void* buffer, unsigned size) {
+  return decrypting_ ? decrypting_->Read(buffer, size) : unzReadCurrentFile(zip_, buffer, size);
+}
+
+bool ArchiveUnpacker::CurrentAtEnd() const { return decrypting_ ? decrypting_->AtEnd() : unzeof(zip_) != 0; }
+
+// The reader checks the CRC when the whole entry was read (the decrypting reader has already).
+int ArchiveUnpacker::CloseCurrent() {
+  decrypting_.reset();
+  return unzCloseCurrentFile(zip_);
+}
+
 int ArchiveUnpacker::StreamEntry(int fd) {
-  const int opened = hasPassword_ ? unzOpenCurrentFilePassword(zip_, password_.c_str()) : unzOpenCurrentFile(zip_);
-  if (opened != UNZ_OK) return kUnpackDecompressError;
+  if (const int opened = OpenCurrentEntry(); opened != kUnpackOk) return opened;
   if (buffer_.empty()) buffer_.resize(kTransferSize);
   int result = kUnpackOk;
   for (;;) {
-    const int got = unzReadCurrentFile(zip_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
+    const int got = ReadCurrent(buffer_.data(), static_cast<unsigned>(buffer_.size()));
     if (got < 0) {
       result = kUnpackDecompressError;
       break;
     }
     if (got == 0) {
-      result = unzeof(zip_) ? kUnpackOk : kUnpackDecompressError;
+      result = CurrentAtEnd() ? kUnpackOk : kUnpackDecompressError;
       break;
     }
     for (int written = 0; written < got;) {
       const ssize_t n = write(fd, buffer_.data() + written, static_cast<std::size_t>(got - written));
-      if (n <= 0) return unzCloseCurrentFile(zip_), kUnpackWriteError;
+      if (n <= 0) return CloseCurrent(), kUnpackWriteError;
       written += static_cast<int>(n);
     }
   }
-  // The reader checks the CRC when the whole entry was read.
-  const int closed = unzCloseCurrentFile(zip_);
+  const int closed = CloseCurrent();
   if (result == kUnpackOk && closed != UNZ_OK) result = kUnpackDecompressError;
   return result;
 }
@@ -329,20 +447,22 @@ int ArchiveUnpacker::ExtractToMemory(int index, void* target, std::size_t length
     CloseOpenEntry();
     if (index < 0 || index >= EntryCount()) return kUnpackBadArgument;
     if (const int moved = MoveTo(index); moved != kUnpackOk) return moved;
-    const int opened = hasPassword_ ? unzOpenCurrentFilePassword(zip_, password_.c_str()) : unzOpenCurrentFile(zip_);
-    if (opened != UNZ_OK) return kUnpackDecompressError;
+    if (const int opened = OpenCurrentEntry(); opened != kUnpackOk) {
+      ORV_TRACE_WARN(kTraceArea, "entry %d cannot be read (0x%X)", index, opened);
+      return opened;
+    }
     openEntry_ = index;
   }
   const unsigned wanted = static_cast<unsigned>(std::min<std::size_t>(length, 0x7FFFFFFF));
-  const int got = unzReadCurrentFile(zip_, target, wanted);
+  const int got = ReadCurrent(target, wanted);
   if (got <= 0) {
-    const int closed = unzCloseCurrentFile(zip_);
+    const int closed = CloseCurrent();
     openEntry_ = -1;
     if (got == 0 && closed == UNZ_OK) return kUnpackOk;
     return kUnpackDecompressError;
   }
-  if (unzeof(zip_)) {
-    const int closed = unzCloseCurrentFile(zip_);
+  if (CurrentAtEnd()) {
+    const int closed = CloseCurrent();
     openEntry_ = -1;
     return closed == UNZ_OK ? kUnpackOk : kUnpackDecompressError;
   }
@@ -353,8 +473,11 @@ int ArchiveUnpacker::Close() {
   CloseOpenEntry();
   if (zip_) {
     unzClose(zip_);  // closes the input as well
-    zip_ = nullptr;
-    input_ = nullptr;
+  } else if (input_) {
+    UnpackerInputClose(input_);
   }
+  zip_ = nullptr;
+  input_ = nullptr;
+  empty_ = false;
   return kUnpackOk;
 }

@@ -4,10 +4,12 @@
 
 #include <minizip/unzip.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "updater/UnpackerInput.h"
+#include "updater/ZipCipher.h"
 #include "updater/UnpackerTypes.h"
 
 class ArchiveUnpacker {
@@ -37,9 +39,17 @@ class ArchiveUnpacker {
   int ExtractToFile(int index, void* target, int kind);
   int ExtractToMemory(int index, void* target, std::size_t length);
   int StreamEntry(int fd);
+  int OpenCurrentEntry();
+  int ReadCurrent(void* buffer, unsigned size);
+  bool CurrentAtEnd() const;
+  int CloseCurrent();
+  int CreateAbsolute(const std::string& name, const UnpackerEntry& entry, int* fd);
+  int CreateBelowBase(const std::string& name, const UnpackerEntry& entry, int* fd);
 
   unzFile zip_ = nullptr;
   UnpackerInput* input_ = nullptr;
+  bool empty_ = false;  // an archive with no entries, which the zip reader does not open
+  std::unique_ptr<ZipDecryptingReader> decrypting_;  // the open entry, when it is encrypted
   int openEntry_ = -1;
   int currentEntry_ = -1;
   UnpackerEntry cached_{};

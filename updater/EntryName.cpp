@@ -6,14 +6,23 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// Length of the character at i. A lead byte makes a character with the bytes after it only when
+// they are a valid trail (two-byte form) or digit, lead, digit (four-byte form); a lone lead byte
+// is a character of its own, so the separator after it stays a separator.
+std::size_t CharLength(std::string_view text, std::size_t i) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+  const auto isDigit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+  if (!isLead(at(i)) || i + 1 >= text.size()) return 1;
+  const unsigned char next = at(i + 1);
+  if (isDigit(next)) return i + 3 < text.size() && isLead(at(i + 2)) && isDigit(at(i + 3)) ? 4 : 1;
+  return next >= 0x40 && next != 0x7F && next != 0xFF ? 2 : 1;
+}
+
 // Offsets of the characters of a multibyte text.
 std::vector<std::size_t> CharStarts(std::string_view text) {
   std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < text.size();) {
-    starts.push_back(i);
-    const bool lead = static_cast<unsigned char>(text[i]) > 0x80 && i + 1 < text.size();
-    i += lead ? 2 : 1;
-  }
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) starts.push_back(i);
   return starts;
 }
 

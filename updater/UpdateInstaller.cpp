@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 #include <utility>
 
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 #include "updater/ArchiveUnpacker.h"
 #include "updater/UnpackerApi.h"
 
@@ -62,6 +64,7 @@ UpdateInstaller::UpdateInstaller(std::string programFolder)
 
 bool UpdateInstaller::Fail(std::string message) {
   error_ = std::move(message);
+  ORV_TRACE_WARN("updater", "%s is not installed: %s", archive_.c_str(), error_.c_str());
   std::error_code ec;
   fs::remove_all(staging_, ec);
   return false;
@@ -83,7 +86,8 @@ bool UpdateInstaller::Install(const std::string& archiveName) {
   error_.clear();
   std::error_code ec;
   fs::remove_all(staging_, ec);
-  if (!Unpack(folder_ + "/" + archiveName)) return false;
+  archive_ = folder_ + "/" + archiveName;
+  if (!Unpack(archive_)) return false;
   if (!CheckTargets()) return Fail(error_);
   if (!MoveIntoPlace()) return Fail(error_);
   fs::remove_all(staging_, ec);
@@ -128,6 +132,12 @@ bool UpdateInstaller::Unpack(const std::string& archivePath) {
 bool UpdateInstaller::TargetIsPlain(const std::string& relative, bool isFile) const {
   const std::vector<std::string> steps = PathSteps(relative);
   if (steps.front() == kStagingName) return false;
+  // A parent step, however the archive spelled it, would leave the folder.
+  for (std::size_t at = 0; at <= relative.size();) {
+    const std::size_t end = std::min(relative.find('/', at), relative.size());
+    if (relative.compare(at, end - at, "..") == 0) return false;
+    at = end + 1;
+  }
   for (std::size_t i = 0; i < steps.size(); ++i) {
     struct stat st {};
     if (lstat((folder_ + "/" + steps[i]).c_str(), &st) != 0) return true;

@@ -34,6 +34,7 @@ class UpdateInstaller {
 
   std::string folder_;
   std::string staging_;
+  std::string archive_;
   std::vector<StagedFile> files_;
   std::vector<std::string> folders_;
   std::string error_;

@@ -131,11 +131,13 @@ int CSkinListCtrl::MoveItem(int from, int to) {
   if (to == from) return from;
   ResetSort();
   RowSnapshot row = TakeSnapshot(from);
-  DeleteItem(from);
-  int at = InsertItem(to, "");
+  // The copy goes in first: when the list refuses it, the row stays where it was.
+  const int at = InsertItem(to > from ? to + 1 : to, "");
   if (at < 0) return -1;
   RestoreSnapshot(at, row);
-  return at;
+  const int old = at <= from ? from + 1 : from;
+  DeleteItem(old);
+  return old < at ? at - 1 : at;
 }
 
 BOOL CSkinListCtrl::SwapItems(int a, int b) {

@@ -17,10 +17,31 @@ struct Shown {
   std::string text, caption;
 };
 
+// Every binding unloaded and cleared, as at the program's start, whatever an earlier test left.
+void UnbindAll() {
+  FreeEffectsLibrary();
+  FreeVoiceAdjustLibrary();
+  FreeEncoderLibrary();
+  FreeVemomp3gcLibrary();
+  FreeAacEncodeLibrary();
+  FreeAacDecodeLibrary();
+  FreeAmrEncodeLibrary();
+  FreeAmrDecodeLibrary();
+  FreeVemoPlayLibrary();
+  g_Telqua = TelquaApi{};
+  g_Brevix = BrevixApi{};
+  g_Quorbel = QuorbelApi{};
+  for (UncalledApi* api : {&g_Vemomp3gc, &g_VemoAacEncode, &g_VemoAacDecode, &g_VemoAmrEncode, &g_VemoAmrDecode,
+                           &g_VemoPlay}) {
+    *api = UncalledApi{};
+  }
+}
+
 // A program folder of its own holding the chosen libraries, and the message boxes answered.
 class LibraryBindingTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    UnbindAll();
     char dir[] = "/tmp/orv-binding-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(dir));
     folder = dir;
@@ -32,6 +53,7 @@ class LibraryBindingTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    UnbindAll();
     PlatformSetMessageBoxHandler({});
     fs::remove_all(folder);
   }

@@ -316,6 +316,38 @@ TEST_F(SkinListCtrlTest, MovingAndSwappingRowsCarriesTheirData) {
   EXPECT_FALSE(list.SwapItems(1, 9));
 }
 
+namespace {
+
+// A list view that refuses new rows, as one does when it cannot grow.
+WNDPROC g_listProc = nullptr;
+LRESULT CALLBACK RefuseInserts(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == LVM_INSERTITEMA) return -1;
+  return CallWindowProcA(g_listProc, hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+TEST_F(SkinListCtrlTest, AMoveThatCannotInsertKeepsTheRow) {
+  CSkinListCtrl list;
+  MakeList(list, "n,80;m,80");
+  Fill(list, {"a", "b", "c"});
+  list.SetItemText(1, 1, "b1");
+  g_listProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(list.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RefuseInserts)));
+  for (int to : {0, 2}) {
+    EXPECT_EQ(list.MoveItem(1, to), -1) << to;
+    EXPECT_EQ(Column(list, 0), (Texts{"a", "b", "c"})) << to;
+    EXPECT_STREQ(list.GetItemText(1, 1), "b1");
+    EXPECT_EQ(list.GetItemUserData(1), 101);
+  }
+  SetWindowLongPtrA(list.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_listProc));
+  EXPECT_EQ(list.MoveItem(1, 2), 2);
+  EXPECT_EQ(list.MoveItem(2, 0), 0);
+  EXPECT_EQ(Column(list, 0), (Texts{"b", "a", "c"}));
+  EXPECT_STREQ(list.GetItemText(0, 1), "b1");
+  EXPECT_EQ(list.GetItemUserData(0), 101);
+}
+
 TEST_F(SkinListCtrlTest, TypedSettersWriteTheirTexts) {
   CSkinListCtrl list;
   MakeList(list, "n,80");

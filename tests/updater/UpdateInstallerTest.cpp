@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "ZipBuilder.h"
+#include "platform/base/Trace.h"
 #include "updater/UpdateInstaller.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +48,27 @@ class UpdateInstall : public ::testing::Test {
     std::vector<std::string> rootItems;
     for (const auto& item : fs::directory_iterator(root_)) rootItems.push_back(item.path().filename().string());
     EXPECT_EQ(rootItems, std::vector<std::string>{"prog"});
+  }
+
+  // The real updater and its resources beside a stand-in main program that records where and
+  // how it was started.
+  void InstallPelluck() {
+    for (const char* file : {"Pelluck", "libplatform.so"}) {
+      fs::copy_file(fs::path(ORV_BIN_DIR) / file, folder_ / file, fs::copy_options::overwrite_existing);
+    }
+    fs::create_directories(folder_ / "resources");
+    fs::copy(fs::path(ORV_BIN_DIR) / "resources/Pelluck", folder_ / "resources/Pelluck",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    WriteFile(Path("Orvane"), "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n");
+    chmod(Path("Orvane").c_str(), 0755);
+  }
+  pid_t StartPelluck() {
+    const std::string exe = Path("Pelluck");
+    char arg0[] = "Pelluck";
+    char* argv[] = {arg0, nullptr};
+    pid_t child = 0;
+    EXPECT_EQ(posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+    return child;
   }
 
   fs::path root_;
@@ -97,6 +119,35 @@ TEST_F(UpdateInstall, NeverWritesThroughALinkPlantedInTheFolder) {
   EXPECT_EQ(ReadFile(Path("Orvane")), "old program");
 }
 
+TEST_F(UpdateInstall, ALeadByteCannotHideAParentStepInFrontOfALink) {
+  fs::create_directories(root_ / "outside");
+  fs::create_directory_symlink(root_ / "outside", folder_ / "plugins");
+  for (const char* name : {"a\x81/../plugins/evil.so", "\x81/../\x81/../plugins/evil.so"}) {
+    EXPECT_FALSE(Install({{"libTelqua.so", "new library"}, {name, "x"}})) << name;
+    EXPECT_TRUE(fs::is_empty(root_ / "outside")) << name;
+    EXPECT_EQ(ReadFile(Path("libTelqua.so")), "old library");
+  }
+}
+
+TEST_F(UpdateInstall, AnEmptyArchiveInstallsNothingAndSucceeds) {
+  EXPECT_TRUE(Install({})) << error_;
+  EXPECT_EQ(ReadFile(Path("Orvane")), "old program");
+  EXPECT_FALSE(fs::exists(Path(".update-staging")));
+}
+
+TEST_F(UpdateInstall, ARefusedArchiveIsTraced) {
+  setenv("ORVANE_TRACE", "warn", 1);
+  TraceReadEnvironment();
+  ::testing::internal::CaptureStderr();
+  const bool installed = Install({{"../x", "a"}});
+  const std::string traced = ::testing::internal::GetCapturedStderr();
+  unsetenv("ORVANE_TRACE");
+  TraceReadEnvironment();
+  EXPECT_FALSE(installed);
+  EXPECT_NE(traced.find(error_), std::string::npos) << traced;
+  EXPECT_NE(traced.find("softup.rar"), std::string::npos) << traced;
+}
+
 TEST_F(UpdateInstall, ACorruptEntryLeavesEveryOldFile) {
   std::string data(4000, '\0');
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 131) ^ (i >> 3));
@@ -140,24 +191,12 @@ TEST_F(UpdateInstall, ChineseNamesReachTheDiskAsUtf8) {
   EXPECT_EQ(ReadFile(Path(reinterpret_cast<const char*>(u8"背景.txt"))), "gb");
 }
 
-// The real program with its countdown window, copied into a scratch program folder
-// with a stand-in main program that records where and how it was started.
+// The real program with its countdown window, copied into a scratch program folder.
 TEST_F(UpdateInstall, PelluckUnpacksDeletesTheArchiveAndRestartsTheMainProgram) {
-  for (const char* file : {"Pelluck", "libplatform.so"}) {
-    fs::copy_file(fs::path(ORV_BIN_DIR) / file, folder_ / file, fs::copy_options::overwrite_existing);
-  }
-  fs::create_directories(folder_ / "resources");
-  fs::copy(fs::path(ORV_BIN_DIR) / "resources/Pelluck", folder_ / "resources/Pelluck",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  WriteFile(Path("Orvane"), "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n");
-  chmod(Path("Orvane").c_str(), 0755);
+  InstallPelluck();
   ASSERT_TRUE(WriteZip(Path("softup.rar"), {{"libTelqua.so", "new library"}}));
-
-  const std::string exe = Path("Pelluck");
-  char arg0[] = "Pelluck";
-  char* argv[] = {arg0, nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+  const pid_t child = StartPelluck();
+  ASSERT_GT(child, 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -166,4 +205,17 @@ TEST_F(UpdateInstall, PelluckUnpacksDeletesTheArchiveAndRestartsTheMainProgram) 
   EXPECT_FALSE(fs::exists(Path("softup.rar")));
   for (int i = 0; i < 50 && !fs::exists(Path("started.txt")); ++i) usleep(100000);
   EXPECT_EQ(ReadFile(Path("started.txt")), folder_.string() + "\n0\n");
+}
+
+// An archive with no entries is deleted and the program started again.
+TEST_F(UpdateInstall, PelluckDeletesAnEmptyArchive) {
+  InstallPelluck();
+  ASSERT_TRUE(WriteZip(Path("softup.rar"), {}));
+  const pid_t child = StartPelluck();
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_FALSE(fs::exists(Path("softup.rar")));
+  for (int i = 0; i < 50 && !fs::exists(Path("started.txt")); ++i) usleep(100000);
+  EXPECT_TRUE(fs::exists(Path("started.txt")));
 }

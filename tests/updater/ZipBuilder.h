@@ -15,6 +15,7 @@ struct ZipItem {
   unsigned host = 3;                      // 3 = Unix, 0 = MS-DOS
   unsigned long externalAttributes = 0;   // 0 = chosen from host and name
   std::vector<unsigned char> localExtra;  // e.g. an "UT" block
+  std::string password;                   // empty = not encrypted
   unsigned dosDate = (44u << 9) | (3u << 5) | 15u;  // 2024-03-15
   unsigned dosTime = (10u << 11) | (30u << 5);      // 10:30:00
 };

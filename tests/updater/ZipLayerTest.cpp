@@ -8,6 +8,7 @@
 #include "ZipBuilder.h"
 #include "updater/EntryName.h"
 #include "updater/UnpackerApi.h"
+#include "platform/base/Trace.h"
 #include "updater/ZipTimes.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,8 @@ TEST(EntryName, OnlyPlainRelativeNamesAreSafe) {
       {"../x", false},     {"/abs", false},     {"a/../../b", false}, {"C:\\x", false},
       {"a//b", false},     {"./a", false},      {"a/.", false},       {"", false},
       {"a\\..\\b", false}, {"\\x", false},
+      // A lead byte with no trail byte after it hides no separator.
+      {"a\x81/../b", false}, {"\x81/../x", false}, {"a\xFE/./b", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSafeEntryName(c.name), c.safe) << c.name;
 }
@@ -247,4 +250,111 @@ TEST_F(ZipLayer, HandleAndInputErrors) {
   EXPECT_EQ(UnpackerExtractTo(handle, 0, nullptr, 0, 7), kUnpackBadArgument);
   EXPECT_EQ(UnpackerExtract(handle, 1, "a.txt"), kUnpackBadArgument);
   UnpackerClose(handle);
+}
+
+TEST_F(ZipLayer, ExtractionNeverFollowsALinkOrAHiddenParentOutOfTheBaseFolder) {
+  fs::create_directories(root_ / "outside");
+  fs::create_directory_symlink(root_ / "outside", root_ / "out/plugins");
+  UnpackerHandle* handle =
+      OpenArchive({{"plugins/evil.so", "x"}, {"plugins/sub/", ""}, {"a\x81/../b.txt", "y"}, {"ok/c.txt", "z"}});
+  ASSERT_NE(handle, nullptr);
+  const int expected[] = {kUnpackRefusedEntry, kUnpackRefusedEntry, kUnpackRefusedEntry, kUnpackOk};
+  for (int i = 0; i < 4; ++i) {
+    UnpackerEntry entry{};
+    ASSERT_EQ(UnpackerGetEntry(handle, i, &entry), kUnpackOk);
+    EXPECT_EQ(UnpackerExtract(handle, i, entry.name), expected[i]) << i;
+  }
+  // A caller's own name is walked the same way.
+  EXPECT_EQ(UnpackerExtract(handle, 3, "plugins/c.txt"), kUnpackRefusedEntry);
+  UnpackerClose(handle);
+  EXPECT_TRUE(fs::is_empty(root_ / "outside"));
+  EXPECT_FALSE(fs::exists(root_ / "out/b.txt"));
+  EXPECT_EQ(ReadFile((root_ / "out/ok/c.txt").string()), "z");
+}
+
+TEST_F(ZipLayer, NamesLongerThanAPathAreRefusedWithinTheirBuffer) {
+  for (std::size_t length : {259u, 260u, 261u, 300u, 1000u}) {
+    SCOPED_TRACE(length);
+    // Folders of ten bytes each, so that no single step is longer than a file name may be.
+    std::string name;
+    while (name.size() + 10 < length) name += "abcdefghi/";
+    name.resize(length, 'n');
+    UnpackerHandle* handle = OpenArchive({{name, "x"}});
+    ASSERT_NE(handle, nullptr);
+    UnpackerEntry entry{};
+    ASSERT_EQ(UnpackerGetEntry(handle, 0, &entry), kUnpackOk);
+    EXPECT_LT(std::strlen(entry.name), static_cast<std::size_t>(MAX_PATH));
+    const int expected = length < MAX_PATH ? kUnpackOk : kUnpackRefusedEntry;
+    EXPECT_EQ(UnpackerExtract(handle, 0, entry.name), expected);
+    UnpackerClose(handle);
+  }
+}
+
+TEST_F(ZipLayer, AnArchiveWithNoEntriesOpensEmpty) {
+  ASSERT_TRUE(WriteZip(archive_, {}));
+  const std::string bytes = ReadFile(archive_);
+  ASSERT_EQ(bytes.size(), 22u);  // the end record alone, at offset 0
+  UnpackerHandle* fromFile = UnpackerOpen(archive_.c_str(), nullptr);
+  UnpackerHandle* fromMemory = UnpackerCreate(bytes.data(), bytes.size(), kInputMemory, nullptr);
+  for (UnpackerHandle* handle : {fromFile, fromMemory}) {
+    ASSERT_NE(handle, nullptr);
+    UnpackerEntry entry{};
+    entry.index = 99;
+    EXPECT_EQ(UnpackerGetEntry(handle, -1, &entry), kUnpackOk);
+    EXPECT_EQ(entry.index, 0);
+    EXPECT_EQ(UnpackerGetEntry(handle, 0, &entry), kUnpackBadArgument);
+    EXPECT_EQ(UnpackerExtract(handle, 0, "x"), kUnpackBadArgument);
+    EXPECT_EQ(UnpackerClose(handle), kUnpackOk);
+  }
+  // An end record that claims entries is still no archive.
+  std::string claims = bytes;
+  claims[8] = claims[10] = 1;
+  EXPECT_EQ(UnpackerCreate(claims.data(), claims.size(), kInputMemory, nullptr), nullptr);
+  EXPECT_EQ(g_nUnpackerResult, kUnpackNotFound);
+}
+
+TEST_F(ZipLayer, AWrongPasswordIsToldApartFromDamage) {
+  ZipItem secret{"secret.txt", std::string(3000, 's')};
+  secret.password = "right";
+  ASSERT_TRUE(WriteZip(archive_, {secret}));
+  struct Case {
+    const char* password;
+    int result;
+  } cases[] = {{"wrong", kUnpackBadPassword}, {"", kUnpackBadPassword}, {nullptr, kUnpackBadPassword}, {"right", kUnpackOk}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    UnpackerHandle* handle = UnpackerOpen(archive_.c_str(), c.password);
+    ASSERT_NE(handle, nullptr);
+    UnpackerSetBaseDir(handle, (root_ / "out").c_str());
+    UnpackerEntry entry{};
+    ASSERT_EQ(UnpackerGetEntry(handle, 0, &entry), kUnpackOk);
+    EXPECT_EQ(UnpackerExtract(handle, 0, entry.name), c.result);
+    EXPECT_EQ(g_nUnpackerResult, c.result);
+    char piece[4096];
+    int memory = kUnpackMoreData;
+    for (int rounds = 0; memory == kUnpackMoreData && rounds < 10; ++rounds) {
+      memory = UnpackerExtractTo(handle, 0, piece, sizeof piece, kExtractToMemory);
+    }
+    EXPECT_EQ(memory, c.result);
+    UnpackerClose(handle);
+  }
+  EXPECT_EQ(ReadFile((root_ / "out/secret.txt").string()), secret.data);
+}
+
+TEST_F(ZipLayer, FailuresAreTraced) {
+  setenv("ORVANE_TRACE", "debug", 1);
+  TraceReadEnvironment();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(UnpackerOpen((root_ / "missing.zip").c_str(), nullptr), nullptr);
+  UnpackerHandle* handle = OpenArchive({{"../x", "a"}});
+  ASSERT_NE(handle, nullptr);
+  UnpackerEntry entry{};
+  UnpackerGetEntry(handle, 0, &entry);
+  UnpackerExtract(handle, 0, entry.name);
+  UnpackerClose(handle);
+  const std::string traced = ::testing::internal::GetCapturedStderr();
+  unsetenv("ORVANE_TRACE");
+  TraceReadEnvironment();
+  EXPECT_NE(traced.find("missing.zip"), std::string::npos) << traced;
+  EXPECT_NE(traced.find("../x"), std::string::npos) << traced;
 }
