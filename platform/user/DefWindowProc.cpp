@@ -6,6 +6,7 @@
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysParams.h"
+#include "platform/user/SystemMenu.h"
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
 
@@ -125,6 +126,9 @@ LRESULT OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
       if (!(style & WS_MAXIMIZE))
         SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + WMSZ_LEFT), lParam);
       return 0;
+    case HTSYSMENU:
+      SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+      return 0;
     case HTCLOSE:
       if (TrackButton(hwnd, HTCLOSE)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       return 0;
@@ -171,6 +175,13 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       return 0;
     case SC_CLOSE:
       SendMessageA(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case SC_MOUSEMENU:
+      TrackSystemMenu(hwnd, SystemMenuAnchor(hwnd));
+      return 0;
+    case SC_KEYMENU:
+      // Alt+Space; other letters would open a menu bar, which no window here has.
+      if (lParam == ' ') TrackSystemMenu(hwnd, SystemMenuAnchor(hwnd));
       return 0;
     default:
       return 0;
@@ -269,6 +280,15 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND:
       return OnSysCommand(hwnd, wParam, lParam);
+    case WM_NCRBUTTONUP:
+      // The platform goes through WM_CONTEXTMENU to the same menu; nothing here asks for that message.
+      if (wParam == HTCAPTION || wParam == HTSYSMENU)
+        TrackSystemMenu(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_SYSCHAR:
+      // The focus is usually on a control; the menu belongs to its top-level window.
+      if (wParam == ' ') SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+      return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (GetKeyState(VK_MENU) < 0)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;

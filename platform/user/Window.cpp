@@ -9,6 +9,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
+#include "platform/user/SystemMenu.h"
 #include "platform/user/UserState.h"
 
 namespace user {
@@ -192,6 +193,7 @@ BOOL DestroyWindow(HWND hwnd) {
       rgn = w->windowRgn;
       S().windows.erase(*it);
     }
+    user::ForgetSystemMenu(*it);
     if (rgn != nullptr) DeleteObject(rgn);
     if (surface != nullptr) {
       user::TellDisplayWindowChanged(*it);
@@ -591,7 +593,3 @@ UINT RegisterWindowMessageA(LPCSTR name) {
   return id;
 }
 
-HMENU GetSystemMenu(HWND, BOOL) {
-  // Frames here draw their own menus; there is no platform system menu to hand out.
-  return nullptr;
-}

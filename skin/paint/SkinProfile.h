@@ -42,7 +42,8 @@ struct SkinProfile {
   bool frameKeyLook = true;
   // Gradient style 330 paints the colour-key strip; without it the style falls back to bands.
   bool frameColourKeyStyle = true;
-  // Frames offer their own system menu on a right click on the caption.
+  // Frames offer their own system menu (the kit's menu resource) from the caption; otherwise the
+  // caption opens the window's system menu.
   bool frameSystemMenu = false;
   // A dialog without a background picture fills itself with its gradient.
   bool dialogGradientFill = false;

@@ -498,6 +498,10 @@ BOOL BCMenu::ModifyODMenu(const WCHAR* text, UINT_PTR id, COLORREF fill, COLORRE
   int cx = size != nullptr ? size->cx : m_nIconX;
   int cy = size != nullptr ? size->cy : m_nIconY;
   if (cx <= 0 || cy <= 0) return FALSE;
+  // The icon column holds no more than the icon size; a larger box fills it, border and all,
+  // rather than losing its border outside the bitmap.
+  cx = std::min(cx, m_nIconX);
+  cy = std::min(cy, m_nIconY);
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   CBitmap box;
@@ -514,18 +518,12 @@ BOOL BCMenu::ModifyODMenu(const WCHAR* text, UINT_PTR id, COLORREF fill, COLORRE
   HBRUSH brush = CreateSolidBrush(fill);
   FillRect(dc, &r, brush);
   DeleteObject(brush);
-  if (hatchStyle >= 0) {
-    // Diagonal hatch lines in the border colour.
-    HPEN pen = CreatePen(PS_SOLID, 1, border);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    for (int k = r.left - cy; k < r.right; k += 4) {
-      for (int y = r.top; y < r.bottom; ++y) {
-        int x = k + (y - r.top);
-        if (x >= r.left && x < r.right) SetPixel(dc, x, y, border);
-      }
-    }
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
+  if (hatchStyle >= HS_HORIZONTAL && hatchStyle <= HS_DIAGCROSS) {
+    // The hatch lines in the border colour over the fill.
+    HBRUSH hatch = CreateHatchBrush(hatchStyle, border);
+    SetBkColor(dc, fill);
+    FillRect(dc, &r, hatch);
+    DeleteObject(hatch);
   }
   HBRUSH frame = CreateSolidBrush(border);
   FrameRect(dc, &r, frame);

@@ -78,7 +78,8 @@ class BCMenu : public CMenu {
   BOOL ModifyODMenu(const WCHAR* text, UINT_PTR id, CImageList* images, int index);
   BOOL ModifyODMenu(const WCHAR* text, UINT_PTR id, CBitmap* bitmap);
   BOOL ModifyODMenu(LPCSTR text, UINT_PTR id, int toolbarId);
-  // A filled box of the icon size (or `size`) with a border and an optional hatch (-1 for none).
+  // A filled box of the icon size (or `size`, at most the icon size) with a border and an optional
+  // hatch: HS_HORIZONTAL to HS_DIAGCROSS, any other value for none.
   BOOL ModifyODMenu(const WCHAR* text, UINT_PTR id, COLORREF fill, COLORREF border, int hatchStyle = -1,
                     const SIZE* size = nullptr);
   // Finds the popup item with that text and gives it the icon index.

@@ -305,7 +305,7 @@ void CSkinFrame::MinimizeWindow() {
   ShowWindow(m_hWnd, SW_MINIMIZE);
 }
 
-void CSkinFrame::OnSysCommand(WPARAM wParam, LPARAM) {
+void CSkinFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == SC_MAXIMIZE) {
     MaximizeWindow();
   } else if (wParam == SC_RESTORE && m_nState == kMaximised) {
@@ -314,6 +314,11 @@ void CSkinFrame::OnSysCommand(WPARAM wParam, LPARAM) {
     ShowWindow(m_hWnd, SW_RESTORE);
     m_nState = m_nStateBeforeMin;
     PaintFrame();
+  } else if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == ' ' && m_bNotifyOwner) {
+    // Alt+Space opens the menu that the caption's icon opens, just below the caption.
+    RECT wr{};
+    GetWindowRect(m_hWnd, &wr);
+    ShowSystemMenu(wr.left + m_nLeftBorder, wr.top + m_nCaptionHeight);
   } else {
     Default();
   }
@@ -352,9 +357,13 @@ BOOL CSkinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
-// Without a system menu in the profile the request shows nothing.
+// A program whose profile has no frame menu of its own gets the window's system menu, with the
+// items its dialog added; a window without one shows nothing.
 void CSkinFrame::ShowSystemMenu(int x, int y) {
-  if (!GetSkinProfile().frameSystemMenu) return;
+  if (!GetSkinProfile().frameSystemMenu) {
+    ShowWindowMenu(x, y);
+    return;
+  }
   BCMenu menu;
   if (!menu.LoadMenu(IDR_SKIN_SYSMENU)) return;
   menu.SetItemIconSize(16, 16);
@@ -368,6 +377,18 @@ void CSkinFrame::ShowSystemMenu(int x, int y) {
     m_pSysMenu = nullptr;
   }
   menu.DestroyMenu();
+}
+
+// The platform's menu knows nothing of the frame's own states, so the frame marks what applies.
+void CSkinFrame::ShowWindowMenu(int x, int y) {
+  HMENU menu = ::GetSystemMenu(m_hWnd, FALSE);
+  if (menu == nullptr) return;
+  EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | (m_nState == kNormal ? MF_GRAYED : MF_ENABLED));
+  EnableMenuItem(menu, SC_MAXIMIZE,
+                 MF_BYCOMMAND | (m_bMaxBox && m_nState != kMaximised ? MF_ENABLED : MF_GRAYED));
+  const UINT command =
+      static_cast<UINT>(TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0, m_hWnd, nullptr));
+  if (command != 0 && IsWindow(m_hWnd)) PostMessageA(m_hWnd, WM_SYSCOMMAND, command, 0);
 }
 
 // While the system menu is open the frame measures and draws its items, as the

@@ -73,6 +73,7 @@ class CSkinFrame : public CSubclassWnd {
   void OnSysCommand(WPARAM wParam, LPARAM lParam);
   void OnSizeMessage();
   void ShowSystemMenu(int x, int y);
+  void ShowWindowMenu(int x, int y);
   void MaximizeWindow();
   void RestoreWindow();
   void MinimizeWindow();

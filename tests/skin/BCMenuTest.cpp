@@ -522,6 +522,121 @@ TEST_F(BCMenuTest, DisabledIconsAreEmbossedInEitherMode) {
   }
 }
 
+// The image a colour box gave an item, drawn from the process-wide list onto white.
+class BoxImage {
+ public:
+  BoxImage(const BCMenu& popup, int position) {
+    CImageList* list = BCMenu::GetGlobalImageList();
+    ImageList_GetIconSize(list->m_hImageList, &w, &h);
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    old = SelectObject(dc, bitmap);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ImageList_Draw(list->m_hImageList, popup.GetRecord(position)->m_nIconPos, dc, 0, 0, ILD_NORMAL);
+  }
+  ~BoxImage() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+
+  // What the lines inside the border form: a whole row, a whole column, four pixels in a row going
+  // down to the right, or going down to the left, all in the line colour.
+  struct Lines {
+    bool row = false, column = false, downRight = false, downLeft = false;
+    bool operator==(const Lines&) const = default;
+  };
+  Lines Inside(COLORREF line) const {
+    Lines l;
+    auto on = [&](int x, int y) { return x >= 1 && y >= 1 && x < w - 1 && y < h - 1 && At(x, y) == line; };
+    for (int y = 1; y < h - 1; ++y) {
+      bool all = true;
+      for (int x = 1; x < w - 1; ++x) all = all && on(x, y);
+      l.row = l.row || all;
+    }
+    for (int x = 1; x < w - 1; ++x) {
+      bool all = true;
+      for (int y = 1; y < h - 1; ++y) all = all && on(x, y);
+      l.column = l.column || all;
+    }
+    for (int y = 1; y < h - 1; ++y)
+      for (int x = 1; x < w - 1; ++x) {
+        l.downRight = l.downRight || (on(x, y) && on(x + 1, y + 1) && on(x + 2, y + 2) && on(x + 3, y + 3));
+        l.downLeft = l.downLeft || (on(x, y) && on(x - 1, y + 1) && on(x - 2, y + 2) && on(x - 3, y + 3));
+      }
+    return l;
+  }
+
+  int w = 0, h = 0;
+
+ private:
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+};
+
+// The process-wide image list keeps the size of the first menu that used it.
+void MatchGlobalIconSize(BCMenu& menu) {
+  if (CImageList* list = BCMenu::GetGlobalImageList()) {
+    int w = 0, h = 0;
+    ImageList_GetIconSize(list->m_hImageList, &w, &h);
+    menu.SetItemIconSize(w, h);
+  }
+}
+
+// Every hatch style the platform's hatch brush has, in the border colour over the fill.
+TEST_F(BCMenuTest, ColourBoxesDrawEveryHatchStyle) {
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
+  MatchGlobalIconSize(menu);
+  BCMenu& popup = *Popup();
+  constexpr COLORREF kFill = RGB(255, 0, 0), kBorder = RGB(0, 0, 255);
+  using Lines = BoxImage::Lines;
+  const struct {
+    int style;
+    Lines lines;
+  } cases[] = {
+      {-1, {false, false, false, false}},          {HS_HORIZONTAL, {true, false, false, false}},
+      {HS_VERTICAL, {false, true, false, false}},  {HS_CROSS, {true, true, false, false}},
+      {HS_FDIAGONAL, {false, false, true, false}}, {HS_BDIAGONAL, {false, false, false, true}},
+      {HS_DIAGCROSS, {false, false, true, true}},  {6, {false, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    ASSERT_TRUE(menu.ModifyODMenu(static_cast<const WCHAR*>(nullptr), ID_DISABLED, kFill, kBorder, c.style));
+    BoxImage image(popup, 3);
+    EXPECT_EQ(image.Inside(kBorder), c.lines);
+    EXPECT_EQ(image.At(0, 0), kBorder) << "the border";
+    int fill = 0;
+    for (int y = 1; y < image.h - 1; ++y)
+      for (int x = 1; x < image.w - 1; ++x) fill += image.At(x, y) == kFill;
+    EXPECT_GT(fill, 0) << "the fill shows between the lines";
+  }
+}
+
+// A box larger than the icon fills the icon with its border whole; a smaller one sits centred.
+TEST_F(BCMenuTest, ColourBoxesLargerThanTheIconKeepTheirBorder) {
+  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
+  MatchGlobalIconSize(menu);
+  BCMenu& popup = *Popup();
+  constexpr COLORREF kFill = RGB(0, 255, 0), kBorder = RGB(0, 0, 0);
+  const SIZE big{menu.GetItemIconSize().cx + 20, menu.GetItemIconSize().cy + 12};
+  ASSERT_TRUE(menu.ModifyODMenu(static_cast<const WCHAR*>(nullptr), ID_DISABLED, kFill, kBorder, -1, &big));
+  BoxImage image(popup, 3);
+  for (int x = 0; x < image.w; ++x) {
+    EXPECT_EQ(image.At(x, 0), kBorder) << x;
+    EXPECT_EQ(image.At(x, image.h - 1), kBorder) << x;
+  }
+  for (int y = 0; y < image.h; ++y) {
+    EXPECT_EQ(image.At(0, y), kBorder) << y;
+    EXPECT_EQ(image.At(image.w - 1, y), kBorder) << y;
+  }
+  EXPECT_EQ(image.At(image.w / 2, image.h / 2), kFill);
+}
+
 TEST_F(BCMenuTest, ItemOperationsKeepRecordsAndItemsInStep) {
   auto inStep = [](BCMenu& m) { return m.GetRecordCount() == static_cast<int>(m.GetMenuItemCount()); };
   ASSERT_TRUE(menu.AppendODMenu("打开(&O)", MF_OWNERDRAW, ID_OPEN, IDR_TOOLBAR));

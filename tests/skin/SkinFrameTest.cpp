@@ -327,3 +327,114 @@ TEST_F(DialogTest, EffectsLibrarySystemMenuSendsItsCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace dialogtest;
+
+constexpr UINT kAboutCommand = 0x10;
+
+// A dialog that adds an item to its system menu before its frame attaches, as the main window
+// does, and records the system commands that reach it.
+class MenuDialog : public FrameDialog {
+ public:
+  MenuDialog() : FrameDialog(IDD_FULL, true) {}
+  std::vector<WPARAM> commands;
+
+ protected:
+  BOOL OnInitDialog() override {
+    if (HMENU menu = ::GetSystemMenu(m_hWnd, FALSE)) {
+      ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuA(menu, MF_STRING, kAboutCommand, "关于(&A)...");
+    }
+    return FrameDialog::OnInitDialog();
+  }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_SYSCOMMAND && wParam == kAboutCommand) {
+      commands.push_back(wParam);
+      return 0;
+    }
+    return FrameDialog::WindowProc(msg, wParam, lParam);
+  }
+};
+
+void Tap(UINT vk) {
+  TestInputKey(vk, true);
+  TestInputKey(vk, false);
+}
+
+// In the main program the caption opens the window's system menu with the dialog's own items;
+// the last one chosen with the keyboard comes back as its system command.
+TEST_F(DialogTest, ProgramCaptionOpensTheWindowsSystemMenu) {
+  struct Case {
+    const char* name;
+    void (*open)(HWND dialog, DWORD time);
+  } const cases[] = {
+      {"the caption's icon",
+       [](HWND h, DWORD t) {
+         POINT p = At(h, 14, 9);
+         TestInputMouseMove(p.x, p.y, t);
+         TestInputClick(p.x, p.y, 0, t);
+       }},
+      {"a right click on the caption",
+       [](HWND h, DWORD t) {
+         POINT p = At(h, 200, 20);
+         TestInputMouseMove(p.x, p.y, t);
+         TestInputClick(p.x, p.y, 1, t);
+       }},
+      {"Alt+Space",
+       [](HWND, DWORD) {
+         TestInputKey(VK_MENU, true);
+         Tap(VK_SPACE);
+         TestInputKey(VK_MENU, false);
+       }},
+  };
+  DWORD time = 30000000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuDialog d;
+    ASSERT_TRUE(d.Create(IDD_FULL, nullptr));
+    ::SetWindowPos(d.m_hWnd, nullptr, kX, kY, kW, kH, SWP_NOZORDER);
+    d.ShowWindow(SW_SHOW);
+    ::SetActiveWindow(d.m_hWnd);
+    skintest::Pump();
+    EXPECT_EQ(GetWindowLongPtrA(d.m_hWnd, GWL_STYLE) & WS_SYSMENU, 0) << "the frame took the style away";
+    time += 10000;
+    c.open(d.m_hWnd, time);
+    Tap(VK_UP);
+    Tap(VK_RETURN);
+    skintest::Pump();
+    EXPECT_EQ(d.commands, std::vector<WPARAM>{kAboutCommand});
+    EXPECT_TRUE(d.notices.empty());
+    d.DestroyWindow();
+  }
+}
+
+// A frame that does not report to its dialog leaves its icon and caption without a menu.
+TEST_F(DialogTest, FrameWithoutNotificationsOpensNoMenu) {
+  FrameDialog& d = OpenFramed(IDD_FULL, false, kX, kY, kW, kH);
+  HMENU menu = ::GetSystemMenu(d.m_hWnd, FALSE);
+  EXPECT_EQ(menu, nullptr) << "none was made before the frame took WS_SYSMENU away";
+  ClickAt(d.m_hWnd, 14, 9);
+  EXPECT_TRUE(d.notices.empty());
+  EXPECT_EQ(d.closes, 0);
+}
+
+// The effects library's frame menu opens from Alt+Space too; its "关于" is the last item.
+TEST_F(DialogTest, EffectsLibraryMenuOpensFromAltSpace) {
+  UseProfileOf(SkinHost::Telqua);
+  FrameDialog& d = OpenFramed(IDD_FULL, true, kX, kY, kW, kH);
+  ::SetActiveWindow(d.m_hWnd);
+  skintest::Pump();
+  TestInputKey(VK_MENU, true);
+  Tap(VK_SPACE);
+  TestInputKey(VK_MENU, false);
+  Tap(VK_UP);
+  Tap(VK_RETURN);
+  skintest::Pump();
+  ASSERT_EQ(d.notices.size(), 1u);
+  EXPECT_EQ(d.notices[0].message, WM_FX_SKINCMD);
+  EXPECT_EQ(d.notices[0].lParam, 3);
+}
+
+}  // namespace
