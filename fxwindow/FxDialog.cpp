@@ -20,5 +20,7 @@ int FxAttachFrame(CDialog* dialog, CSkinFrame& frame, int* attachPending) {
     frame.m_bNotifyOwner = 0;
   }
   ::SetWindowPos(dialog->m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_FRAMECHANGED);
+  // The frame paints its corners in the key colour, cut out as on the main window.
+  if (auto* skinned = dynamic_cast<CSkinDialog*>(dialog)) skinned->SetColorKey(CSkinFrame::kEdgeKey, TRUE);
   return 1;
 }

@@ -16,6 +16,12 @@ void ApplyWindowAlpha(HWND hwnd, int alpha, bool transparencyOn) {
   auto setLayered =
       reinterpret_cast<PFN_SetLayeredWindowAttributes>(GetProcAddress(user, "SetLayeredWindowAttributes"));
   SetWindowLongA(hwnd, GWL_EXSTYLE, GetWindowLongA(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
-  if (setLayered != nullptr) setLayered(hwnd, 0, static_cast<BYTE>(alpha & 0xFF), LWA_ALPHA);
+  // The frame's colour key stays cut out under the alpha.
+  COLORREF key = 0;
+  BYTE oldAlpha = 255;
+  DWORD flags = 0;
+  GetLayeredWindowAttributes(hwnd, &key, &oldAlpha, &flags);
+  if (setLayered != nullptr)
+    setLayered(hwnd, key, static_cast<BYTE>(alpha & 0xFF), LWA_ALPHA | (flags & LWA_COLORKEY));
   RedrawWindow(hwnd, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }

@@ -108,6 +108,8 @@ int CSoundFxDlg::InstallFrame(LPCSTR text) {
   }
   m_frame.m_bNotifyOwner = 1;
   SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  // The frame paints its corners in the key colour, cut out as on the main window.
+  SetColorKey(CSkinFrame::kEdgeKey, TRUE);
   return 1;
 }
 

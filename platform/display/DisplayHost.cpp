@@ -3,6 +3,10 @@
 // record what changed. The colour key and the window region of a window are cut out of its shape
 // on an X display; the pixels they cut out are shown in the desktop's colour, so a display that
 // cannot shape windows never shows the key colour.
+// Toward the window manager each window carries its title in UTF-8 and its program's icon; an
+// owned one is transient for its owner and typed as what it is; minimising iconifies it, and the
+// manager's restoring restores it; areas the display exposes are painted again at once; when a
+// window of ours that had the keyboard goes, the active window takes it back.
 #include "platform/display/DisplayHost.h"
 
 #include <SDL.h>
@@ -18,10 +22,14 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "platform/display/SdlInput.h"
+#include "platform/display/WindowLook.h"
 #include "platform/display/WindowShape.h"
+#include "platform/display/X11Window.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/DisplayDriver.h"
 #include "platform/user/User.h"
@@ -34,16 +42,23 @@ struct Shown {
   std::vector<std::uint8_t> shape;  // the shape last given to it: 1 shown, 0 cut out
   int shapeW = 0;
   bool shaped = false;  // the display cut the shape
+  bool minimised = false;  // handed to the window manager to iconify
+  std::string title;       // UTF-8, as last given
+  HICON icon = nullptr;    // as last given
 };
 
 struct Host {
   std::mutex lock;
   bool tried = false;
   bool active = false;
+  bool desktop = false;  // a real display, whose screen the system metrics follow
+  RECT bounds{}, work{};
   std::thread::id thread;
   std::set<HWND> changed;
   std::set<HWND> dirty;
   std::map<HWND, Shown> windows;  // display thread only
+  HWND focused = nullptr;          // display thread only: the active window last seen
+  bool focusLost = false;          // display thread only: a window of ours with the keyboard went
 };
 
 Host& H() {
@@ -54,6 +69,22 @@ Host& H() {
 // SDL is driven from the process's main thread, where the program's interface runs.
 bool OnMainThread() {
   return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+}
+
+// Headless drivers keep the layer's fixed screen.
+bool HeadlessDriver(const char* driver) {
+  return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+void ReadScreenLocked(Host& h) {
+  SDL_Rect b, u;
+  if (SDL_GetDisplayBounds(0, &b) != 0) {
+    h.desktop = false;
+    return;
+  }
+  h.bounds = RECT{b.x, b.y, b.x + b.w, b.y + b.h};
+  h.work = SDL_GetDisplayUsableBounds(0, &u) == 0 && u.w > 0 && u.h > 0 ? RECT{u.x, u.y, u.x + u.w, u.y + u.h}
+                                                                        : h.bounds;
 }
 
 bool StartLocked(Host& h) {
@@ -74,22 +105,89 @@ bool StartLocked(Host& h) {
   const char* current = h.active ? SDL_GetCurrentVideoDriver() : nullptr;
   if (current != nullptr && std::strcmp(current, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (h.active) SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  h.desktop = current != nullptr && !HeadlessDriver(current);
+  if (h.desktop) ReadScreenLocked(h);
   return h.active;
 }
 
 void DestroyShown(Host& h, HWND hwnd) {
   auto it = h.windows.find(hwnd);
   if (it == h.windows.end()) return;
+  if (SDL_GetKeyboardFocus() == it->second.win) h.focusLost = true;
   SDL_DestroyWindow(it->second.win);
   h.windows.erase(it);
 }
 
 
-void Update(Host& h, HWND hwnd) {
+// The window's icon as the window manager takes it (straight alpha, 0xAARRGGBB).
+void SetIcon(Shown& shown, HICON icon) {
+  if (icon == shown.icon) return;
+  shown.icon = icon;
+  const gdi::Image* img = icon != nullptr ? gdi::IconImage(icon) : nullptr;
+  if (img == nullptr || img->w <= 0 || img->h <= 0) return;
+  std::vector<std::uint32_t> px(img->px.size());
+  for (size_t i = 0; i < px.size(); ++i) {
+    const bool clear = i < img->clear.size() && img->clear[i] != 0;
+    px[i] = clear ? 0u : img->alpha ? img->px[i] : (img->px[i] | 0xFF000000u);
+  }
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(px.data(), img->w, img->h, 32, img->w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (s == nullptr) return;
+  SDL_SetWindowIcon(shown.win, s);
+  SDL_FreeSurface(s);
+}
+
+void Describe(Shown& shown, HWND hwnd) {
+  // The title only for this thread's windows: asking another thread could wait on it.
+  if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
+    std::string title = DisplayTitle(hwnd);
+    if (title != shown.title) {
+      SDL_SetWindowTitle(shown.win, title.c_str());
+      X11SetTitle(shown.win, title);
+      shown.title = std::move(title);
+    }
+  }
+  SetIcon(shown, DisplayIcon(hwnd));
+}
+
+void Update(Host& h, HWND hwnd, int depth = 0);
+
+// A new display window, typed and made transient for its owner before it is mapped.
+SDL_Window* Create(Host& h, HWND hwnd, const RECT& r, int depth) {
+  const WindowKind kind = DisplayWindowKind(hwnd);
+  Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+  // Menus and tooltips sit outside the window manager's control, as pop-ups do.
+  if (kind == WindowKind::Menu || kind == WindowKind::DropDown) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+  if (kind == WindowKind::Tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR;
+  const int w = std::max<int>(1, r.right - r.left), ht = std::max<int>(1, r.bottom - r.top);
+  SDL_Window* win = SDL_CreateWindow("", r.left, r.top, w, ht, flags);
+  if (win == nullptr) return nullptr;
+  SDL_SetWindowData(win, "hwnd", hwnd);
+  SDL_Window* owner = nullptr;
+  if (HWND o = DisplayTransientOwner(hwnd)) {
+    if (h.windows.find(o) == h.windows.end() && depth < 4) Update(h, o, depth + 1);
+    auto it = h.windows.find(o);
+    if (it != h.windows.end()) owner = it->second.win;
+  }
+  X11SetRole(win, owner, kind);
+  return win;
+}
+
+// Iconifies through the window manager; without one the window stays on the screen, restored.
+void Minimise(HWND hwnd, Shown& shown) {
+  if (X11WithoutWindowManager(shown.win)) {
+    PostMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    return;
+  }
+  SDL_MinimizeWindow(shown.win);
+}
+
+void Update(Host& h, HWND hwnd, int depth) {
   // Every top-level window gets its own display window, owned pop-ups (dialogs) too.
-  bool show = IsWindow(hwnd) && IsWindowVisible(hwnd) && !IsIconic(hwnd) &&
-              !(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD);
-  if (!show) {
+  const bool show = IsWindow(hwnd) && IsWindowVisible(hwnd) && !(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD);
+  const bool iconic = show && IsIconic(hwnd);
+  auto found = h.windows.find(hwnd);
+  if (!show || (iconic && found == h.windows.end())) {
     DestroyShown(h, hwnd);
     return;
   }
@@ -97,30 +195,86 @@ void Update(Host& h, HWND hwnd) {
   GetWindowRect(hwnd, &r);
   int w = std::max<int>(1, r.right - r.left), ht = std::max<int>(1, r.bottom - r.top);
   Shown& shown = h.windows[hwnd];
-  SDL_Window*& win = shown.win;
-  if (win == nullptr) {
-    // The title only for this thread's windows: asking another thread could wait on it.
-    char title[256] = "";
-    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId())
-      GetWindowTextA(hwnd, title, sizeof title);
-    win = SDL_CreateWindow(title, r.left, r.top, w, ht, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-    if (win == nullptr) {
+  if (shown.win == nullptr) {
+    shown.win = Create(h, hwnd, r, depth);
+    if (shown.win == nullptr) {
       h.windows.erase(hwnd);
       return;
     }
-    SDL_SetWindowData(win, "hwnd", hwnd);
+    Describe(shown, hwnd);
+    SDL_ShowWindow(shown.win);
   } else {
-    SDL_SetWindowPosition(win, r.left, r.top);
-    SDL_SetWindowSize(win, w, ht);
+    Describe(shown, hwnd);
+    if (!iconic) {
+      SDL_SetWindowPosition(shown.win, r.left, r.top);
+      SDL_SetWindowSize(shown.win, w, ht);
+    }
+  }
+  if (iconic != shown.minimised) {
+    shown.minimised = iconic;
+    if (iconic)
+      Minimise(hwnd, shown);
+    else
+      SDL_RestoreWindow(shown.win);
   }
   COLORREF key;
   BYTE alpha = 255;
   DWORD flags = 0;
   if (GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags) && (flags & LWA_ALPHA))
-    SDL_SetWindowOpacity(win, alpha / 255.0f);
+    SDL_SetWindowOpacity(shown.win, alpha / 255.0f);
   else
-    SDL_SetWindowOpacity(win, 1.0f);
+    SDL_SetWindowOpacity(shown.win, 1.0f);
+  std::lock_guard<std::mutex> g(h.lock);
   h.dirty.insert(hwnd);
+}
+
+// What the window manager did to a window: iconified or restored it, or exposed part of it.
+void OnWindowEvent(Host& h, const SDL_WindowEvent& e) {
+  HWND hwnd = DisplayWindowForId(e.windowID);
+  auto it = h.windows.find(hwnd);
+  if (hwnd == nullptr || it == h.windows.end()) return;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_EXPOSED: {
+      {
+        std::lock_guard<std::mutex> g(h.lock);
+        h.dirty.insert(hwnd);
+      }
+      RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+      break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (!IsIconic(hwnd)) {
+        it->second.minimised = true;
+        PostMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      }
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (IsIconic(hwnd)) {
+        it->second.minimised = false;
+        PostMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// When the active window changes while the keyboard is ours (one of our windows has it, or the one
+// that had it went away, or no window manager hands it out), the active window takes it.
+void HandFocus(Host& h) {
+  HWND active = GetActiveWindow();
+  if (active == h.focused) return;
+  auto it = h.windows.find(active);
+  if (it == h.windows.end() || it->second.minimised) return;
+  h.focused = active;
+  SDL_Window* win = it->second.win;
+  if (SDL_GetWindowFlags(win) & SDL_WINDOW_INPUT_FOCUS) {
+    h.focusLost = false;
+    return;
+  }
+  if (SDL_GetKeyboardFocus() == nullptr && !h.focusLost && !X11WithoutWindowManager(win)) return;
+  h.focusLost = false;
+  SDL_SetWindowInputFocus(win);
 }
 
 SDL_SystemCursor SystemCursorFor(int id) {
@@ -307,6 +461,7 @@ int Idle() {
     dirty.swap(h.dirty);
   }
   for (HWND hwnd : dirty) Present(h, hwnd);
+  HandFocus(h);
   ApplyCursor();
   // While a window has the capture the pointer is followed outside our windows too.
   static bool captured = false;
@@ -316,11 +471,35 @@ int Idle() {
     captured = want;
   }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) DisplayHandleEvent(e, 0);
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_WINDOWEVENT) OnWindowEvent(h, e.window);
+    if (e.type == SDL_DISPLAYEVENT) {
+      std::lock_guard<std::mutex> g(h.lock);
+      if (h.desktop) ReadScreenLocked(h);
+    }
+    DisplayHandleEvent(e, 0);
+  }
   return 10;
 }
 
-constexpr DisplayDriver kDriver{OnWindowChanged, OnSurfaceDirty, Idle};
+// A desktop session names its display; a headless run keeps the fixed screen without starting one.
+bool WantsDesktop() {
+  if (HeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) return false;
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+bool Screen(RECT* bounds, RECT* work) {
+  Host& h = H();
+  std::lock_guard<std::mutex> g(h.lock);
+  // The screen is asked for before the first window shows (to centre it): start the display then.
+  if (!h.tried && (!WantsDesktop() || !OnMainThread())) return false;
+  if (!StartLocked(h) || !h.desktop) return false;
+  *bounds = h.bounds;
+  *work = h.work;
+  return true;
+}
+
+constexpr DisplayDriver kDriver{OnWindowChanged, OnSurfaceDirty, Idle, Screen};
 
 // Registers before main, so the first window shown already reaches the display.
 [[maybe_unused]] const bool kRegistered = (RegisterDisplayDriver(&kDriver), true);

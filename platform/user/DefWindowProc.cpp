@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/DisplayDriver.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
@@ -15,11 +16,16 @@ using namespace user;
 namespace {
 
 LRESULT SetText(HWND hwnd, LPCSTR text) {
-  Lock lock(Mutex());
-  Wnd* w = FindLocked(hwnd);
-  if (w == nullptr) return FALSE;
-  w->text = text ? text : "";
-  if (w->parent == nullptr && (w->style & WS_CAPTION) == WS_CAPTION) w->ncPaint = IsVisibleLocked(w);
+  {
+    Lock lock(Mutex());
+    Wnd* w = FindLocked(hwnd);
+    if (w == nullptr) return FALSE;
+    w->text = text ? text : "";
+    if (w->parent != nullptr) return TRUE;
+    if ((w->style & WS_CAPTION) == WS_CAPTION) w->ncPaint = IsVisibleLocked(w);
+  }
+  // The window manager shows a top-level window's title.
+  TellDisplayWindowChanged(hwnd);
   return TRUE;
 }
 
@@ -85,7 +91,8 @@ LRESULT OnSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     if (c != nullptr) SetCursor(c);
     return c != nullptr;
   }
-  SetCursor(LoadCursorA(nullptr, SizeCursorFor(hit)));
+  const bool sizes = (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_THICKFRAME) != 0;
+  SetCursor(LoadCursorA(nullptr, sizes ? SizeCursorFor(hit) : IDC_ARROW));
   return TRUE;
 }
 
@@ -123,7 +130,7 @@ LRESULT OnNcLButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
     case HTBOTTOM:
     case HTBOTTOMLEFT:
     case HTBOTTOMRIGHT:
-      if (!(style & WS_MAXIMIZE))
+      if (!(style & WS_MAXIMIZE) && (style & WS_THICKFRAME))
         SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + WMSZ_LEFT), lParam);
       return 0;
     case HTSYSMENU:
@@ -160,6 +167,8 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       RunMoveSizeLoop(hwnd, HTCAPTION);
       return 0;
     case SC_SIZE: {
+      // Only a sizing frame sizes: a fixed frame that answers a border hit keeps its size.
+      if (!(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_THICKFRAME)) return 0;
       int edge = static_cast<int>(wParam & 0x0F);
       if (edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT) RunMoveSizeLoop(hwnd, edge - WMSZ_LEFT + HTLEFT);
       return 0;
@@ -296,12 +305,18 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     case WM_SETICON: {
-      Lock lock(Mutex());
-      Wnd* w = FindLocked(hwnd);
-      if (w == nullptr) return 0;
-      HICON& slot = w->icons[wParam == ICON_BIG ? 1 : 0];
-      HICON old = slot;
-      slot = reinterpret_cast<HICON>(lParam);
+      HICON old;
+      bool top;
+      {
+        Lock lock(Mutex());
+        Wnd* w = FindLocked(hwnd);
+        if (w == nullptr) return 0;
+        HICON& slot = w->icons[wParam == ICON_BIG ? 1 : 0];
+        old = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        top = w->parent == nullptr;
+      }
+      if (top) TellDisplayWindowChanged(hwnd);
       return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: {

@@ -30,4 +30,9 @@ int LetDisplayWork() {
   return d != nullptr && d->idle != nullptr ? d->idle() : -1;
 }
 
+bool AskDisplayScreen(RECT* bounds, RECT* work) {
+  const DisplayDriver* d = g_driver.load(std::memory_order_acquire);
+  return d != nullptr && d->screen != nullptr && d->screen(bounds, work);
+}
+
 }  // namespace user

@@ -13,6 +13,9 @@ struct DisplayDriver {
   // Called by a thread with nothing to do before it waits: the display's thread presents and turns
   // pending events into input. Returns the longest wait in milliseconds, or -1 for no limit.
   int (*idle)();
+  // The screen's bounds and its work area (what panels leave free), where a real display knows
+  // them; false leaves the fixed defaults.
+  bool (*screen)(RECT* bounds, RECT* work);
 };
 
 // Replaces the registered driver (null takes the display away) and returns the one it replaced.
@@ -24,5 +27,6 @@ namespace user {
 void TellDisplayWindowChanged(HWND topLevel);
 void TellDisplaySurfaceDirty(HWND topLevel);
 int LetDisplayWork();
+bool AskDisplayScreen(RECT* bounds, RECT* work);
 
 }  // namespace user

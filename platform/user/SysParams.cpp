@@ -1,12 +1,15 @@
-// The fixed tables behind GetSystemMetrics and GetSysColor.
+// The fixed tables behind GetSystemMetrics and GetSysColor; the screen's size and work area come
+// from the display where a real one runs.
 #include "platform/user/SysParams.h"
 
 #include <mutex>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/user/DisplayDriver.h"
 
 namespace {
 
+// Headless, the screen is this size with a task bar along its bottom.
 constexpr int kScreenW = 1280, kScreenH = 1024, kTaskbarH = 30;
 
 struct Metric {
@@ -15,8 +18,6 @@ struct Metric {
 };
 
 const Metric kMetrics[] = {
-    {SM_CXSCREEN, kScreenW},
-    {SM_CYSCREEN, kScreenH},
     {SM_CXVSCROLL, 16},
     {SM_CYHSCROLL, 16},
     {SM_CYCAPTION, 19},
@@ -31,8 +32,6 @@ const Metric kMetrics[] = {
     {SM_CXCURSOR, 32},
     {SM_CYCURSOR, 32},
     {SM_CYMENU, 19},
-    {SM_CXFULLSCREEN, kScreenW},
-    {SM_CYFULLSCREEN, kScreenH - kTaskbarH - 19},
     {SM_CYVSCROLL, 16},
     {SM_CXHSCROLL, 16},
     {SM_CXMIN, 112},
@@ -58,10 +57,6 @@ const Metric kMetrics[] = {
     {SM_CYMENUSIZE, 18},
     {SM_CXMINIMIZED, 160},
     {SM_CYMINIMIZED, 24},
-    {SM_CXMAXTRACK, kScreenW + 12},
-    {SM_CYMAXTRACK, kScreenH + 12},
-    {SM_CXMAXIMIZED, kScreenW + 8},
-    {SM_CYMAXIMIZED, kScreenH - kTaskbarH + 8},
     {SM_CXDRAG, 4},
     {SM_CYDRAG, 4},
     {SM_CXMENUCHECK, 13},
@@ -69,8 +64,6 @@ const Metric kMetrics[] = {
     {SM_MOUSEWHEELPRESENT, 1},
     {SM_XVIRTUALSCREEN, 0},
     {SM_YVIRTUALSCREEN, 0},
-    {SM_CXVIRTUALSCREEN, kScreenW},
-    {SM_CYVIRTUALSCREEN, kScreenH},
     {SM_CMONITORS, 1},
 };
 
@@ -109,9 +102,76 @@ const COLORREF kColors[] = {
     RGB(212, 208, 200),  // COLOR_MENUBAR
 };
 
+struct Screen {
+  RECT bounds, work;
+};
+
+Screen CurrentScreen() {
+  Screen s{{0, 0, kScreenW, kScreenH}, {0, 0, kScreenW, kScreenH - kTaskbarH}};
+  RECT bounds, work;
+  if (user::AskDisplayScreen(&bounds, &work) && bounds.right > bounds.left && bounds.bottom > bounds.top) {
+    s.bounds = bounds;
+    s.work = work.right > work.left && work.bottom > work.top ? work : bounds;
+  }
+  return s;
+}
+
+// The metrics that follow the screen; false for the fixed ones.
+bool ScreenMetric(int index, int* value) {
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN:
+    case SM_CXFULLSCREEN:
+    case SM_CYFULLSCREEN:
+    case SM_CXMAXTRACK:
+    case SM_CYMAXTRACK:
+    case SM_CXMAXIMIZED:
+    case SM_CYMAXIMIZED:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CYVIRTUALSCREEN:
+      break;
+    default:
+      return false;
+  }
+  const Screen s = CurrentScreen();
+  const int w = s.bounds.right - s.bounds.left, h = s.bounds.bottom - s.bounds.top;
+  const int workW = s.work.right - s.work.left, workH = s.work.bottom - s.work.top;
+  switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN:
+      *value = w;
+      break;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN:
+      *value = h;
+      break;
+    case SM_CXFULLSCREEN:
+      *value = workW;
+      break;
+    case SM_CYFULLSCREEN:
+      *value = workH - 19;
+      break;
+    case SM_CXMAXTRACK:
+      *value = w + 12;
+      break;
+    case SM_CYMAXTRACK:
+      *value = h + 12;
+      break;
+    case SM_CXMAXIMIZED:
+      *value = workW + 8;
+      break;
+    default:  // SM_CYMAXIMIZED
+      *value = workH + 8;
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 int GetSystemMetrics(int index) {
+  int value = 0;
+  if (ScreenMetric(index, &value)) return value;
   for (const Metric& m : kMetrics)
     if (m.index == index) return m.value;
   return 0;
@@ -134,7 +194,7 @@ HBRUSH GetSysColorBrush(int index) {
 
 BOOL SystemParametersInfoA(UINT action, UINT, PVOID data, UINT) {
   if (action == SPI_GETWORKAREA && data != nullptr) {
-    *static_cast<RECT*>(data) = RECT{0, 0, kScreenW, kScreenH - kTaskbarH};
+    *static_cast<RECT*>(data) = CurrentScreen().work;
     return TRUE;
   }
   return FALSE;

@@ -61,6 +61,34 @@ void LeaveHidden(HWND hwnd) {
   }
 }
 
+// Inside the work area where it fits; a window larger than it keeps its top-left corner on it.
+void KeepRectOnWorkArea(RECT* r, const RECT& work) {
+  const int w = r->right - r->left, h = r->bottom - r->top;
+  const int x = std::max<int>(work.left, std::min<int>(r->left, work.right - w));
+  const int y = std::max<int>(work.top, std::min<int>(r->top, work.bottom - h));
+  *r = RECT{x, y, x + w, y + h};
+}
+
+// A captioned top-level window that is being shown comes onto the work area, so that its caption
+// (and with it the way to move or close it) can be reached.
+void KeepCaptionOnWorkArea(HWND hwnd, WINDOWPOS* wp) {
+  {
+    Lock lock(Mutex());
+    Wnd* w = FindLocked(hwnd);
+    if (w == nullptr || w->parent != nullptr || (w->style & (WS_CHILD | WS_MINIMIZE | WS_MAXIMIZE)) ||
+        (w->style & WS_CAPTION) != WS_CAPTION)
+      return;
+  }
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  RECT r{wp->x, wp->y, wp->x + wp->cx, wp->y + wp->cy};
+  KeepRectOnWorkArea(&r, work);
+  if (r.left == wp->x && r.top == wp->y) return;
+  wp->x = r.left;
+  wp->y = r.top;
+  wp->flags &= ~static_cast<UINT>(SWP_NOMOVE);
+}
+
 }  // namespace
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
@@ -78,6 +106,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
   wp.cx = std::max(wp.cx, 0);
   wp.cy = std::max(wp.cy, 0);
+  if (wp.flags & SWP_SHOWWINDOW) KeepCaptionOnWorkArea(hwnd, &wp);
 
   RECT oldRect, oldClient, newRect;
   bool child;

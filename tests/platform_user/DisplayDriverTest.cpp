@@ -31,7 +31,14 @@ int RecordIdle() {
   return -1;
 }
 
-constexpr DisplayDriver kRecordingDriver{RecordChanged, RecordDirty, RecordIdle};
+// A 1024x768 screen with a panel of 40 pixels along its top.
+bool SmallScreen(RECT* bounds, RECT* work) {
+  *bounds = RECT{0, 0, 1024, 768};
+  *work = RECT{0, 40, 1024, 768};
+  return true;
+}
+
+constexpr DisplayDriver kRecordingDriver{RecordChanged, RecordDirty, RecordIdle, SmallScreen};
 
 class DisplayDriverTest : public UserTest {
  protected:
@@ -100,6 +107,50 @@ TEST_F(DisplayDriverTest, AThreadWithNothingToDoLetsTheDriverWork) {
   const int before = calls.idles;
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_GT(calls.idles, before);
+}
+
+TEST_F(DisplayDriverTest, TheScreenAndItsWorkAreaComeFromTheDisplay) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work.top, 40);
+  EXPECT_EQ(work.bottom, 768);
+  EXPECT_EQ(GetSystemMetrics(SM_CXMAXTRACK), 1024 + 12);
+
+  // A captioned window shown with its caption above the work area comes onto it; one that lies on
+  // it stays; a window without a caption (a menu, a tooltip) goes where it is put.
+  const struct {
+    DWORD style;
+    int x, y;
+    POINT expected;
+  } cases[] = {
+      {WS_POPUP | WS_CAPTION | WS_SYSMENU, -3, -22, {0, 40}},
+      {WS_POPUP | WS_CAPTION, 980, 700, {1024 - 200, 768 - 120}},
+      {WS_POPUP | WS_CAPTION, 100, 200, {100, 200}},
+      {WS_POPUP, -3, -22, {-3, -22}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    HWND top = Make(c.style, c.x, c.y, 200, 120);
+    ShowWindow(top, SW_SHOW);
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, c.expected.x);
+    EXPECT_EQ(r.top, c.expected.y);
+    EXPECT_EQ(r.right - r.left, 200);
+    DestroyWindow(top);
+  }
+}
+
+TEST_F(UserTest, HeadlessTheScreenIsTheFixedOne) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work.right, 1280);
+  EXPECT_EQ(work.bottom, 1024 - 30);
+  EXPECT_FALSE(DisplayActive()) << "asking for the screen starts no headless display";
 }
 
 TEST_F(DisplayDriverTest, WithoutADriverWindowsStillWorkAsSurfaces) {

@@ -268,6 +268,50 @@ TEST_F(UserTest, AProgramDrawnFrameGetsItsClientAreaHitCodesAndPlatformMoving) {
   EXPECT_EQ(cr.right, 378);  // the frame stays the program's after moving
 }
 
+// The same frame with a sizing band along its top, as the skinned caption has.
+LRESULT BandedFrame(HWND h, UINT m, WPARAM w, LPARAM l, bool* handled) {
+  if (m == WM_NCHITTEST) {
+    RECT wr;
+    GetWindowRect(h, &wr);
+    if (GET_Y_LPARAM(l) - wr.top < 13 && GET_Y_LPARAM(l) >= wr.top) {
+      *handled = true;
+      return HTTOP;
+    }
+  }
+  return SkinFrame(h, m, w, l, handled);
+}
+
+TEST_F(UserTest, ABorderDragSizesOnlyASizingFrame) {
+  const struct {
+    DWORD style;
+    int expectedTop, expectedHeight;
+  } cases[] = {
+      {WS_POPUP | WS_CAPTION | WS_THICKFRAME, 130, 270},
+      {WS_POPUP | WS_CAPTION, 100, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.style);
+    HWND hwnd = Make(c.style | WS_VISIBLE, 100, 100, 400, 300, nullptr, 0, "UserTestPlain");
+    handler = BandedFrame;
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    PlatformPumpMessages();
+    TestInputMouseMove(300, 104);
+    TestInputMouseButton(300, 104, 0, true);
+    TestInputMouseMove(300, 120);
+    TestInputMouseMove(300, 134);
+    TestInputMouseButton(300, 134, 0, false);
+    PlatformPumpMessages();
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    EXPECT_EQ(wr.top, c.expectedTop);
+    EXPECT_EQ(wr.bottom - wr.top, c.expectedHeight);
+    EXPECT_EQ(GetCapture(), nullptr);
+    handler = nullptr;
+    DestroyWindow(hwnd);
+    PlatformPumpMessages();
+  }
+}
+
 TEST_F(UserTest, ActivationMovesFocusAndTellsBothWindows) {
   HWND a = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
   HWND b = Make(WS_OVERLAPPEDWINDOW, 200, 0, 100, 100);

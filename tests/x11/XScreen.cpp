@@ -106,3 +106,155 @@ void XScreen::Click(int x, int y) {
 void XScreen::Sync() {
   XSync(dpy_, False);
 }
+
+void XScreen::Press(int x, int y) {
+  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+  XSync(dpy_, False);
+}
+
+void XScreen::MoveTo(int x, int y) {
+  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+  XSync(dpy_, False);
+}
+
+void XScreen::Release(int x, int y) {
+  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+  XSync(dpy_, False);
+}
+
+bool XScreen::HasWindowManager() {
+  return !Longs(DefaultRootWindow(dpy_), "_NET_SUPPORTING_WM_CHECK").empty();
+}
+
+namespace {
+
+bool HasWmState(Display* dpy, Window w) {
+  Atom state = XInternAtom(dpy, "WM_STATE", False), type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  bool has = XGetWindowProperty(dpy, w, state, 0, 0, False, AnyPropertyType, &type, &format, &items, &after,
+                                &data) == Success &&
+             type != None;
+  if (data != nullptr) XFree(data);
+  return has;
+}
+
+// The client window under a frame: the first descendant that carries WM_STATE.
+Window ClientUnder(Display* dpy, Window w) {
+  if (HasWmState(dpy, w)) return w;
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(dpy, w, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) found = ClientUnder(dpy, children[i]);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+std::vector<XClient> XScreen::Clients() {
+  std::vector<XClient> out;
+  for (const TopLevel& t : Viewable()) {
+    Window client = ClientUnder(dpy_, t.window);
+    if (client == 0) client = t.window;
+    XWindowAttributes a;
+    Window child;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(dpy_, client, &a) ||
+        !XTranslateCoordinates(dpy_, client, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child))
+      continue;
+    out.push_back({client, {x, y, a.width, a.height}});
+  }
+  return out;
+}
+
+std::string XScreen::Bytes(unsigned long window, const char* property) {
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  std::string out;
+  if (XGetWindowProperty(dpy_, window, XInternAtom(dpy_, property, False), 0, 1 << 20, False, AnyPropertyType,
+                         &type, &format, &items, &after, &data) == Success &&
+      data != nullptr && format == 8)
+    out.assign(reinterpret_cast<const char*>(data), items);
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+std::vector<unsigned long> XScreen::Longs(unsigned long window, const char* property) {
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> out;
+  if (XGetWindowProperty(dpy_, window, XInternAtom(dpy_, property, False), 0, 1 << 22, False, AnyPropertyType,
+                         &type, &format, &items, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    out.assign(longs, longs + items);
+  }
+  if (data != nullptr) XFree(data);
+  return out;
+}
+
+std::vector<std::string> XScreen::AtomNames(unsigned long window, const char* property) {
+  std::vector<std::string> out;
+  for (unsigned long atom : Longs(window, property)) {
+    char* name = XGetAtomName(dpy_, atom);
+    if (name == nullptr) continue;
+    out.emplace_back(name);
+    XFree(name);
+  }
+  return out;
+}
+
+unsigned long XScreen::TransientFor(unsigned long window) {
+  Window owner = 0;
+  return XGetTransientForHint(dpy_, window, &owner) ? owner : 0;
+}
+
+bool XScreen::Iconic(unsigned long window) {
+  std::vector<unsigned long> state = Longs(window, "WM_STATE");
+  return !state.empty() && state[0] == IconicState;
+}
+
+void XScreen::Activate(unsigned long window) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // from a pager
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy_, DefaultRootWindow(dpy_), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(dpy_, False);
+}
+
+unsigned long XScreen::Focus() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(dpy_, &focus, &revert);
+  return focus;
+}
+
+unsigned long XScreen::Cover(const ScreenRect& r, std::uint32_t colour) {
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = colour;
+  Window w = XCreateWindow(dpy_, DefaultRootWindow(dpy_), r.x, r.y, static_cast<unsigned>(r.w),
+                           static_cast<unsigned>(r.h), 0, CopyFromParent, InputOutput, CopyFromParent,
+                           CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(dpy_, w);
+  XSync(dpy_, False);
+  return w;
+}
+
+void XScreen::Uncover(unsigned long window) {
+  XDestroyWindow(dpy_, window);
+  XSync(dpy_, False);
+}

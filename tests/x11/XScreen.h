@@ -12,6 +12,12 @@ struct ScreenRect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A client's top-level window (inside the window manager's frame, where one runs).
+struct XClient {
+  unsigned long window = 0;
+  ScreenRect rect;
+};
+
 class XScreen {
  public:
   explicit XScreen(const std::string& display);
@@ -33,7 +39,31 @@ class XScreen {
   std::vector<std::uint32_t> Grab();
   bool SavePng(const std::vector<std::uint32_t>& pixels, const std::string& path) const;
   void Click(int x, int y);
+  void Press(int x, int y);
+  void MoveTo(int x, int y);
+  void Release(int x, int y);
   void Sync();
+
+  // Whether a window manager runs (_NET_SUPPORTING_WM_CHECK on the root).
+  bool HasWindowManager();
+  // Mapped client windows, bottom to top of the stack.
+  std::vector<XClient> Clients();
+  // A property's bytes (8-bit formats) or its longs (32-bit formats); empty when it is not set.
+  std::string Bytes(unsigned long window, const char* property);
+  std::vector<unsigned long> Longs(unsigned long window, const char* property);
+  // The names of the atoms an atom-list property holds.
+  std::vector<std::string> AtomNames(unsigned long window, const char* property);
+  // WM_TRANSIENT_FOR, 0 when the window has none.
+  unsigned long TransientFor(unsigned long window);
+  // WM_STATE is IconicState (set by a window manager that iconified the window).
+  bool Iconic(unsigned long window);
+  // Asks the window manager to activate the window, as a task switcher or panel does.
+  void Activate(unsigned long window);
+  // The window with the keyboard focus (0 for None, 1 for PointerRoot).
+  unsigned long Focus();
+  // A plain window of another client laid over the area, outside any window manager's control.
+  unsigned long Cover(const ScreenRect& r, std::uint32_t colour);
+  void Uncover(unsigned long window);
 
  private:
   struct TopLevel {

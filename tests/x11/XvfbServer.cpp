@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const char* screen) {
   int fds[2];
   if (pipe(fds) != 0) {
     why_ = "no pipe";
@@ -20,7 +20,7 @@ XvfbServer::XvfbServer() {
   }
   // The server writes the display number it took to the descriptor it is given.
   std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp",
                                    "-noreset"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -7,7 +7,8 @@
 
 class XvfbServer {
  public:
-  XvfbServer();
+  // `screen` as Xvfb takes it: width x height x depth.
+  explicit XvfbServer(const char* screen = "1280x1024x24");
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

@@ -91,6 +91,8 @@ BOOL CVoiceAdjustDlg::ApplyFrameSkin(LPCSTR) {
     m_bFirstFrame = FALSE;
   }
   SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE);
+  // The frame paints its corners in the key colour, cut out as on the main window.
+  SetColorKey(CSkinFrame::kEdgeKey, TRUE);
   return TRUE;
 }
 
