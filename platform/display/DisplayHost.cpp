@@ -22,6 +22,7 @@
 
 #include "platform/display/SdlInput.h"
 #include "platform/display/WindowShape.h"
+#include "platform/display/XClipboard.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/DisplayDriver.h"
 #include "platform/user/User.h"
@@ -74,6 +75,8 @@ bool StartLocked(Host& h) {
   const char* current = h.active ? SDL_GetCurrentVideoDriver() : nullptr;
   if (current != nullptr && std::strcmp(current, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (h.active) SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  // The desktop's clipboard where the display is X; headless, the clipboard stays in the process.
+  if (current != nullptr && std::strcmp(current, "x11") == 0) StartXClipboard();
   return h.active;
 }
 
