@@ -7,7 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORV_BUILD_DIR:-$root/build}
 
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+# Only the program folder: the tests and benchmarks are scripts/test.sh's to build.
+ORV_BUILD_TARGET=program_folder bash "$root/scripts/build.sh"
 cd "$build/bin"
 
 settings="$build/bin/Quenzo.ini"

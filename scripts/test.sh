@@ -5,7 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORV_BUILD_DIR:-$root/build}
 
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$@"
+ORV_BUILD_TARGET= bash "$root/scripts/build.sh" "$@"
 
 # No display and no sound card: SDL's offscreen video and dummy audio.
 export SDL_VIDEODRIVER=offscreen

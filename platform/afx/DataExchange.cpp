@@ -11,9 +11,9 @@ namespace {
 constexpr UINT kBmGetCheck = 0x00F0, kBmSetCheck = 0x00F1;
 constexpr UINT kCbGetCurSel = 0x0147, kCbSetCurSel = 0x014E, kCbSelectString = 0x014D;
 constexpr UINT kEmSetSel = 0x00B1;
-// The class library's own prompt for a field that must hold a whole number.
-constexpr const char kPromptInteger[] = "Please enter an integer.";
-constexpr const char kPromptUnsigned[] = "Please enter a positive integer.";
+// The class library's own prompts for a field that must hold a whole number, in the program's language.
+constexpr const char kPromptInteger[] = "请输入一个整数。";
+constexpr const char kPromptUnsigned[] = "请输入一个正整数。";
 
 CString TextOf(HWND h) {
   CString text;

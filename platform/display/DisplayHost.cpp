@@ -30,6 +30,7 @@
 #include "platform/display/WindowShape.h"
 #include "platform/display/X11Window.h"
 #include "platform/gdi/Image.h"
+#include "platform/display/XClipboard.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/DisplayDriver.h"
 #include "platform/user/User.h"
@@ -107,6 +108,8 @@ bool StartLocked(Host& h) {
   if (h.active) SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   h.desktop = current != nullptr && !HeadlessDriver(current);
   if (h.desktop) ReadScreenLocked(h);
+  // The desktop's clipboard where the display is X; headless, the clipboard stays in the process.
+  if (current != nullptr && std::strcmp(current, "x11") == 0) StartXClipboard();
   return h.active;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/user/Clipboard.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "platform/base/Errors.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/user/ClipboardDriver.h"
 #include "platform/user/GdiImports.h"
 #include "platform/user/Message.h"
 #include "platform/user/Window.h"
@@ -24,11 +27,19 @@ struct ClipboardState {
   HWND openWindow = nullptr;
   HWND owner = nullptr;
   std::vector<Entry> entries;
+  bool desktop = false;  // another program holds the clipboard: the entries were read from it
 };
 
 ClipboardState& State() {
   static ClipboardState* state = new ClipboardState;  // data handed over lives as long as the process
   return *state;
+}
+
+// Constant-initialised, so a display registering from its own thread finds it ready.
+std::atomic<const ClipboardDriver*> g_driver{nullptr};
+
+const ClipboardDriver* Driver() {
+  return g_driver.load(std::memory_order_acquire);
 }
 
 void FreeData(UINT format, HANDLE data) {
@@ -37,6 +48,11 @@ void FreeData(UINT format, HANDLE data) {
     DeleteObject(data);
   else
     GlobalFree(data);
+}
+
+void FreeEntries(ClipboardState& s) {
+  for (const Entry& e : s.entries) FreeData(e.format, e.data);
+  s.entries.clear();
 }
 
 bool OpenedByCaller(const ClipboardState& s) {
@@ -61,6 +77,22 @@ UINT SourceOf(UINT format) {
   return 0;
 }
 
+// The formats the desktop gives, as the clipboard lists them.
+std::vector<UINT> DesktopListing() {
+  std::vector<UINT> formats;
+  const ClipboardDriver* d = Driver();
+  if (d == nullptr) return formats;
+  if (d->offers(CF_TEXT)) formats.push_back(CF_TEXT);
+  if (d->offers(CF_DIB)) formats.insert(formats.end(), {CF_DIB, CF_BITMAP});
+  return formats;
+}
+
+// Asks the desktop outside the lock: another program may take a while to answer.
+bool DesktopIsForeign() {
+  const ClipboardDriver* d = Driver();
+  return d != nullptr && d->foreign();
+}
+
 std::vector<UINT> Listing(const ClipboardState& s) {
   std::vector<UINT> formats;
   for (const Entry& e : s.entries)
@@ -68,6 +100,14 @@ std::vector<UINT> Listing(const ClipboardState& s) {
   for (UINT f : {CF_BITMAP, CF_DIB})
     if (!HasSetEntry(s, f) && HasSetEntry(s, SourceOf(f))) formats.push_back(f);
   return formats;
+}
+
+// What the clipboard lists now: the desktop's formats while another program holds it.
+std::vector<UINT> CurrentListing() {
+  if (DesktopIsForeign()) return DesktopListing();
+  ClipboardState& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  return Listing(s);
 }
 
 HANDLE Render(UINT format, HANDLE source) {
@@ -85,17 +125,88 @@ void DropMadeEntries(ClipboardState& s) {
                   s.entries.end());
 }
 
-}  // namespace
+HGLOBAL BlockOf(const std::string& bytes, bool terminated) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + (terminated ? 1 : 0));
+  auto* p = static_cast<char*>(GlobalLock(mem));
+  if (p == nullptr) {
+    GlobalFree(mem);
+    return nullptr;
+  }
+  std::memcpy(p, bytes.data(), bytes.size());
+  if (terminated) p[bytes.size()] = '\0';
+  GlobalUnlock(mem);
+  return mem;
+}
 
-BOOL OpenClipboard(HWND owner) {
+// The desktop's data in one of our formats, as the clipboard would hold it; null when it has none.
+HANDLE ReadDesktop(UINT format) {
+  const ClipboardDriver* d = Driver();
+  const UINT asked = format == CF_BITMAP ? CF_DIB : format;
+  std::string bytes;
+  if (d == nullptr || (asked != CF_TEXT && asked != CF_DIB) || !d->read(asked, &bytes)) return nullptr;
+  if (format == CF_TEXT) return BlockOf(bytes, true);
+  if (format == CF_DIB) return BlockOf(bytes, false);
+  return BitmapFromPackedDib(bytes.data(), bytes.size());
+}
+
+// Another program took the desktop's clipboard: what the process held (or read before) is gone,
+// and the desktop's data is read when asked for.
+void FollowDesktop() {
+  if (!DesktopIsForeign()) return;
   ClipboardState& s = State();
   std::lock_guard<std::mutex> g(s.lock);
-  if (s.openThread != 0 && (s.openThread != GetCurrentThreadId() || s.openWindow != owner)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+  if (!OpenedByCaller(s)) return;
+  FreeEntries(s);
+  s.owner = nullptr;
+  s.desktop = true;
+}
+
+void ClaimDesktop() {
+  if (const ClipboardDriver* d = Driver()) d->claim();
+}
+
+}  // namespace
+
+const ClipboardDriver* RegisterClipboardDriver(const ClipboardDriver* driver) {
+  return g_driver.exchange(driver, std::memory_order_acq_rel);
+}
+
+namespace user {
+
+bool ClipboardBytes(UINT format, std::string* bytes) {
+  ClipboardState& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.desktop || (format != CF_TEXT && format != CF_DIB)) return false;
+  const Entry* e = FindEntry(s, format);
+  const Entry* source = e == nullptr && format == CF_DIB ? FindEntry(s, CF_BITMAP) : nullptr;
+  HANDLE made = source != nullptr ? Render(CF_DIB, source->data) : nullptr;
+  HANDLE data = e != nullptr ? e->data : made;
+  const auto* p = data != nullptr ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+  if (p != nullptr) {
+    const SIZE_T size = GlobalSize(data);
+    // Text ends at its terminator or at the end of the block.
+    const void* end = format == CF_TEXT ? std::memchr(p, 0, size) : nullptr;
+    bytes->assign(p, end != nullptr ? static_cast<SIZE_T>(static_cast<const char*>(end) - p) : size);
+    GlobalUnlock(data);
   }
-  s.openThread = GetCurrentThreadId();
-  s.openWindow = owner;
+  if (made != nullptr) GlobalFree(made);
+  return p != nullptr;
+}
+
+}  // namespace user
+
+BOOL OpenClipboard(HWND owner) {
+  {
+    ClipboardState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.openThread != 0 && (s.openThread != GetCurrentThreadId() || s.openWindow != owner)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    s.openThread = GetCurrentThreadId();
+    s.openWindow = owner;
+  }
+  FollowDesktop();
   return TRUE;
 }
 
@@ -114,63 +225,89 @@ BOOL EmptyClipboard() {
     ClipboardState& s = State();
     std::lock_guard<std::mutex> g(s.lock);
     if (!OpenedByCaller(s)) return FALSE;
-    for (const Entry& e : s.entries) FreeData(e.format, e.data);
-    s.entries.clear();
+    FreeEntries(s);
+    s.desktop = false;
     oldOwner = s.owner;
     s.owner = s.openWindow;
   }
+  ClaimDesktop();
   // Sent outside the lock: the old owner may be on another thread that is waiting for the clipboard.
   if (oldOwner && IsWindow(oldOwner)) SendMessageA(oldOwner, WM_DESTROYCLIPBOARD, 0, 0);
   return TRUE;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
-  ClipboardState& s = State();
-  std::lock_guard<std::mutex> g(s.lock);
-  // Rendering on request is not offered, so null data is refused too.
-  if (!OpenedByCaller(s) || !data || format == 0) return nullptr;
-  DropMadeEntries(s);
-  auto it = std::find_if(s.entries.begin(), s.entries.end(),
-                         [format](const Entry& e) { return e.format == format; });
-  if (it == s.entries.end()) {
-    s.entries.push_back({format, data, false});
-  } else {
-    if (it->data != data) FreeData(format, it->data);
-    it->data = data;
+  {
+    ClipboardState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    // Rendering on request is not offered, so null data is refused too.
+    if (!OpenedByCaller(s) || !data || format == 0) return nullptr;
+    if (s.desktop) {
+      FreeEntries(s);
+      s.desktop = false;
+      s.owner = s.openWindow;
+    }
+    DropMadeEntries(s);
+    auto it = std::find_if(s.entries.begin(), s.entries.end(),
+                           [format](const Entry& e) { return e.format == format; });
+    if (it == s.entries.end()) {
+      s.entries.push_back({format, data, false});
+    } else {
+      if (it->data != data) FreeData(format, it->data);
+      it->data = data;
+    }
   }
+  ClaimDesktop();
   return data;
 }
 
 HANDLE GetClipboardData(UINT format) {
   ClipboardState& s = State();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!OpenedByCaller(s)) return nullptr;
+    if (const Entry* e = FindEntry(s, format)) return e->data;
+    if (!s.desktop) {
+      const Entry* source = SourceOf(format) ? FindEntry(s, SourceOf(format)) : nullptr;
+      if (!source) return nullptr;
+      HANDLE made = Render(format, source->data);
+      if (made) s.entries.push_back({format, made, true});
+      return made;
+    }
+  }
+  // Read without the lock: the display's thread, serving other programs, reads the clipboard too.
+  HANDLE read = ReadDesktop(format);
+  if (read == nullptr) return nullptr;
   std::lock_guard<std::mutex> g(s.lock);
-  if (!OpenedByCaller(s)) return nullptr;
-  if (const Entry* e = FindEntry(s, format)) return e->data;
-  const Entry* source = SourceOf(format) ? FindEntry(s, SourceOf(format)) : nullptr;
-  if (!source) return nullptr;
-  HANDLE made = Render(format, source->data);
-  if (made) s.entries.push_back({format, made, true});
-  return made;
+  const Entry* kept = OpenedByCaller(s) ? FindEntry(s, format) : nullptr;
+  if (!OpenedByCaller(s) || !s.desktop || kept != nullptr) {
+    FreeData(format, read);
+    return kept != nullptr ? kept->data : nullptr;
+  }
+  s.entries.push_back({format, read, false});
+  return read;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-  ClipboardState& s = State();
-  std::lock_guard<std::mutex> g(s.lock);
-  const std::vector<UINT> formats = Listing(s);
+  const std::vector<UINT> formats = CurrentListing();
   return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
 int CountClipboardFormats() {
-  ClipboardState& s = State();
-  std::lock_guard<std::mutex> g(s.lock);
-  return static_cast<int>(Listing(s).size());
+  return static_cast<int>(CurrentListing().size());
 }
 
 UINT EnumClipboardFormats(UINT format) {
-  ClipboardState& s = State();
-  std::lock_guard<std::mutex> g(s.lock);
-  if (!OpenedByCaller(s)) return 0;
-  const std::vector<UINT> formats = Listing(s);
+  std::vector<UINT> formats;
+  bool desktop = false;
+  {
+    ClipboardState& s = State();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!OpenedByCaller(s)) return 0;
+    desktop = s.desktop;
+    if (!desktop) formats = Listing(s);
+  }
+  if (desktop) formats = DesktopListing();
   if (format == 0) return formats.empty() ? 0 : formats.front();
   auto it = std::find(formats.begin(), formats.end(), format);
   return it == formats.end() || it + 1 == formats.end() ? 0 : *(it + 1);

@@ -241,7 +241,7 @@ TEST_F(WndTest, DataExchangeRoundTripsThroughAModalDialog) {
     }
     ASSERT_EQ(prompts.size(), c.prompts) << c.count;
     if (c.prompts != 0) {
-      EXPECT_EQ(prompts[0], "Please enter an integer.");
+      EXPECT_EQ(prompts[0], "请输入一个整数。");
     }
     EXPECT_EQ(dlg.m_hWnd, nullptr);
   }

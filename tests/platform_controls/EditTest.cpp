@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "ControlsFixture.h"
+#include "tests/platform_user/FakeDesktopClipboard.h"
 
 namespace {
 
@@ -149,6 +150,54 @@ TEST_F(EditTest, CopyAndPasteGoThroughTheProcessClipboard) {
   CloseClipboard();
   SendMessageA(e, WM_PASTE, 0, 0);
   EXPECT_EQ(Text(e), "xyz");
+}
+
+// The keys a Linux user copies and pastes with, typed through the input path, reach the desktop's
+// clipboard; a double-click selects the word under the pointer.
+TEST_F(EditTest, EditKeysGoThroughTheDesktopClipboard) {
+  FakeDesktopClipboard desktop;
+  HWND e = MakeEdit(ES_AUTOHSCROLL, "好运 超市");
+  Click(Center(e));
+  ASSERT_EQ(GetFocus(), e);
+  CtrlKey('A');
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD{0}, DWORD{9}));
+  CtrlKey('C');
+  EXPECT_EQ(FakeDesktopClipboard::Paste(CF_TEXT), "好运 超市");
+
+  desktop.CopyElsewhere(CF_TEXT, "外面");
+  CtrlKey('V');
+  EXPECT_EQ(Text(e), "外面");
+  desktop.CopyElsewhere(CF_TEXT, "x");
+  TestInputKey(VK_SHIFT, true);
+  Key(VK_INSERT);
+  TestInputKey(VK_SHIFT, false);
+  Pump();
+  EXPECT_EQ(Text(e), "外面x");
+
+  CtrlKey('A');
+  CtrlKey(VK_INSERT);
+  EXPECT_EQ(FakeDesktopClipboard::Paste(CF_TEXT), "外面x");
+  SendMessageA(e, EM_SETSEL, 0, 4);
+  CtrlKey('X');
+  EXPECT_EQ(Text(e), "x");
+  EXPECT_EQ(FakeDesktopClipboard::Paste(CF_TEXT), "外面");
+
+  // A double-click inside "超市" selects that word only. Single clicks, far apart in time, find a
+  // point between its two characters first.
+  SetWindowTextA(e, "好运 超市");
+  POINT inside{0, 0};
+  DWORD time = 100000;
+  for (int x = 1; x < 190 && inside.x == 0; ++x, time += 1000) {
+    POINT p = At(e, x, 12);
+    TestInputClick(p.x, p.y, 0, time);
+    Pump();
+    if (Sel(e).first == 7) inside = p;
+  }
+  ASSERT_NE(inside.x, 0);
+  TestInputClick(inside.x, inside.y, 0, time + 1000);
+  TestInputClick(inside.x, inside.y, 0, time + 1100);
+  Pump();
+  EXPECT_EQ(Sel(e), std::make_pair(DWORD{5}, DWORD{9}));
 }
 
 TEST_F(EditTest, FocusNoticesMultilineAndMouseSelection) {

@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "FakeDesktopClipboard.h"
+#include "platform/display/ClipboardImage.h"
 #include "UserFixture.h"
 
 namespace {
@@ -249,6 +251,106 @@ TEST_F(ClipboardTest, GlobalBlocksRefuseStaleHandlesAndCountLocks) {
   EXPECT_EQ(GlobalLock(movable), nullptr);
   EXPECT_EQ(GlobalSize(movable), 0u);
   EXPECT_EQ(GlobalFree(fixed), nullptr);
+}
+
+// With a desktop clipboard: what the process sets is claimed there and served from the process;
+// what another program copied is read from the desktop in the process's formats.
+TEST_F(ClipboardTest, TheDesktopClipboardCarriesTextAndPicturesBothWays) {
+  FakeDesktopClipboard desktop;
+  HWND w = Make(WS_OVERLAPPEDWINDOW, 0, 0, 100, 100);
+  ASSERT_TRUE(OpenClipboard(w));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, Text("本程序的字"));
+  CloseClipboard();
+  EXPECT_TRUE(desktop.Ours());
+  EXPECT_EQ(FakeDesktopClipboard::Paste(CF_TEXT), "本程序的字");
+  EXPECT_EQ(FakeDesktopClipboard::Paste(CF_DIB), "");
+
+  // Another program copies text: the process's own data is gone, the desktop's is read.
+  desktop.CopyElsewhere(CF_TEXT, "外面的字");
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  ASSERT_TRUE(OpenClipboard(w));
+  EXPECT_EQ(GetClipboardOwner(), nullptr);
+  EXPECT_EQ(EnumClipboardFormats(0), static_cast<UINT>(CF_TEXT));
+  HANDLE text = GetClipboardData(CF_TEXT);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(text)), "外面的字");
+  GlobalUnlock(text);
+  EXPECT_EQ(GetClipboardData(CF_TEXT), text);  // read once, then kept while it is open
+  EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+  CloseClipboard();
+
+  // A picture both ways: the process's bitmap goes out as a DIB, another program's DIB comes in
+  // as a DIB and as a bitmap with the same pixels.
+  const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(10, 20, 30)};
+  HBITMAP bmp = CreateBitmap(2, 2, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  for (int i = 0; i < 4; ++i) SetPixel(dc, i % 2, i / 2, colours[i]);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ASSERT_TRUE(OpenClipboard(w));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, bmp);
+  CloseClipboard();
+  const std::string dib = FakeDesktopClipboard::Paste(CF_DIB);
+  PackedDibView view;
+  ASSERT_TRUE(ReadPackedDib(dib.data(), dib.size(), &view));
+  EXPECT_EQ(view.header.biWidth, 2);
+
+  desktop.CopyElsewhere(CF_DIB, dib);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(CountClipboardFormats(), 2);
+  ASSERT_TRUE(OpenClipboard(w));
+  HANDLE in = GetClipboardData(CF_DIB);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(in)), GlobalSize(in)), dib);
+  GlobalUnlock(in);
+  auto back = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(Pixels(back, 2, 2), std::vector<COLORREF>(colours, colours + 4));
+  // What another program holds is not served back as the process's own.
+  std::string served;
+  EXPECT_FALSE(user::ClipboardBytes(CF_DIB, &served));
+  CloseClipboard();
+}
+
+// Pictures leave for other programs as PNG or BMP files and come back with the same pixels;
+// anything else is no picture.
+TEST_F(ClipboardTest, PicturesTravelAsPngAndBmpAndComeBackWhole) {
+  const COLORREF colours[] = {RGB(255, 0, 0),  RGB(0, 255, 0),     RGB(0, 0, 255),
+                              RGB(10, 20, 30), RGB(255, 255, 255), RGB(0, 0, 0)};
+  HBITMAP bmp = CreateBitmap(3, 2, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  for (int i = 0; i < 6; ++i) SetPixel(dc, i % 3, i / 3, colours[i]);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  HGLOBAL mem = PackedDibFromBitmap(bmp);
+  DeleteObject(bmp);
+  const std::string dib(static_cast<const char*>(GlobalLock(mem)), GlobalSize(mem));
+  GlobalUnlock(mem);
+  GlobalFree(mem);
+
+  const struct {
+    const char* what;
+    std::string file;
+    const char* magic;
+  } cases[] = {{"png", PngOfPackedDib(dib), "\x89PNG"}, {"bmp", BmpOfPackedDib(dib), "BM"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.file.rfind(c.magic, 0), 0u);
+    const std::string back = PackedDibOfImage(c.file);
+    HBITMAP made = BitmapFromPackedDib(back.data(), back.size());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Pixels(made, 3, 2), std::vector<COLORREF>(colours, colours + 6));
+    DeleteObject(made);
+  }
+  EXPECT_EQ(PngOfPackedDib("not a picture"), "");
+  EXPECT_EQ(BmpOfPackedDib(""), "");
+  EXPECT_EQ(PackedDibOfImage("BM not a picture"), "");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::string SamplePublicKey() {
 
 class AnnouncementFetchTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server = new CatalogueServer(); }
+  static void SetUpTestSuite() { server = new CatalogueServer(CatalogueServer::Announce::kUpdate); }
   static void TearDownTestSuite() { delete server; }
 
   void SetUp() override {
@@ -106,6 +106,24 @@ TEST_F(AnnouncementFetchTest, ANewerVersionThatCannotBeTrustedIsRefusedWithAReas
     EXPECT_EQ(a->latestVersion, 0);
     EXPECT_EQ(a->pictureId, "shop01");
   }
+}
+
+// The server as scripts/run.sh starts it, for a program whose settings hold no key: the picture,
+// and nothing to refuse on the status line.
+TEST_F(AnnouncementFetchTest, TheSampleServerOffersNoUpdateUnlessAsked) {
+  CatalogueServer plain;
+  ASSERT_TRUE(plain.Running());
+  std::snprintf(g_szDataBaseUrl, sizeof g_szDataBaseUrl, "%s", plain.DataBase().c_str());
+  UseKey("");
+  g_szStatusText[0] = '\0';
+  FetchAnnouncement();
+  EXPECT_EQ(notices.Take(), (std::vector<std::pair<WPARAM, LPARAM>>{{PN_ANNOUNCEMENT, 0}}));
+  EXPECT_EQ(std::string(g_szStatusText), "");
+  const auto a = TakeAnnouncement();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->latestVersion, 0);
+  EXPECT_EQ(a->unverifiedVersion, 0);
+  EXPECT_EQ(a->pictureId, "shop01");
 }
 
 TEST_F(AnnouncementFetchTest, NoAnnouncementNoNotice) {

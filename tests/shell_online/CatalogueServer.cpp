@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-CatalogueServer::CatalogueServer() {
+CatalogueServer::CatalogueServer(Announce announce) {
   int out[2];
   if (pipe(out) != 0) return;
   posix_spawn_file_actions_t actions;
@@ -21,8 +21,9 @@ CatalogueServer::CatalogueServer() {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string python = ORV_PYTHON3, script = ORV_CATALOGUE_SERVER, sample = ORV_CATALOGUE_SAMPLE;
-  std::string dataFlag = "--data", portFlag = "--port", zero = "0";
-  char* argv[] = {python.data(), script.data(), dataFlag.data(), sample.data(), portFlag.data(), zero.data(), nullptr};
+  std::string dataFlag = "--data", portFlag = "--port", zero = "0", updateFlag = "--announce-update";
+  char* argv[] = {python.data(), script.data(), dataFlag.data(), sample.data(), portFlag.data(), zero.data(),
+                  announce == Announce::kUpdate ? updateFlag.data() : nullptr, nullptr};
   const int rc = posix_spawn(&m_pid, python.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);

@@ -8,7 +8,10 @@
 
 class CatalogueServer {
  public:
-  CatalogueServer();
+  // What announce.json offers: by default the picture only, as a first start meets the sample.
+  enum class Announce { kPictureOnly, kUpdate };
+
+  explicit CatalogueServer(Announce announce = Announce::kPictureOnly);
   ~CatalogueServer();
   CatalogueServer(const CatalogueServer&) = delete;
   CatalogueServer& operator=(const CatalogueServer&) = delete;

@@ -2,14 +2,14 @@
 """Local catalogue server: publishes a sample catalogue on 127.0.0.1 only.
 
   server.py --data FOLDER [--port N] [--log FILE] [--withhold-binary] [--missing NAME,...]
-            [--drop NAME,...] [--cp936] [--endless]
+            [--drop NAME,...] [--cp936] [--endless] [--announce-update]
 
 The sample catalogue is made in FOLDER first when it is not there yet.
 --port 0 (the default) picks a free port; the first line printed is "PORT <n>".
 The switches can also be changed while it runs:
-GET /_control/set?withhold=1&missing=..&drop=..&cp936=1&unsigned=1&tamper=1&endless=1,
+GET /_control/set?withhold=1&missing=..&drop=..&cp936=1&unsigned=1&tamper=1&endless=1&update=1,
 GET /_control/publish?archive=PATH&version=N[&mode=M&picture=ID&database=URL&clipbase=URL] announces
-another update archive, GET /_control/log lists the requests served so far, GET /_control/reset
+another update archive (and turns the update's announcement on), GET /_control/log lists the requests served so far, GET /_control/reset
 forgets them.
 """
 
@@ -55,6 +55,9 @@ class State:
         self.drop = set(filter(None, args.drop.split(",")))
         self.cp936 = args.cp936
         self.endless = args.endless
+        # Without the switch the announcement names only the picture: a program without the sample's
+        # key would otherwise be offered an update it cannot verify.
+        self.offer_update = args.announce_update
         self.data = os.path.join(args.data, "data")
         self.clips = os.path.join(args.data, "clips")
         with open(os.path.join(self.data, "mp3ad_pages.json"), encoding="utf-8") as f:
@@ -79,7 +82,10 @@ class State:
 
     def announcement(self):
         with self.lock:
-            return announce_sign.announcement(self.values, None if self.unsigned else self.key)
+            values = self.values
+            if not self.offer_update:
+                values = {"latestVersion": 0, "pictureId": values.get("pictureId", "")}
+            return announce_sign.announcement(values, None if self.unsigned else self.key)
 
     def archive_body(self):
         with self.lock:
@@ -190,6 +196,8 @@ class Handler(BaseHTTPRequestHandler):
                     state.tamper = query["tamper"][0] == "1"
                 if "endless" in query:
                     state.endless = query["endless"][0] == "1"
+                if "update" in query:
+                    state.offer_update = query["update"][0] == "1"
                 if "missing" in query or url.query.find("missing=") >= 0:
                     state.missing = set(filter(None, query.get("missing", [""])[0].split(",")))
                 if "drop" in query or url.query.find("drop=") >= 0:
@@ -200,6 +208,8 @@ class Handler(BaseHTTPRequestHandler):
             values = {"latestVersion": int(one("version", "0")), "updateMode": int(one("mode", "0")),
                       "pictureId": one("picture"), "dataBaseUrl": one("database"), "clipBaseUrl": one("clipbase")}
             state.publish(one("archive"), values)
+            with state.lock:
+                state.offer_update = True
             return self.reply(200, b"ok\n", "text/plain")
         return self.reply(404, NOT_FOUND_PAGE, "text/html")
 
@@ -215,6 +225,8 @@ def main():
     parser.add_argument("--cp936", action="store_true", help="JSON pages in code page 936 (local test mode)")
     parser.add_argument("--endless", action="store_true",
                         help="catalogue pages past the last repeat it, so no page is ever empty")
+    parser.add_argument("--announce-update", action="store_true",
+                        help="the announcement offers the sample update (version 9), signed with the sample key")
     args = parser.parse_args()
     if not os.path.exists(os.path.join(args.data, "summary.json")):
         import make_sample

@@ -1,0 +1,288 @@
+#include "platform/display/XClipboard.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/display/ClipboardImage.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/ClipboardDriver.h"
+
+namespace {
+
+// How long another program may take to answer one request.
+constexpr std::chrono::milliseconds kAnswerWait{1000};
+
+struct XClip {
+  std::mutex lock;  // the connection is used by one thread at a time
+  ::Display* dpy = nullptr;
+  Window win = 0;
+  Atom clipboard = 0, targets = 0, utf8 = 0, text = 0, plainUtf8 = 0, incr = 0, png = 0, bmp = 0, slot = 0;
+  bool owned = false;
+};
+
+XClip& X() {
+  static auto* x = new XClip;  // served by a thread that runs as long as the process
+  return *x;
+}
+
+bool IsText(const XClip& x, Atom a) {
+  return a == x.utf8 || a == x.plainUtf8 || a == x.text || a == XA_STRING;
+}
+
+std::string Latin1ToUtf8(const std::string& in) {
+  std::string out;
+  for (unsigned char c : in) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// What this process holds, in the form another program asked for; false when it cannot give that.
+bool Render(const XClip& x, Atom target, std::string* out, Atom* type) {
+  std::string held;
+  if (IsText(x, target)) {
+    if (!user::ClipboardBytes(CF_TEXT, &held)) return false;
+    *out = GbToUtf8(held);
+    *type = target == x.text ? x.utf8 : target;
+    // STRING is Latin-1: only text that needs nothing else goes out that way.
+    if (target == XA_STRING)
+      for (unsigned char c : *out)
+        if (c >= 0x80) return false;
+    return true;
+  }
+  if (target != x.png && target != x.bmp) return false;
+  if (!user::ClipboardBytes(CF_DIB, &held)) return false;
+  *out = target == x.png ? PngOfPackedDib(held) : BmpOfPackedDib(held);
+  *type = target;
+  return !out->empty();
+}
+
+size_t LargestProperty(::Display* dpy) {
+  long words = XExtendedMaxRequestSize(dpy);
+  if (words == 0) words = XMaxRequestSize(dpy);
+  return static_cast<size_t>(words) * 4 - 256;
+}
+
+// Answers another program; larger data than one request can carry is refused, not cut.
+bool Serve(XClip& x, const XSelectionRequestEvent& r, Atom property) {
+  if (r.selection != x.clipboard || !x.owned) return false;
+  if (r.target == x.targets) {
+    std::vector<Atom> list{x.targets};
+    std::string probe;
+    if (user::ClipboardBytes(CF_TEXT, &probe)) list.insert(list.end(), {x.utf8, x.plainUtf8, x.text, XA_STRING});
+    if (user::ClipboardBytes(CF_DIB, &probe)) list.insert(list.end(), {x.png, x.bmp});
+    XChangeProperty(x.dpy, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+    return true;
+  }
+  std::string data;
+  Atom type = None;
+  if (!Render(x, r.target, &data, &type) || data.size() > LargestProperty(x.dpy)) return false;
+  XChangeProperty(x.dpy, r.requestor, property, type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  return true;
+}
+
+void Answer(XClip& x, const XSelectionRequestEvent& r) {
+  // Obsolete requestors name no property: the target's name is used instead.
+  const Atom property = r.property != None ? r.property : r.target;
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = r.display;
+  reply.requestor = r.requestor;
+  reply.selection = r.selection;
+  reply.target = r.target;
+  reply.time = r.time;
+  reply.property = Serve(x, r, property) ? property : None;
+  XSendEvent(x.dpy, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  XFlush(x.dpy);
+}
+
+void Handle(XClip& x, XEvent& e) {
+  if (e.type == SelectionRequest) Answer(x, e.xselectionrequest);
+  if (e.type == SelectionClear && e.xselectionclear.selection == x.clipboard) x.owned = false;
+}
+
+// Waits for an event on our window that `match` accepts, serving everything else meanwhile.
+template <class Match>
+bool WaitFor(XClip& x, XEvent* out, Match match) {
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  for (;;) {
+    while (XPending(x.dpy) > 0) {
+      XNextEvent(x.dpy, out);
+      if (match(*out)) return true;
+      Handle(x, *out);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{ConnectionNumber(x.dpy), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(left.count()));
+  }
+}
+
+bool TakeProperty(XClip& x, std::string* data, Atom* type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* bytes = nullptr;
+  if (XGetWindowProperty(x.dpy, x.win, x.slot, 0, LONG_MAX / 4, True, AnyPropertyType, &actual, &format, &items,
+                         &after, &bytes) != Success)
+    return false;
+  const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+  data->assign(reinterpret_cast<const char*>(bytes), bytes != nullptr ? items * unit : 0);
+  if (bytes != nullptr) XFree(bytes);
+  *type = actual;
+  return actual != None;
+}
+
+// Another program's data in the target's form, read in pieces where it sends them so.
+bool Convert(XClip& x, Atom target, std::string* data, Atom* type) {
+  XDeleteProperty(x.dpy, x.win, x.slot);
+  XConvertSelection(x.dpy, x.clipboard, target, x.slot, x.win, CurrentTime);
+  XFlush(x.dpy);
+  XEvent e;
+  auto notified = [&](const XEvent& ev) {
+    return ev.type == SelectionNotify && ev.xselection.requestor == x.win && ev.xselection.selection == x.clipboard;
+  };
+  if (!WaitFor(x, &e, notified) || e.xselection.property == None) return false;
+  if (!TakeProperty(x, data, type)) return false;
+  if (*type != x.incr) return true;
+  // Deleting the property asked for the first piece; an empty piece ends the data.
+  data->clear();
+  auto newPiece = [&](const XEvent& ev) {
+    return ev.type == PropertyNotify && ev.xproperty.window == x.win && ev.xproperty.atom == x.slot &&
+           ev.xproperty.state == PropertyNewValue;
+  };
+  for (;;) {
+    if (!WaitFor(x, &e, newPiece)) return false;
+    std::string piece;
+    if (!TakeProperty(x, &piece, type)) return false;
+    if (piece.empty()) return true;
+    data->append(piece);
+  }
+}
+
+Window OwnerOf(const XClip& x) {
+  return XGetSelectionOwner(x.dpy, x.clipboard);
+}
+
+void Claim() {
+  XClip& x = X();
+  std::lock_guard<std::mutex> g(x.lock);
+  XSetSelectionOwner(x.dpy, x.clipboard, x.win, CurrentTime);
+  x.owned = OwnerOf(x) == x.win;
+  XFlush(x.dpy);
+}
+
+bool Foreign() {
+  XClip& x = X();
+  std::lock_guard<std::mutex> g(x.lock);
+  const Window owner = OwnerOf(x);
+  return owner != None && owner != x.win;
+}
+
+std::vector<Atom> TargetsLocked(XClip& x) {
+  std::string data;
+  Atom type = None;
+  std::vector<Atom> list;
+  if (!Convert(x, x.targets, &data, &type) || type != XA_ATOM) return list;
+  list.resize(data.size() / sizeof(long));
+  for (size_t i = 0; i < list.size(); ++i) {
+    long v;
+    std::memcpy(&v, data.data() + i * sizeof(long), sizeof v);
+    list[i] = static_cast<Atom>(v);
+  }
+  return list;
+}
+
+bool Offers(UINT format) {
+  XClip& x = X();
+  std::lock_guard<std::mutex> g(x.lock);
+  for (Atom a : TargetsLocked(x)) {
+    if (format == CF_TEXT && IsText(x, a)) return true;
+    if (format == CF_DIB && (a == x.png || a == x.bmp)) return true;
+  }
+  return false;
+}
+
+bool Read(UINT format, std::string* bytes) {
+  XClip& x = X();
+  std::lock_guard<std::mutex> g(x.lock);
+  std::string data;
+  Atom type = None;
+  if (format == CF_TEXT) {
+    for (Atom target : {x.utf8, x.plainUtf8, XA_STRING}) {
+      if (!Convert(x, target, &data, &type)) continue;
+      *bytes = Utf8ToGb(type == XA_STRING ? Latin1ToUtf8(data) : data);
+      return true;
+    }
+    return false;
+  }
+  if (format != CF_DIB) return false;
+  for (Atom target : {x.png, x.bmp}) {
+    if (!Convert(x, target, &data, &type)) continue;
+    *bytes = PackedDibOfImage(data);
+    if (!bytes->empty()) return true;
+  }
+  return false;
+}
+
+void ServeForever() {
+  XClip& x = X();
+  for (;;) {
+    pollfd p{ConnectionNumber(x.dpy), POLLIN, 0};
+    // Events another thread read into the queue wake nobody: look again now and then.
+    poll(&p, 1, 100);
+    std::lock_guard<std::mutex> g(x.lock);
+    while (XPending(x.dpy) > 0) {
+      XEvent e;
+      XNextEvent(x.dpy, &e);
+      Handle(x, e);
+    }
+  }
+}
+
+constexpr ClipboardDriver kDriver{Claim, Foreign, Offers, Read};
+
+}  // namespace
+
+bool StartXClipboard() {
+  XClip& x = X();
+  {
+    std::lock_guard<std::mutex> g(x.lock);
+    if (x.dpy != nullptr) return true;
+    x.dpy = XOpenDisplay(nullptr);
+    if (x.dpy == nullptr) return false;
+    x.win = XCreateSimpleWindow(x.dpy, DefaultRootWindow(x.dpy), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(x.dpy, x.win, PropertyChangeMask);
+    x.clipboard = XInternAtom(x.dpy, "CLIPBOARD", False);
+    x.targets = XInternAtom(x.dpy, "TARGETS", False);
+    x.utf8 = XInternAtom(x.dpy, "UTF8_STRING", False);
+    x.text = XInternAtom(x.dpy, "TEXT", False);
+    x.plainUtf8 = XInternAtom(x.dpy, "text/plain;charset=utf-8", False);
+    x.incr = XInternAtom(x.dpy, "INCR", False);
+    x.png = XInternAtom(x.dpy, "image/png", False);
+    x.bmp = XInternAtom(x.dpy, "image/bmp", False);
+    x.slot = XInternAtom(x.dpy, "ORVANE_CLIPBOARD", False);
+    XFlush(x.dpy);
+  }
+  std::thread(ServeForever).detach();
+  RegisterClipboardDriver(&kDriver);
+  return true;
+}

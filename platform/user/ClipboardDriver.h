@@ -1,0 +1,31 @@
+// The desktop's clipboard, where the display has one. The clipboard tells it when this process
+// takes the clipboard and reads from it what another program put there; the display serves other
+// programs from what the clipboard holds (user::ClipboardBytes). Without a driver the clipboard
+// stays within the process.
+#pragma once
+
+#include <string>
+
+#include "platform/base/Types.h"
+
+// Formats are CF_TEXT (GB18030 text, no terminator) and CF_DIB (a packed DIB).
+struct ClipboardDriver {
+  // This process now holds the clipboard.
+  void (*claim)();
+  // Another program holds the desktop's clipboard.
+  bool (*foreign)();
+  // The desktop's clipboard can give the format.
+  bool (*offers)(UINT format);
+  // The desktop's clipboard in the format.
+  bool (*read)(UINT format, std::string* bytes);
+};
+
+// Replaces the registered driver (null: the process's own clipboard only) and returns the old one.
+PLATFORM_API const ClipboardDriver* RegisterClipboardDriver(const ClipboardDriver* driver);
+
+namespace user {
+
+// What the process's clipboard holds in CF_TEXT or CF_DIB (made from CF_BITMAP where needed), copied.
+PLATFORM_API bool ClipboardBytes(UINT format, std::string* bytes);
+
+}  // namespace user

@@ -1,0 +1,155 @@
+// The real program's edit boxes on the X CLIPBOARD, without a window manager: text copied with
+// Ctrl+A, Ctrl+C in the settings page's bit rate box is what xclip reads, and text xclip puts
+// there is pasted with Ctrl+V (Chinese text too, UTF-8 on the X side).
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <thread>
+
+#include "XScreen.h"
+#include "XvfbServer.h"
+#include "tests/shell_app/ScratchProgram.h"
+#include "tests/shell_online/CatalogueServer.h"
+#include "tests/shell_online/TestSupport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// From the main window's top-left corner: the settings tab's icon and the bit rate box on its page.
+constexpr int kSettingsTabX = 372, kTabRowY = 81;
+constexpr int kAbrBoxX = 140, kAbrBoxY = 190;
+
+// Keys through the XTest extension, as a user's keyboard gives them.
+class XKeyboard {
+ public:
+  explicit XKeyboard(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {}
+  ~XKeyboard() {
+    if (dpy_ != nullptr) XCloseDisplay(dpy_);
+  }
+  XKeyboard(const XKeyboard&) = delete;
+  XKeyboard& operator=(const XKeyboard&) = delete;
+
+  bool Open() const { return dpy_ != nullptr; }
+  // Presses the keys in order and lets them go in reverse, as a chord such as Ctrl+C.
+  void Chord(std::initializer_list<KeySym> keys) {
+    for (KeySym k : keys) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, k), True, CurrentTime);
+    for (auto k = keys.end(); k != keys.begin();) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, *--k), False, CurrentTime);
+    XSync(dpy_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+
+ private:
+  Display* dpy_;
+};
+
+// What xclip reads from the CLIPBOARD selection, or puts there (then it serves it from the background).
+std::string XclipOut(const std::string& display) {
+  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -o 2>/dev/null";
+  FILE* p = popen(command.c_str(), "r");
+  if (p == nullptr) return {};
+  std::string out;
+  char buf[256];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+bool XclipIn(const std::string& display, const std::string& utf8) {
+  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -i";
+  FILE* p = popen(command.c_str(), "w");
+  if (p == nullptr) return false;
+  fwrite(utf8.data(), 1, utf8.size(), p);
+  return pclose(p) == 0;
+}
+
+// The clipboard as xclip reads it once it holds `want`, or as it last read it after some seconds.
+std::string WaitForClipboard(const std::string& display, const std::string& want) {
+  std::string seen;
+  for (const auto deadline = Clock::now() + std::chrono::seconds(5); Clock::now() < deadline;) {
+    seen = XclipOut(display);
+    if (seen == want) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return seen;
+}
+
+class ClipboardOnX11Test : public ::testing::Test {
+ protected:
+  ScratchProgram scratch;
+  pid_t child = -1;
+
+  void SetUp() override { scratch.Install({"Orvane"}, {"Orvane", "skin", "Telqua", "Brevix"}); }
+  void TearDown() override {
+    if (child > 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+  }
+
+  // The main window, once it is on the screen and painted.
+  ScreenRect WaitForMainWindow(XScreen& screen) {
+    for (const auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline;) {
+      for (const ScreenRect& r : screen.TopLevels())
+        if (r.w >= 500 && r.h >= 300) {
+          std::this_thread::sleep_for(std::chrono::seconds(2));
+          return r;
+        }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "no main window within a minute";
+    return {};
+  }
+};
+
+TEST_F(ClipboardOnX11Test, EditBoxCopiesToAndPastesFromTheXClipboard) {
+  XvfbServer x;
+  if (!x.Running()) GTEST_SKIP() << x.Why();
+  ASSERT_EQ(system("command -v xclip >/dev/null"), 0) << "xclip is missing (scripts/deps)";
+  XScreen screen(x.Display());
+  ASSERT_TRUE(screen.Open());
+  XKeyboard keys(x.Display());
+  ASSERT_TRUE(keys.Open());
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  WriteFile(scratch.program.File("Quenzo.ini"), "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server.DataBase() +
+                                                    "\n" + Gb("广告制作内容访问路径") + "=" + server.ClipBase() + "\n");
+  child = scratch.Start({"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"});
+  ASSERT_GT(child, 0);
+  const ScreenRect main = WaitForMainWindow(screen);
+  ASSERT_GT(main.w, 0);
+  screen.Click(main.x + kSettingsTabX, main.y + kTabRowY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // Out: the box's text, typed and copied with the keys.
+  screen.Click(main.x + kAbrBoxX, main.y + kAbrBoxY);
+  keys.Chord({XK_Control_L, XK_a});
+  keys.Chord({XK_9});
+  keys.Chord({XK_6});
+  keys.Chord({XK_Control_L, XK_a});
+  keys.Chord({XK_Control_L, XK_c});
+  EXPECT_EQ(WaitForClipboard(x.Display(), "96"), "96");
+
+  // In: xclip's text replaces the selection, and a key typed after it follows it.
+  const std::string pasted = reinterpret_cast<const char*>(u8"好运超市128");
+  ASSERT_TRUE(XclipIn(x.Display(), pasted));
+  ASSERT_EQ(WaitForClipboard(x.Display(), pasted), pasted);
+  screen.Click(main.x + kAbrBoxX, main.y + kAbrBoxY);
+  keys.Chord({XK_Control_L, XK_a});
+  keys.Chord({XK_Control_L, XK_v});
+  keys.Chord({XK_7});
+  keys.Chord({XK_Control_L, XK_a});
+  keys.Chord({XK_Control_L, XK_c});
+  EXPECT_EQ(WaitForClipboard(x.Display(), pasted + "7"), pasted + "7");
+}
+
+}  // namespace
