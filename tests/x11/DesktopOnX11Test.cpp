@@ -231,10 +231,12 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
     EXPECT_TRUE(name == local || name == online) << name;
     EXPECT_EQ(screen.Bytes(main.window, "WM_NAME"), name);
     const std::vector<unsigned long> icon = screen.Longs(main.window, "_NET_WM_ICON");
-    ASSERT_GE(icon.size(), 3u) << "no _NET_WM_ICON";
-    EXPECT_GT(icon[0], 0u);
-    EXPECT_GT(icon[1], 0u);
-    EXPECT_GE(icon.size(), 2 + icon[0] * icon[1]);
+    EXPECT_GE(icon.size(), 3u) << "no _NET_WM_ICON";
+    if (icon.size() >= 3) {
+      EXPECT_GT(icon[0], 0u);
+      EXPECT_GT(icon[1], 0u);
+      EXPECT_GE(icon.size(), 2 + icon[0] * icon[1]);
+    }
   }
 
   {
@@ -278,7 +280,10 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
   {
     SCOPED_TRACE("the minimise box iconifies through the window manager; activation restores it painted");
     shown = this->Settled();
-    this->Click(main, main.rect.w - kMinimiseFromRight, kMinimiseY);
+    // Where the window is now, whatever the steps before did to it.
+    const XClient before = this->Find(main.window);
+    ASSERT_NE(before.window, 0u);
+    this->Click(before, before.rect.w - kMinimiseFromRight, kMinimiseY);
     if (TypeParam::kOpenbox) {
       const auto deadline = Clock::now() + std::chrono::seconds(10);
       while (Clock::now() < deadline && !screen.Iconic(main.window))
@@ -295,7 +300,7 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
     const std::vector<std::uint32_t> now = this->Settled();
     ASSERT_TRUE(screen.SavePng(now, this->Shot("restored")));
     // Below the caption, whose colours follow activation.
-    const ScreenRect body{main.rect.x, main.rect.y + kCaptionHeight, main.rect.w, main.rect.h - kCaptionHeight};
+    const ScreenRect body{before.rect.x, before.rect.y + kCaptionHeight, before.rect.w, before.rect.h - kCaptionHeight};
     EXPECT_GT(Painted(now, body), body.w * body.h / 2);
     EXPECT_LE(Differing(shown, now, body), body.w * body.h / 20) << "painted as before";
   }
