@@ -350,6 +350,11 @@ TYPED_TEST(DesktopOnX11, LibraryWindowsOnScreenAndCutToTheirShape) {
   while (Clock::now() < deadline && this->Find(voice.window).window != 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_EQ(this->Find(voice.window).window, 0u) << "the voice adjustment window's close box";
+  // The keyboard goes back to the main window.
+  const auto focusDeadline = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < focusDeadline && screen.Focus() != main.window)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(screen.Focus(), main.window) << "the keyboard focus is not given back";
 
   this->Click(main, kMixTabX, kTabRowY);
   this->Settled();
