@@ -245,17 +245,13 @@ void OnWindowEvent(Host& h, const SDL_WindowEvent& e) {
       RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
       break;
     }
+    // The program follows with its own minimise or restore; asking SDL for the state the window
+    // is already in then does nothing.
     case SDL_WINDOWEVENT_MINIMIZED:
-      if (!IsIconic(hwnd)) {
-        it->second.minimised = true;
-        PostMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-      }
+      if (!IsIconic(hwnd)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      if (IsIconic(hwnd)) {
-        it->second.minimised = false;
-        PostMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-      }
+      if (IsIconic(hwnd)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
       break;
     default:
       break;

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "platform/base/CodePage.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/ToolTip.h"
@@ -9,6 +11,8 @@
 #include "platform/user/User.h"
 
 namespace {
+
+constexpr const char* kDialogClass = "#32770";
 
 struct ClassKind {
   const char* cls;
@@ -32,7 +36,9 @@ WindowKind DisplayWindowKind(HWND topLevel) {
   GetClassNameA(topLevel, cls, sizeof cls);
   for (const ClassKind& k : kClassKinds)
     if (strcasecmp(cls, k.cls) == 0) return k.kind;
-  return DisplayTransientOwner(topLevel) != nullptr ? WindowKind::Dialog : WindowKind::Normal;
+  if (DisplayTransientOwner(topLevel) == nullptr) return WindowKind::Normal;
+  const bool captioned = (GetWindowLongPtrA(topLevel, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+  return captioned || std::strcmp(cls, kDialogClass) == 0 ? WindowKind::Dialog : WindowKind::Tooltip;
 }
 
 HWND DisplayTransientOwner(HWND topLevel) {

@@ -8,7 +8,8 @@
 
 enum class WindowKind { Normal, Dialog, Menu, DropDown, Tooltip };
 
-// Menus, tooltips and drop-down lists by their class; any other window with an owner is a dialog.
+// Menus, tooltips and drop-down lists by their class; an owned window with a caption or of the
+// dialog class is a dialog, an owned pop-up without either (a balloon) is taken as a tooltip.
 PLATFORM_API WindowKind DisplayWindowKind(HWND topLevel);
 // The top-level window the display makes it transient for: its owner's root; null when unowned.
 PLATFORM_API HWND DisplayTransientOwner(HWND topLevel);

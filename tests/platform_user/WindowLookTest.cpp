@@ -16,7 +16,9 @@ TEST_F(UserTest, OwnedWindowsAreDialogsMenusTooltipsAndDropDownsByClass) {
   } cases[] = {
       {"UserTestWindow", WS_POPUP | WS_CAPTION, nullptr, WindowKind::Normal},
       {"UserTestWindow", WS_POPUP | WS_CAPTION, main, WindowKind::Dialog},
-      {"UserTestWindow", WS_POPUP, child, WindowKind::Dialog},  // owned through a child: its root
+      {"UserTestWindow", WS_POPUP | WS_CAPTION, child, WindowKind::Dialog},  // owned through a child: its root
+      {"#32770", WS_POPUP | WS_BORDER, main, WindowKind::Dialog},
+      {"UserTestWindow", WS_POPUP, main, WindowKind::Tooltip},  // a balloon
       {"#32768", WS_POPUP, main, WindowKind::Menu},
       {"tooltips_class32", WS_POPUP, main, WindowKind::Tooltip},
       {"ComboLBox", WS_POPUP, main, WindowKind::DropDown},

@@ -35,12 +35,14 @@ constexpr int kScreenW = 1024, kScreenH = 768;
 // From the main window's top-left corner: the tabs, the produced-advertisement page's "制作" and
 // "音效" buttons, the mix page's "输出音效调整" button.
 constexpr int kTabRowY = 81;
-constexpr int kAdsTabX = 145, kMixTabX = 372;
+constexpr int kAdsTabX = 145, kMixTabX = 246;
 constexpr struct {
   int x, y;
 } kMakeButton{75, 237}, kVoiceButton{421, 237}, kEffectsButton{84, 292};
-// The minimise box, from the main window's top-right corner; the caption's top band is 13 pixels high.
+// The minimise and close boxes, from a skinned window's top-right corner; the caption's top band is
+// 13 pixels high.
 constexpr int kMinimiseFromRight = 34, kMinimiseY = 13, kTopBandY = 4;
+constexpr int kCloseFromRight = 12, kCloseY = 13, kCaptionHeight = 33;
 
 struct WithoutWindowManager {
   static constexpr bool kOpenbox = false;
@@ -211,7 +213,8 @@ class DesktopOnX11 : public ::testing::Test {
   void Click(const XClient& on, int x, int y) { screen->Click(on.rect.x + x, on.rect.y + y); }
 };
 
-TYPED_TEST_SUITE(DesktopOnX11, ::testing::Types<WithoutWindowManager, UnderOpenbox>, WmName);
+using WindowManagers = ::testing::Types<WithoutWindowManager, UnderOpenbox>;
+TYPED_TEST_SUITE(DesktopOnX11, WindowManagers, WmName);
 
 TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialog) {
   XScreen& screen = *this->screen;
@@ -228,10 +231,12 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
     EXPECT_TRUE(name == local || name == online) << name;
     EXPECT_EQ(screen.Bytes(main.window, "WM_NAME"), name);
     const std::vector<unsigned long> icon = screen.Longs(main.window, "_NET_WM_ICON");
-    ASSERT_GE(icon.size(), 3u) << "no _NET_WM_ICON";
-    EXPECT_GT(icon[0], 0u);
-    EXPECT_GT(icon[1], 0u);
-    EXPECT_GE(icon.size(), 2 + icon[0] * icon[1]);
+    EXPECT_GE(icon.size(), 3u) << "no _NET_WM_ICON";
+    if (icon.size() >= 3) {
+      EXPECT_GT(icon[0], 0u);
+      EXPECT_GT(icon[1], 0u);
+      EXPECT_GE(icon.size(), 2 + icon[0] * icon[1]);
+    }
   }
 
   {
@@ -275,7 +280,10 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
   {
     SCOPED_TRACE("the minimise box iconifies through the window manager; activation restores it painted");
     shown = this->Settled();
-    this->Click(main, main.rect.w - kMinimiseFromRight, kMinimiseY);
+    // Where the window is now, whatever the steps before did to it.
+    const XClient before = this->Find(main.window);
+    ASSERT_NE(before.window, 0u);
+    this->Click(before, before.rect.w - kMinimiseFromRight, kMinimiseY);
     if (TypeParam::kOpenbox) {
       const auto deadline = Clock::now() + std::chrono::seconds(10);
       while (Clock::now() < deadline && !screen.Iconic(main.window))
@@ -291,8 +299,10 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
     }
     const std::vector<std::uint32_t> now = this->Settled();
     ASSERT_TRUE(screen.SavePng(now, this->Shot("restored")));
-    EXPECT_GT(Painted(now, main.rect), main.rect.w * main.rect.h / 2);
-    EXPECT_LE(Differing(shown, now, main.rect), main.rect.w * main.rect.h / 20) << "painted as before";
+    // Below the caption, whose colours follow activation.
+    const ScreenRect body{before.rect.x, before.rect.y + kCaptionHeight, before.rect.w, before.rect.h - kCaptionHeight};
+    EXPECT_GT(Painted(now, body), body.w * body.h / 2);
+    EXPECT_LE(Differing(shown, now, body), body.w * body.h / 20) << "painted as before";
   }
 
   {
@@ -318,6 +328,8 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
   }
 }
 
+// The two library windows open over the main window's buttons, so each is checked on its own: the
+// voice adjustment window is closed by its close box before the effects window opens.
 TYPED_TEST(DesktopOnX11, LibraryWindowsOnScreenAndCutToTheirShape) {
   XScreen& screen = *this->screen;
   const XClient main = this->MainWindow();
@@ -328,18 +340,32 @@ TYPED_TEST(DesktopOnX11, LibraryWindowsOnScreenAndCutToTheirShape) {
   this->Click(main, kVoiceButton.x, kVoiceButton.y);
   const XClient voice = this->NewWindow({main.window}, 100);
   ASSERT_NE(voice.window, 0u) << "no voice adjustment window";
-  this->Settled();
-  EXPECT_TRUE(OnScreen(this->Find(voice.window).rect)) << Describe(this->Find(voice.window).rect);
+  std::vector<std::uint32_t> now = this->Settled();
+  ASSERT_TRUE(screen.SavePng(now, this->Shot("voice")));
+  const XClient voiceShown = this->Find(voice.window);
+  EXPECT_TRUE(OnScreen(voiceShown.rect)) << Describe(voiceShown.rect);
+  EXPECT_EQ(Count(now, kKeyGreen), 0) << "the key colour shows with the voice adjustment window open";
+  this->Click(voiceShown, voiceShown.rect.w - kCloseFromRight, kCloseY);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline && this->Find(voice.window).window != 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(this->Find(voice.window).window, 0u) << "the voice adjustment window's close box";
+  // The keyboard goes back to the main window.
+  const auto focusDeadline = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < focusDeadline && screen.Focus() != main.window)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(screen.Focus(), main.window) << "the keyboard focus is not given back";
 
   this->Click(main, kMixTabX, kTabRowY);
   this->Settled();
   this->Click(main, kEffectsButton.x, kEffectsButton.y);
   const XClient effects = this->NewWindow({main.window, voice.window}, 100);
   ASSERT_NE(effects.window, 0u) << "no effects window";
-  const std::vector<std::uint32_t> now = this->Settled();
-  ASSERT_TRUE(screen.SavePng(now, this->Shot("library-windows")));
-  EXPECT_TRUE(OnScreen(this->Find(effects.window).rect)) << Describe(this->Find(effects.window).rect);
-  EXPECT_EQ(Count(now, kKeyGreen), 0) << "the key colour shows";
+  now = this->Settled();
+  ASSERT_TRUE(screen.SavePng(now, this->Shot("effects")));
+  const XClient effectsShown = this->Find(effects.window);
+  EXPECT_TRUE(OnScreen(effectsShown.rect)) << Describe(effectsShown.rect);
+  EXPECT_EQ(Count(now, kKeyGreen), 0) << "the key colour shows with the effects window open";
 }
 
 }  // namespace
