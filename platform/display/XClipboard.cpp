@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <climits>
@@ -29,11 +30,20 @@ struct XClip {
   Window win = 0;
   Atom clipboard = 0, targets = 0, utf8 = 0, text = 0, plainUtf8 = 0, incr = 0, png = 0, bmp = 0, slot = 0;
   bool owned = false;
+  bool closed = false;  // the X server went away: nothing more is asked of the connection
 };
 
 XClip& X() {
   static auto* x = new XClip;  // served by a thread that runs as long as the process
   return *x;
+}
+
+// Xlib ends the process when it meets a closed connection, so the end is looked for first.
+bool ServerGone(XClip& x) {
+  if (x.closed) return true;
+  char c;
+  x.closed = recv(ConnectionNumber(x.dpy), &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+  return x.closed;
 }
 
 bool IsText(const XClip& x, Atom a) {
@@ -132,7 +142,7 @@ bool WaitFor(XClip& x, XEvent* out, Match match) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{ConnectionNumber(x.dpy), POLLIN, 0};
-    poll(&p, 1, static_cast<int>(left.count()));
+    if (poll(&p, 1, static_cast<int>(left.count())) > 0 && ServerGone(x)) return false;
   }
 }
 
@@ -158,7 +168,9 @@ bool Convert(XClip& x, Atom target, std::string* data, Atom* type) {
   XFlush(x.dpy);
   XEvent e;
   auto notified = [&](const XEvent& ev) {
-    return ev.type == SelectionNotify && ev.xselection.requestor == x.win && ev.xselection.selection == x.clipboard;
+    // An answer to an earlier request that came too late is not this one's.
+    return ev.type == SelectionNotify && ev.xselection.requestor == x.win && ev.xselection.selection == x.clipboard &&
+           ev.xselection.target == target;
   };
   if (!WaitFor(x, &e, notified) || e.xselection.property == None) return false;
   if (!TakeProperty(x, data, type)) return false;
@@ -185,6 +197,7 @@ Window OwnerOf(const XClip& x) {
 void Claim() {
   XClip& x = X();
   std::lock_guard<std::mutex> g(x.lock);
+  if (ServerGone(x)) return;
   XSetSelectionOwner(x.dpy, x.clipboard, x.win, CurrentTime);
   x.owned = OwnerOf(x) == x.win;
   XFlush(x.dpy);
@@ -193,6 +206,7 @@ void Claim() {
 bool Foreign() {
   XClip& x = X();
   std::lock_guard<std::mutex> g(x.lock);
+  if (ServerGone(x)) return false;
   const Window owner = OwnerOf(x);
   return owner != None && owner != x.win;
 }
@@ -214,6 +228,7 @@ std::vector<Atom> TargetsLocked(XClip& x) {
 bool Offers(UINT format) {
   XClip& x = X();
   std::lock_guard<std::mutex> g(x.lock);
+  if (ServerGone(x)) return false;
   for (Atom a : TargetsLocked(x)) {
     if (format == CF_TEXT && IsText(x, a)) return true;
     if (format == CF_DIB && (a == x.png || a == x.bmp)) return true;
@@ -224,6 +239,7 @@ bool Offers(UINT format) {
 bool Read(UINT format, std::string* bytes) {
   XClip& x = X();
   std::lock_guard<std::mutex> g(x.lock);
+  if (ServerGone(x)) return false;
   std::string data;
   Atom type = None;
   if (format == CF_TEXT) {
@@ -248,8 +264,9 @@ void ServeForever() {
   for (;;) {
     pollfd p{ConnectionNumber(x.dpy), POLLIN, 0};
     // Events another thread read into the queue wake nobody: look again now and then.
-    poll(&p, 1, 100);
+    const bool readable = poll(&p, 1, 100) > 0;
     std::lock_guard<std::mutex> g(x.lock);
+    if ((readable && ServerGone(x)) || x.closed) return;
     while (XPending(x.dpy) > 0) {
       XEvent e;
       XNextEvent(x.dpy, &e);

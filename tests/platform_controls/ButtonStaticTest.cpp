@@ -168,3 +168,32 @@ TEST_F(ControlsTest, GroupBoxLetsClicksThroughToTheControlsItFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button clicked into focus shows the dotted focus mark inside its edge, and loses it with the focus.
+TEST_F(ControlsTest, FocusedPushButtonShowsTheDottedFocusMark) {
+  HWND b = Make(WC_BUTTON, "确定", BS_PUSHBUTTON, 10, 10, 90, 26, 101);
+  HWND other = Make(WC_BUTTON, "取消", BS_PUSHBUTTON, 110, 10, 90, 26, 102);
+  Click(Center(b));
+  ASSERT_EQ(GetFocus(), b);
+  UpdateWindow(parent);
+  Pump();
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF dot = RGB(255 - GetRValue(face), 255 - GetGValue(face), 255 - GetBValue(face));
+  // Every other pixel of the outline three pixels in, along the top and the left side.
+  int dots = 0;
+  for (int x = 3; x < 87; ++x) dots += Pixel(b, x, 3) == dot;
+  for (int y = 4; y < 22; ++y) dots += Pixel(b, 3, y) == dot;
+  EXPECT_GE(dots, 50);
+  EXPECT_EQ(Pixel(b, 40, 3) == dot, Pixel(b, 41, 3) != dot) << "dotted, not solid";
+
+  Click(Center(other));
+  UpdateWindow(parent);
+  Pump();
+  int left = 0;
+  for (int x = 3; x < 87; ++x) left += Pixel(b, x, 3) == dot;
+  EXPECT_EQ(left, 0);
+}
+
+}  // namespace

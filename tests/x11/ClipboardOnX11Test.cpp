@@ -1,16 +1,18 @@
 // The real program's edit boxes on the X CLIPBOARD, without a window manager: text copied with
 // Ctrl+A, Ctrl+C in the settings page's bit rate box is what xclip reads, and text xclip puts
 // there is pasted with Ctrl+V (Chinese text too, UTF-8 on the X side).
+#include <gtest/gtest.h>
+// After gtest: Xlib defines None.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -25,7 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// From the main window's top-left corner: the settings tab's icon and the bit rate box on its page.
+// From the main window's top-left corner: the settings tab's icon and the average bit rate box on its
+// page (open for typing in the average bit rate mode, which the settings choose).
 constexpr int kSettingsTabX = 372, kTabRowY = 81;
 constexpr int kAbrBoxX = 140, kAbrBoxY = 190;
 
@@ -122,13 +125,17 @@ TEST_F(ClipboardOnX11Test, EditBoxCopiesToAndPastesFromTheXClipboard) {
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
   WriteFile(scratch.program.File("Quenzo.ini"), "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server.DataBase() +
-                                                    "\n" + Gb("广告制作内容访问路径") + "=" + server.ClipBase() + "\n");
+                                                    "\n" + Gb("广告制作内容访问路径") + "=" + server.ClipBase() +
+                                                    "\n" + Gb("音乐广告MP3音频模式") + "=2\n");
   child = scratch.Start({"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"});
   ASSERT_GT(child, 0);
   const ScreenRect main = WaitForMainWindow(screen);
   ASSERT_GT(main.w, 0);
   screen.Click(main.x + kSettingsTabX, main.y + kTabRowY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::filesystem::path artifacts = std::filesystem::path(ORV_BIN_DIR).parent_path() / "test-artifacts";
+  std::filesystem::create_directories(artifacts);
+  EXPECT_TRUE(screen.SavePng(screen.Grab(), (artifacts / "x11-clipboard-settings.png").string()));
 
   // Out: the box's text, typed and copied with the keys.
   screen.Click(main.x + kAbrBoxX, main.y + kAbrBoxY);
