@@ -1,5 +1,6 @@
 #include "fxwindow/FxAboutDlg.h"
 
+#include "fxwindow/FxChainTable.h"
 #include "resources/Telqua/TelquaIds.h"
 #include "skin/paint/SkinSettings.h"
 
@@ -57,12 +58,12 @@ BOOL CFxAboutDlg::OnInitDialog() {
   m_close.SetStateColor(CSkinButton::kTextNormal, skin);
   if (HICON icon = LoadFxIcon(IDI_FX_APP))
     ::SendDlgItemMessageA(m_hWnd, IDC_ABOUT_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-  ApplyDisplayMode(engine_.displayMode());
+  ShowCloseButton(FxChainButtonSetFor(engine_.displayMode(), true).aboutCloseShown);
   return TRUE;
 }
 
-void CFxAboutDlg::ApplyDisplayMode(int mode) {
-  if (::IsWindow(m_close.m_hWnd)) m_close.ShowWindow(mode > 0 ? SW_HIDE : SW_SHOW);
+void CFxAboutDlg::ShowCloseButton(bool shown) {
+  if (::IsWindow(m_close.m_hWnd)) m_close.ShowWindow(shown ? SW_SHOW : SW_HIDE);
 }
 
 void CFxAboutDlg::OnCloseButton() {

@@ -19,8 +19,7 @@ class CFxAboutDlg : public CFxDialog {
   ~CFxAboutDlg() override;
 
   void ApplySkin(const FxSkinPalette& palette);
-  // The close button is the page's only while the host has chosen no button set.
-  void ApplyDisplayMode(int mode);
+  void ShowCloseButton(bool shown);
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -335,9 +335,8 @@ void CFxChainPage::OnStop() {
   RunCommand(IDC_CHAIN_STOP);
 }
 
-void CFxChainPage::ApplyButtonSet(int mode) {
+void CFxChainPage::ApplyButtonSet(const FxChainButtonSet& set) {
   if (!::IsWindow(m_hWnd)) return;
-  const FxChainButtonSet set = FxChainButtonSetFor(mode);
   if (set.loadText != nullptr) m_load.SetWindowText(set.loadText);
   if (set.saveText != nullptr) m_save.SetWindowText(set.saveText);
   if (set.saveGetsCloseLook) {

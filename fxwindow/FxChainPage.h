@@ -22,7 +22,7 @@ class CFxChainPage : public CFxDialog {
   // After a settings record was applied: switches from the on-bytes, rows from the engine's order
   // with their icons and texts (their cells keep the list's default colours).
   void ShowEngineSettings();
-  void ApplyButtonSet(int mode);
+  void ApplyButtonSet(const FxChainButtonSet& set);
   void SetSwitch(int effectId, bool checked);
   void EnableEqSwitch(bool enable);
   void ApplySkin(const FxSkinPalette& palette);

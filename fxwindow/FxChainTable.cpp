@@ -51,10 +51,10 @@ FxChainRowLook FxChainRowLookFor(bool on, COLORREF skin) {
           {skin & 0xFFFFFF, SkinLightenColor(skin, 7), SkinLightenColor(skin, 14)}};
 }
 
-FxChainButtonSet FxChainButtonSetFor(int mode) {
-  if (mode < 1) return {false, nullptr, true, "关闭", true, false, false, false};
-  if (mode == 1) return {true, "放弃", true, "确认", false, true, true, true};
-  return {true, "载入", true, "保存", false, false, false, true};
+FxChainButtonSet FxChainButtonSetFor(int mode, bool forShow) {
+  if (mode < 1) return {false, nullptr, true, "关闭", true, !forShow, false, false, forShow};
+  if (mode == 1) return {true, "放弃", true, "确认", false, true, true, true, false};
+  return {true, "载入", true, "保存", false, false, false, true, false};
 }
 
 FxChainCommand FxChainCommandFor(int buttonId, int mode) {

@@ -28,7 +28,7 @@ struct FxChainRowLook {
 };
 FxChainRowLook FxChainRowLookFor(bool on, COLORREF skin);
 
-// The command buttons of one display mode.
+// The command buttons of one display mode, and the about page's close button.
 struct FxChainButtonSet {
   bool loadShown;
   LPCSTR loadText;  // null: keep the text
@@ -38,8 +38,11 @@ struct FxChainButtonSet {
   bool playShown;
   bool stopShown;
   bool repaint;
+  bool aboutCloseShown;
 };
-FxChainButtonSet FxChainButtonSetFor(int mode);
+// forShow: as the window is shown; otherwise as the host sets the mode, which in the modes below 1
+// offers "播放" instead of the about page's close button.
+FxChainButtonSet FxChainButtonSetFor(int mode, bool forShow);
 
 // What a click on a command button does in a display mode: hide the window, and which notice
 // (wParam 9999, lParam 1..4) goes to the host window; 0 for none.

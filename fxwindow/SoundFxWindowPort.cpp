@@ -33,10 +33,11 @@ void CSoundFxWindowPort::Show(bool show) {
   if (HasWindow()) dlg_->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
-void CSoundFxWindowPort::ArrangeButtons(int mode, bool) {
+void CSoundFxWindowPort::ArrangeButtons(int mode, bool forShow) {
   if (!HasWindow()) return;
-  dlg_->m_chainPage.ApplyButtonSet(mode);
-  dlg_->m_aboutDlg.ApplyDisplayMode(mode);
+  const FxChainButtonSet set = FxChainButtonSetFor(mode, forShow);
+  dlg_->m_chainPage.ApplyButtonSet(set);
+  dlg_->m_aboutDlg.ShowCloseButton(set.aboutCloseShown);
 }
 
 void CSoundFxWindowPort::SetSwitch(int effectId, bool checked) {

@@ -58,8 +58,6 @@ const char kLocalDataBaseUrl[] = "http://127.0.0.1/mp3web/testjson/";
 const char kLocalClipBaseUrl[] = "http://127.0.0.1/mp3web/mp3key/";
 // No outside catalogue server is configured in this build: the local one stands in.
 const char kCatalogueServerBaseUrl[] = "http://127.0.0.1/mp3web/testjson/";
-const char kSupportContact[] = "客服QQ 10000";
-const char kServiceWebAddress[] = "http://127.0.0.1/";
 
 std::mutex& CatalogueMutex() {
   static std::mutex mutex;

@@ -104,6 +104,3 @@ extern const char kLocalDataBaseUrl[];
 extern const char kLocalClipBaseUrl[];
 // The catalogue server used when the settings name none and the local test mode is off.
 extern const char kCatalogueServerBaseUrl[];
-// Support contact and web address of the welcome text.
-extern const char kSupportContact[];
-extern const char kServiceWebAddress[];

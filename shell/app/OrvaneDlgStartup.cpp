@@ -143,7 +143,7 @@ void COrvaneDlg::AttachSkinFrame(const char*) { AttachSkinFrameOnce(m_frame, *th
 
 void COrvaneDlg::StyleLinkLabel() {
   m_lnkRecording.SetLinkColours(0xFF0000, 0xFF00FF, 0x3737FF);
-  m_lnkRecording.SetLinkUrl(kMakerRecordingSite);
+  m_lnkRecording.SetLinkUrl(g_szMakerRecordingSite);
   m_lnkRecording.SetUnderlineMode(CLinkLabel::kUnderlineAlways);
 }
 
@@ -198,8 +198,8 @@ void COrvaneDlg::StyleButtons() {
     look.transparent = true;
     ApplyMainButtonLook(*b.button, look);
   }
-  m_btnWeb.SetLinkTarget(kMakerWebPage);
-  m_btnContact.SetLinkTarget(kMakerMailLink);
+  m_btnWeb.SetLinkTarget(g_szMakerWebPage);
+  m_btnContact.SetLinkTarget(g_szMakerMailLink);
 }
 
 void COrvaneDlg::CreateModelessDialogs() {

@@ -75,8 +75,8 @@ int CreateProgramShortcuts(const std::string& programPath, const ShortcutFolders
   if (CreateDirectoryA(group.c_str(), nullptr)) NotifyShellOfPath(SHCNE_MKDIR | SHCNE_INTERRUPT, group.c_str());
   int written = WriteOnce(programPath, folders.desktop + "/Ardento.lnk");
   written += WriteOnce(programPath, group + "/Ardento.lnk");
-  written += WriteOnce(kMakerWebPage, group + "/访问Zentravo网站.lnk");
-  written += WriteOnce(kMakerRecordingSite, group + "/Zentravo广告录制网站.lnk");
+  written += WriteOnce(g_szMakerWebPage, group + "/访问Zentravo网站.lnk");
+  written += WriteOnce(g_szMakerRecordingSite, group + "/Zentravo广告录制网站.lnk");
   return written;
 }
 

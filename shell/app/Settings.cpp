@@ -5,6 +5,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "shell/app/Globals.h"
+#include "shell/app/MakerLinks.h"
 #include "shell/online/WebNames.h"
 #include "shell/update/ProgramVersion.h"
 #include "shell/util/IniFile.h"
@@ -186,6 +187,16 @@ StartupSettings LoadStartupSettings() {
   }
 
   LoadVersionSettings();
+
+  for (const MakerAddressSetting& a : kMakerAddressSettings) {
+    const std::string value = file.GetText(a.key);
+    if (value.empty() || value.size() >= kPathBufferSize) {
+      std::snprintf(a.value, kPathBufferSize, "%s", a.fallback);
+      file.PutText(a.key, a.fallback);
+    } else {
+      std::memcpy(a.value, value.c_str(), value.size() + 1);
+    }
+  }
 
   const std::string picture = file.GetText("图片ID");
   if (IsPictureId(picture)) {

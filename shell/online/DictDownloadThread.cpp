@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/PrivateNotify.h"
@@ -13,6 +14,7 @@
 #include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
 #include "shell/app/Globals.h"
+#include "shell/app/MakerLinks.h"
 #include "shell/app/Notify.h"
 #include "shell/online/CatalogueJson.h"
 #include "shell/online/Crc32Mpeg2.h"
@@ -73,9 +75,10 @@ void RefreshDictionaries(const DownDictData& dict) {
       if (t.kind == 1) RebuildArtistFetchTable(false);
     }
   }
-  std::snprintf(g_szStatusText, sizeof g_szStatusText,
-                "Zentravo欢迎使用【Ketravo】 如需要定制请联系客服%s 网址 %s      字典更新完成 %d", kSupportContact,
-                kServiceWebAddress, dict.count);
+  // The two addresses are settings of any length; the status line keeps what fits.
+  const std::string welcome = std::string("Zentravo欢迎使用【Ketravo】 如需要定制请联系客服") + g_szSupportContact +
+                              " 网址 " + g_szServiceWebAddress + "      字典更新完成 " + std::to_string(dict.count);
+  std::snprintf(g_szStatusText, sizeof g_szStatusText, "%s", welcome.c_str());
   ShowStatus();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
 #include "shell/app/Globals.h"
+#include "shell/app/MakerLinks.h"
 #include "shell/app/Notify.h"
 
 namespace {
@@ -19,7 +20,6 @@ const char kAcceptLines[] =
     "Accept-Language: zh-CN,zh;q=0.8\r\n";
 const char kUserAgentLine[] =
     "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1;Chrome/27.0.1453.110; Trident/5.0)\r\n";
-const char* const kReferers[] = {"http://127.0.0.1/", "http://127.0.0.1/mp3web/", "http://127.0.0.1/mp3web/testjson/"};
 constexpr DWORD kTextFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_TRANSFER_BINARY;
 constexpr UINT kBlock = 4096;
 
@@ -70,7 +70,7 @@ std::string CHttpClient::GetTextJoined(const char* url) {
 
 std::string CHttpClient::GetWithReferer(const char* url, int mode) {
   if (mode <= 0) return {};
-  const char* referer = kReferers[mode == 1 ? 0 : mode == 2 ? 1 : 2];
+  const char* referer = mode == 1 ? g_szRefererSite1 : mode == 2 ? g_szRefererSite2 : g_szRefererSite3;
   const std::string headers = std::string(kAcceptLines) + "Referer: " + referer + "\r\n" + kUserAgentLine;
   return FetchLines(url, INTERNET_FLAG_TRANSFER_ASCII, headers, "\r\n");
 }

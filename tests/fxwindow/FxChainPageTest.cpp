@@ -194,6 +194,10 @@ class Host {
   }
 };
 
+// The host's display mode arranges the buttons one way when it is set and, below mode 1, another
+// way when the window is then shown: setting it offers "播放" as well. (The about page's close
+// button, which the two ways also differ in, has no window here: the effects window keeps its
+// about page without one.)
 TEST_F(FxWindowTest, DisplayModesChooseTheCommandButtons) {
   struct Look {
     bool shown;
@@ -201,25 +205,33 @@ TEST_F(FxWindowTest, DisplayModesChooseTheCommandButtons) {
   };
   struct Case {
     int mode;
+    bool thenShown;  // vemomix_setdisp(1) after vemomix_set_dispmode
     Look load, save, play, stop;
   } cases[] = {
-      {0, {false, "载入"}, {true, "关闭"}, {false, "播放"}, {false, "停止"}},
-      {1, {true, "放弃"}, {true, "确认"}, {true, "播放"}, {true, "停止"}},
-      {2, {true, "载入"}, {true, "保存"}, {false, "播放"}, {false, "停止"}},
-      {-3, {false, "载入"}, {true, "关闭"}, {false, "播放"}, {false, "停止"}},
+      {0, false, {false, "载入"}, {true, "关闭"}, {true, "播放"}, {false, "停止"}},
+      {0, true, {false, "载入"}, {true, "关闭"}, {false, "播放"}, {false, "停止"}},
+      {1, false, {true, "放弃"}, {true, "确认"}, {true, "播放"}, {true, "停止"}},
+      {1, true, {true, "放弃"}, {true, "确认"}, {true, "播放"}, {true, "停止"}},
+      {2, false, {true, "载入"}, {true, "保存"}, {false, "播放"}, {false, "停止"}},
+      {2, true, {true, "载入"}, {true, "保存"}, {false, "播放"}, {false, "停止"}},
+      {-3, false, {false, "载入"}, {true, "关闭"}, {true, "播放"}, {false, "停止"}},
+      {-3, true, {false, "载入"}, {true, "关闭"}, {false, "播放"}, {false, "停止"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << (c.thenShown ? ", then shown" : ""));
+    lib().setdisp(0);
     lib().set_dispmode(c.mode);
+    EXPECT_EQ(lib().get_dispstatus(), 0) << "the mode alone shows nothing";
+    if (c.thenShown) Show();
     const std::pair<int, Look> looks[] = {
         {IDC_CHAIN_LOAD, c.load}, {IDC_CHAIN_SAVE, c.save}, {IDC_CHAIN_PLAY, c.play}, {IDC_CHAIN_STOP, c.stop}};
     for (const auto& [id, look] : looks) {
       HWND b = Chain(id);
-      EXPECT_EQ(HasStyle(b, WS_VISIBLE), look.shown) << "mode " << c.mode << " button " << id;
+      EXPECT_EQ(HasStyle(b, WS_VISIBLE), look.shown) << "button " << id;
       if (look.shown) {
-        EXPECT_EQ(TextOf(b), look.text) << "mode " << c.mode << " button " << id;
+        EXPECT_EQ(TextOf(b), look.text) << "button " << id;
       }
     }
-    EXPECT_EQ(lib().get_dispstatus(), 0) << "the mode alone shows nothing";
   }
 }
 

@@ -82,21 +82,29 @@ TEST(FxChainTable, OrderBytesGiveOneRowForEachEffectNumber) {
 TEST(FxChainTable, ButtonSetsAndCommandsByDisplayMode) {
   struct SetCase {
     int mode;
-    bool load, save, play, stop, closeLook;
+    bool forShow;
+    bool load, save, play, stop, closeLook, aboutClose;
     const char* saveText;
   } sets[] = {
-      {-5, false, true, false, false, true, "关闭"}, {0, false, true, false, false, true, "关闭"},
-      {1, true, true, true, true, false, "确认"},    {2, true, true, false, false, false, "保存"},
-      {INT_MAX, true, true, false, false, false, "保存"},
+      {-5, true, false, true, false, false, true, true, "关闭"},
+      {0, true, false, true, false, false, true, true, "关闭"},
+      {0, false, false, true, true, false, true, false, "关闭"},
+      {-5, false, false, true, true, false, true, false, "关闭"},
+      {1, true, true, true, true, true, false, false, "确认"},
+      {1, false, true, true, true, true, false, false, "确认"},
+      {2, true, true, true, false, false, false, false, "保存"},
+      {INT_MAX, false, true, true, false, false, false, false, "保存"},
   };
   for (const SetCase& c : sets) {
-    const FxChainButtonSet s = FxChainButtonSetFor(c.mode);
-    EXPECT_EQ(s.loadShown, c.load) << c.mode;
-    EXPECT_EQ(s.saveShown, c.save) << c.mode;
-    EXPECT_EQ(s.playShown, c.play) << c.mode;
-    EXPECT_EQ(s.stopShown, c.stop) << c.mode;
-    EXPECT_EQ(s.saveGetsCloseLook, c.closeLook) << c.mode;
-    EXPECT_STREQ(s.saveText, c.saveText) << c.mode;
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << (c.forShow ? " shown" : " set"));
+    const FxChainButtonSet s = FxChainButtonSetFor(c.mode, c.forShow);
+    EXPECT_EQ(s.loadShown, c.load);
+    EXPECT_EQ(s.saveShown, c.save);
+    EXPECT_EQ(s.playShown, c.play);
+    EXPECT_EQ(s.stopShown, c.stop);
+    EXPECT_EQ(s.saveGetsCloseLook, c.closeLook);
+    EXPECT_EQ(s.aboutCloseShown, c.aboutClose);
+    EXPECT_STREQ(s.saveText, c.saveText);
   }
   struct CommandCase {
     int button, mode;

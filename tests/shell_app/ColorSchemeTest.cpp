@@ -2,8 +2,15 @@
 // whose amount comes from the colour itself.
 #include <gtest/gtest.h>
 
-#include "shell/app/Globals.h"
+#include <algorithm>
+#include <memory>
+
+#include "imaging/RgbImage.h"
+#include "platform/Platform.h"
+#include "platform/base/ProgramFolder.h"
 #include "shell/app/ColorScheme.h"
+#include "shell/app/Globals.h"
+#include "shell/app/TintedLooks.h"
 
 namespace {
 
@@ -48,6 +55,65 @@ TEST(ColorScheme, AmountsFromTheColoursOwnChannels) {
   EXPECT_EQ(ColorBrightenBySum(0xFFFFFF), 0xFFFFFFu);
   EXPECT_EQ(ColorDarkenBySum(0xFFFFFF), 0x808080u);
   EXPECT_EQ(ColorBrightenBySum(0x010101), 0x040404u);
+}
+
+// Whole-window alpha: the window becomes layered with the alpha's low byte, and the call
+// answers that it redrew.
+TEST(ColorScheme, LayeredAlphaTakesTheLowByteOfTheAlpha) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  HWND window = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 10, 10, 80, 60, nullptr, nullptr, nullptr,
+                                nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(SetLayeredAlpha(window, 0x180), 0);
+  EXPECT_NE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  COLORREF key = 1;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(window, &key, &alpha, &flags));
+  EXPECT_EQ(alpha, 0x80);
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+  DestroyWindow(window);
+}
+
+// The tinted bitmap: the source bitmap with the tint's distance from mid-grey added to each
+// channel, held within 0-255; a new tint replaces the kept bitmap and frees the old one.
+TEST(ColorScheme, TintedBitmapShiftsEveryPixelByTheTint) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  SetProgramFolderUtf8(ORV_BIN_DIR);
+  ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Orvane"));
+  const COLORREF saved = g_crInterfaceTint;
+  g_crInterfaceTint = RGB(128 + 100, 128 - 100, 128);
+  BuildTintedBitmap();
+  ASSERT_NE(g_hTintSourceBitmap, nullptr);
+  ASSERT_NE(g_hTintedBitmap, nullptr);
+  std::unique_ptr<CRgbImage> source(CRgbImage::FromBitmap(g_hTintSourceBitmap));
+  std::unique_ptr<CRgbImage> tinted(CRgbImage::FromBitmap(g_hTintedBitmap));
+  ASSERT_TRUE(source && tinted);
+  ASSERT_EQ(tinted->width, source->width);
+  ASSERT_EQ(tinted->height, source->height);
+  for (int y = 0; y < source->height; ++y) {
+    for (int x = 0; x < source->width; ++x) {
+      const BYTE* s = source->At(x, y);  // blue, green, red
+      const BYTE* t = tinted->At(x, y);
+      ASSERT_EQ(t[2], std::min(s[2] + 100, 255)) << x << "," << y;
+      ASSERT_EQ(t[1], std::max(s[1] - 100, 0)) << x << "," << y;
+      ASSERT_EQ(t[0], s[0]) << x << "," << y;
+    }
+  }
+
+  HBITMAP first = g_hTintedBitmap;
+  g_crInterfaceTint = RGB(128, 128, 128);
+  BuildTintedBitmap();
+  EXPECT_NE(g_hTintedBitmap, first);
+  BITMAP info{};
+  EXPECT_EQ(GetObject(first, sizeof info, &info), 0) << "the previous bitmap is deleted";
+  g_crInterfaceTint = saved;
+  AfxUnregisterModuleResources(AfxGetInstanceHandle());
+}
+
+TEST(ColorScheme, LookRequestsAreDeclined) {
+  EXPECT_EQ(DeclineLookRequest(nullptr, 0, 0), FALSE);
+  EXPECT_EQ(DeclineLookRequest(reinterpret_cast<HWND>(1), 0x10, -1), FALSE);
 }
 
 }  // namespace

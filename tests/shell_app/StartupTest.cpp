@@ -8,6 +8,7 @@
 #include "shell/app/Globals.h"
 #include "shell/util/IniFile.h"
 #include "shell/app/LibraryBinding.h"
+#include "shell/app/MakerLinks.h"
 #include "shell/app/Settings.h"
 #include "skin/paint/SkinSettings.h"
 #include "tests/shell_app/MainWindowSupport.h"
@@ -22,6 +23,42 @@ std::string Caption(CWnd& window) {
 }
 
 int StoredInt(const char* key) { return CIniFile().GetInt(kSettingsSection, key, kSettingsFile); }
+
+std::string StoredText(const char* utf8Key) {
+  char value[CIniFile::kStringSize] = "";
+  CIniFile().GetString(kSettingsSection, Gb(utf8Key).c_str(), kSettingsFile, value, sizeof value);
+  return value;
+}
+
+// The maker's addresses, the support contact and the Referer sites are settings: a value given is
+// used; a missing, empty or overlong one falls back to this build's value and is written back.
+TEST_F(MainWindowTest, MakerAddressesAreSettingsWithDefaults) {
+  Setting("厂商网站地址", "http://shop.example/");
+  Setting("客服联系方式", "客服电话 12345");
+  Setting("访问来源网址2", "http://referer.example/two/");
+  Setting("厂商录音网站地址", "");
+  Setting("客服网址", std::string(600, 'x'));
+  COrvaneDlg& dlg = Start();
+  ASSERT_TRUE(dlg.IsStarted());
+  const struct {
+    const char* key;
+    const char* global;
+    const char* expected;  // UTF-8
+  } cases[] = {
+      {"厂商网站地址", g_szMakerWebPage, "http://shop.example/"},
+      {"客服联系方式", g_szSupportContact, "客服电话 12345"},
+      {"访问来源网址2", g_szRefererSite2, "http://referer.example/two/"},
+      {"厂商录音网站地址", g_szMakerRecordingSite, "http://127.0.0.1/record/"},
+      {"客服网址", g_szServiceWebAddress, "http://127.0.0.1/"},
+      {"厂商联系邮件", g_szMakerMailLink, "mailto:service@127.0.0.1"},
+      {"访问来源网址1", g_szRefererSite1, "http://127.0.0.1/"},
+      {"访问来源网址3", g_szRefererSite3, "http://127.0.0.1/mp3web/testjson/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(c.global), Gb(c.expected)) << c.key;
+    EXPECT_EQ(StoredText(c.key), Gb(c.expected)) << c.key << " is in the settings file";
+  }
+}
 
 // A gate that fails shows its message, ends the dialog and runs nothing after it.
 TEST_F(MainWindowTest, GatesEndTheStartUp) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "common/PrivateNotify.h"
 #include "shell/app/Globals.h"
+#include "shell/app/MakerLinks.h"
 #include "shell/app/Notify.h"
 #include "shell/online/HttpClient.h"
 #include "tests/platform_inet/LoopbackServer.h"
@@ -53,6 +56,29 @@ TEST_F(HttpClientTest, TextRequestsCarryTheHeaderSet) {
             std::string::npos);
   EXPECT_NE(seen.find("referer=-"), std::string::npos);
   EXPECT_NE(client.GetWithReferer(server.Url("/headers").c_str(), 2).find("referer=http"), std::string::npos);
+}
+
+// The three Referer sites are settings: each mode names the one the settings hold now.
+TEST_F(HttpClientTest, RefererSitesComeFromTheSettings) {
+  char* const sites[] = {g_szRefererSite1, g_szRefererSite2, g_szRefererSite3};
+  std::string saved[3];
+  for (int i = 0; i < 3; ++i) {
+    saved[i] = sites[i];
+    std::snprintf(sites[i], kPathBufferSize, "http://referer%d.example/path/", i + 1);
+  }
+  const struct {
+    int mode;
+    const char* referer;
+  } cases[] = {{1, "http://referer1.example/path/"},
+               {2, "http://referer2.example/path/"},
+               {3, "http://referer3.example/path/"},
+               {9, "http://referer3.example/path/"}};
+  CHttpClient client;
+  for (const auto& c : cases) {
+    const std::string seen = client.GetWithReferer(server.Url("/headers").c_str(), c.mode);
+    EXPECT_NE(seen.find(std::string("referer=") + c.referer), std::string::npos) << c.mode << ": " << seen;
+  }
+  for (int i = 0; i < 3; ++i) std::snprintf(sites[i], kPathBufferSize, "%s", saved[i].c_str());
 }
 
 TEST_F(HttpClientTest, RepliesAreConvertedExceptInLocalTestMode) {

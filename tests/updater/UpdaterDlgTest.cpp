@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/Platform.h"
 #include "platform/afx/ResourceScript.h"
 #include "platform/display/Display.h"
+#include "platform/display/TestInput.h"
 #include "resources/Pelluck/PelluckIds.h"
 #include "updater/UpdaterDlg.h"
 
@@ -33,6 +37,57 @@ TEST(UpdaterDlg, ShowsTheCountdownTicks) {
   const std::string picture = std::string(ORV_BIN_DIR) + "/../test-artifacts/updater.png";
   EXPECT_TRUE(PlatformSaveWindowPng(dlg.m_hWnd, picture.c_str()));
   dlg.DestroyWindow();
+  AfxUnregisterModuleResources(AfxGetInstanceHandle());
+}
+
+// The about item the updater adds to its system menu: a click on the caption's icon opens the menu,
+// the last item chosen with the keyboard opens the about box.
+namespace {
+HWND g_seenAbout = nullptr;
+void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR, DWORD) {
+  HWND box = FindWindowA(nullptr, "关于 Pelluck");
+  if (box == nullptr || !IsWindowVisible(box)) return;
+  g_seenAbout = box;
+  SendMessageA(box, WM_COMMAND, IDOK, 0);
+}
+}  // namespace
+
+TEST(UpdaterDlg, CaptionIconMenuOpensTheAboutBox) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  SetProgramFolderUtf8(ORV_BIN_DIR);
+  ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Pelluck"));
+  CUpdaterDlg dlg;
+  ASSERT_TRUE(dlg.Create(CUpdaterDlg::IDD));
+  dlg.KillTimer(1);  // no countdown: the third tick would install
+  dlg.ShowWindow(SW_SHOW);
+  ::SetActiveWindow(dlg.m_hWnd);
+  PlatformPumpMessages();
+  HMENU menu = ::GetSystemMenu(dlg.m_hWnd, FALSE);
+  ASSERT_NE(menu, nullptr);
+  char last[64] = "";
+  ::GetMenuStringA(menu, static_cast<UINT>(::GetMenuItemCount(menu) - 1), last, sizeof last, MF_BYPOSITION);
+  EXPECT_STREQ(last, "关于 Pelluck(&A)...");
+
+  g_seenAbout = nullptr;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, CloseAboutBox);
+  RECT window{};
+  ::GetWindowRect(dlg.m_hWnd, &window);
+  const int border = GetSystemMetrics(SM_CXDLGFRAME);
+  TestInputMouseMove(window.left + border + 4, window.top + border + 4);
+  TestInputClick(window.left + border + 4, window.top + border + 4);
+  for (UINT vk : {VK_UP, VK_RETURN}) {
+    TestInputKey(vk, true);
+    TestInputKey(vk, false);
+  }
+  for (int i = 0; i < 300 && g_seenAbout == nullptr; ++i) {
+    PlatformPumpMessages();
+    usleep(10000);
+  }
+  ::KillTimer(nullptr, timer);
+  EXPECT_NE(g_seenAbout, nullptr) << "the about box opened";
+  EXPECT_FALSE(::IsWindow(g_seenAbout)) << "and closed again";
+  dlg.DestroyWindow();
+  PlatformPumpMessages();
   AfxUnregisterModuleResources(AfxGetInstanceHandle());
 }
 

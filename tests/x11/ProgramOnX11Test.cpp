@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "X11ProgramSupport.h"
 #include "XScreen.h"
 #include "XvfbServer.h"
 #include "tests/shell_app/ScratchProgram.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace x11test;
 
 constexpr std::uint32_t kKeyGreen = 0x00FE00;
 // Points on the four tabs' icons, from the main window's top-left corner.
@@ -32,17 +32,6 @@ constexpr int kTabX[] = {42, 145, 246, 372};
 constexpr struct {
   int x, y;
 } kMakeButton{75, 237};
-
-std::string SettingsText(const CatalogueServer& server) {
-  return "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server.DataBase() + "\n" + Gb("广告制作内容访问路径") + "=" +
-         server.ClipBase() + "\n";
-}
-
-std::string ArtifactPath(const char* name) {
-  fs::path dir = fs::path(ORV_BIN_DIR).parent_path() / "test-artifacts";
-  fs::create_directories(dir);
-  return (dir / name).string();
-}
 
 int Count(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
   int n = 0;
@@ -62,15 +51,6 @@ int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32
   return n;
 }
 
-// Pixels of the area that are not the black of the empty screen.
-int Painted(const std::vector<std::uint32_t>& screen, int width, const ScreenRect& r) {
-  int n = 0;
-  for (int y = std::max(r.y, 0); y < r.y + r.h && static_cast<size_t>(y + 1) * static_cast<size_t>(width) <= screen.size(); ++y)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, width); ++x)
-      n += screen[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
-  return n;
-}
-
 class ProgramOnX11Test : public ::testing::Test {
  protected:
   ScratchProgram scratch;
@@ -84,21 +64,12 @@ class ProgramOnX11Test : public ::testing::Test {
     }
   }
 
-  // The largest window on the screen once it has appeared.
+  // The main window once it shows, painted.
   ScreenRect WaitForMainWindow(XScreen& screen) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-      for (const ScreenRect& r : screen.TopLevels())
-        if (r.w >= 500 && r.h >= 300) return r;
-      if (waitpid(child, nullptr, WNOHANG) == child) {
-        child = -1;
-        ADD_FAILURE() << "the program ended before its window appeared";
-        return {};
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ADD_FAILURE() << "no main window within a minute";
-    return {};
+    std::string why;
+    const ScreenRect main = x11test::WaitForMainWindow(screen, &child, &why);
+    if (main.w == 0) ADD_FAILURE() << why;
+    return main;
   }
 
   // Clicks "制作" until a second large window, the production dialog, shows.
@@ -112,19 +83,6 @@ class ProgramOnX11Test : public ::testing::Test {
     }
     ADD_FAILURE() << "no production dialog within a minute";
     return {};
-  }
-
-  // The screen once two grabs in a row, some time apart, are the same.
-  static std::vector<std::uint32_t> Settled(XScreen& screen) {
-    std::vector<std::uint32_t> last = screen.Grab();
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      std::vector<std::uint32_t> now = screen.Grab();
-      if (now == last) return now;
-      last = std::move(now);
-    }
-    return last;
   }
 };
 
@@ -142,10 +100,6 @@ TEST_F(ProgramOnX11Test, MainWindowShowsItsShapeAndTabsAnswerXClicks) {
 
   const ScreenRect main = WaitForMainWindow(screen);
   ASSERT_GT(main.w, 0);
-  // A window is mapped before it is painted: wait until most of it shows.
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (Clock::now() < deadline && Painted(screen.Grab(), screen.Width(), main) < main.w * main.h / 2)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::vector<std::uint32_t> shown = Settled(screen);
   ASSERT_EQ(shown.size(), static_cast<size_t>(screen.Width()) * static_cast<size_t>(screen.Height()));
 
