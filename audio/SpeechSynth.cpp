@@ -19,6 +19,9 @@ const FormatIds kFormatIds[] = {
     {48000, SPSF_48kHz16BitMono, SPSF_48kHz16BitStereo},
 };
 
+// The required voice attributes of each kind.
+const char* const kVoiceKinds[] = {"gender=male", "gender=female", "language=404"};
+
 constexpr DWORD kSpeakFlags = SPF_ASYNC | SPF_IS_XML;
 
 }  // namespace
@@ -52,11 +55,8 @@ void CSpeechSynth::SetSpeechPitch(int /*pitch*/) {}
 
 void CSpeechSynth::SelectVoiceKind(int kind) {
   if (!m_pVoice) return;
-  if (kind >= 0 && kind <= 2) {
-    // The installed voices carry no gender; every kind takes the best voice, the Chinese one
-    // listed first.
-    const auto voices = SpeechListVoices();
-    if (!voices.empty()) m_voiceToken = voices.front().id;
+  if (kind >= 0 && kind < static_cast<int>(std::size(kVoiceKinds))) {
+    m_voiceToken = SpeechFindBestVoice(kVoiceKinds[kind]);
   }
   if (!m_voiceToken.empty()) m_pVoice->SetVoice(m_voiceToken);
 }

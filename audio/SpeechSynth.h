@@ -21,7 +21,8 @@ class CSpeechSynth {
   void SetSpeechVolume(int volume);  // volume % 101
   void SetSpeechRate(int rate);      // clamped to -10..10
   void SetSpeechPitch(int pitch);    // the pitch travels in the spoken markup instead
-  // 0 male, 1 female, 2 the Chinese voice of language 404; another kind sets the chosen voice again.
+  // The first voice that is 0 male, 1 female, 2 of language 404 (Chinese); another kind sets the
+  // chosen voice again. A kind that no voice meets leaves the voice as it is.
   void SelectVoiceKind(int kind);
   // 0 done, -1 the file could not be made, -2 the output format could not be read, -3 no voice.
   int SpeakToWaveFile(const CString& path, const CString& text);

@@ -1,8 +1,7 @@
 #include <cstdio>
-#include <memory>
 #include <vector>
 
-#include "imaging/JpegMemory.h"
+#include "imaging/Picture.h"
 #include "imaging/TransBitmap.h"
 #include "platform/afx/Resources.h"
 #include "platform/base/Path.h"
@@ -12,42 +11,25 @@
 namespace {
 
 constexpr COLORREF kNoBackground = 0xFFFFFFFF;
+constexpr DWORD kBmpFileHeader = 14;
+constexpr DWORD kPixelsAfterHeaders = 54;
+constexpr std::size_t kBitCountAt = 28;
 
-// A 24-bit section holding packed RGB rows.
-HBITMAP SectionFromRgb(const BYTE* rgb, UINT width, UINT height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = 40;
-  info.bmiHeader.biWidth = static_cast<LONG>(width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(height);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bmp || !bits) return bmp;
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-  for (UINT y = 0; y < height; ++y)
-    for (UINT x = 0; x < width; ++x) {
-      const BYTE* s = rgb + (static_cast<std::size_t>(y) * width + x) * 3;
-      BYTE* d = static_cast<BYTE*>(bits) + y * stride + 3 * x;
-      d[0] = s[2], d[1] = s[1], d[2] = s[0];
-    }
-  return bmp;
+void Put32(BYTE* at, DWORD value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(value >> (8 * i));
 }
 
-HBITMAP PictureFromBytes(const std::vector<BYTE>& bytes) {
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
-    UINT w = 0, h = 0;
-    std::unique_ptr<BYTE[]> rgb(DecodeJpegMemoryQuietly(bytes.data(), bytes.size(), &w, &h));
-    return rgb ? SectionFromRgb(rgb.get(), w, h) : nullptr;
-  }
-  return GdiLoadBitmapMemory(bytes.data(), bytes.size());
+// A resource that is a picture file of its own (PNG) needs no bitmap file header.
+bool IsBitmapInfo(const std::vector<BYTE>& block) {
+  const DWORD size = block[kBmpFileHeader] | (block[kBmpFileHeader + 1] << 8);
+  return size == 12 || size == 40 || size == 108 || size == 124;
 }
 
 }  // namespace
 
-int CPictureBitmap::RenderBitmap(HBITMAP picture, COLORREF background) {
+int CPictureBitmap::RenderPicture(CPicture* picture, COLORREF background) {
   BITMAP bm{};
-  if (m_hObject || !picture || !GetObject(picture, sizeof(bm), &bm)) return 0;
+  if (m_hObject || !picture || !GetObject(picture->Bitmap(), sizeof(bm), &bm)) return 0;
   HDC desktop = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(desktop);
   if (!mem) {
@@ -65,8 +47,14 @@ int CPictureBitmap::RenderBitmap(HBITMAP picture, COLORREF background) {
       ::DeleteObject(brush);
     }
     HDC src = CreateCompatibleDC(desktop);
-    HGDIOBJ oldSrc = SelectObject(src, picture);
-    drawn = BitBlt(mem, 0, 0, bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
+    HGDIOBJ oldSrc = SelectObject(src, picture->Bitmap());
+    // Transparent parts of a picture leave the background as it is.
+    if (picture->Transparent()) {
+      const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+      drawn = AlphaBlend(mem, 0, 0, bm.bmWidth, bm.bmHeight, src, 0, 0, bm.bmWidth, bm.bmHeight, blend);
+    } else {
+      drawn = BitBlt(mem, 0, 0, bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
+    }
     SelectObject(src, oldSrc);
     DeleteDC(src);
     SelectObject(mem, old);
@@ -82,12 +70,30 @@ int CPictureBitmap::RenderBitmap(HBITMAP picture, COLORREF background) {
 
 int CPictureBitmap::LoadFromResource(WORD id, LPCSTR type, HINSTANCE module, COLORREF background) {
   if (m_hObject) return 0;
-  // Only bitmap resources are pictures here.
-  if (type != RT_BITMAP) return 0;
-  HBITMAP picture = LoadBitmapA(module ? module : AfxGetInstanceHandle(), MAKEINTRESOURCEA(id));
+  if (!module) module = AfxGetInstanceHandle();
+  DWORD size = 0;
+  if (!ReadResourceBytes(MAKEINTRESOURCEA(id), type, module, nullptr, &size) || size == 0) return 0;
+  // The resource's bytes behind a bitmap file header.
+  std::vector<BYTE> block(size + kBmpFileHeader, 0);
+  block[0] = 'B';
+  block[1] = 'M';
+  Put32(&block[2], size + kBmpFileHeader);
+  Put32(&block[10], kPixelsAfterHeaders);
+  if (!ReadResourceBytes(MAKEINTRESOURCEA(id), type, module, block.data() + kBmpFileHeader, &size)) return 0;
+  const BYTE* start = block.data();
+  std::size_t length = block.size();
+  if (size >= 4 && IsBitmapInfo(block)) {
+    // The pixels follow a full colour table for 8 bits or fewer.
+    const int bits = block.size() > kBitCountAt ? block[kBitCountAt] : 0;
+    if (bits <= 8) Put32(&block[10], kPixelsAfterHeaders + 4u * (1u << bits));
+  } else {
+    start += kBmpFileHeader;
+    length -= kBmpFileHeader;
+  }
+  CPicture* picture = PictureFromMemory(start, length);
   if (!picture) return 0;
-  const int result = RenderBitmap(picture, background);
-  ::DeleteObject(picture);
+  const int result = RenderPicture(picture, background);
+  picture->Release();
   return result;
 }
 
@@ -101,9 +107,9 @@ int CPictureBitmap::LoadFromFile(const char* path, COLORREF background) {
   while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
   std::fclose(f);
   if (bytes.empty()) return 0;
-  HBITMAP picture = PictureFromBytes(bytes);
+  CPicture* picture = PictureFromMemory(bytes.data(), bytes.size());
   if (!picture) return 0;
-  const int result = RenderBitmap(picture, background);
-  ::DeleteObject(picture);
+  const int result = RenderPicture(picture, background);
+  picture->Release();
   return result;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/gdi/Gdi.h"
 
+class CPicture;
+
 // Holds a device-dependent bitmap handle as the class library's bitmap object would; the handle
 // is deleted with the object.
 class CPictureBitmap {
@@ -14,10 +16,11 @@ class CPictureBitmap {
   virtual ~CPictureBitmap() { DeleteObject(); }
 
   // Picture loading keeps a screen-compatible copy drawn over the background colour (-1: none).
-  // Resources come from the module's registered bitmaps; files may be BMP, PNG or JPEG pictures.
+  // Resources come from the module's registered bitmaps; files may be BMP, PNG, JPEG or GIF
+  // pictures. Loading and rendering refuse an object that already holds a bitmap.
   int LoadFromResource(WORD id, LPCSTR type, HINSTANCE module, COLORREF background);
   int LoadFromFile(const char* path, COLORREF background);
-  int RenderBitmap(HBITMAP picture, COLORREF background);
+  int RenderPicture(CPicture* picture, COLORREF background);
 
   HBITMAP GetSafeHandle() const { return m_hObject; }
   operator HBITMAP() const { return m_hObject; }  // NOLINT: as the class library's

@@ -44,6 +44,7 @@ struct ClipPageTraits {
   const char* chosenAfter;
   const char* cropOnText;       // status when crop editing starts and ends; null: none
   const char* cropOffText;
+  bool frameLengthBlocks;       // a track without two blocks keeps the record's frame length
 };
 
 // A button's tooltip and icons (0: none).

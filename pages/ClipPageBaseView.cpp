@@ -46,6 +46,7 @@ void CClipPageBase::ShowClip(int index) {
   view->channels = record.channels;
   view->seconds = record.seconds;
   view->kind = record.kind;
+  if (m_traits.frameLengthBlocks) view->samplesPerBlock = record.frameLength;
   CRect place;
   m_lblWave.GetWindowRect(&place);
   ScreenToClient(&place);

@@ -10,7 +10,7 @@ namespace {
 
 const ClipPageTraits kVoiceTraits = {
     IDC_VOICE_VIEW, 1.0f, 0, "选择人声MP3文件", true, 20, 21, 22, 42,
-    "选择MP3音频文件", " 作为人声音乐", nullptr, nullptr,
+    "选择MP3音频文件", " 作为人声音乐", nullptr, nullptr, true,
 };
 
 const ClipButtonFace kVoiceButtons[] = {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/DesktopOpener.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Path.h"
 #include "platform/base/ProgramFolder.h"
@@ -111,24 +112,6 @@ std::vector<std::string> SplitArguments(const char* text) {
   return args;
 }
 
-std::string FindOnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string folder = list.substr(start, end - start);
-    // Only absolute entries: an empty or relative one would mean the current folder.
-    if (!folder.empty() && folder[0] == '/') {
-      const std::string candidate = folder + "/" + program;
-      if (IsExecutableFile(candidate)) return candidate;
-    }
-    start = end + 1;
-  }
-  return {};
-}
-
 // Starts exe detached (its own session, reaped at once); 0 or the errno of the failure.
 int Spawn(const std::string& exe, const std::vector<std::string>& args, const std::string& folder) {
   std::vector<std::string> owned;
@@ -197,9 +180,7 @@ HINSTANCE ShellExecuteA(HWND /*window*/, LPCSTR verb, LPCSTR file, LPCSTR parame
   }
   const std::string target(file);
   if (IsLink(target)) {
-    const std::string opener = FindOnPath("xdg-open");
-    if (opener.empty()) return Result(SE_ERR_NOASSOC);
-    return Spawn(opener, {GbToUtf8(target)}, std::string()) == 0 ? Result(kStarted) : Result(SE_ERR_NOASSOC);
+    return DesktopOpen(GbToUtf8(target)) ? Result(kStarted) : Result(SE_ERR_NOASSOC);
   }
   {
     const auto program = OwnProgram(target);

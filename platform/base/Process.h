@@ -1,7 +1,7 @@
 // Starting programs and opening links. Exactly two things can be started: one of the
 // system's own programs in the program folder (with that folder as working folder),
-// and an http, https or mailto link, handed to xdg-open. Both go through argv,
-// never a shell; anything else is refused.
+// and an http, https or mailto link, handed to the desktop's opener or browser (DesktopOpen).
+// Both go through argv, never a shell; anything else is refused.
 #pragma once
 
 #include "platform/base/Types.h"

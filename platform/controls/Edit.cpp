@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "platform/controls/ControlBase.h"
@@ -41,6 +42,13 @@ struct EditState {
   COLORREF insertColor = CLR_DEFAULT;
   COLORREF defaultColor = CLR_DEFAULT;
   COLORREF background = CLR_DEFAULT;
+  // The height in twips of each byte (0: the control's font), kept by the same rules as the
+  // colours, and the fonts of the heights in use, made from the control's font.
+  std::vector<LONG> heights;
+  std::vector<LONG> undoHeights;
+  LONG insertHeight = 0;
+  LONG defaultHeight = 0;
+  mutable std::map<LONG, HFONT> sizedFonts;
   DWORD eventMask = ENM_NONE;
   bool hideSelection = false;
   // Multi-line edits created with WS_VSCROLL / WS_HSCROLL keep those bars up to date.
@@ -122,10 +130,94 @@ int Width(HDC dc, const std::string& t) {
   return sz.cx;
 }
 
-int LineHeight(HDC dc) {
+constexpr int kTwipsPerInch = 1440;
+
+// a * b / c, rounded to the nearest.
+LONG Scale(LONG a, LONG b, LONG c) {
+  return static_cast<LONG>((static_cast<long long>(a) * b + c / 2) / c);
+}
+
+bool Sized(const EditState* s) {
+  return s->rich && std::any_of(s->heights.begin(), s->heights.end(), [](LONG t) { return t > 0; });
+}
+
+LONG HeightAt(const EditState* s, size_t pos) {
+  return pos < s->heights.size() ? s->heights[pos] : 0;
+}
+
+// The control's font at a height in twips (0: the font itself).
+HFONT RunFont(HWND h, HDC dc, const EditState* s, LONG twips) {
+  HFONT base = ControlFont(h, s->font);
+  if (twips <= 0) return base;
+  HFONT& font = s->sizedFonts[twips];
+  if (font == nullptr) {
+    LOGFONT lf{};
+    GetObject(base, sizeof lf, &lf);
+    lf.lfHeight = -Scale(twips, GetDeviceCaps(dc, LOGPIXELSY), kTwipsPerInch);
+    font = CreateFontIndirect(&lf);
+  }
+  return font != nullptr ? font : base;
+}
+
+void DropSizedFonts(const EditState* s) {
+  for (auto& [twips, font] : s->sizedFonts) DeleteObject(font);
+  s->sizedFonts.clear();
+}
+
+// End of the run of one height that starts at `from`, not past `to`.
+size_t HeightRunEnd(const EditState* s, size_t from, size_t to) {
+  size_t q = from;
+  while (q < to && HeightAt(s, q) == HeightAt(s, from)) ++q;
+  return std::max(q, std::min(to, from + CharLen(s->text, from)));
+}
+
+TEXTMETRIC MetricsOf(HDC dc, HFONT font) {
+  HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
-  return tm.tmHeight > 0 ? tm.tmHeight : 16;
+  SelectObject(dc, old);
+  return tm;
+}
+
+// Width of the bytes from..to of one line, each run in its own height.
+int SpanWidth(HWND h, HDC dc, const EditState* s, size_t from, size_t to) {
+  if (!Sized(s)) return Width(dc, Shown(h, s, from, to));
+  int w = 0;
+  for (size_t p = from; p < to;) {
+    size_t q = HeightRunEnd(s, p, to);
+    HGDIOBJ old = SelectObject(dc, RunFont(h, dc, s, HeightAt(s, p)));
+    w += Width(dc, Shown(h, s, p, q));
+    SelectObject(dc, old);
+    p = q;
+  }
+  return w;
+}
+
+// Every line takes the height of the tallest run of the text, so that lines stay evenly spaced
+// and the caret, the mouse and the scroll bar agree on where each line stands.
+struct Pitch {
+  int height;
+  int ascent;
+};
+
+Pitch PitchOf(HWND h, HDC dc, const EditState* s) {
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  Pitch pitch{tm.tmHeight > 0 ? static_cast<int>(tm.tmHeight) : 16, static_cast<int>(tm.tmAscent)};
+  if (!Sized(s)) return pitch;
+  std::vector<LONG> seen;
+  for (LONG twips : s->heights) {
+    if (twips <= 0 || std::find(seen.begin(), seen.end(), twips) != seen.end()) continue;
+    seen.push_back(twips);
+    const TEXTMETRIC run = MetricsOf(dc, RunFont(h, dc, s, twips));
+    pitch.height = std::max(pitch.height, static_cast<int>(run.tmHeight));
+    pitch.ascent = std::max(pitch.ascent, static_cast<int>(run.tmAscent));
+  }
+  return pitch;
+}
+
+int LineHeight(HWND h, HDC dc, const EditState* s) {
+  return PitchOf(h, dc, s).height;
 }
 
 RECT Client(HWND h) {
@@ -138,39 +230,39 @@ RECT Client(HWND h) {
 int LineOrigin(HWND h, HDC dc, const EditState* s, const Line& l) {
   RECT rc = Client(h);
   DWORD style = StyleOf(h);
-  int w = Width(dc, Shown(h, s, l.start, l.end));
+  int w = SpanWidth(h, dc, s, l.start, l.end);
   int avail = rc.right - rc.left - 2 * kMargin;
   if (style & ES_RIGHT) return kMargin + std::max(0, avail - w);
   if (style & ES_CENTER) return kMargin + std::max(0, (avail - w) / 2);
   return kMargin;
 }
 
-int TopOfText(HWND h, HDC dc) {
+int TopOfText(HWND h, HDC dc, const EditState* s) {
   if (Multi(h)) return 1;
   RECT rc = Client(h);
-  return std::max(0, (rc.bottom - rc.top - LineHeight(dc)) / 2);
+  return std::max(0, (rc.bottom - rc.top - LineHeight(h, dc, s)) / 2);
 }
 
 POINT PosToPoint(HWND h, HDC dc, const EditState* s, size_t pos) {
   auto lines = Lines(h, s->text);
   int li = LineOf(lines, pos);
   const Line& l = lines[static_cast<size_t>(li)];
-  int x = LineOrigin(h, dc, s, l) + Width(dc, Shown(h, s, l.start, pos)) - s->scrollX;
-  int y = TopOfText(h, dc) + (li - s->firstLine) * LineHeight(dc);
+  int x = LineOrigin(h, dc, s, l) + SpanWidth(h, dc, s, l.start, pos) - s->scrollX;
+  int y = TopOfText(h, dc, s) + (li - s->firstLine) * LineHeight(h, dc, s);
   return {x, y};
 }
 
 size_t PointToPos(HWND h, HDC dc, const EditState* s, POINT p) {
   auto lines = Lines(h, s->text);
-  int li = s->firstLine + (p.y - TopOfText(h, dc)) / LineHeight(dc);
+  int li = s->firstLine + (p.y - TopOfText(h, dc, s)) / LineHeight(h, dc, s);
   li = std::clamp(li, 0, static_cast<int>(lines.size()) - 1);
   const Line& l = lines[static_cast<size_t>(li)];
   int x0 = LineOrigin(h, dc, s, l) - s->scrollX;
   size_t best = l.start;
   for (size_t i = l.start; i < l.end;) {
     size_t next = i + CharLen(s->text, i);
-    int left = x0 + Width(dc, Shown(h, s, l.start, i));
-    int right = x0 + Width(dc, Shown(h, s, l.start, next));
+    int left = x0 + SpanWidth(h, dc, s, l.start, i);
+    int right = x0 + SpanWidth(h, dc, s, l.start, next);
     if (p.x < (left + right) / 2) return i;
     best = next;
     i = next;
@@ -179,14 +271,14 @@ size_t PointToPos(HWND h, HDC dc, const EditState* s, POINT p) {
 }
 
 // Whole lines that fit between the top and bottom margins.
-int VisibleLines(HWND h, HDC dc) {
+int VisibleLines(HWND h, HDC dc, const EditState* s) {
   RECT rc = Client(h);
-  return std::max(1, (rc.bottom - rc.top - 2) / LineHeight(dc));
+  return std::max(1, (rc.bottom - rc.top - 2) / LineHeight(h, dc, s));
 }
 
 // The first line never scrolls past the point where the last line sits at the bottom.
 int MaxFirstLine(HWND h, HDC dc, const EditState* s) {
-  return std::max(0, static_cast<int>(Lines(h, s->text).size()) - VisibleLines(h, dc));
+  return std::max(0, static_cast<int>(Lines(h, s->text).size()) - VisibleLines(h, dc, s));
 }
 
 void PlaceCaret(HWND h, HDC dc, const EditState* s) {
@@ -197,7 +289,7 @@ void PlaceCaret(HWND h, HDC dc, const EditState* s) {
 
 int WidestLine(HWND h, HDC dc, const EditState* s) {
   int widest = 0;
-  for (const Line& l : Lines(h, s->text)) widest = std::max(widest, Width(dc, Shown(h, s, l.start, l.end)));
+  for (const Line& l : Lines(h, s->text)) widest = std::max(widest, SpanWidth(h, dc, s, l.start, l.end));
   return widest;
 }
 
@@ -208,7 +300,7 @@ void PublishBars(HWND h, HDC dc, EditState* s) {
     s->firstLine = std::clamp(s->firstLine, 0, MaxFirstLine(h, dc, s));
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | keep, 0, 0, 0, 0, 0};
     si.nMax = static_cast<int>(Lines(h, s->text).size()) - 1;
-    si.nPage = static_cast<UINT>(VisibleLines(h, dc));
+    si.nPage = static_cast<UINT>(VisibleLines(h, dc, s));
     si.nPos = s->firstLine;
     SetScrollInfo(h, SB_VERT, &si, TRUE);
   }
@@ -249,11 +341,11 @@ void ScrollToCaret(HWND h, EditState* s) {
   RECT rc = Client(h);
   auto lines = Lines(h, s->text);
   int li = LineOf(lines, s->caret);
-  int visibleLines = VisibleLines(h, dc);
+  int visibleLines = VisibleLines(h, dc, s);
   if (li < s->firstLine) s->firstLine = li;
   if (li >= s->firstLine + visibleLines) s->firstLine = li - visibleLines + 1;
   const Line& l = lines[static_cast<size_t>(li)];
-  int x = LineOrigin(h, dc, s, l) + Width(dc, Shown(h, s, l.start, s->caret));
+  int x = LineOrigin(h, dc, s, l) + SpanWidth(h, dc, s, l.start, s->caret);
   int width = rc.right - rc.left - kMargin;
   if (x - s->scrollX > width) s->scrollX = x - width + (rc.right - rc.left) / 4;
   if (x - s->scrollX < kMargin) s->scrollX = std::max(0, x - kMargin - (rc.right - rc.left) / 4);
@@ -280,7 +372,7 @@ LRESULT OnScroll(HWND h, EditState* s, UINT msg, WPARAM wParam) {
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     int line = vert ? 1 : std::max(1, static_cast<int>(tm.tmAveCharWidth));
-    int page = vert ? VisibleLines(h, dc) : std::max(1, static_cast<int>(rc.right - rc.left));
+    int page = vert ? VisibleLines(h, dc, s) : std::max(1, static_cast<int>(rc.right - rc.left));
     int most = vert ? MaxFirstLine(h, dc, s) : std::max(0, WidestLine(h, dc, s) + 2 * kMargin - page);
     if (!ScrollCodeTarget(LOWORD(wParam), pos, line, page, ScrollThumbPosition(h, bar, HIWORD(wParam)), most,
                           &pos))
@@ -324,10 +416,13 @@ bool ReplaceSel(HWND h, EditState* s, std::string in, bool notify) {
   }
   s->undoText = s->text;
   s->undoColors = s->colors;
+  s->undoHeights = s->heights;
   s->canUndo = true;
   s->text.replace(a, b - a, in);
   s->colors.erase(s->colors.begin() + static_cast<long>(a), s->colors.begin() + static_cast<long>(b));
   s->colors.insert(s->colors.begin() + static_cast<long>(a), in.size(), s->insertColor);
+  s->heights.erase(s->heights.begin() + static_cast<long>(a), s->heights.begin() + static_cast<long>(b));
+  s->heights.insert(s->heights.begin() + static_cast<long>(a), in.size(), s->insertHeight);
   s->anchor = s->caret = a + in.size();
   s->modified = true;
   Changed(h, s);
@@ -422,7 +517,7 @@ void MoveCaret(HWND h, EditState* s, size_t to, bool extend) {
 size_t VerticalMove(HWND h, EditState* s, int lines) {
   FontDc fd(h, s);
   POINT p = PosToPoint(h, fd.dc(), s, s->caret);
-  p.y += lines * LineHeight(fd.dc()) + 1;
+  p.y += lines * LineHeight(h, fd.dc(), s) + 1;
   return PointToPos(h, fd.dc(), s, p);
 }
 
@@ -492,10 +587,10 @@ LRESULT OnKeyDown(HWND h, EditState* s, WPARAM vk) {
   return 0;
 }
 
-// End of the run of equal colour that starts at `from`, not past `to`.
+// End of the run of equal colour and height that starts at `from`, not past `to`.
 size_t RunEnd(const EditState* s, size_t from, size_t to) {
   size_t q = from;
-  while (q < to && q < s->colors.size() && s->colors[q] == s->colors[from]) ++q;
+  while (q < to && q < s->colors.size() && s->colors[q] == s->colors[from] && HeightAt(s, q) == HeightAt(s, from)) ++q;
   return std::max(q, std::min(to, from + CharLen(s->text, from)));
 }
 
@@ -514,8 +609,9 @@ void Paint(HWND h, EditState* s, HDC dc) {
   }
   HGDIOBJ oldFont = SelectObject(dc, ControlFont(h, s->font));
   COLORREF textColor = disabled ? GetSysColor(COLOR_GRAYTEXT) : GetTextColor(dc);
-  int lh = LineHeight(dc);
-  int top = TopOfText(h, dc);
+  const Pitch pitch = PitchOf(h, dc, s);
+  int lh = pitch.height;
+  int top = TopOfText(h, dc, s);
   bool showSel = (s->focus || (StyleOf(h) & ES_NOHIDESEL)) && !s->hideSelection;
   size_t a = SelMin(s), b = SelMax(s);
   auto lines = Lines(h, s->text);
@@ -530,8 +626,12 @@ void Paint(HWND h, EditState* s, HDC dc) {
       bool selected = part == 1 && showSel;
       for (size_t p = cuts[part]; p < cuts[part + 1];) {
         size_t q = RunEnd(s, p, cuts[part + 1]);
-        int x = x0 + Width(dc, Shown(h, s, l.start, p));
+        int x = x0 + SpanWidth(h, dc, s, l.start, p);
         std::string piece = Shown(h, s, p, q);
+        // Runs of every height stand on the line's common baseline.
+        SelectObject(dc, RunFont(h, dc, s, HeightAt(s, p)));
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
         if (selected) {
           RECT sel{x, y, x + Width(dc, piece), y + lh};
           FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -539,7 +639,7 @@ void Paint(HWND h, EditState* s, HDC dc) {
         COLORREF own = p < s->colors.size() ? s->colors[p] : CLR_DEFAULT;
         COLORREF c = (own == CLR_DEFAULT || disabled) ? textColor : own;
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : c);
-        TextOut(dc, x, y, piece.c_str(), static_cast<int>(piece.size()));
+        TextOut(dc, x, y + pitch.ascent - static_cast<int>(tm.tmAscent), piece.c_str(), static_cast<int>(piece.size()));
         p = q;
       }
     }
@@ -551,7 +651,7 @@ void OnSetFocus(HWND h, EditState* s) {
   s->focus = true;
   {
     FontDc fd(h, s);
-    CreateCaret(h, nullptr, 1, LineHeight(fd.dc()));
+    CreateCaret(h, nullptr, 1, LineHeight(h, fd.dc(), s));
   }
   ScrollToCaret(h, s);
   ShowCaret(h);
@@ -615,14 +715,43 @@ LRESULT GetLineText(EditState* s, HWND h, WPARAM line, LPARAM buf) {
   return static_cast<LRESULT>(n);
 }
 
+void SetCharHeight(EditState* s, WPARAM flags, LONG twips) {
+  if (flags & SCF_ALL) {
+    std::fill(s->heights.begin(), s->heights.end(), twips);
+    s->defaultHeight = s->insertHeight = twips;
+  } else if (flags & SCF_SELECTION) {
+    size_t a = SelMin(s), b = SelMax(s);
+    if (a == b) s->insertHeight = twips;
+    std::fill(s->heights.begin() + static_cast<long>(a), s->heights.begin() + static_cast<long>(b), twips);
+  } else {
+    s->defaultHeight = twips;
+  }
+}
+
+// The height of the control's font in twips.
+LONG FontTwips(HWND h, const EditState* s) {
+  HDC dc = GetDC(h);
+  LOGFONT lf{};
+  GetObject(ControlFont(h, s->font), sizeof lf, &lf);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(h, dc);
+  LONG pixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+  if (pixels == 0) pixels = 16;
+  return dpi > 0 ? Scale(pixels, kTwipsPerInch, dpi) : pixels * 15;
+}
+
 COLORREF FormatColor(const CHARFORMATA* cf) {
   return (cf->dwEffects & CFE_AUTOCOLOR) ? CLR_DEFAULT : cf->crTextColor;
 }
 
-// Colour is the one attribute of a character format kept per character.
+// Colour and height are the attributes of a character format kept per character.
 LRESULT SetCharFormat(HWND h, EditState* s, WPARAM flags, const CHARFORMATA* cf) {
   if (cf == nullptr || cf->cbSize < sizeof(CHARFORMATA)) return 0;
-  if (!(cf->dwMask & CFM_COLOR)) return 1;
+  if (cf->dwMask & CFM_SIZE) SetCharHeight(s, flags, std::max<LONG>(0, cf->yHeight));
+  if (!(cf->dwMask & CFM_COLOR)) {
+    if (cf->dwMask & CFM_SIZE) Changed(h, s);
+    return 1;
+  }
   COLORREF c = FormatColor(cf);
   if (flags & SCF_ALL) {
     std::fill(s->colors.begin(), s->colors.end(), c);
@@ -634,7 +763,12 @@ LRESULT SetCharFormat(HWND h, EditState* s, WPARAM flags, const CHARFORMATA* cf)
   } else {
     s->defaultColor = c;
   }
-  InvalidateRect(h, nullptr, FALSE);
+  // A new height moves the lines and the caret.
+  if (cf->dwMask & CFM_SIZE) {
+    Changed(h, s);
+  } else {
+    InvalidateRect(h, nullptr, FALSE);
+  }
   return 1;
 }
 
@@ -664,9 +798,13 @@ LRESULT RichMessage(HWND h, EditState* s, UINT msg, WPARAM wParam, LPARAM lParam
       COLORREF c = wParam == SCF_DEFAULT                    ? s->defaultColor
                    : a < s->colors.size() && a != SelMax(s) ? s->colors[a]
                                                             : s->insertColor;
-      cf->dwMask = CFM_COLOR;
+      LONG twips = wParam == SCF_DEFAULT                    ? s->defaultHeight
+                   : a < s->heights.size() && a != SelMax(s) ? s->heights[a]
+                                                             : s->insertHeight;
+      cf->dwMask = CFM_COLOR | CFM_SIZE;
       cf->dwEffects = c == CLR_DEFAULT ? CFE_AUTOCOLOR : 0;
       cf->crTextColor = c == CLR_DEFAULT ? GetSysColor(COLOR_WINDOWTEXT) : c;
+      cf->yHeight = twips > 0 ? twips : FontTwips(h, s);
       return cf->dwMask;
     }
     case EM_SETEVENTMASK: {
@@ -814,10 +952,12 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       st->vscroll = (cs->style & ES_MULTILINE) && (cs->style & WS_VSCROLL);
       st->hscroll = (cs->style & ES_MULTILINE) && (cs->style & WS_HSCROLL);
       st->colors.assign(st->text.size(), CLR_DEFAULT);
+      st->heights.assign(st->text.size(), 0);
       SetState(h, st);
       return DefWindowProcA(h, msg, wParam, lParam);
     }
     case WM_NCDESTROY:
+      DropSizedFonts(s);
       SetState<EditState>(h, nullptr);
       delete s;
       return DefWindowProcA(h, msg, wParam, lParam);
@@ -831,6 +971,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!Multi(h)) t = t.substr(0, t.find_first_of("\r\n"));
       s->text = t;
       s->colors.assign(t.size(), s->insertColor);
+      s->heights.assign(t.size(), s->insertHeight);
       s->anchor = s->caret = 0;
       s->scrollX = 0;
       s->firstLine = 0;
@@ -853,6 +994,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(s->text.size());
     case WM_SETFONT:
       s->font = reinterpret_cast<HFONT>(wParam);
+      DropSizedFonts(s);
       if (s->focus) OnSetFocus(h, s);
       Publish(h, s);
       if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
@@ -919,6 +1061,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!s->canUndo || ReadOnly(h)) return FALSE;
       std::swap(s->text, s->undoText);
       std::swap(s->colors, s->undoColors);
+      std::swap(s->heights, s->undoHeights);
       s->anchor = s->caret = SnapBack(s->text, std::min(s->caret, s->text.size()));
       Changed(h, s);
       EditNotify(h, s, EN_CHANGE);

@@ -4,4 +4,5 @@
 #include "platform/speech/SpeechMarkup.h"
 #include "platform/speech/SpeechTypes.h"
 #include "platform/speech/SpeechVoice.h"
+#include "platform/speech/SpeechVoiceFinder.h"
 #include "platform/speech/SpeechWaveFile.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace speech_engine {
@@ -56,6 +57,30 @@ bool HasVoice(const std::string& name) {
   std::lock_guard<std::mutex> lock(EngineMutex());
   // Selecting by name fails for names the data does not hold.
   return espeak_SetVoiceByName(name.c_str()) == EE_OK;
+}
+
+std::vector<VoiceEntry> ListVoices(bool variants) {
+  std::vector<VoiceEntry> entries;
+  if (Start() == 0) return entries;
+  std::lock_guard<std::mutex> lock(EngineMutex());
+  espeak_VOICE spec{};
+  spec.languages = "variant";
+  const espeak_VOICE** list = espeak_ListVoices(variants ? &spec : nullptr);
+  for (; list != nullptr && *list != nullptr; ++list) {
+    const espeak_VOICE& v = **list;
+    if (v.identifier == nullptr) continue;
+    VoiceEntry e;
+    const std::string file = v.identifier;
+    // A voice is selected by its file's name; a variant's file lies in the "!v" folder.
+    e.name = file.substr(file.find_last_of('/') + 1);
+    e.gender = v.gender;
+    // Each language is a priority byte and a zero-terminated name; an empty name ends the list.
+    for (const char* l = v.languages; l != nullptr && l[0] != '\0' && l[1] != '\0'; l += std::strlen(l + 1) + 2) {
+      e.languages.emplace_back(l + 1);
+    }
+    entries.push_back(std::move(e));
+  }
+  return entries;
 }
 
 bool Synthesize(const std::string& ssml, const Settings& settings,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace speech_engine {
 
@@ -11,6 +12,15 @@ namespace speech_engine {
 int SampleRate();
 // True when the synthesiser knows the voice.
 bool HasVoice(const std::string& name);
+
+// A voice or a voice variant as the synthesiser lists it.
+struct VoiceEntry {
+  std::string name;                    // what selects it (a variant is named after "+")
+  std::vector<std::string> languages;  // in the synthesiser's order of preference
+  int gender = 0;                      // 0 not said, 1 male, 2 female
+};
+// The synthesiser's voices, or with variants true its voice variants, in its own order.
+std::vector<VoiceEntry> ListVoices(bool variants);
 
 struct Settings {
   std::string voice;

@@ -16,13 +16,26 @@ class CAdTextEdit : public CRichEdit20Ctrl {
 
   // Empties the text; read-only stays as it was.
   void ClearText();
-  // Appends a run in its colour. The layer's rich edit keeps colour only, so the height is not shown.
+  // Appends a run in its colour and height (twips).
   void AppendRun(const char* text, COLORREF colour, int heightTwips);
   // The ranges of the segments as the owner computed them (byte positions of the text).
   void SetRanges(const AdTextRange* from, int count);
 
   // The control's text in program text.
   CString Text() const;
+
+  // Nothing in the program calls the operations down to OnEraseBkgnd.
+  // A window of the second rich-edit class ("RichEdit20A"), in the tagging menu mode; 0 when the
+  // class cannot be made available or the window cannot be made.
+  virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
+                        CWnd* parent, UINT id, LPVOID param = nullptr);
+  // The font dialog, started from the selection's format (the default format when nothing is
+  // selected); OK applies the choice to the selection, or to the word at the caret.
+  void ChooseCharFormat();
+  // Fills the window with dark blue and erases by default. Not in the message map: it never runs
+  // for a paint.
+  BOOL OnEraseBkgnd(CDC* dc);
 
   int menuMode = kTaggingMenu;
   HWND ownerWnd = nullptr;

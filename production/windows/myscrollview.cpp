@@ -47,6 +47,7 @@ myscrollview::~myscrollview() {
     box = nullptr;
   }
   textFont.DeleteObject();
+  if (backgroundBitmap != nullptr) ::DeleteObject(backgroundBitmap);
   if (m_hWnd != nullptr) DestroyWindow();
 }
 

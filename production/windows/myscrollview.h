@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "production/model/TemplateRecords.h"
 #include "production/windows/KeyWordLayout.h"
 
 class myscrollview : public CScrollView {
@@ -30,6 +31,20 @@ class myscrollview : public CScrollView {
   // FALSE, after telling the user which, when a shown box has no line chosen.
   BOOL CheckAllChosen();
 
+  // Nothing in the program calls the operations down to LayoutSlotTable.
+  // The background picture from a bitmap resource of the program or from a picture file; the
+  // previous one is deleted and the view repaints. FALSE, keeping the previous one, when the
+  // picture does not load. OnDraw does not paint it.
+  BOOL SetBackgroundBitmap(UINT resourceId);
+  BOOL SetBackgroundBitmapFile(const char* path);
+  // A panel of the base colour inside a frame: dark outside, light within.
+  void DrawFramedPanel(CDC* dc, const RECT& rect);
+  // A frame two pixels deep lit from the top left, raised or sunken.
+  void Draw3dFrame(CDC* dc, const RECT& rect, BOOL raised);
+  // The older layout over slotTable: every key-word or phrase record gets the next box on a row
+  // of its own, offering what LayoutSegments offers for it; the others are left out.
+  const std::vector<KeyWordRect>& LayoutSlotTable(const char* userName);
+
   void OnDraw(CDC* dc) override;
   void OnInitialUpdate() override;
   BOOL OnScroll(UINT scrollCode, UINT position, BOOL doScroll = TRUE) override;
@@ -49,6 +64,10 @@ class myscrollview : public CScrollView {
   int scrollHeight = 0;
   int artistId = 0;
   int boxesInUse = 0;
+  HBITMAP backgroundBitmap = nullptr;
+  int bitmapWidth = 0;
+  int bitmapHeight = 0;
+  std::vector<TemplateSlotRecord> slotTable;  // nothing fills it
 
  protected:
   afx_msg void OnComboSelChange(UINT id);
@@ -60,6 +79,7 @@ class myscrollview : public CScrollView {
  private:
   void FillBox(const KeyWordBox& box);
   int SegmentAt(CPoint content) const;
+  BOOL KeepBackgroundBitmap(HBITMAP bitmap);
 
   CComboBox* combos_[kKeyWordBoxes] = {};
   std::vector<KeyWordSegment> segments_;

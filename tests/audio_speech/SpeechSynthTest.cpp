@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,6 +65,50 @@ TEST_F(SpeechSynthVoice, OutputFormatFollowsTheSettings) {
   EXPECT_EQ(22, speech.GetSpeechOutputFormat());
   EXPECT_FALSE(speech.SetSpeechOutputFormat(44000, 2));
   EXPECT_EQ(22, speech.GetSpeechOutputFormat()) << "a refused format leaves the output as it was";
+}
+
+TEST_F(SpeechSynthVoice, VoiceKindsChooseByGenderAndLanguage) {
+  const struct {
+    int kind;
+    int gender;    // 0: any
+    int language;  // a language id the voice speaks
+  } kinds[] = {{0, 1, 0x804}, {1, 2, 0x804}, {2, 0, 0x404}};
+  std::string chosen[3];
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    speech.SelectVoiceKind(k.kind);
+    chosen[k.kind] = speech.Voice()->GetVoice();
+    SpeechVoiceTraits traits;
+    ASSERT_TRUE(SpeechVoiceProperties(chosen[k.kind], &traits)) << chosen[k.kind];
+    if (k.gender != 0) {
+      EXPECT_EQ(k.gender, traits.gender);
+    }
+    EXPECT_NE(traits.languages.end(), std::find(traits.languages.begin(), traits.languages.end(), k.language));
+  }
+  EXPECT_NE(chosen[0], chosen[1]);
+  speech.SelectVoiceKind(1);
+  speech.SelectVoiceKind(7);
+  EXPECT_EQ(chosen[1], speech.Voice()->GetVoice()) << "another kind keeps the voice found last";
+
+  // The two genders sound different.
+  ASSERT_TRUE(speech.SetSpeechOutputFormat(16000, 1));
+  char dir[] = "/tmp/orv-speech-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  std::string wav[2];
+  for (int kind = 0; kind < 2; ++kind) {
+    speech.SelectVoiceKind(kind);
+    const std::string path = std::string(dir) + "/kind" + std::to_string(kind) + ".wav";
+    ASSERT_EQ(0, speech.SpeakToWaveFile(path.c_str(), "12"));
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) wav[kind].append(buf, n);
+      std::fclose(f);
+    }
+    std::remove(path.c_str());
+    EXPECT_GT(wav[kind].size(), 44u + 3200u);
+  }
+  rmdir(dir);
+  EXPECT_NE(wav[0], wav[1]);
 }
 
 TEST_F(SpeechSynthVoice, SpeaksIntoAWaveFileOfTheOutputFormat) {

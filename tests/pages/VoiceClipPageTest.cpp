@@ -122,6 +122,31 @@ TEST_F(VoiceClipPageTest, ClipsAreTheVoicePagesOwnAndChoosingOnePreparesTheVoice
   EXPECT_EQ(Status(), "选择MP3音频文件" + wav + " 作为人声音乐");
 }
 
+// A clip without two blocks in its peak index still tells the view how long a block is.
+TEST_F(VoiceClipPageTest, BlockLengthComesFromTheRecordsFrameLengthUntilTheIndexGivesOne) {
+  const std::string voice = File("voice.mp3");
+  if (!MakeMp3(voice, 1.0, 22050, 1, "-b 32 -m m")) GTEST_SKIP() << "sox or lame missing";
+  Open<CVoiceClipPage>();
+  AddByDialog(voice, "选择人声MP3文件");
+  WaitScanned();
+  const std::vector<TextClipRecord> saved = ReadTextClipList(File(kVoiceClipListFile));
+  ASSERT_EQ(saved.size(), 1u);
+  const ClipRecord& record = saved[0].clip;
+  ASSERT_GT(record.frameLength, 0);
+
+  DoubleClickRow(0);
+  ASSERT_NE(View(), nullptr);
+  ASSERT_GT(View()->count, 1);
+  EXPECT_EQ(View()->samplesPerBlock, (View()->pcmOffsets[1] - View()->pcmOffsets[0]) / 2 / record.channels);
+
+  // The index is gone: the view stays empty but knows the block length from the record.
+  ASSERT_TRUE(fs::remove(record.peakIndexPath));
+  DoubleClickRow(0);
+  ASSERT_NE(View(), nullptr);
+  EXPECT_EQ(View()->count, 0);
+  EXPECT_EQ(View()->samplesPerBlock, record.frameLength);
+}
+
 TEST_F(VoiceClipPageTest, EffectButtonShowsAHiddenWindowAndHidesOneItTookToBeShown) {
   Open<CVoiceClipPage>();
   struct Case {

@@ -2,11 +2,13 @@
 // chosen with the mouse and the keyboard, the reports to the owner and the check before a run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/PrivateNotify.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "production/windows/myscrollview.h"
 #include "shell/app/Globals.h"
 #include "skin/paint/SkinColor.h"
@@ -181,6 +183,108 @@ TEST_F(KeyWordViewTest, TheBackgroundDarkensDownwardsAndTheTextsAreDrawn) {
   EXPECT_LE(GetBValue(view->baseColour) - GetBValue(top), 12) << "nearly the base colour at the top";
   EXPECT_EQ(bottom, ColorDarken(view->baseColour, 170));
   EXPECT_TRUE(yellow);
+}
+
+TEST_F(KeyWordViewTest, TheBackgroundPictureComesFromAResourceOrAFile) {
+  // A 5 x 4 picture file.
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 5, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP made = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(made, nullptr);
+  const std::string file = ::testing::TempDir() + "/keyword-back.png";
+  ASSERT_TRUE(GdiSaveBitmapPng(made, file.c_str()));
+  DeleteObject(made);
+
+  EXPECT_FALSE(view->SetBackgroundBitmapFile((::testing::TempDir() + "/none.png").c_str()));
+  EXPECT_EQ(view->backgroundBitmap, nullptr);
+  ASSERT_TRUE(view->SetBackgroundBitmapFile(file.c_str()));
+  const HBITMAP fromFile = view->backgroundBitmap;
+  EXPECT_EQ(view->bitmapWidth, 5);
+  EXPECT_EQ(view->bitmapHeight, 4);
+
+  // The program's resources, as the running program has them.
+  const HINSTANCE program = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x7E5B0000));
+  ASSERT_TRUE(AfxRegisterModuleResources(program, "Orvane"));
+  HBITMAP resource = LoadBitmapA(AfxFindResourceHandle(MAKEINTRESOURCEA(IDB_MAIN_BACK), RT_BITMAP),
+                                 MAKEINTRESOURCEA(IDB_MAIN_BACK));
+  ASSERT_NE(resource, nullptr);
+  BITMAP want{};
+  GetObject(resource, sizeof want, &want);
+  DeleteObject(resource);
+  ASSERT_TRUE(view->SetBackgroundBitmap(IDB_MAIN_BACK));
+  EXPECT_EQ(view->bitmapWidth, want.bmWidth);
+  EXPECT_EQ(view->bitmapHeight, want.bmHeight);
+  BITMAP gone{};
+  EXPECT_EQ(GetObject(fromFile, sizeof gone, &gone), 0) << "the previous picture is deleted";
+  EXPECT_FALSE(view->SetBackgroundBitmap(59999));
+  EXPECT_EQ(view->bitmapWidth, want.bmWidth) << "a picture that does not load keeps the one held";
+  std::remove(file.c_str());
+  AfxUnregisterModuleResources(program);
+}
+
+TEST_F(KeyWordViewTest, PanelAndFramePainters) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 60, -30, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP canvas = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(canvas, nullptr);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  HGDIOBJ old = dc.SelectObject(canvas);
+  dc.FillSolidRect(0, 0, 60, 30, RGB(200, 200, 200));
+  view->DrawFramedPanel(&dc, CRect(0, 0, 20, 30));
+  view->Draw3dFrame(&dc, CRect(20, 0, 40, 30), TRUE);
+  view->Draw3dFrame(&dc, CRect(40, 0, 60, 30), FALSE);
+  const COLORREF base = view->baseColour;
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } pixels[] = {
+      {0, 0, ColorDarken(base, 80)},    {19, 29, ColorDarken(base, 80)}, {1, 1, ColorBrighten(base, 80)},
+      {18, 28, ColorBrighten(base, 80)}, {10, 15, base},
+      {20, 0, RGB(255, 255, 255)},      {39, 29, RGB(64, 64, 64)},       {21, 1, RGB(223, 223, 223)},
+      {38, 28, RGB(128, 128, 128)},      {30, 15, RGB(200, 200, 200)},
+      {40, 0, RGB(64, 64, 64)},          {59, 29, RGB(255, 255, 255)},    {41, 1, RGB(128, 128, 128)},
+      {58, 28, RGB(223, 223, 223)},
+  };
+  for (const auto& p : pixels) EXPECT_EQ(dc.GetPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+  dc.SelectObject(old);
+  GdiSaveBitmapPng(canvas, prodtest::ArtifactPath("keyword-view-painters.png").c_str());
+  DeleteObject(canvas);
+}
+
+TEST_F(KeyWordViewTest, TheOlderLayoutGivesEachSlotRecordABoxOnItsOwnRow) {
+  SetRecords({Record(2, 51, "好运超市"), Record(2, 51, "幸福餐厅"), Record(3, 61, "全场八折")});
+  const struct {
+    int kind, category;
+    const char* text;
+  } slots[] = {{2, 51, "幸福餐厅"}, {1, 0, "欢迎"}, {3, 61, "全场八折"}, {0, 0, ""}};
+  for (const auto& s : slots) {
+    TemplateSlotRecord r{};
+    r.kind = s.kind;
+    r.category = s.category;
+    std::snprintf(r.text, sizeof r.text, "%s", s.text);
+    view->slotTable.push_back(r);
+  }
+  view->LayoutSlotTable("");
+  EXPECT_EQ(view->BoxesInUse(), 2);
+  EXPECT_EQ(BoxPlace(0).left, 3);
+  EXPECT_EQ(BoxPlace(0).top, 6);
+  EXPECT_EQ(BoxPlace(1).left, 3);
+  EXPECT_EQ(BoxPlace(1).top, 6 + 28);
+  EXPECT_EQ(view->Box(0)->GetCount(), 2);
+  EXPECT_EQ(view->Box(0)->GetCurSel(), 1);
+  EXPECT_EQ(view->Box(1)->GetCurSel(), 0);
+  prodtest::ChooseLine(view->Box(0)->m_hWnd, 0);
+  ASSERT_EQ(g_notices.size(), 1u);
+  EXPECT_EQ(g_notices[0].code, PN_SLOT_CHOSEN + 0);
+  EXPECT_EQ(g_notices[0].detail, 0);
+
+  view->slotTable.clear();
+  view->LayoutSlotTable("");
+  EXPECT_EQ(view->BoxesInUse(), 0);
+  EXPECT_FALSE(view->Box(0)->IsWindowVisible());
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// Decoded pictures: PNG, BMP, JPEG and GIF files in memory, and the raw bytes of a module's
+// resources to make them from.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/gdi/Gdi.h"
+
+// A picture as rendering draws it: a 32-bit top-down section, alpha premultiplied. Made by
+// PictureFromMemory; the maker ends it with Release().
+class CPicture {
+ public:
+  CPicture(HBITMAP bitmap, bool transparent) : m_bitmap(bitmap), m_transparent(transparent) {}
+  CPicture(const CPicture&) = delete;
+  CPicture& operator=(const CPicture&) = delete;
+
+  HBITMAP Bitmap() const { return m_bitmap; }
+  // Some pixels let the background show through.
+  bool Transparent() const { return m_transparent; }
+  void Release();
+
+ private:
+  ~CPicture();
+  HBITMAP m_bitmap;
+  bool m_transparent;
+};
+
+// A new picture of the bytes, or null when they are no picture this reader knows.
+CPicture* PictureFromMemory(const void* bytes, std::size_t length);
+
+// The bytes of a module's bitmap, icon or cursor resource; a bitmap comes without its file
+// header, as the resource itself holds it. With a null buffer stores the size in *length and
+// returns 1; with a buffer copies the bytes when *length is at least the size and returns 1,
+// else 0; 0 when the resource is missing or cannot be read.
+int ReadResourceBytes(LPCSTR name, LPCSTR type, HINSTANCE module, BYTE* buffer, DWORD* length);

@@ -1,0 +1,15 @@
+// Opening a link or a file with the desktop's programs: xdg-open first, then the desktop's web
+// browser (x-www-browser, the commands of $BROWSER, the xdg-mime default for text/html). Every
+// program is started through argv, never a shell, with the target as one argument.
+#pragma once
+
+#include <string>
+
+#include "platform/base/Types.h"
+
+// The full path of an executable found in the absolute folders of PATH; empty when none.
+PLATFORM_API std::string FindProgramOnPath(const char* program);
+
+// True when a program took the target (UTF-8): it exited with status 0, or it was still running
+// a moment after it started. A target that no program took is traced.
+PLATFORM_API bool DesktopOpen(const std::string& targetUtf8);

@@ -1,0 +1,146 @@
+// Links and help files go to xdg-open, and when that is missing or fails, to the desktop's
+// browser; each program gets the target as one argument, never through a shell.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "ShellTestFiles.h"
+#include "platform/base/Base.h"
+#include "platform/base/DesktopOpener.h"
+#include "platform/base/Trace.h"
+#include "platform/shell/HtmlHelp.h"
+
+namespace {
+
+const char* const kEnvironment[] = {"PATH", "BROWSER", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+const char kUrl[] = "https://example.com/a?q=1;touch${IFS}PWNED&x=$(touch PWNED)`touch PWNED`|cat 'x\" y";
+
+class DesktopOpenerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = MakeTempFolder();
+    ASSERT_FALSE(dir_.empty());
+    for (const char* name : kEnvironment) {
+      const char* value = std::getenv(name);
+      saved_[name] = value != nullptr ? value : "\x01";
+    }
+    // Only the stand-ins can be found: no real opener, browser or desktop entry takes part.
+    setenv("PATH", dir_.c_str(), 1);
+    unsetenv("BROWSER");
+    setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (dir_ + "/system").c_str(), 1);
+    std::filesystem::create_directories(dir_ + "/data/applications");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value == "\x01") {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    std::filesystem::remove_all(dir_);
+  }
+
+  // A stand-in that writes its arguments, one a line, to <name>.log and exits with the status.
+  void Program(const std::string& name, int status) {
+    WriteText(dir_ + "/" + name,
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + dir_ + "/" + name + ".log'; done\nexit " +
+                  std::to_string(status) + "\n",
+              0755);
+  }
+  std::string Log(const std::string& name) { return ReadText(dir_ + "/" + name + ".log"); }
+
+  std::string dir_;
+  std::map<std::string, std::string> saved_;
+};
+
+TEST_F(DesktopOpenerTest, FallsBackFromXdgOpenToTheDesktopsBrowser) {
+  const std::string url = kUrl;
+  struct Case {
+    const char* name;
+    std::map<std::string, int> programs;  // stand-ins on PATH and their exit status
+    const char* browser;                  // $BROWSER, null: unset
+    const char* htmlDefault;              // the xdg-mime answer, null: no xdg-mime
+    std::map<std::string, std::string> logs;
+  };
+  const Case cases[] = {
+      {"xdg-open opens", {{"xdg-open", 0}, {"x-www-browser", 0}}, nullptr, nullptr, {{"xdg-open", url + "\n"}}},
+      {"xdg-open fails",
+       {{"xdg-open", 3}, {"x-www-browser", 0}},
+       nullptr,
+       nullptr,
+       {{"xdg-open", url + "\n"}, {"x-www-browser", url + "\n"}}},
+      {"the commands of $BROWSER in turn",
+       {{"x-www-browser", 1}, {"second", 0}},
+       "missing %s:second --new-tab %s --title=100%%",
+       nullptr,
+       {{"x-www-browser", url + "\n"}, {"second", "--new-tab\n" + url + "\n--title=100%\n"}}},
+      {"a $BROWSER command without %s gets the target last",
+       {{"first", 0}},
+       "first -a",
+       nullptr,
+       {{"first", "-a\n" + url + "\n"}}},
+      {"the default program for web pages",
+       {{"webbrowser", 0}},
+       nullptr,
+       "web.desktop",
+       {{"webbrowser", "--private\nmy profile\n" + url + "\n"}}},
+      {"a default that names no entry file", {{"webbrowser", 0}}, nullptr, "../web.desktop", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ + "/data/applications");
+    for (const auto& [name, status] : c.programs) Program(name, status);
+    if (c.browser != nullptr) {
+      setenv("BROWSER", c.browser, 1);
+    } else {
+      unsetenv("BROWSER");
+    }
+    if (c.htmlDefault != nullptr) {
+      WriteText(dir_ + "/xdg-mime", std::string("#!/bin/sh\necho '") + c.htmlDefault + "'\n", 0755);
+      WriteText(dir_ + "/data/applications/web.desktop",
+                "[Desktop Action new]\nExec=webbrowser --wrong\n[Desktop Entry]\nName=Web\n"
+                "Exec=webbrowser --private \"my profile\" %U %i\n",
+                0644);
+    }
+    EXPECT_EQ(DesktopOpen(url), !c.logs.empty());
+    for (const std::string name : {"xdg-open", "x-www-browser", "second", "first", "webbrowser"}) {
+      const auto want = c.logs.find(name);
+      EXPECT_EQ(want == c.logs.end() ? "" : want->second, Log(name)) << name;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/PWNED"));
+  EXPECT_FALSE(std::filesystem::exists("PWNED"));
+}
+
+TEST_F(DesktopOpenerTest, ALinkThatOpensNowhereIsTracedAndRefused) {
+  Program("xdg-open", 4);
+  const int saved = g_orvTraceThreshold.load();
+  g_orvTraceThreshold.store(static_cast<int>(TraceLevel::kWarn));
+  ::testing::internal::CaptureStderr();
+  const INT_PTR result =
+      reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", "http://shop.example/", nullptr, nullptr, SW_SHOW));
+  const std::string trace = ::testing::internal::GetCapturedStderr();
+  g_orvTraceThreshold.store(saved);
+  EXPECT_EQ(SE_ERR_NOASSOC, result);
+  EXPECT_NE(std::string::npos, trace.find("no program opened http://shop.example/")) << trace;
+  EXPECT_NE(std::string::npos, trace.find("xdg-open did not open")) << trace;
+  EXPECT_FALSE(DesktopOpen("--version"));
+  EXPECT_FALSE(DesktopOpen(""));
+}
+
+TEST_F(DesktopOpenerTest, LinksAndHelpReachTheBrowserWithoutXdgOpen) {
+  Program("x-www-browser", 0);
+  EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", "mailto:shop@example.com", nullptr, nullptr, SW_SHOW)), 32);
+  const std::string help = dir_ + "/orvanehelp.chm";
+  WriteText(help, "help", 0644);
+  HtmlHelpA(nullptr, help.c_str(), HH_DISPLAY_TOPIC, 0);
+  EXPECT_EQ("mailto:shop@example.com\n" + help + "\n", Log("x-www-browser"));
+}
+
+}  // namespace
