@@ -58,7 +58,8 @@ struct Layer3Tables {
   Layer3Tables() {
     for (int row = 0; row < 9; ++row)
       for (int mixed = 0; mixed < 2; ++mixed) BuildShortOrder(row, mixed);
-    for (int x = 0; x <= kMaxQuantised; ++x) pow43[x] = static_cast<float>(std::pow(double(x), 4.0 / 3.0));
+    // x times its cube root: the same floats as pow(x, 4 / 3) over the whole table, at a fraction of the cost.
+    for (int x = 0; x <= kMaxQuantised; ++x) pow43[x] = static_cast<float>(x * std::cbrt(double(x)));
     for (int q = -kGainOffset; q < 64; ++q)
       gain[q + kGainOffset] = static_cast<float>(std::exp2(q / 4.0) * 32768.0);
     const double c[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
