@@ -300,6 +300,15 @@ struct Lookups {
       tables[i].linbits = t.linbits;
       tables[i].size = t.size;
       if (t.codes == nullptr) continue;
+      // Tables 16-23 and 24-31 share their codes and differ in linbits only: one lookup each.
+      bool shared = false;
+      for (int j = 0; j < i && !shared; ++j) {
+        const MpaHuffmanCodeTable& u = j < 32 ? kBigValueTables[j] : kCount1Tables[j - 32];
+        if (u.codes != t.codes || u.lengths != t.lengths || u.size != t.size || (i < 32) != (j < 32)) continue;
+        tables[i].entries = tables[j].entries;
+        shared = true;
+      }
+      if (shared) continue;
       const int symbols = t.size * t.size;
       storage[i].assign(std::size_t{1} << kMpaHuffRootBits, 0);
       BuildLevel(t, i < 32 ? symbols : 16, 0, 0, kMpaHuffRootBits, storage[i], 0);

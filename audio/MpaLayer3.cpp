@@ -27,9 +27,39 @@ struct Layer3Tables {
   alignas(32) float imdctShort[6][16];
   float isMpeg1[7][2];
   float isLsf[2][32][2];
+  // Where each line of a short-block granule goes in the [subband][window][6] order, for each table
+  // of band bounds (rows as MpaBandsFor numbers them) and for pure and mixed blocks.
+  struct ShortOrder {
+    std::uint16_t dst[576], src[576];
+    int count;
+  };
+  ShortOrder shortOrder[9][2];
+
+  void BuildShortOrder(int row, int mixed) {
+    const MpaScaleFactorBands& bands = MpaBandsFor(row / 3 + 1, row % 3);
+    ShortOrder& o = shortOrder[row][mixed];
+    o.count = 0;
+    for (int b = mixed ? 3 : 0; b < 13; ++b) {
+      const int first = bands.shortBounds[b];
+      const int width = bands.shortBounds[b + 1] - first;
+      const int src = 3 * first;
+      for (int w = 0; w < 3; ++w)
+        for (int f = 0; f < width; ++f) {
+          const int l = first + f;
+          const int dst = (l / 6) * 18 + w * 6 + (l % 6);
+          if (dst >= 576 || src + w * width + f >= 576 || o.count >= 576) continue;
+          o.dst[o.count] = static_cast<std::uint16_t>(dst);
+          o.src[o.count] = static_cast<std::uint16_t>(src + w * width + f);
+          ++o.count;
+        }
+    }
+  }
 
   Layer3Tables() {
-    for (int x = 0; x <= kMaxQuantised; ++x) pow43[x] = static_cast<float>(std::pow(double(x), 4.0 / 3.0));
+    for (int row = 0; row < 9; ++row)
+      for (int mixed = 0; mixed < 2; ++mixed) BuildShortOrder(row, mixed);
+    // x times its cube root: the same floats as pow(x, 4 / 3) over the whole table, at a fraction of the cost.
+    for (int x = 0; x <= kMaxQuantised; ++x) pow43[x] = static_cast<float>(x * std::cbrt(double(x)));
     for (int q = -kGainOffset; q < 64; ++q)
       gain[q + kGainOffset] = static_cast<float>(std::exp2(q / 4.0) * 32768.0);
     const double c[8] = {-0.6, -0.535, -0.33, -0.185, -0.095, -0.041, -0.0142, -0.0037};
@@ -587,18 +617,10 @@ void MpaLayer3::Hybrid(const Granule& g, int ch, int gr) {
     const int longLines = g.mixed ? 36 : 0;
     if (longLines > 0) std::memcpy(x, in, sizeof(float) * longLines);
     int reordered = std::min(extent, longLines);
-    for (int b = g.mixed ? 3 : 0; b < 13; ++b) {
-      const int first = bands.shortBounds[b];
-      const int width = bands.shortBounds[b + 1] - first;
-      const int src = 3 * first;
-      for (int w = 0; w < 3; ++w)
-        for (int f = 0; f < width; ++f) {
-          const int l = first + f;
-          const int dst = (l / 6) * 18 + w * 6 + (l % 6);
-          if (dst < 576 && src + w * width + f < 576) x[dst] = in[src + w * width + f];
-        }
-      if (extent > src) reordered = 3 * bands.shortBounds[b + 1];
-    }
+    const Layer3Tables::ShortOrder& order = t.shortOrder[MpaBandsRow(version_, rateIndex_)][g.mixed ? 1 : 0];
+    for (int k = 0; k < order.count; ++k) x[order.dst[k]] = in[order.src[k]];
+    for (int b = g.mixed ? 3 : 0; b < 13; ++b)
+      if (extent > 3 * bands.shortBounds[b]) reordered = 3 * bands.shortBounds[b + 1];
     extent = std::min(reordered, 576);
   }
   if (extent > limitLines) extent = limitLines;

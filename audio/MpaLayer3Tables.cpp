@@ -26,10 +26,12 @@ const MpaScaleFactorBands kBands[9] = {
 
 }  // namespace
 
+int MpaBandsRow(int version, int rateIndex) {
+  return (version >= 1 && version <= 3 ? version - 1 : 0) * 3 + (rateIndex >= 0 && rateIndex < 3 ? rateIndex : 0);
+}
+
 const MpaScaleFactorBands& MpaBandsFor(int version, int rateIndex) {
-  const int row = (version >= 1 && version <= 3 ? version - 1 : 0) * 3 +
-                  (rateIndex >= 0 && rateIndex < 3 ? rateIndex : 0);
-  return kBands[row];
+  return kBands[MpaBandsRow(version, rateIndex)];
 }
 
 const std::uint8_t kMpaPretab[22] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 3, 3, 3, 2, 0};

@@ -12,6 +12,8 @@ struct MpaScaleFactorBands {
 // By sampling frequency: 0-2 MPEG-1 (44.1, 48, 32 kHz), 3-5 MPEG-2 (22.05, 24, 16 kHz),
 // 6-8 MPEG-2.5 (11.025, 12, 8 kHz).
 const MpaScaleFactorBands& MpaBandsFor(int version, int rateIndex);
+// The row of those tables that MpaBandsFor gives.
+int MpaBandsRow(int version, int rateIndex);
 
 extern const std::uint8_t kMpaPretab[22];
 extern const std::uint8_t kMpaSlen[2][16];

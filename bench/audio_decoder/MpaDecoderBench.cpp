@@ -1,10 +1,13 @@
 // Whole-file decoding with the own decoder (as mpadec does it, less the file I/O) and with
-// libmpg123, side by side in one run, on one core, for a Layer III CBR, a Layer III VBR and a
-// Layer II stream. Besides the benchmarks it prints, per stream, the best time of each over
+// libmpg123, side by side in one run, on one core, for a Layer III CBR, a Layer III VBR, a Layer II
+// stream, and castanet-like clicks that make the encoder switch to short blocks again and again, as
+// one minute and as sixty. Besides the benchmarks it prints, per stream, the best time of each over
 // alternating runs and their ratio (own / libmpg123; below 1 is faster).
 //
-// `audio_decoder_bench --decode-once=own|libmpg123 cbr|vbr|layer2` decodes one stream once and
-// exits, so that an instruction counter (valgrind --tool=callgrind) can compare the two.
+// `audio_decoder_bench --decode-once=own|libmpg123 cbr|vbr|layer2|short|short60` decodes one stream
+// once and exits, so that an instruction counter (valgrind --tool=callgrind) can compare the two;
+// `--write=KEY PATH` writes a stream to a file, and `--decode-file=own|libmpg123 PATH` decodes a
+// file once, so that the two can be timed as whole processes, table building included.
 #include <benchmark/benchmark.h>
 #include <lame/lame.h>
 #include <mpg123.h>
@@ -69,6 +72,57 @@ std::vector<std::uint8_t> EncodeLayer3(bool vbr) {
   return mp3;
 }
 
+// A minute of clicks like castanets over a quiet held chord: each a burst of noise that starts at
+// once and dies within 20 ms, four to eight a second, so that the encoder's short blocks come often.
+std::vector<std::int16_t> Castanets(int rate, int seconds) {
+  std::vector<std::int16_t> pcm(static_cast<std::size_t>(rate) * seconds * 2);
+  std::uint32_t noise = 777;
+  double nextClick = 0, clickAt = -1;
+  for (std::size_t n = 0; n < pcm.size() / 2; ++n) {
+    const double t = double(n) / rate;
+    if (t >= nextClick) {
+      clickAt = t;
+      noise = noise * 1664525u + 1013904223u;
+      nextClick = t + 0.125 + 0.125 * (noise >> 8) / double(1 << 24);
+    }
+    const double env = clickAt >= 0 ? std::exp(-(t - clickAt) / 0.004) : 0;
+    for (int ch = 0; ch < 2; ++ch) {
+      noise = noise * 1664525u + 1013904223u;
+      const double click = (static_cast<double>(noise >> 8) / (1 << 24) - 0.5) * env;
+      const double chord = 0.03 * (std::sin(2 * M_PI * 196 * t) + std::sin(2 * M_PI * (ch ? 247.5 : 246.9) * t));
+      pcm[2 * n + ch] = static_cast<std::int16_t>(std::lrint(30000 * (1.6 * click + chord)));
+    }
+  }
+  return pcm;
+}
+
+std::vector<std::uint8_t> EncodeClicks() {
+  const std::vector<std::int16_t> pcm = Castanets(44100, 60);
+  lame_global_flags* lame = lame_init();
+  lame_set_in_samplerate(lame, 44100);
+  lame_set_num_channels(lame, 2);
+  lame_set_quality(lame, 5);
+  lame_set_brate(lame, 128);
+  lame_init_params(lame);
+  std::vector<std::uint8_t> mp3(pcm.size() * 2 + 7200);
+  const int frames = static_cast<int>(pcm.size() / 2);
+  int n = lame_encode_buffer_interleaved(lame, const_cast<short*>(pcm.data()), frames, mp3.data(),
+                                         static_cast<int>(mp3.size()));
+  n += lame_encode_flush(lame, mp3.data() + n, static_cast<int>(mp3.size()) - n);
+  lame_close(lame);
+  mp3.resize(static_cast<std::size_t>(std::max(n, 0)));
+  return mp3;
+}
+
+// An hour of it: the minute sixty times over (CBR frames join without a gap).
+std::vector<std::uint8_t> EncodeClicksHour() {
+  const std::vector<std::uint8_t> minute = EncodeClicks();
+  std::vector<std::uint8_t> hour;
+  hour.reserve(minute.size() * 60);
+  for (int i = 0; i < 60; ++i) hour.insert(hour.end(), minute.begin(), minute.end());
+  return hour;
+}
+
 // A minute of Layer II: a conformance stream (stereo, 44.1 kHz, 160 kbit/s) over and over.
 std::vector<std::uint8_t> Layer2() {
   std::ifstream in(std::string(ORV_TESTDATA_DIR) + "/mpeg-conformance/l2-fl11.bit", std::ios::binary);
@@ -87,10 +141,13 @@ const TestStream kStreams[] = {
     {"cbr", "Layer III CBR 128 kbit/s", [] { return EncodeLayer3(false); }},
     {"vbr", "Layer III VBR", [] { return EncodeLayer3(true); }},
     {"layer2", "Layer II 160 kbit/s", Layer2},
+    {"short", "Layer III short blocks 1 min", EncodeClicks},
+    {"short60", "Layer III short blocks 60 min", EncodeClicksHour},
 };
+constexpr int kStreamCount = static_cast<int>(sizeof(kStreams) / sizeof(kStreams[0]));
 
 const std::vector<std::uint8_t>& File(int index) {
-  static std::vector<std::uint8_t> files[3];
+  static std::vector<std::uint8_t> files[kStreamCount];
   if (files[index].empty()) files[index] = kStreams[index].make();
   return files[index];
 }
@@ -144,8 +201,8 @@ void BM_Libmpg123(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   state.SetLabel(kStreams[state.range(0)].title);
 }
-BENCHMARK(BM_OwnDecoder)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Libmpg123)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwnDecoder)->DenseRange(0, kStreamCount - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libmpg123)->DenseRange(0, kStreamCount - 1)->Unit(benchmark::kMillisecond);
 
 template <typename F>
 double Seconds(F decode, const std::vector<std::uint8_t>& file) {
@@ -156,11 +213,13 @@ double Seconds(F decode, const std::vector<std::uint8_t>& file) {
 
 // Best time of each over alternating runs, so that both see the same load of a shared machine.
 void PrintRatios() {
-  std::printf("\nwhole-file decode, best of 9 alternating runs:\n");
-  for (int i = 0; i < 3; ++i) {
+  std::printf("\nwhole-file decode, best of 9 alternating runs (3 for an hour):\n");
+  for (int i = 0; i < kStreamCount; ++i) {
     const std::vector<std::uint8_t>& file = File(i);
     double own = 1e9, ref = 1e9;
-    for (int run = 0; run < 9; ++run) {
+    // The hour-long stream takes seconds a run.
+    const int runs = file.size() > (50u << 20) ? 3 : 9;
+    for (int run = 0; run < runs; ++run) {
       own = std::min(own, Seconds(DecodeOwn, file));
       ref = std::min(ref, Seconds(DecodeMpg123, file));
     }
@@ -173,16 +232,33 @@ void PrintRatios() {
 
 int main(int argc, char** argv) {
   mpg123_init();
+  if (argc == 3 && std::strncmp(argv[1], "--decode-file=", 14) == 0) {
+    std::ifstream in(argv[2], std::ios::binary | std::ios::ate);
+    std::vector<std::uint8_t> file(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    const std::size_t bytes = std::string(argv[1] + 14) == "own" ? DecodeOwn(file) : DecodeMpg123(file);
+    return bytes > 0 ? 0 : 1;
+  }
+  if (argc == 3 && std::strncmp(argv[1], "--write=", 8) == 0) {
+    for (int i = 0; i < kStreamCount; ++i) {
+      if (argv[1] + 8 != std::string(kStreams[i].key)) continue;
+      std::ofstream out(argv[2], std::ios::binary);
+      out.write(reinterpret_cast<const char*>(File(i).data()), static_cast<std::streamsize>(File(i).size()));
+      return out ? 0 : 1;
+    }
+    return 2;
+  }
   if (argc == 3 && std::strncmp(argv[1], "--decode-once=", 14) == 0) {
     const std::string who = argv[1] + 14;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kStreamCount; ++i) {
       if (argv[2] != std::string(kStreams[i].key)) continue;
       const std::vector<std::uint8_t>& file = File(i);
       const std::size_t bytes = who == "own" ? DecodeOwn(file) : DecodeMpg123(file);
       std::printf("%s %s: %zu PCM bytes\n", who.c_str(), kStreams[i].key, bytes);
       return bytes > 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: %s --decode-once=own|libmpg123 cbr|vbr|layer2\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --decode-once=own|libmpg123 cbr|vbr|layer2|short|short60\n", argv[0]);
     return 2;
   }
   benchmark::Initialize(&argc, argv);
