@@ -328,7 +328,8 @@ bool ParseDownDict(const BYTE* data, std::size_t size, DownDictData& out) {
   if (!r.Take(&head, sizeof head)) return false;
   out.keyCatalogueCrc = head.keyCatalogueCrc;
   out.adCatalogueCrc = head.adCatalogueCrc;
-  out.count = head.count;
+  // A negative count carries no entries, as a count of 0 does: it must not empty the dictionaries.
+  out.count = head.count < 0 ? 0 : head.count;
   for (std::int32_t i = 0; i < head.count && i < kMaxDownDictEntries; ++i) {
     DownDictEntryHead e{};
     if (!r.Take(&e, sizeof e)) return false;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include "common/PrivateNotify.h"
@@ -156,6 +157,30 @@ TEST_F(Sync, FailedDownloadsLeaveThePreviousFilesIntact) {
     EXPECT_EQ(TempFiles(), 0);
   }
   EXPECT_EQ(std::string(g_szStatusText).find(Gb("网络信息更新失败")), std::string::npos);
+}
+
+// A "downdict.dat" that announces a negative count of entries carries none, like a count of 0:
+// the six dictionaries stay as they were, in memory and on disk.
+TEST_F(Sync, NegativeDictionaryCountEmptiesNothing) {
+  Run();
+  std::vector<std::string> before;
+  for (const char* f : kDictionaryFiles) before.push_back(ReadFile(dir.File(f)));
+  const int artists = g_nArtistDictCount, industries = g_nIndustryDictCount;
+  for (const std::int32_t count : {-1, std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(count);
+    std::string dict(128, '\0');  // long enough to be taken
+    std::memcpy(&dict[8], &count, sizeof count);
+    LoopbackServer hostile([&](const LoopbackRequest& req) {
+      if (req.target.find("downdict.dat") != std::string::npos) return LoopbackServer::Ok(dict);
+      return LoopbackServer::Ok("<!DOCTYPE html>404.0", 404);
+    });
+    std::snprintf(g_szDataBaseUrl, sizeof g_szDataBaseUrl, "%s", hostile.Url("/mp3web/testjson/").c_str());
+    Run();
+    EXPECT_EQ(g_nArtistDictCount, artists);
+    EXPECT_EQ(g_nIndustryDictCount, industries);
+    for (std::size_t i = 0; i < std::size(kDictionaryFiles); ++i)
+      EXPECT_EQ(ReadFile(dir.File(kDictionaryFiles[i])), before[i]) << kDictionaryFiles[i];
+  }
 }
 
 TEST_F(Sync, NoServerReportsTheFailure) {
