@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <chrono>
 #include <cstring>
@@ -181,6 +182,34 @@ TEST_F(Sync, NegativeDictionaryCountEmptiesNothing) {
     for (std::size_t i = 0; i < std::size(kDictionaryFiles); ++i)
       EXPECT_EQ(ReadFile(dir.File(kDictionaryFiles[i])), before[i]) << kDictionaryFiles[i];
   }
+}
+
+// A key-data folder on a full disk: the run ends at the first file it cannot write and says the
+// disk is full, never that the network failed.
+TEST_F(Sync, AFullDiskIsToldAsAFullDisk) {
+  const std::string keydat = dir.File("full");
+  std::filesystem::create_directory(keydat);
+  if (mount("tmpfs", keydat.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "a small file system cannot be mounted here";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{keydat};
+  {
+    FILE* filler = std::fopen((keydat + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {}
+    std::fclose(filler);
+  }
+  ResetCatalogueState(keydat);
+  std::snprintf(g_szDataBaseUrl, sizeof g_szDataBaseUrl, "%s", server->DataBase().c_str());
+  Run();
+  EXPECT_EQ(std::string(g_szStatusText), Gb("磁盘空间不足，网络信息无法保存，请清理磁盘后重新启动"));
+  // Nothing more was asked of the server once the first file could not be kept.
+  EXPECT_EQ(server->Log(), std::vector<std::string>{"/mp3web/testjson/downdict.dat"});
+  EXPECT_EQ(g_bCatalogueCurrent, 0);
+  ResetCatalogueState(dir.Path());
 }
 
 TEST_F(Sync, NoServerReportsTheFailure) {
