@@ -176,13 +176,33 @@ DWORD CurlTransfer::StartOnce() {
   Setup();
   if (!m_easy || !m_multi) return ERROR_INTERNET_OUT_OF_HANDLES;
   Touch();
+  m_started = m_lastActivity;
+  RestartSpeedWindow();
   while (!m_done && !m_gotBody && !HeadComplete()) Pump();
   if (m_done && m_result != CURLE_OK && !HeadComplete()) return MapError(m_result);
   return 0;
 }
 
+bool CurlTransfer::Cancelled() const {
+  return g_abortAll.load() || (m_options.cancel != nullptr && m_options.cancel->load());
+}
+
+void CurlTransfer::RestartSpeedWindow() {
+  m_windowStart = std::chrono::steady_clock::now();
+  m_windowBytes = m_lastDl + m_lastUl;
+}
+
+bool CurlTransfer::TooSlow(std::chrono::steady_clock::time_point now) {
+  if (m_options.lowSpeedTimeMs == 0 || now - m_windowStart < std::chrono::milliseconds(m_options.lowSpeedTimeMs))
+    return false;
+  const long long moved = m_lastDl + m_lastUl - m_windowBytes;
+  if (moved < static_cast<long long>(m_options.lowSpeedBytes)) return true;
+  RestartSpeedWindow();
+  return false;
+}
+
 void CurlTransfer::Pump() {
-  if (g_abortAll.load()) {
+  if (Cancelled()) {
     m_done = true;
     m_result = CURLE_ABORTED_BY_CALLBACK;
     return;
@@ -205,7 +225,9 @@ void CurlTransfer::Pump() {
   const auto now = std::chrono::steady_clock::now();
   auto limit = std::chrono::milliseconds(m_options.receiveTimeoutMs);
   if (m_status == 0) limit += std::chrono::milliseconds(m_options.connectTimeoutMs);
-  if (now - m_lastActivity > limit) {
+  const bool pastDeadline =
+      m_options.totalTimeoutMs != 0 && now - m_started > std::chrono::milliseconds(m_options.totalTimeoutMs);
+  if (now - m_lastActivity > limit || pastDeadline || TooSlow(now)) {
     m_done = true;
     m_result = CURLE_OPERATION_TIMEDOUT;
     return;
@@ -216,6 +238,8 @@ void CurlTransfer::Pump() {
 void CurlTransfer::Resume() {
   m_paused = false;
   Touch();
+  // The time the exchange waited for its reader says nothing about the server's speed.
+  RestartSpeedWindow();
   curl_easy_pause(static_cast<CURL*>(m_easy), CURLPAUSE_CONT);
 }
 
@@ -297,6 +321,7 @@ std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t n, 
 
 int CurlTransfer::OnProgress(void* self, long long, long long dlNow, long long, long long ulNow) {
   auto* t = static_cast<CurlTransfer*>(self);
+  if (t->Cancelled()) return 1;
   if (dlNow != t->m_lastDl || ulNow != t->m_lastUl) {
     t->m_lastDl = dlNow;
     t->m_lastUl = ulNow;

@@ -2,6 +2,7 @@
 // instead of being gathered whole. Used by the internet classes only.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -13,6 +14,14 @@ struct TransferOptions {
   DWORD connectTimeoutMs = 30000;
   DWORD connectRetries = 0;
   DWORD receiveTimeoutMs = 30000;
+  // The whole exchange, from the request to the end of the body; 0 for no limit.
+  DWORD totalTimeoutMs = 30 * 60 * 1000;
+  // Fewer than lowSpeedBytes arriving in any lowSpeedTimeMs (while the reader keeps up) ends the
+  // exchange as a time-out: a server that trickles cannot hold a reader for hours.
+  DWORD lowSpeedBytes = 10 * 1024;
+  DWORD lowSpeedTimeMs = 30000;
+  // Set, it breaks the exchange off within one poll step, also in the middle of a read.
+  const std::atomic<bool>* cancel = nullptr;
   std::string agent;
   bool direct = false;  // no proxy at all
 };
@@ -53,6 +62,9 @@ class CurlTransfer {
   void Pump();
   void Resume();
   void Touch() { m_lastActivity = std::chrono::steady_clock::now(); }
+  bool Cancelled() const;
+  bool TooSlow(std::chrono::steady_clock::time_point now);
+  void RestartSpeedWindow();
 
   std::string m_url;
   std::string m_method;
@@ -75,4 +87,7 @@ class CurlTransfer {
   std::chrono::steady_clock::time_point m_lastActivity;
   long long m_lastDl = 0;
   long long m_lastUl = 0;
+  std::chrono::steady_clock::time_point m_started;
+  std::chrono::steady_clock::time_point m_windowStart;
+  long long m_windowBytes = 0;  // bytes moved when the speed window began
 };

@@ -20,6 +20,9 @@ BOOL CInternetSession::SetOption(DWORD option, DWORD value, DWORD) {
     case INTERNET_OPTION_CONNECT_RETRIES: m_options.connectRetries = value > 5 ? 5 : value; return TRUE;
     case INTERNET_OPTION_RECEIVE_TIMEOUT: m_options.receiveTimeoutMs = value; return TRUE;
     case INTERNET_OPTION_SEND_TIMEOUT: return TRUE;
+    case INTERNET_OPTION_TOTAL_TIMEOUT: m_options.totalTimeoutMs = value; return TRUE;
+    case INTERNET_OPTION_LOW_SPEED_BYTES: m_options.lowSpeedBytes = value; return TRUE;
+    case INTERNET_OPTION_LOW_SPEED_TIME: m_options.lowSpeedTimeMs = value; return TRUE;
     default: return FALSE;
   }
 }
@@ -29,6 +32,9 @@ BOOL CInternetSession::QueryOption(DWORD option, DWORD& value) const {
     case INTERNET_OPTION_CONNECT_TIMEOUT: value = m_options.connectTimeoutMs; return TRUE;
     case INTERNET_OPTION_CONNECT_RETRIES: value = m_options.connectRetries; return TRUE;
     case INTERNET_OPTION_RECEIVE_TIMEOUT: value = m_options.receiveTimeoutMs; return TRUE;
+    case INTERNET_OPTION_TOTAL_TIMEOUT: value = m_options.totalTimeoutMs; return TRUE;
+    case INTERNET_OPTION_LOW_SPEED_BYTES: value = m_options.lowSpeedBytes; return TRUE;
+    case INTERNET_OPTION_LOW_SPEED_TIME: value = m_options.lowSpeedTimeMs; return TRUE;
     default: return FALSE;
   }
 }

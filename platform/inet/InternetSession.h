@@ -18,6 +18,9 @@ class PLATFORM_API CInternetSession {
 
   BOOL SetOption(DWORD option, DWORD value, DWORD flags = 0);
   BOOL QueryOption(DWORD option, DWORD& value) const;
+  // Requests opened afterwards break off within a poll step of the flag being set, also while a
+  // read waits for bytes. The flag must outlive them.
+  void SetCancelFlag(const std::atomic<bool>* cancel) { m_options.cancel = cancel; }
 
   // Opens an http or https address and waits for the reply head; the caller owns the file.
   // Any other scheme is refused. Throws CInternetException when the request fails.

@@ -7,10 +7,11 @@
 #include "shell/online/HttpClient.h"
 #include "shell/online/KeyDataFiles.h"
 
-ClipDownload ClipDownload::Fetch(const std::string& address) {
+ClipDownload ClipDownload::Fetch(const std::string& address, const std::atomic<bool>* cancel) {
   ClipDownload download;
   if (address.empty()) return download;
   CHttpClient client;
+  client.m_pCancel = cancel;
   BYTE* data = nullptr;
   int size = 0;
   client.GetBinary(address.c_str(), data, size);

@@ -3,6 +3,7 @@
 // "404.0", the server's word for a file it does not have.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ enum class ClipReplyVerdict {
 
 class ClipDownload {
  public:
-  // Fetches the address with a client of its own; an empty address fetches nothing.
-  static ClipDownload Fetch(const std::string& address);
+  // Fetches the address with a client of its own; an empty address fetches nothing. A set cancel
+  // flag breaks the transfer off at once, leaving no reply.
+  static ClipDownload Fetch(const std::string& address, const std::atomic<bool>* cancel = nullptr);
   static ClipDownload FromBytes(std::vector<std::uint8_t> bytes);
 
   bool Present() const { return !reply_.empty(); }

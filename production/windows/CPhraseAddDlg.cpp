@@ -362,7 +362,7 @@ UINT CPhraseAddDlg::FetchClipThread(LPVOID parameter) {
   const char* name = dlg->m_strClipName.c_str();
   bool stored = false;
   dlg->TellStatus(FormatStatus(kFetchStart, name));
-  const ClipDownload download = ClipDownload::Fetch(dlg->m_strClipAddress);
+  const ClipDownload download = ClipDownload::Fetch(dlg->m_strClipAddress, &dlg->m_stop);
   if (!dlg->m_stop) {
     switch (download.Judge(dlg->m_nClipBytes, false)) {
       case ClipReplyVerdict::kAccepted:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/Trace.h"
 #include "shell/app/Globals.h"
 #include "shell/app/OrvaneDlg.h"
 #include "shell/app/PictureViewPort.h"
@@ -34,8 +35,13 @@ void COrvaneDlg::ApplyAnnouncement(const UpdateAnnouncement& a) {
     m_pPictureView->FetchPicture(g_szAnnouncedPictureId);
   }
 
-  // Only a verified announcement moves the servers or offers an update.
+  // Only a verified announcement moves the servers or offers an update, and only one that is not
+  // older than the newest taken: a genuine old one replayed over plain HTTP is refused.
   if (a.trust != AnnouncementTrust::kVerified) return;
+  if (!TakeAnnouncedVersion(a.announcedVersion)) {
+    ORV_TRACE_WARN("announcement", "version %d is older than one already taken: ignored", a.announcedVersion);
+    return;
+  }
   if (!a.dataBaseUrl.empty()) StoreText(g_szDataBaseUrl, sizeof g_szDataBaseUrl, a.dataBaseUrl);
   if (!a.clipBaseUrl.empty()) StoreText(g_szClipBaseUrl, sizeof g_szClipBaseUrl, a.clipBaseUrl);
   KeepMovedBase(g_szDataBaseUrl, m_strDataBaseAtStart, "广告制作参数访问路径");

@@ -1,6 +1,7 @@
 #include "shell/online/DictDownloadThread.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,30 @@ void Pause(DWORD ms) {
 }
 
 void ShowStatus() { SendPrivateNotify(g_hMainWnd, PN_STATUS_TEXT, 1); }
+
+constexpr char kDiskFull[] = "磁盘空间不足，网络信息无法保存，请清理磁盘后重新启动";
+constexpr char kNotWritable[] = "网络信息无法保存，请检查程序文件夹是否可写";
+
+// A file of the run that could not be written ends the run: every later step would fail the
+// same way, and the user is told about the disk, not the network (once).
+class WriteCheck {
+ public:
+  WriteCheck() { TakeWriteFailure(); }
+  bool Failed() {
+    if (failed_) return true;
+    const int error = TakeWriteFailure();
+    if (error == 0) return false;
+    failed_ = true;
+    std::snprintf(g_szStatusText, sizeof g_szStatusText, "%s",
+                  error == ENOSPC || error == EDQUOT ? kDiskFull : kNotWritable);
+    ORV_TRACE_WARN("catalogue", "synchronisation ended: a file could not be written (%d)", error);
+    ShowStatus();
+    return true;
+  }
+
+ private:
+  bool failed_ = false;
+};
 
 bool FileExists(const std::string& path) {
   FILE* f = PlatformFopen(path.c_str(), "rb");
@@ -207,11 +232,17 @@ void FetchMp3PhraseCatalogue() { FetchReply("mp3phr_json.asp", "phrinfo.txt", Pa
 UINT DictDownloadThread(LPVOID) {
   // Two runs would write the same files and tables; the later one leaves it to the first.
   if (Stopping() || g_running.exchange(true)) return 0;
+  struct Ended {
+    ~Ended() { g_running = false; }
+  } ended;
+  WriteCheck disk;
   DownDictData announcement;
   bool announced = false;
   if (DownloadDataFile("downdict.dat") <= 0) {
-    FetchDictionaries();
-    Pause(1000);
+    if (!disk.Failed()) {
+      FetchDictionaries();
+      Pause(1000);
+    }
   } else {
     std::vector<BYTE> data;
     if (ReadWholeFile(KeyDataPath("downdict.dat"), data) &&
@@ -221,10 +252,7 @@ UINT DictDownloadThread(LPVOID) {
     }
   }
 
-  if (Stopping()) {
-    g_running = false;
-    return 0;
-  }
+  if (Stopping() || disk.Failed()) return 0;
   const std::string keyPath = KeyDataPath("downkey.dat");
   const std::string adPath = KeyDataPath("downad.dat");
   const bool keyCurrent = announced && FileExists(keyPath) &&
@@ -234,7 +262,7 @@ UINT DictDownloadThread(LPVOID) {
   if (!keyCurrent) {
     if (DownloadDataFile("downkey.dat") < 0) {
       for (void (*fetch)() : {FetchKeyCatalogue, FetchPhraseCatalogue, FetchMp3KeyCatalogue, FetchMp3PhraseCatalogue}) {
-        if (Stopping()) break;
+        if (Stopping() || disk.Failed()) return 0;
         if (fetch != FetchKeyCatalogue) Pause(1000);
         fetch();
       }
@@ -243,12 +271,13 @@ UINT DictDownloadThread(LPVOID) {
       Pause(100);
     }
   }
+  if (disk.Failed()) return 0;
   if (adCurrent) {
     g_bCatalogueCurrent = 1;
   } else if (!Stopping()) {
     g_bCatalogueCurrent = 0;
     DownloadDataFile("downad.dat");
+    disk.Failed();
   }
-  g_running = false;
   return 0;
 }

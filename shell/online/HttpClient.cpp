@@ -28,6 +28,7 @@ constexpr UINT kBlock = 4096;
 std::string CHttpClient::FetchLines(const char* url, DWORD flags, const std::string& headers,
                                     const char* separator) {
   CInternetSession session(kAgent, 0, INTERNET_OPEN_TYPE_PRECONFIG);
+  session.SetCancelFlag(m_pCancel);
   std::string text;
   try {
     std::unique_ptr<CHttpFile> file(session.OpenURL(url, 1, flags, headers.c_str()));
@@ -77,6 +78,7 @@ std::string CHttpClient::GetWithReferer(const char* url, int mode) {
 
 int CHttpClient::GetBinary(const char* url, BYTE*& data, int& size) {
   CInternetSession session(kAgent, 0, INTERNET_OPEN_TYPE_PRECONFIG);
+  session.SetCancelFlag(m_pCancel);
   std::unique_ptr<CHttpFile> file;
   try {
     file.reset(session.OpenURL(url, 1, INTERNET_FLAG_TRANSFER_ASCII));

@@ -28,7 +28,8 @@ class CHttpClient {
 
   // Window that gets PN_DOWNLOAD_PROGRESS from GetBinary; null for none.
   HWND m_hProgressWnd = nullptr;
-  // Set, it breaks the transfer off at the next block or line, which then counts as no reply.
+  // Set, it breaks the transfer off at once, also while a read waits for the server; the
+  // transfer then counts as no reply.
   const std::atomic<bool>* m_pCancel = nullptr;
 
  private:

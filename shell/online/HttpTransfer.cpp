@@ -34,7 +34,8 @@ struct Request {
   std::unique_ptr<CHttpConnection> connection;
   std::unique_ptr<CHttpFile> file;
 
-  Request(DWORD timeoutMs, const Target& t, int verb) {
+  Request(DWORD timeoutMs, const Target& t, int verb, const std::atomic<bool>* cancel) {
+    session.SetCancelFlag(cancel);
     session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, timeoutMs);
     session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, 1);
     connection.reset(session.GetHttpConnection(t.server.c_str(), t.flags, t.port));
@@ -58,7 +59,7 @@ int CHttpTransfer::DownloadToFile(const char* url, const char* path) {
   try {
     Target t;
     if (!Split(url, t)) throw CInternetException(ERROR_INTERNET_INVALID_URL);
-    Request req(2000, t, CHttpConnection::HTTP_VERB_GET);
+    Request req(2000, t, CHttpConnection::HTTP_VERB_GET, m_pCancel);
     try {
       req.file->SendRequest();
     } catch (const CInternetException&) {
@@ -106,7 +107,7 @@ int CHttpTransfer::UrlExists(const char* url) {
   try {
     Target t;
     if (!Split(url, t)) return 0;
-    Request req(5000, t, CHttpConnection::HTTP_VERB_GET);
+    Request req(5000, t, CHttpConnection::HTTP_VERB_GET, m_pCancel);
     req.file->SendRequest();
     const DWORD status = Status(*req.file);
     return status == HTTP_STATUS_CREATED || status == HTTP_STATUS_OK ? 1 : 0;
@@ -120,7 +121,7 @@ int CHttpTransfer::PutFile(const char* url, const char* path) {
   try {
     Target t;
     if (!Split(url, t)) return 0;
-    Request req(5000, t, CHttpConnection::HTTP_VERB_PUT);
+    Request req(5000, t, CHttpConnection::HTTP_VERB_PUT, m_pCancel);
     if (!SendFileBody(req.file.get(), path)) return 0;
     const DWORD status = Status(*req.file);
     return status == HTTP_STATUS_CREATED || status == HTTP_STATUS_OK ? 1 : 0;
@@ -134,7 +135,7 @@ int CHttpTransfer::DeleteUrl(const char* url) {
   try {
     Target t;
     if (!Split(url, t)) return 0;
-    Request req(2000, t, CHttpConnection::HTTP_VERB_DELETE);
+    Request req(2000, t, CHttpConnection::HTTP_VERB_DELETE, m_pCancel);
     req.file->SendRequest();
     return Status(*req.file) == HTTP_STATUS_OK ? 1 : 0;
   } catch (...) {

@@ -1,6 +1,8 @@
 // Downloads and uploads of whole files, with notices to the main window.
 #pragma once
 
+#include <atomic>
+
 #include "platform/base/Types.h"
 
 class CHttpFile;
@@ -17,4 +19,7 @@ class CHttpTransfer {
   int PutFile(const char* url, const char* path);
   int DeleteUrl(const char* url);
   int SendFileBody(CHttpFile* request, const char* path);
+
+  // Set, it breaks a running request off at once; the request then fails.
+  const std::atomic<bool>* m_pCancel = nullptr;
 };

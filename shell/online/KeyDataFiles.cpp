@@ -105,6 +105,19 @@ bool IsPlainFileName(const char* name) {
 
 std::string KeyDataPath(const char* name) { return std::string(g_szKeyDataDir) + "/" + name; }
 
+namespace {
+thread_local int t_writeFailure = 0;
+
+// Kept for the thread's TakeWriteFailure; a failure without an errno counts as an I/O error.
+void NoteWriteFailure(int error) { t_writeFailure = error != 0 ? error : EIO; }
+}  // namespace
+
+int TakeWriteFailure() {
+  const int error = t_writeFailure;
+  t_writeFailure = 0;
+  return error;
+}
+
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_target(PathToNative(path.c_str())) {
   // The temporary file is created like any other file of the program (mode 0666 less the umask),
   // since it becomes the target; a name already taken is never reused.
@@ -116,12 +129,14 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_target(PathToNat
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
+    NoteWriteFailure(errno);
     ORV_TRACE_ERROR("file", "%s not written: %s", path.c_str(), std::strerror(errno));
     m_temp.clear();
     return;
   }
   m_file = fdopen(fd, "wb");
   if (!m_file) {
+    NoteWriteFailure(errno);
     close(fd);
     unlink(m_temp.c_str());
   }
@@ -136,17 +151,27 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 bool AtomicFileWriter::Write(const void* data, std::size_t count) {
   if (!m_file || m_failed) return false;
-  if (count && std::fwrite(data, 1, count, m_file) != count) m_failed = true;
+  if (count && std::fwrite(data, 1, count, m_file) != count) {
+    m_failed = true;
+    m_error = errno;
+    NoteWriteFailure(m_error);
+  }
   return !m_failed;
 }
 
 bool AtomicFileWriter::Commit() {
   if (!m_file) return false;
   bool ok = !m_failed && std::fflush(m_file) == 0 && fsync(fileno(m_file)) == 0;
-  ok = std::fclose(m_file) == 0 && ok;
+  if (!ok && m_error == 0) m_error = errno;
+  if (std::fclose(m_file) != 0 && ok) {
+    ok = false;
+    m_error = errno;
+  }
   m_file = nullptr;
   if (ok && std::rename(m_temp.c_str(), m_target.c_str()) == 0) return true;
-  ORV_TRACE_ERROR("file", "%s not written", NativeToPath(m_target).c_str());
+  if (ok) m_error = errno;
+  NoteWriteFailure(m_error);
+  ORV_TRACE_ERROR("file", "%s not written: %s", NativeToPath(m_target).c_str(), std::strerror(m_error));
   unlink(m_temp.c_str());
   return false;
 }
@@ -328,7 +353,8 @@ bool ParseDownDict(const BYTE* data, std::size_t size, DownDictData& out) {
   if (!r.Take(&head, sizeof head)) return false;
   out.keyCatalogueCrc = head.keyCatalogueCrc;
   out.adCatalogueCrc = head.adCatalogueCrc;
-  out.count = head.count;
+  // A negative count carries no entries, as a count of 0 does: it must not empty the dictionaries.
+  out.count = head.count < 0 ? 0 : head.count;
   for (std::int32_t i = 0; i < head.count && i < kMaxDownDictEntries; ++i) {
     DownDictEntryHead e{};
     if (!r.Take(&e, sizeof e)) return false;

@@ -35,9 +35,13 @@ class AtomicFileWriter {
   std::string m_temp;
   FILE* m_file = nullptr;
   bool m_failed = false;
+  int m_error = 0;
 };
 
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t count);
+// The errno of the latest file of this thread that could not be written (ENOSPC on a full disk),
+// 0 when none failed since the last call; it is taken once.
+int TakeWriteFailure();
 
 // A downloaded catalogue file is taken only when data came, it is longer than 99 bytes and
 // it is not an HTML page.

@@ -104,6 +104,7 @@ std::optional<UpdateAnnouncement> ReadAnnouncement(const BYTE* data, std::size_t
     out.unverifiedVersion = NumberMember(values, "latestVersion", kHighestVersion);
     return out;
   }
+  out.announcedVersion = NumberMember(values, "latestVersion", kHighestVersion);
   TakeUpdate(values, out);
   out.dataBaseUrl = WebAddressMember(values, "dataBaseUrl");
   out.clipBaseUrl = WebAddressMember(values, "clipBaseUrl");

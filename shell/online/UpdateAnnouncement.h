@@ -28,6 +28,9 @@ struct UpdateAnnouncement {
   // Replacement server bases; empty when none is announced or the announcement is not verified.
   std::string dataBaseUrl;
   std::string clipBaseUrl;
+  // The version a verified announcement names, with or without an update to fetch: announcements
+  // older than the newest one taken are replays and move nothing.
+  int announcedVersion = 0;
   // The version an unverified document names, only for telling the user why nothing is offered.
   int unverifiedVersion = 0;
 };

@@ -14,6 +14,7 @@ constexpr int kBuiltInVersion = 8;
 constexpr int kForcedMode = 3;
 constexpr char kInstalledKey[] = "最新软件版本";
 constexpr char kSkippedKey[] = "跳过软件版本";
+constexpr char kAnnouncedKey[] = "已接受公告版本";
 
 int g_skipped = 0;
 
@@ -46,4 +47,12 @@ int SkippedVersion() { return g_skipped; }
 bool ShouldOfferUpdate(int latestVersion, int updateMode) {
   if (latestVersion <= g_nCurrentVersion) return false;
   return updateMode == kForcedMode || latestVersion > g_skipped;
+}
+
+bool TakeAnnouncedVersion(int version) {
+  const CIniFile file;
+  const int highest = file.GetInt(kSettingsSection, kAnnouncedKey, kSettingsFile);
+  if (version < highest) return false;
+  if (version > highest) file.WriteInt(kAnnouncedKey, kSettingsSection, kSettingsFile, version);
+  return true;
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/inet/Inet.h"
 #include "tests/platform_inet/LoopbackServer.h"
@@ -28,6 +32,11 @@ LoopbackReply Route(const LoopbackRequest& req) {
   if (t == "/to-file") return LoopbackServer::Ok("", 301, "Location: file:///etc/passwd\r\n");
   if (t == "/to-lines") return LoopbackServer::Ok("moved", 302, "Location: /lines\r\n");
   if (t == "/echo") return LoopbackServer::Ok(req.method + ":" + req.body, 201);
+  // A head that promises a long body, then a byte now and then, or nothing at all.
+  const std::string promise = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
+  if (t == "/trickle") return {promise, 0, 100};
+  if (t == "/fast-trickle") return {promise, 0, 5};
+  if (t == "/head-only") return {promise, 0, 0, true};
   return LoopbackServer::Ok("?", 404);
 }
 
@@ -143,6 +152,84 @@ TEST_F(InetTest, SilentServerTimesOut) {
   session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, 300);
   session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 300);
   EXPECT_EQ(ErrorOf([&] { Open("/stall"); }), ERROR_INTERNET_TIMEOUT);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Each blocking read, on a server that trickles and on one that sends its head only: a stop
+// ends the read within a second, and the body counts as broken off.
+TEST_F(InetTest, StopEndsEveryBlockingReadAtOnce) {
+  const std::function<void(CHttpFile&)> reads[] = {
+      [](CHttpFile& f) { std::string b(4096, '\0'); while (f.Read(b.data(), 4096)) {} },
+      [](CHttpFile& f) { std::string line; while (f.ReadString(line)) {} },
+  };
+  for (const char* path : {"/trickle", "/head-only"}) {
+    for (std::size_t r = 0; r < std::size(reads); ++r) {
+      SCOPED_TRACE(std::string(path) + " read " + std::to_string(r));
+      std::atomic<bool> stop{false};
+      CInternetSession own("InetTest");
+      own.SetCancelFlag(&stop);
+      std::unique_ptr<CHttpFile> f(own.OpenURL(server.Url(path).c_str()));
+      std::atomic<bool> returned{false};
+      std::thread reader([&] {
+        reads[r](*f);
+        returned = true;
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_FALSE(returned.load()) << "the read ended before the stop";
+      const auto stopped = Clock::now();
+      stop = true;
+      while (!returned && Clock::now() - stopped < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(1));
+      reader.join();
+      EXPECT_EQ(f->GetTransferError(), ERROR_INTERNET_OPERATION_CANCELLED);
+    }
+  }
+}
+
+TEST_F(InetTest, StopBeforeTheHeadEndsTheRequest) {
+  std::atomic<bool> stop{false};
+  session.SetCancelFlag(&stop);
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop = true;
+  });
+  const auto started = Clock::now();
+  EXPECT_EQ(ErrorOf([&] { Open("/stall"); }), ERROR_INTERNET_OPERATION_CANCELLED);
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
+  stopper.join();
+}
+
+// A trickle keeps the receive time-out from ever running out; the least speed and the time limit
+// of the whole exchange end it all the same.
+TEST_F(InetTest, TrickleEndsByTheLeastSpeedOrTheTimeLimit) {
+  struct Case {
+    const char* path;
+    DWORD lowBytes, lowTimeMs, totalMs;
+  };
+  const Case cases[] = {{"/trickle", 1000, 500, 0}, {"/fast-trickle", 0, 0, 700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CInternetSession own("InetTest");
+    own.SetOption(INTERNET_OPTION_LOW_SPEED_BYTES, c.lowBytes);
+    own.SetOption(INTERNET_OPTION_LOW_SPEED_TIME, c.lowTimeMs);
+    own.SetOption(INTERNET_OPTION_TOTAL_TIMEOUT, c.totalMs);
+    const auto started = Clock::now();
+    std::unique_ptr<CHttpFile> f(own.OpenURL(server.Url(c.path).c_str()));
+    EXPECT_EQ(ErrorOf([&] { ReadAll(*f, 4096); }), ERROR_INTERNET_TIMEOUT);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+  }
+}
+
+TEST_F(InetTest, EveryExchangeHasALeastSpeedAndATimeLimit) {
+  DWORD value = 0;
+  EXPECT_TRUE(session.QueryOption(INTERNET_OPTION_TOTAL_TIMEOUT, value));
+  EXPECT_GT(value, 0u);
+  EXPECT_TRUE(session.QueryOption(INTERNET_OPTION_LOW_SPEED_BYTES, value));
+  EXPECT_GT(value, 0u);
+  EXPECT_TRUE(session.QueryOption(INTERNET_OPTION_LOW_SPEED_TIME, value));
+  EXPECT_GT(value, 0u);
 }
 
 TEST_F(InetTest, ConnectionRequestsCarryVerbAndBody) {

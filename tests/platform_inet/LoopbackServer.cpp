@@ -87,6 +87,18 @@ void LoopbackServer::AcceptLoop() {
   }
 }
 
+void LoopbackServer::HoldOpen(int fd, int trickleMs) {
+  auto next = std::chrono::steady_clock::now();
+  char buf[256];
+  while (!m_stop) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10) > 0 && recv(fd, buf, sizeof buf, MSG_DONTWAIT) == 0) return;  // the client hung up
+    if (trickleMs <= 0 || std::chrono::steady_clock::now() < next) continue;
+    if (send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
+    next += std::chrono::milliseconds(trickleMs);
+  }
+}
+
 void LoopbackServer::Serve(int fd) {
   std::string data;
   char buf[4096];
@@ -140,6 +152,11 @@ void LoopbackServer::Serve(int fd) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   SendAll(fd, reply.raw);
+  if (reply.trickleMs > 0 || reply.holdOpen) {
+    HoldOpen(fd, reply.trickleMs);
+    close(fd);
+    return;
+  }
   shutdown(fd, SHUT_WR);
   // Let the client read everything before the socket goes away.
   pollfd p{fd, POLLIN, 0};

@@ -20,6 +20,8 @@ struct LoopbackRequest {
 struct LoopbackReply {
   std::string raw;        // bytes sent as they are
   int stallBeforeMs = 0;  // silence before the first byte
+  int trickleMs = 0;      // after raw, one more byte every trickleMs until the client hangs up
+  bool holdOpen = false;  // after raw, silence until the client hangs up
 };
 
 class LoopbackServer {
@@ -40,6 +42,7 @@ class LoopbackServer {
  private:
   void AcceptLoop();
   void Serve(int fd);
+  void HoldOpen(int fd, int trickleMs);
 
   Handler m_handler;
   int m_listen = -1;

@@ -244,5 +244,42 @@ TEST_F(HubTest, AnnouncementsKeepMovedServerAddresses) {
   }
 }
 
+// A genuinely signed announcement older than the newest one taken (replayed from the plain-HTTP
+// path) moves no server and offers nothing; the highest version taken is kept in the settings.
+TEST_F(HubTest, AReplayedOlderAnnouncementMovesNothing) {
+  Setting("已接受公告版本", "10");
+  COrvaneDlg& dlg = StartWithFakes();
+  const std::string ini = File("Quenzo.ini");
+  const std::string dataAtStart = g_szDataBaseUrl;
+  struct Case {
+    int version;
+    const char* base;
+    bool taken;
+    const char* kept;
+  } const cases[] = {
+      {9, "http://127.0.0.1:8484/mp3web/testjson/", false, "10"},
+      {10, "http://127.0.0.1:8585/mp3web/testjson/", true, "10"},
+      {11, "http://127.0.0.1:8686/mp3web/testjson/", true, "11"},
+      {10, "http://127.0.0.1:8787/mp3web/testjson/", false, "11"},
+  };
+  std::string expected = dataAtStart;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    UpdateAnnouncement a;
+    a.trust = AnnouncementTrust::kVerified;
+    a.announcedVersion = c.version;
+    a.latestVersion = c.version;
+    a.updateMode = 3;
+    a.dataBaseUrl = c.base;
+    dlg.ApplyAnnouncement(a);
+    if (c.taken) expected = c.base;
+    EXPECT_EQ(std::string(g_szDataBaseUrl), expected);
+    EXPECT_EQ(g_nLatestVersion, c.taken ? c.version : (c.version == 9 ? 0 : 11));
+    EXPECT_EQ(StoredText(ini, "已接受公告版本"), c.kept);
+  }
+  g_nLatestVersion = 0;
+  g_nUpdateMode = 0;
+}
+
 }  // namespace
 }  // namespace apptest

@@ -143,4 +143,29 @@ TEST_F(ProgramTest, InterruptEndsItCleanlyWithNoFileHalfWritten) {
   EXPECT_EQ(Contents(cwd.Path()), "") << "nothing in the folder it was started from";
 }
 
+// A download that trickles in (a byte every half second) does not hold the program: SIGTERM
+// ends it within three seconds, cleanly.
+TEST_F(ProgramTest, SigtermEndsItPromptlyWhileADownloadTrickles) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  server.Set("trickle=downdict.dat");
+  WriteFile(program.File("Quenzo.ini"), SettingsText(server));
+  StartProgram();
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (server.Requests("downdict.dat") == 0 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(server.Requests("downdict.dat"), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few bytes are in
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  const auto signalled = std::chrono::steady_clock::now();
+  int status = 0;
+  ASSERT_TRUE(Ended(status)) << "still running";
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace

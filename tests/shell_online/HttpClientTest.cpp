@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "common/PrivateNotify.h"
 #include "shell/app/Globals.h"
@@ -29,6 +32,9 @@ LoopbackReply Route(const LoopbackRequest& req) {
     }
     return LoopbackServer::Ok(seen);
   }
+  const std::string promise = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
+  if (t == "/trickle") return {promise, 0, 100};
+  if (t == "/head-only") return {promise, 0, 0, true};
   return LoopbackServer::Ok("<!DOCTYPE html>404.0", 404);
 }
 
@@ -149,6 +155,46 @@ TEST_F(HttpClientTest, ACancelledTransferIsNoReply) {
   SetNotifySink(nullptr);
   g_cancelAtProgress = false;
   EXPECT_FALSE(client.GetText(server.Url("/blob").c_str()).empty());
+}
+
+// A worker in any of the reads, on a server that trickles or one that sends its head only,
+// returns within a second of its stop, with no reply.
+TEST_F(HttpClientTest, StopEndsEveryReadWithinASecond) {
+  using Clock = std::chrono::steady_clock;
+  const std::function<bool(CHttpClient&, const std::string&)> reads[] = {
+      [](CHttpClient& c, const std::string& url) {
+        BYTE* data = nullptr;
+        int size = 0;
+        const int result = c.GetBinary(url.c_str(), data, size);
+        std::free(data);
+        return result == -2 && data == nullptr;
+      },
+      [](CHttpClient& c, const std::string& url) { return c.GetTextJoined(url.c_str()).empty(); },
+      [](CHttpClient& c, const std::string& url) { return c.GetText(url.c_str()).empty(); },
+  };
+  for (const char* path : {"/trickle", "/head-only"}) {
+    for (std::size_t r = 0; r < std::size(reads); ++r) {
+      SCOPED_TRACE(std::string(path) + " read " + std::to_string(r));
+      std::atomic<bool> stop{false};
+      std::atomic<bool> returned{false};
+      bool noReply = false;
+      std::thread worker([&] {
+        CHttpClient client;
+        client.m_pCancel = &stop;
+        noReply = reads[r](client, server.Url(path));
+        returned = true;
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_FALSE(returned.load());
+      const auto stopped = Clock::now();
+      stop = true;
+      while (!returned && Clock::now() - stopped < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(1));
+      worker.join();
+      EXPECT_TRUE(noReply);
+    }
+  }
 }
 
 TEST_F(HttpClientTest, EmptyBinaryReplyIsAnEmptyBuffer) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "common/PrivateNotify.h"
 #include "shell/app/Globals.h"
 #include "shell/online/HttpTransfer.h"
@@ -16,6 +20,9 @@ LoopbackReply Route(const LoopbackRequest& req) {
   if (t == "/created") return LoopbackServer::Ok("", 201);
   if (t == "/put" && req.method == "PUT") return LoopbackServer::Ok(req.body, 201);
   if (t == "/gone" && req.method == "DELETE") return LoopbackServer::Ok("");
+  const std::string promise = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
+  if (t == "/trickle") return {promise, 0, 100};
+  if (t == "/head-only") return {promise, 0, 0, true};
   return LoopbackServer::Ok("<!DOCTYPE html>404.0", 404);
 }
 
@@ -78,6 +85,34 @@ TEST_F(HttpTransferTest, ExistsPutAndDelete) {
 
   EXPECT_EQ(transfer.DeleteUrl(server.Url("/gone").c_str()), 1);
   EXPECT_EQ(transfer.DeleteUrl(server.Url("/update.zip").c_str()), 0);
+}
+
+// A stop ends a download that trickles or stalls after its head within a second; the file is
+// not whole.
+TEST_F(HttpTransferTest, StopEndsADownloadAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  for (const char* path : {"/trickle", "/head-only"}) {
+    SCOPED_TRACE(path);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> returned{false};
+    int result = -1;
+    CHttpTransfer own;
+    own.m_pCancel = &stop;
+    const std::string file = dir.File("part.zip");
+    std::thread worker([&] {
+      result = own.DownloadToFile(server.Url(path).c_str(), file.c_str());
+      returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(returned.load());
+    const auto stopped = Clock::now();
+    stop = true;
+    while (!returned && Clock::now() - stopped < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(1));
+    worker.join();
+    EXPECT_EQ(result, 0);
+  }
 }
 
 }  // namespace

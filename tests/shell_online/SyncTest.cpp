@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include "common/PrivateNotify.h"
@@ -156,6 +158,58 @@ TEST_F(Sync, FailedDownloadsLeaveThePreviousFilesIntact) {
     EXPECT_EQ(TempFiles(), 0);
   }
   EXPECT_EQ(std::string(g_szStatusText).find(Gb("网络信息更新失败")), std::string::npos);
+}
+
+// A "downdict.dat" that announces a negative count of entries carries none, like a count of 0:
+// the six dictionaries stay as they were, in memory and on disk.
+TEST_F(Sync, NegativeDictionaryCountEmptiesNothing) {
+  Run();
+  std::vector<std::string> before;
+  for (const char* f : kDictionaryFiles) before.push_back(ReadFile(dir.File(f)));
+  const int artists = g_nArtistDictCount, industries = g_nIndustryDictCount;
+  for (const std::int32_t count : {-1, std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(count);
+    std::string dict(128, '\0');  // long enough to be taken
+    std::memcpy(&dict[8], &count, sizeof count);
+    LoopbackServer hostile([&](const LoopbackRequest& req) {
+      if (req.target.find("downdict.dat") != std::string::npos) return LoopbackServer::Ok(dict);
+      return LoopbackServer::Ok("<!DOCTYPE html>404.0", 404);
+    });
+    std::snprintf(g_szDataBaseUrl, sizeof g_szDataBaseUrl, "%s", hostile.Url("/mp3web/testjson/").c_str());
+    Run();
+    EXPECT_EQ(g_nArtistDictCount, artists);
+    EXPECT_EQ(g_nIndustryDictCount, industries);
+    for (std::size_t i = 0; i < std::size(kDictionaryFiles); ++i)
+      EXPECT_EQ(ReadFile(dir.File(kDictionaryFiles[i])), before[i]) << kDictionaryFiles[i];
+  }
+}
+
+// A key-data folder on a full disk: the run ends at the first file it cannot write and says the
+// disk is full, never that the network failed.
+TEST_F(Sync, AFullDiskIsToldAsAFullDisk) {
+  const std::string keydat = dir.File("full");
+  std::filesystem::create_directory(keydat);
+  if (mount("tmpfs", keydat.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "a small file system cannot be mounted here";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{keydat};
+  {
+    FILE* filler = std::fopen((keydat + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {}
+    std::fclose(filler);
+  }
+  ResetCatalogueState(keydat);
+  std::snprintf(g_szDataBaseUrl, sizeof g_szDataBaseUrl, "%s", server->DataBase().c_str());
+  Run();
+  EXPECT_EQ(std::string(g_szStatusText), Gb("磁盘空间不足，网络信息无法保存，请清理磁盘后重新启动"));
+  // Nothing more was asked of the server once the first file could not be kept.
+  EXPECT_EQ(server->Log(), std::vector<std::string>{"/mp3web/testjson/downdict.dat"});
+  EXPECT_EQ(g_bCatalogueCurrent, 0);
+  ResetCatalogueState(dir.Path());
 }
 
 TEST_F(Sync, NoServerReportsTheFailure) {

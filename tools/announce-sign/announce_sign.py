@@ -11,6 +11,9 @@
 
 The announcement is {"announcement": "<the values as JSON text>", "signature": "<hex>"}: the
 Ed25519 signature covers the UTF-8 bytes of that text exactly, so it needs no canonical form.
+latestVersion never goes down from one announcement to the next: the program keeps the highest
+version it took (setting 已接受公告版本) and ignores an older announcement, so that an old signed
+one replayed cannot move its servers.
 """
 
 import hashlib

@@ -2,12 +2,12 @@
 """Local catalogue server: publishes a sample catalogue on 127.0.0.1 only.
 
   server.py --data FOLDER [--port N] [--log FILE] [--withhold-binary] [--missing NAME,...]
-            [--drop NAME,...] [--cp936] [--endless] [--announce-update]
+            [--drop NAME,...] [--trickle NAME,...] [--cp936] [--endless] [--announce-update]
 
 The sample catalogue is made in FOLDER first when it is not there yet.
 --port 0 (the default) picks a free port; the first line printed is "PORT <n>".
 The switches can also be changed while it runs:
-GET /_control/set?withhold=1&missing=..&drop=..&cp936=1&unsigned=1&tamper=1&endless=1&update=1,
+GET /_control/set?withhold=1&missing=..&drop=..&trickle=..&cp936=1&unsigned=1&tamper=1&endless=1&update=1,
 GET /_control/publish?archive=PATH&version=N[&mode=M&picture=ID&database=URL&clipbase=URL] announces
 another update archive (and turns the update's announcement on), GET /_control/log lists the requests served so far, GET /_control/reset
 forgets them.
@@ -20,6 +20,7 @@ import os
 import socket
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
@@ -53,6 +54,7 @@ class State:
         self.withhold = args.withhold_binary
         self.missing = set(filter(None, args.missing.split(",")))
         self.drop = set(filter(None, args.drop.split(",")))
+        self.trickle = set(filter(None, args.trickle.split(",")))
         self.cp936 = args.cp936
         self.endless = args.endless
         # Without the switch the announcement names only the picture: a program without the sample's
@@ -171,6 +173,16 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             self.connection.shutdown(socket.SHUT_RDWR)
             return
+        if name and name in self.server.state.trickle:
+            # A byte every half second, as a stalled line would deliver it.
+            try:
+                for i in range(len(body)):
+                    self.wfile.write(body[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(0.5)
+            except OSError:
+                pass
+            return
         self.wfile.write(body)
 
     def control(self, url):
@@ -202,6 +214,8 @@ class Handler(BaseHTTPRequestHandler):
                     state.missing = set(filter(None, query.get("missing", [""])[0].split(",")))
                 if "drop" in query or url.query.find("drop=") >= 0:
                     state.drop = set(filter(None, query.get("drop", [""])[0].split(",")))
+                if "trickle" in query or url.query.find("trickle=") >= 0:
+                    state.trickle = set(filter(None, query.get("trickle", [""])[0].split(",")))
             return self.reply(200, b"ok\n", "text/plain")
         if url.path == "/_control/publish":
             one = lambda k, default="": query.get(k, [default])[0]
@@ -222,6 +236,7 @@ def main():
     parser.add_argument("--withhold-binary", action="store_true", help="answer the .dat files with a 404 page")
     parser.add_argument("--missing", default="", help="names answered with a 404 page")
     parser.add_argument("--drop", default="", help="names whose body is cut off halfway")
+    parser.add_argument("--trickle", default="", help="names whose body comes a byte every half second")
     parser.add_argument("--cp936", action="store_true", help="JSON pages in code page 936 (local test mode)")
     parser.add_argument("--endless", action="store_true",
                         help="catalogue pages past the last repeat it, so no page is ever empty")
