@@ -18,6 +18,7 @@
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
 #include "shell/app/PictureViewPort.h"
+#include "shell/app/ProgramInstance.h"
 #include "shell/app/ProgramShortcuts.h"
 #include "shell/app/SignalClose.h"
 #include "shell/app/StartupChecks.h"
@@ -71,6 +72,7 @@ BOOL COrvaneDlg::OnInitDialog() {
   SetStartupCaption();
   m_bStarted = true;
   SetSignalCloseTarget(m_hWnd);
+  SetActivationTarget(m_hWnd);
   return TRUE;
 }
 
