@@ -38,12 +38,16 @@ BEGIN_MESSAGE_MAP(CClipPageBase, CPageBase)
   ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_CLIP_SLIDER, OnSliderReleased)
   ON_MESSAGE(WM_PRIVATE_NOTIFY, OnWaveSelection)
   ON_MESSAGE(WM_PREVIEW_UI, OnPreviewUi)
+  ON_MESSAGE(WM_SCAN_ENDED, OnScanEnded)
 END_MESSAGE_MAP()
 
 CClipPageBase::CClipPageBase(UINT templateId, const ClipPageTraits& traits, ClipTable& table)
     : CPageBase(templateId), m_traits(traits), m_table(table) {}
 
-CClipPageBase::~CClipPageBase() = default;
+// A scan whose result the page never took (the program closed meanwhile) leaves no files behind.
+CClipPageBase::~CClipPageBase() {
+  if (m_bScanning && !m_bScanListed) RemoveScannedFiles(m_scanRecord);
+}
 
 void CClipPageBase::DoDataExchange(CDataExchange* pDX) {
   CPageBase::DoDataExchange(pDX);

@@ -75,6 +75,8 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   // The message the preview's thread sends the page so that its changes to the controls happen
   // on the page's thread.
   static constexpr UINT WM_PREVIEW_UI = WM_APP + 0x124;
+  // The scan thread's last word: the page takes its result on its own thread.
+  static constexpr UINT WM_SCAN_ENDED = WM_APP + 0x125;
 
   virtual ClipPreview& Preview() = 0;
   // The page's buttons: tooltips and icons.
@@ -120,6 +122,7 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   afx_msg void OnSliderReleased(NMHDR* header, LRESULT* result);
   afx_msg LRESULT OnWaveSelection(WPARAM code, LPARAM block);
   afx_msg LRESULT OnPreviewUi(WPARAM what, LPARAM value);
+  afx_msg LRESULT OnScanEnded(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
   // PreviewPort, on the preview's thread.
@@ -159,10 +162,18 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   void ApplyColumnColours();
   void AddWav(const char* path, const PcmWaveFormat& format, std::uint32_t riffSize);
   void AddMp3(const char* path);
-  // Reserves the clip's files, fills their paths into the fresh record, readies the scan state
-  // and starts the scan; false, with the files released, when any step fails.
-  bool StartScan(ClipRecord& record, bool wav, const Mp3FirstFrame* firstFrame);
+  // Reserves the clip's files (or, analysing a listed clip again, keeps its own), fills their
+  // paths into the record, readies the scan state and starts the scan with a copy of the record;
+  // false, with new files released, when any step fails.
+  bool StartScan(ClipRecord& record, bool wav, const Mp3FirstFrame* firstFrame, bool listed = false);
   static UINT ScanThread(LPVOID page);
+  // A listed clip whose peak index is refused is analysed again; true when its scan started.
+  bool AnalyseAgain(const ClipRecord& record);
+  // The scanned files read back whole for the record.
+  bool ScanReadsBack(const ClipRecord& record) const;
+  void ListScannedClip();
+  void RemoveScannedFiles(const ClipRecord& record) const;
+  void TellFilesNotWritten();
   int RowToDelete() const;
   // Sends the preview's wish to the page's own thread and waits for it to be done.
   void SendUi(PreviewUi what, LPARAM value);
@@ -178,4 +189,8 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   std::optional<BusyJob> m_scanJob;
   std::optional<BusyJob> m_previewJob;
   bool m_bScanWav = false;
+  // The clip being scanned: listed (and the list saved) only once its files are whole.
+  ClipRecord m_scanRecord{};
+  bool m_bScanListed = false;     // a listed clip analysed again
+  Mp3ColumnFacts m_scanColumns;   // the row's MP3 columns of a new clip
 };

@@ -1,5 +1,5 @@
-// The clip list: loading the list file, rows and their colours, adding a clip and its scan,
-// choosing a clip by double click, deleting a record.
+// The clip list: loading the list file, rows and their colours, adding a clip (its scan is in
+// ClipPageBaseScan.cpp), choosing a clip by double click, deleting a record.
 #include <cstdio>
 #include <vector>
 
@@ -39,12 +39,6 @@ bool FileOpens(const char* path) {
 
 bool ReadColumnFacts(const char* path, Mp3ColumnFacts* facts) {
   return Mp3ReadFormat(path, &facts->layerIndex, &facts->vbrKind, &facts->versionIndex) == 0;
-}
-
-SYSTEMTIME LocalNow() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  return now;
 }
 
 }  // namespace
@@ -144,10 +138,8 @@ void CClipPageBase::AddWav(const char* path, const PcmWaveFormat& format, std::u
     ORV_TRACE_WARN("pages", "%s has a WAV format that cannot be scanned", path);
     return;
   }
-  if (!StartScan(record, true, nullptr)) return;
-  m_table.Append();
-  m_table.Save();
-  AppendRow(m_table.Count() - 1, ClipRowOrigin::kAdded, Mp3ColumnFacts{});
+  m_scanColumns = Mp3ColumnFacts{};
+  StartScan(record, true, nullptr);
 }
 
 void CClipPageBase::AddMp3(const char* path) {
@@ -160,47 +152,10 @@ void CClipPageBase::AddMp3(const char* path) {
   if (ReadMp3FirstFrame(path, &first) != 0) return;
   ClipRecord& record = m_table.Fresh();
   if (!FillMp3ClipRecord(record, path, facts, m_lastTag, m_traits.producedKind)) return;
-  if (!StartScan(record, false, &first)) return;
-  m_table.Append();
-  m_table.Save();
-  Mp3ColumnFacts columns;
-  ReadColumnFacts(path, &columns);
-  columns.vbrKind = facts.vbrKind;
-  AppendRow(m_table.Count() - 1, ClipRowOrigin::kAdded, columns);
-}
-
-bool CClipPageBase::StartScan(ClipRecord& record, bool wav, const Mp3FirstFrame* firstFrame) {
-  // The page has one scan state: a second scan would overwrite the running one's.
-  if (m_bScanning) return false;
-  ClipFilePaths files;
-  if (!ReserveClipFiles(ProgramFolderGb(), LocalNow(), wav, !wav, &files)) return false;
-  const bool named = CopyTextField(record.peakIndexPath, files.peakIndex.c_str()) &&
-                     CopyTextField(record.pcmCachePath, files.pcmCache.c_str());
-  const bool ready = named && (wav ? PrepareWavScan(m_scan, record) : PrepareMp3Scan(m_scan, record, *firstFrame));
-  if (!ready) {
-    DeleteFileA(files.peakIndex.c_str());
-    if (!wav) DeleteFileA(files.pcmCache.c_str());
-    return false;
-  }
-  if (!m_pScanProgress) m_pScanProgress = std::make_unique<CClipScanProgress>();
-  m_scan.reportWnd = g_hMainWnd;
-  m_scan.progress = m_pScanProgress.get();
-  m_bScanWav = wav;
-  m_bScanning = true;
-  m_scanJob.emplace(g_bBusy);
-  if (!ProgramWorkers().Start(&CClipPageBase::ScanThread, this, THREAD_PRIORITY_NORMAL)) {
-    m_scanJob.reset();
-    m_bScanning = false;
-  }
-  return true;
-}
-
-UINT CClipPageBase::ScanThread(LPVOID param) {
-  auto* page = static_cast<CClipPageBase*>(param);
-  const UINT result = page->m_bScanWav ? ScanWavThread(&page->m_scan) : ScanMp3Thread(&page->m_scan);
-  page->m_scanJob.reset();
-  page->m_bScanning = false;
-  return result;
+  m_scanColumns = Mp3ColumnFacts{};
+  ReadColumnFacts(path, &m_scanColumns);
+  m_scanColumns.vbrKind = facts.vbrKind;
+  StartScan(record, false, &first);
 }
 
 // ---- Choosing and deleting

@@ -4,6 +4,7 @@
 
 #include "clips/ClipTrack.h"
 #include "clips/WavClipPcm.h"
+#include "platform/base/Trace.h"
 #include "common/PrivateNotify.h"
 #include "pages/ClipPageBase.h"
 #include "production/waveview/mydrawview.h"
@@ -59,7 +60,12 @@ void CClipPageBase::ShowClip(int index) {
   mydrawview& v = *m_pView;
 
   ClipTrack track;
-  if (!LoadClipTrack(record, &track)) return;
+  if (!LoadClipTrack(record, &track)) {
+    // A peak index that is refused (cut short, damaged, gone) is made again from the clip; the
+    // clip shows once that is done.
+    if (!AnalyseAgain(record)) ORV_TRACE_WARN("pages", "%s cannot be shown", record.path);
+    return;
+  }
   SetStatus((std::string(m_traits.chosenBefore) + v.trackPath + m_traits.chosenAfter).c_str());
   // A WAV clip has no cache: its samples come from its file, so that the mix has them too.
   if (record.kind == kClipWav) LoadWavClipPcm(record, track.index, &track.pcm);

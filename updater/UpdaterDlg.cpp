@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include "common/ProgramLock.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/Process.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/base/Trace.h"
 #include "updater/UpdateInstaller.h"
 #include "updater/UpdaterAboutDlg.h"
 
@@ -13,8 +16,6 @@ constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 1000;
 constexpr UINT kTicksBeforeUpdate = 3;
 constexpr const char* kArchiveName = "softup.rar";
-constexpr const char* kMainProgram = "Orvane";
-constexpr int kExitWaitMs = 30000;
 
 }  // namespace
 
@@ -65,7 +66,7 @@ HCURSOR CUpdaterDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 void CUpdaterDlg::OnTimer(UINT_PTR id) {
   ++m_nTicks;
-  if (m_nTicks >= kTicksBeforeUpdate) FinishUpdate();
+  if (m_nTicks >= kTicksBeforeUpdate && !FinishUpdate()) m_nTicks = kTicksBeforeUpdate;
   CString text;
   text.Format("即将在%d秒后重新启动服务程序...", static_cast<int>(kTicksBeforeUpdate - m_nTicks));
   SetDlgItemText(IDC_COUNTDOWN, text);
@@ -73,13 +74,20 @@ void CUpdaterDlg::OnTimer(UINT_PTR id) {
 }
 
 // Installs the archive over the program folder and starts the main program again. A failed
-// install keeps the archive for another try and leaves the old program as it was.
-void CUpdaterDlg::FinishUpdate() {
-  KillTimer(kTickTimer);
+// install keeps the archive for another try and leaves the old program as it was. While the main
+// program still holds the folder's lock nothing is touched: false, and the next tick tries again.
+bool CUpdaterDlg::FinishUpdate() {
   const std::string folder = ProgramFolderUtf8();
+  FileLock folderLock;
+  if (folderLock.TryLock(folder + "/" + kProgramLockName) == FileLock::kHeldElsewhere) {
+    ORV_TRACE_DEBUG("updater", "the program still holds its folder; waiting");
+    return false;
+  }
+  KillTimer(kTickTimer);
   UpdateInstaller installer(folder);
-  installer.WaitForExit(kMainProgram, kExitWaitMs);
   if (installer.Install(kArchiveName)) unlink((folder + "/" + kArchiveName).c_str());
+  folderLock.Unlock();  // the program about to start takes it
   ::ShellExecuteA(nullptr, "open", "Orvane.exe", nullptr, nullptr, SW_SHOWNORMAL);
   ::PostMessageA(m_hWnd, WM_QUIT, 0, 0);
+  return true;
 }

@@ -1,5 +1,6 @@
-// The countdown window of the updater: three one-second ticks, then the
-// update archive is installed and the main program started again.
+// The countdown window of the updater: three one-second ticks, then, once the
+// main program has let go of the program folder, the update archive is
+// installed and the main program started again.
 #pragma once
 
 #include "platform/afx/Afx.h"
@@ -19,7 +20,7 @@ class CUpdaterDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void FinishUpdate();
+  bool FinishUpdate();
 
   UINT m_nTicks = 0;
   HICON m_hIcon = nullptr;

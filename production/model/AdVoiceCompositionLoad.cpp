@@ -1,6 +1,8 @@
 // Loading a voice template into the composition.
 #include <mutex>
 
+#include "platform/base/FileSystem.h"
+#include "platform/base/Trace.h"
 #include "production/model/AdVoiceComposition.h"
 #include "production/model/StatusText.h"
 #include "shell/app/Globals.h"
@@ -28,18 +30,20 @@ AdVoiceComposition::LoadResult AdVoiceComposition::LoadAdVoiceTemplate(int index
   if (!CatalogueRecordCopy(index, &record) || !IsPlainFileName(record.name)) return LoadResult::kNoTemplate;
   const std::string path = KeyDataPath(record.name);
   AdVoiceTemplate voice;
+  LoadResult refused = LoadResult::kLoaded;
   switch (AdVoiceTemplateFile::Read(path.c_str(), &voice)) {
-    case TemplateReadStatus::kLoaded:
-      break;
-    case TemplateReadStatus::kMissing:
-      return LoadResult::kNoTemplate;
-    case TemplateReadStatus::kNotATemplate:
-      return LoadResult::kNotATemplate;
-    case TemplateReadStatus::kNoBlocks:
-      return LoadResult::kNoBlocks;
-    case TemplateReadStatus::kDamaged:
-      if (port_ != nullptr) port_->ShowStatus(FormatStatus(kDamagedTemplate, record.name));
-      return LoadResult::kDamaged;
+    case TemplateReadStatus::kLoaded: break;
+    case TemplateReadStatus::kMissing: return LoadResult::kNoTemplate;
+    case TemplateReadStatus::kNotATemplate: refused = LoadResult::kNotATemplate; break;
+    case TemplateReadStatus::kNoBlocks: refused = LoadResult::kNoBlocks; break;
+    case TemplateReadStatus::kDamaged: refused = LoadResult::kDamaged; break;
+  }
+  if (refused != LoadResult::kLoaded) {
+    // The synchronisation fetches only the templates that are missing: a refused one goes, so
+    // that the next one fetches it again.
+    if (!DeleteFileA(path.c_str())) ORV_TRACE_WARN("production", "refused template %s stays", path.c_str());
+    if (port_ != nullptr) port_->ShowStatus(FormatStatus(kDamagedTemplate, record.name));
+    return refused;
   }
 
   // The segments are built apart first, so that a template the list cannot hold changes nothing.

@@ -9,6 +9,7 @@
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
 #include "shell/app/PictureViewPort.h"
+#include "shell/app/ProgramInstance.h"
 #include "shell/app/SignalClose.h"
 #include "shell/app/UpdateWindowPort.h"
 
@@ -32,6 +33,7 @@ void COrvaneDlg::Teardown() {
   if (m_bTornDown) return;
   m_bClosing = true;
   SetSignalCloseTarget(nullptr);
+  SetActivationTarget(nullptr);
   for (auto& page : m_pages) {
     if (page) page->OnMainWindowClosing();
   }

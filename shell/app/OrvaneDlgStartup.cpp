@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "platform/base/Path.h"
+#include "platform/base/ProgramFolder.h"
+#include "platform/base/TempFiles.h"
 #include "platform/base/Trace.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/online/DictDownloadThread.h"
@@ -18,6 +20,7 @@
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
 #include "shell/app/PictureViewPort.h"
+#include "shell/app/ProgramInstance.h"
 #include "shell/app/ProgramShortcuts.h"
 #include "shell/app/SignalClose.h"
 #include "shell/app/StartupChecks.h"
@@ -71,6 +74,7 @@ BOOL COrvaneDlg::OnInitDialog() {
   SetStartupCaption();
   m_bStarted = true;
   SetSignalCloseTarget(m_hWnd);
+  SetActivationTarget(m_hWnd);
   return TRUE;
 }
 
@@ -243,6 +247,12 @@ void COrvaneDlg::FillVoiceList() {
 void COrvaneDlg::LoadKeyDataFolder() {
   CopyInto(g_szKeyDataDir, sizeof g_szKeyDataDir, ProgramFolderGb() + "/keydat");
   CreateDirectoryA(g_szKeyDataDir, nullptr);
+  // Temporary files of a run that was killed. The program folder and the key data belong to this
+  // copy alone; the output folder may be shared, so there only those of ended writers go.
+  const bool alone = TheProgramInstance().Alone();
+  RemoveLeftoverTempFiles(ProgramFolderUtf8(), alone);
+  RemoveLeftoverTempFiles(PathToNative(g_szKeyDataDir), alone);
+  if (g_szOutputDir[0]) RemoveLeftoverTempFiles(PathToNative(g_szOutputDir), false);
   LoadKeyData();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/FileFind.h"
 #include "platform/base/Path.h"
+#include "platform/base/TempFiles.h"
 #include "platform/base/Trace.h"
 #include "shell/app/Globals.h"
 
@@ -124,7 +125,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_target(PathToNat
   static std::atomic<unsigned> serial{0};
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    m_temp = m_target + ".part" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    m_temp = TempNameBeside(m_target, serial.fetch_add(1));
     fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

@@ -81,10 +81,14 @@ void CUpdateDlg::StyleControls() {
 // The frame's close button sends WM_CLOSE, which hides the dialog through the cancel handling.
 void CUpdateDlg::AttachFrame() { AttachSkinFrameOnce(m_frame, *this, m_bAttachPending, false); }
 
+// The label draws its text over the dialog's picture: the picture under it is painted again first,
+// so that each text shows alone, and the dialog's own painting never covers a text after it.
 void CUpdateDlg::ShowText(const std::string& text) {
   m_lblText.SetCaption(text.c_str());
-  m_lblText.Invalidate();
-  m_lblText.UpdateWindow();
+  CRect place;
+  m_lblText.GetWindowRect(&place);
+  ScreenToClient(&place);
+  ::RedrawWindow(m_hWnd, &place, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 CString CUpdateDlg::GetText() const {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -144,6 +145,30 @@ TEST(ClipListFileTest, AFailedSaveKeepsTheOldList) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadBytes(path).size(), 4 + sizeof(ClipRecord));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no part file left";
+}
+
+// A list file is made like every other file of the program, under the umask in force.
+TEST(ClipListFileTest, AListFileHasTheModeOfEveryOtherFile) {
+  ScratchFolder folder;
+  auto table = MusicTable();
+  table[0] = Named(0);
+  for (mode_t mask : {022u, 002u, 077u}) {
+    SCOPED_TRACE(mask);
+    const mode_t old = umask(mask);
+    const std::string path = folder / ("list" + std::to_string(mask) + ".dat");
+    const std::string other = folder / ("other" + std::to_string(mask) + ".dat");
+    const bool saved = SaveClipList(path.c_str(), table.get(), 1);
+    std::FILE* f = std::fopen(other.c_str(), "wb");
+    umask(old);
+    ASSERT_TRUE(saved);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    struct stat list {}, plain {};
+    ASSERT_EQ(stat(path.c_str(), &list), 0);
+    ASSERT_EQ(stat(other.c_str(), &plain), 0);
+    EXPECT_EQ(list.st_mode & 0777, plain.st_mode & 0777);
+    EXPECT_EQ(list.st_mode & 0777, 0666 & ~mask);
+  }
 }
 
 TEST(ClipRecordFillTest, WavClipFields) {

@@ -225,7 +225,9 @@ TEST_F(AdListPageTest, RefreshStartsASynchronisationOnlyWhenNoneRuns) {
 }
 
 TEST_F(AdListPageTest, PlayPausesAndResumesWithItsTextAndIcon) {
-  WriteList({Record("20261214 91502", kClipProduced, "播放的广告", 400)});
+  // A minute of sound: the run must outlast the clicks and checks however loaded the machine is;
+  // the test ends it itself.
+  WriteList({Record("20261214 91502", kClipProduced, "播放的广告", 2400)});
   Open();
   Click(IDC_ADL_PLAY);
   EXPECT_FALSE(Page().IsPlaying()) << "no voice chosen yet";

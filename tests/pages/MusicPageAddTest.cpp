@@ -1,6 +1,9 @@
 // The background-music page's library: clips added through the file dialog and by dropping files
 // on the page, each analysed, listed, saved and scanned once; the refusals of an add; the list
 // file loaded at the next start without the clips whose files went away.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +123,68 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
     ClosePage();
     ClearBoxes();
   }
+}
+
+// A disk that takes no more than `bytes` per file while it lives.
+class SmallDisk {
+ public:
+  explicit SmallDisk(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = m_old;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~SmallDisk() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_previous);
+  }
+
+ private:
+  rlimit m_old{};
+  void (*m_previous)(int) = nullptr;
+};
+
+std::size_t FilesIn(const std::string& folder) {
+  if (!fs::exists(folder)) return 0;
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// A clip is listed and saved only once its peak index and cache are written whole; when they
+// cannot be, nothing is listed, nothing is left, and the user is told.
+TEST_F(MusicPageAddTest, AClipIsListedOnceItsAnalysisIsWhole) {
+  Open<CBgMusicPage>();
+  {
+    SmallDisk disk(20000);  // the cache of a second of CD audio does not fit
+    DropOnPage({m_mp3});
+    EXPECT_EQ(Rows(), 0) << "listed while its analysis runs";
+    WaitScanned();
+  }
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_EQ(ReadClipList(ListFile()).size(), 0u);
+  EXPECT_EQ(FilesIn(File("dat")) + FilesIn(File("pcmdat")), 0u) << "half-written analysis files are left";
+  std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "MP3文件增加");
+  ClearBoxes();
+
+  DropOnPage({m_mp3});
+  WaitScanned();
+  ASSERT_EQ(Rows(), 1);
+  const std::vector<ClipRecord> saved = ReadClipList(ListFile());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(g_nMusicClips, 1);
+
+  // An index that is refused (here cut short) is made again when the clip is chosen.
+  const std::uintmax_t whole = fs::file_size(saved[0].peakIndexPath);
+  fs::resize_file(saved[0].peakIndexPath, whole / 3);
+  DoubleClickRow(0);
+  WaitScanned();
+  EXPECT_EQ(fs::file_size(saved[0].peakIndexPath), whole);
+  ASSERT_NE(View(), nullptr);
+  EXPECT_GT(View()->count, 30) << "the clip shows once analysed again";
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(MusicPageAddTest, NextStartListsOnlyTheClipsWhoseFilesStillAreThere) {

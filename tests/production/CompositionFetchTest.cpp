@@ -84,6 +84,36 @@ TEST_F(CompositionFetch, TheLoaderFetchesMissingSlotClipsAndTheWindowThreadLoads
   EXPECT_EQ(composition.Display().count, 2 + 5 + 2 + 5 + 2);
 }
 
+// A template in the key-data folder that cannot be loaded is removed, so that the next
+// synchronisation fetches it again, and the user is told.
+TEST_F(CompositionFetch, ARefusedTemplateIsRemovedAndTold) {
+  const std::string whole = TemplateFileBytes(VoiceTemplate(MakeTables(10, 100, 1152), std::vector<std::uint8_t>(1000), {}));
+  TemplateSpec noBlocks = VoiceTemplate(MakeTables(10, 100, 1152), std::vector<std::uint8_t>(1000), {});
+  noBlocks.blocks = {};
+  TemplateSpec notATemplate = VoiceTemplate(MakeTables(10, 100, 1152), std::vector<std::uint8_t>(1000), {});
+  notATemplate.type = 3;
+  const struct {
+    const char* what;
+    std::string bytes;
+    AdVoiceComposition::LoadResult result;
+  } cases[] = {
+      {"cut short", whole.substr(0, whole.size() / 2), AdVoiceComposition::LoadResult::kDamaged},
+      {"no blocks", TemplateFileBytes(noBlocks), AdVoiceComposition::LoadResult::kNoBlocks},
+      {"not a template", TemplateFileBytes(notATemplate), AdVoiceComposition::LoadResult::kNotATemplate},
+  };
+  for (const auto& c : cases) {
+    port.statuses.clear();
+    WriteFile(dir.File("t.tpl"), c.bytes);
+    EXPECT_EQ(Load(), c.result) << c.what;
+    EXPECT_FALSE(Exists(dir.File("t.tpl"))) << c.what;
+    EXPECT_TRUE(HasStatus(port, Gb("广告模板文件t.tpl已损坏，无法载入"))) << c.what;
+  }
+  // A template that is whole stays.
+  WriteFile(dir.File("t.tpl"), whole);
+  EXPECT_EQ(Load(), AdVoiceComposition::LoadResult::kLoaded);
+  EXPECT_TRUE(Exists(dir.File("t.tpl")));
+}
+
 TEST_F(CompositionFetch, ChosenClipsAreTakenOnlyWhenTheReplyPasses) {
   Install("clip_11_101.mp3key");
   Install("clip_11_201.mp3key");

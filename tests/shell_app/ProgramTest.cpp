@@ -168,4 +168,45 @@ TEST_F(ProgramTest, SigtermEndsItPromptlyWhileADownloadTrickles) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A second copy on the same program folder would save its own stale lists over the first one's:
+// it asks the running copy to come forward and ends at once. Leftover temporary files of a killed
+// run are cleaned when the folder's copy starts.
+TEST_F(ProgramTest, ASecondCopyOnTheFolderEndsAndTheFirstCleansLeftovers) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  WriteFile(program.File("Quenzo.ini"), SettingsText(server));
+  fs::create_directories(program.File("keydat"));
+  const std::string leftovers[] = {program.File("keydat/key.dat.part99999999-1"),
+                                   program.File("keydat/adinfo.dat.part4194303-0"), program.File("list.dat.partQ1w2E3")};
+  for (const std::string& file : leftovers) WriteFile(file, "half");
+  StartProgram();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!fs::exists(program.File("keydat/key.dat")) && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  for (const std::string& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
+
+  const pid_t second = run.Start();
+  ASSERT_GT(second, 0);
+  int status = -1;
+  pid_t ended = 0;
+  for (int i = 0; i < 1000 && ended == 0; ++i) {
+    ended = waitpid(second, &status, WNOHANG);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (ended == 0) {
+    kill(second, SIGKILL);
+    waitpid(second, nullptr, 0);
+  }
+  ASSERT_EQ(ended, second) << "the second copy kept running";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the first copy still runs";
+
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  ASSERT_TRUE(Ended(status)) << "still running";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace

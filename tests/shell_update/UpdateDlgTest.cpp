@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/PrivateNotify.h"
+#include "platform/display/WindowImage.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"
 #include "shell/update/ProgramVersion.h"
@@ -61,6 +62,47 @@ TEST_F(UpdateDlgTest, StartsHiddenThenShowsTheOfferAndEachNotice) {
   }
   EXPECT_TRUE(m_updaterStarts.empty());
   EXPECT_EQ(m_closes, 0);
+}
+
+// What a window shows, pixel by pixel.
+std::vector<COLORREF> Shown(HWND window) {
+  RECT rc;
+  ::GetClientRect(window, &rc);
+  HDC dc = ::GetDC(window);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < rc.bottom; ++y) {
+    for (int x = 0; x < rc.right; ++x) pixels.push_back(::GetPixel(dc, x, y));
+  }
+  ::ReleaseDC(window, dc);
+  return pixels;
+}
+
+// What the window shows once the whole dialog has been painted again from nothing.
+std::vector<COLORREF> Repainted(HWND dialog, HWND window) {
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  return Shown(window);
+}
+
+// The text label is transparent over the dialog's picture: each text must show at once, and
+// show alone, as a full repaint would draw it.
+TEST_F(UpdateDlgTest, EachTextShowsAloneInTheLabel) {
+  HWND label = Item(IDC_UPDATE_TEXT)->m_hWnd;
+  Offer("http://127.0.0.1:1/softup.rar", std::string(64, 'a'));
+  Pump();
+  const std::vector<COLORREF> offered = Shown(label);
+  EXPECT_EQ(offered, Repainted(m_dlg.m_hWnd, label)) << "the offer is not shown as it should be";
+  EXPECT_TRUE(PlatformSaveWindowPng(m_dlg.m_hWnd, Artifact("update-offer.png").c_str()));
+
+  SendMessageA(m_hub, WM_PRIVATE_NOTIFY, PN_UPDATE_PROGRESS, 1500);
+  Pump();
+  const std::vector<COLORREF> progress = Shown(label);
+  EXPECT_NE(progress, offered);
+  EXPECT_EQ(progress, Repainted(m_dlg.m_hWnd, label)) << "the new text is drawn over the old one";
+  EXPECT_TRUE(PlatformSaveWindowPng(m_dlg.m_hWnd, Artifact("update-progress.png").c_str()));
+
+  ::SetWindowTextA(label, "");
+  EXPECT_NE(Repainted(m_dlg.m_hWnd, label), progress) << "the label shows no text at all";
 }
 
 TEST_F(UpdateDlgTest, OneDownloadHoweverOftenUpgradeIsPressed) {

@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "ZipBuilder.h"
+#include "common/ProgramLock.h"
+#include "platform/base/FileLock.h"
 #include "platform/base/Trace.h"
 #include "updater/UpdateInstaller.h"
 
@@ -205,6 +207,32 @@ TEST_F(UpdateInstall, PelluckUnpacksDeletesTheArchiveAndRestartsTheMainProgram) 
   EXPECT_FALSE(fs::exists(Path("softup.rar")));
   for (int i = 0; i < 50 && !fs::exists(Path("started.txt")); ++i) usleep(100000);
   EXPECT_EQ(ReadFile(Path("started.txt")), folder_.string() + "\n0\n");
+}
+
+// The running program holds the folder's lock until it has ended; the update waits for it however
+// long that takes, and the program is started again only after the update.
+TEST_F(UpdateInstall, PelluckWaitsForTheProgramFolderLock) {
+  InstallPelluck();
+  ASSERT_TRUE(WriteZip(Path("softup.rar"), {{"libTelqua.so", "new library"}}));
+  FileLock running;
+  ASSERT_EQ(running.TryLock(Path(kProgramLockName)), FileLock::kTaken);
+  const pid_t child = StartPelluck();
+  ASSERT_GT(child, 0);
+  // Past the three ticks: still waiting, nothing replaced.
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the updater did not wait for the lock";
+    usleep(100000);
+  }
+  EXPECT_EQ(ReadFile(Path("libTelqua.so")), "old library");
+  EXPECT_TRUE(fs::exists(Path("softup.rar")));
+  EXPECT_FALSE(fs::exists(Path("started.txt")));
+
+  running.Unlock();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(Path("libTelqua.so")), "new library");
+  EXPECT_FALSE(fs::exists(Path("softup.rar")));
 }
 
 // An archive with no entries is deleted and the program started again.
