@@ -176,6 +176,11 @@ void CMixOutputPage::OnMix() {
 // that finds nothing to do gives the claim back.
 bool CMixOutputPage::StartRun(AFX_THREADPROC proc) {
   m_flags.running = 1;
+  {
+    std::lock_guard<std::mutex> hold(m_runTrackLock);
+    m_runTrack.reset();
+    if (m_pView) m_runTrack = m_pView->Snapshot();
+  }
   const WorkerStop stop{[this] { OnStop(); }, {}};
   if (ProgramWorkers().Start(proc, this, THREAD_PRIORITY_TIME_CRITICAL, stop)) return true;
   m_flags.running = 0;
@@ -230,19 +235,11 @@ void CMixOutputPage::ApplyZoom(float zoom) {
 
 // ---- What the running thread calls
 
-bool CMixOutputPage::Track(MixTrack* track) {
-  if (!m_pView) return false;
-  const mydrawview& v = *m_pView;
-  const auto tables = static_cast<int>(std::min(v.srcOffsets.size(), v.pcmOffsets.size()));
-  track->pcm = v.pcm.empty() ? nullptr : v.pcm.data();
-  track->pcmBytes = std::min(v.pcmBytes, static_cast<int>(v.pcm.size()));
-  track->rate = v.rate;
-  track->channels = v.channels;
-  track->seconds = v.seconds;
-  track->count = std::min(v.count, tables);
-  track->srcOffsets = tables > 0 ? v.srcOffsets.data() : nullptr;
-  track->pcmOffsets = tables > 0 ? v.pcmOffsets.data() : nullptr;
-  track->selStart = v.selStart;
+// The run's thread asks for the snapshot the page took on its own thread when the run started.
+bool CMixOutputPage::Track(TrackSnapshot* track) {
+  std::lock_guard<std::mutex> hold(m_runTrackLock);
+  if (!m_runTrack) return false;
+  *track = *m_runTrack;
   return true;
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "audio/Mp3StreamPlayer.h"
@@ -84,7 +86,7 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
 
   // MixRunPort: called by the running thread.
   MixRunFlags& Flags() override { return m_flags; }
-  bool Track(MixTrack* track) override;
+  bool Track(TrackSnapshot* track) override;
   Mp3StreamPlayer& Player() override { return m_player; }
   std::string EncodeTarget() override;
   bool EncodingAllowed() override;
@@ -100,6 +102,9 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   mydrawview* m_pView = nullptr;
   Mp3StreamPlayer m_player{kPlayerBlocks};
   MixRunFlags m_flags;
+  // The mix the last run was started with, shared with the view; its thread takes a copy.
+  std::mutex m_runTrackLock;
+  std::optional<TrackSnapshot> m_runTrack;
   BYTE m_bSyncChannels = 0;
   MixParameters m_params;
   char m_szOutputPath[512] = {};
