@@ -3,6 +3,7 @@
 // view's block tables are rebuilt from its PCM.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "audio/MixBuilder.h"
@@ -67,8 +68,15 @@ MixBuildReport COrvaneDlg::MixProgressReport() {
     m_lblStatus.SetCaption(text.c_str());
     m_lblStatus.Invalidate();
   };
-  // The conversions raise the busy state for their run and put back what was there before.
-  report.busy = [before = g_bBusy.load()](bool busy) { g_bBusy = busy ? 1 : before; };
+  // A conversion counts as a job of its own while it runs.
+  auto job = std::make_shared<std::optional<BusyJob>>();
+  report.busy = [job](bool busy) {
+    if (busy) {
+      job->emplace(g_bBusy);
+    } else {
+      job->reset();
+    }
+  };
   return report;
 }
 

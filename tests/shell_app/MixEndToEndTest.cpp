@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,22 @@ TEST_F(MixEndToEndTest, SourcesAndParametersRebuildTheMixOnlyWhenTheyChangeIt) {
   EXPECT_TRUE(rebuilt());
   Notify(PN_MIX_RUN, 61);
   EXPECT_FALSE(rebuilt()) << "one rebuild for the waiting request";
+}
+
+// A job that runs across a rebuild's format conversions (a preview, a scan) leaves the program
+// idle when it ends: the conversions count as jobs of their own and put nothing back.
+TEST_F(MixEndToEndTest, AJobRunningAcrossTheConversionsLeavesTheProgramIdleWhenItEnds) {
+  StartWithSources();
+  std::optional<BusyJob> preview(std::in_place, g_bBusy);
+  // At half the output rate, so both tracks are converted.
+  mixtest::ShowTrack(*Voice().CurrentView(), Tone(Folder(), "voice", 2, 1000, 0.5, kRate / 2), kRate / 2, 576);
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 4, 200, 0.25, kRate / 2), kRate / 2, 576);
+  Notify(PN_MIX_SOURCE, 10);
+  ASSERT_GT(MixView().count, 1) << "the mix was built";
+  EXPECT_EQ(g_bBusy, 1) << "the preview still runs";
+  preview.reset();
+  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_EQ(g_bBusy.Jobs(), 0);
 }
 
 // The advertisement plays on while a mix parameter changes: the rebuild gives the voice's view new
