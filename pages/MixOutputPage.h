@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -83,6 +84,10 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   bool StartRun(AFX_THREADPROC proc);
   void ScrollViewHome();
   void ApplyZoom(float zoom);
+
+  // What the running thread asks of the page's controls is done on the page's thread.
+  void OnPageThread(const std::function<void()>& change);
+  afx_msg LRESULT OnRunUi(WPARAM, LPARAM change);
 
   // MixRunPort: called by the running thread.
   MixRunFlags& Flags() override { return m_flags; }
