@@ -6,6 +6,23 @@
 
 #include "pcmconvert/Cvemopcmchange.h"
 
+TrackSelection TrackSelection::Of(const TrackSnapshot& track) {
+  TrackSelection s;
+  const int blocks = std::max(track.count, 0);
+  std::vector<std::int32_t> bounds(track.pcmOffsets.begin(), track.pcmOffsets.begin() + blocks);
+  bounds.push_back(track.pcmBytes);
+  s.heldPcm = track.pcm;
+  s.heldBounds = std::move(bounds);
+  s.pcm = std::span<const std::uint8_t>(s.heldPcm.data(), static_cast<std::size_t>(std::max(track.pcmBytes, 0)));
+  s.pcmOffsets = std::span<const std::int32_t>(s.heldBounds.data(), s.heldBounds.size());
+  s.blocks = blocks;
+  s.selStart = track.selStart;
+  s.selEnd = track.selEnd + 1;
+  s.format = PcmFormat{track.rate, track.channels};
+  s.samplesPerBlock = track.samplesPerBlock;
+  return s;
+}
+
 std::span<const std::uint8_t> TrackSelection::Selected() const {
   const long entries = static_cast<long>(pcmOffsets.size());
   if (selStart < 0 || selEnd < selStart || selEnd >= entries) return {};

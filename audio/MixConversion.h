@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "audio/TrackSnapshot.h"
+
 class Cvemopcmchange;
 
 struct PcmFormat {
@@ -21,8 +23,12 @@ struct OutputFormat {
 };
 
 // A selection of a track: bytes [pcmOffsets[selStart], pcmOffsets[selEnd]) of its PCM, where
-// pcmOffsets[i] is the offset just past block i.
+// pcmOffsets[i] is where block i begins and the last entry where the PCM ends.
 struct TrackSelection {
+  // Blocks selStart through selEnd of a snapshot, the last one whole; the selection holds the
+  // snapshot's PCM for as long as it lives.
+  static TrackSelection Of(const TrackSnapshot& track);
+
   std::span<const std::uint8_t> pcm;
   std::span<const std::int32_t> pcmOffsets;
   int blocks = 0;
@@ -33,6 +39,10 @@ struct TrackSelection {
 
   // The selected bytes, empty when the selection does not lie inside the PCM and its tables.
   std::span<const std::uint8_t> Selected() const;
+
+  // What the spans of a selection made from a snapshot point into.
+  SharedBuffer<std::uint8_t> heldPcm;
+  SharedBuffer<std::int32_t> heldBounds;
 };
 
 struct ConversionProgress {

@@ -235,7 +235,6 @@ void Mp3StreamPlayer::BeginRun(int decoderKind) {
   }
   m_splitter.m_nCarryLen = 0;
   m_splitter.m_bDecoderOpen = 0;
-  m_bPlaying = 1;
   if (m_pPcmOut == nullptr) m_pPcmOut = static_cast<std::uint8_t*>(std::malloc(kPcmBytes));
   m_nPcmCapacity = m_pPcmOut != nullptr ? kPcmBytes : 0;
 }

@@ -46,7 +46,8 @@ class Mp3StreamPlayer {
   static WAVEHDR* AllocBlocks(int blockSize, int count);
   static void FreeBlocks(WAVEHDR* blocks);
 
-  // The run around the feed: decoder, splitter state, PCM buffer and run flag.
+  // The run around the feed: decoder, splitter state and PCM buffer. The owner raises m_bPlaying
+  // before the run's thread starts and BeginRun leaves it alone, so a stop given meanwhile holds.
   void BeginRun(int decoderKind);
   void EndRun(int decoderKind);
 

@@ -9,6 +9,7 @@ constexpr int kKitDecoder = 1;
 bool RecordPlayback::Play(const std::vector<std::uint8_t>& mp3, int sampleRate, int channels) {
   position_ = 0;
   if (player_.OpenPlayback(Mp3StreamPlayer::Pcm16Format(sampleRate, channels)) != 0) return false;
+  player_.m_bPlaying = 1;
   player_.BeginRun(kKitDecoder);
   playing_ = true;
   const std::int64_t length = static_cast<std::int64_t>(mp3.size());

@@ -123,6 +123,6 @@ class CAdListDlg : public CPageBase, public IProducedAdsPort, public IMixSourceP
   std::unique_ptr<mydrawview> m_pView;
   int m_nViewRecord = -1;
   AdPlayback m_playback{*this};
-  AdTrack m_track;  // what the running playback reads, taken from the view
+  TrackSnapshot m_track;  // what the running playback reads, shared with the view
   std::optional<BusyJob> m_playingJob;  // the playback's share of the busy state, on its thread
 };

@@ -33,9 +33,8 @@ void CAdListDlg::OnPlay() {
   }
   if (!m_playback.BeginRun()) return;
   v->ScrollToPosition(CPoint(0, 0));
-  m_track = AdTrack{v->pcm.data(), v->pcmBytes, v->pcmOffsets.data(), static_cast<int>(v->pcmOffsets.size()),
-                    v->seconds, v->rate, v->channels};
-  if (m_track.count > v->count) m_track.count = v->count;
+  // The run holds its own share of the track: a mix rebuild may replace the view's tables meanwhile.
+  m_track = v->Snapshot();
   ShowPlayButton(true);
   WorkerStop stop{[this] { m_playback.Stop(); }, nullptr};
   if (ProgramWorkers().Start(&CAdListDlg::PlayAdThread, this, THREAD_PRIORITY_TIME_CRITICAL, stop) == nullptr) {

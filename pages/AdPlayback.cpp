@@ -14,10 +14,7 @@ namespace {
 constexpr int kBlocksBetweenTexts = 18;
 constexpr auto kPausePoll = std::chrono::milliseconds(10);
 
-bool Playable(const AdTrack& t) {
-  return t.pcm != nullptr && t.pcmBytes > 0 && t.pcmOffsets != nullptr && t.count > 0 && t.seconds >= 1 &&
-         t.rate >= 1 && t.channels >= 1;
-}
+bool Playable(const TrackSnapshot& t) { return t.Playable() && t.count > 0; }
 
 }  // namespace
 
@@ -30,7 +27,7 @@ bool AdPlayback::BeginRun() {
   return true;
 }
 
-int AdPlayback::Run(const AdTrack& t) {
+int AdPlayback::Run(const TrackSnapshot& t) {
   int result = -1;
   if (Playable(t)) {
     result = player_.OpenPlayback(Mp3StreamPlayer::Pcm16Format(t.rate, t.channels));
@@ -46,7 +43,7 @@ int AdPlayback::Run(const AdTrack& t) {
   return result;
 }
 
-void AdPlayback::PlayPieces(const AdTrack& t) {
+void AdPlayback::PlayPieces(const TrackSnapshot& t) {
   std::vector<std::uint8_t> piece(kPiece);
   cursorBlock_ = 0;
   lastBlock_ = t.count - 1;
@@ -59,7 +56,7 @@ void AdPlayback::PlayPieces(const AdTrack& t) {
       continue;
     }
     const auto bytes = static_cast<int>(std::min<std::int64_t>(kPiece, t.pcmBytes - position));
-    std::memcpy(piece.data(), t.pcm + position, static_cast<std::size_t>(bytes));
+    std::memcpy(piece.data(), t.pcm.data() + position, static_cast<std::size_t>(bytes));
     position += bytes;
     FollowPosition(t, position);
     Mp3StreamPlayer::ScaleVolume(reinterpret_cast<std::int16_t*>(piece.data()), bytes, t.channels, gain_);
@@ -76,7 +73,7 @@ void AdPlayback::PlayPieces(const AdTrack& t) {
   port_.MoveCursor(0);
 }
 
-void AdPlayback::FollowPosition(const AdTrack& t, std::int64_t position) {
+void AdPlayback::FollowPosition(const TrackSnapshot& t, std::int64_t position) {
   for (int b = std::max(0, cursorBlock_); b < lastBlock_; ++b) {
     if (t.pcmOffsets[b] <= position) continue;
     cursorBlock_ = b;

@@ -8,17 +8,7 @@
 #include <cstdint>
 
 #include "audio/Mp3StreamPlayer.h"
-
-// The advertisement a run plays; the page keeps the buffers alive until the run has ended.
-struct AdTrack {
-  const std::uint8_t* pcm = nullptr;
-  int pcmBytes = 0;
-  const std::int32_t* pcmOffsets = nullptr;  // count entries
-  int count = 0;
-  int seconds = 0;
-  int rate = 0;
-  int channels = 0;
-};
+#include "audio/TrackSnapshot.h"
 
 // Called on the run's thread.
 class AdPlaybackPort {
@@ -48,7 +38,7 @@ class AdPlayback {
   void AbandonRun() { running_ = false; }
   // The run's thread: -1 when the track holds nothing to play, -11 when the output does not open,
   // else 0. The run is over when it returns.
-  int Run(const AdTrack& track);
+  int Run(const TrackSnapshot& track);
   bool IsRunning() const { return running_; }
   bool IsPaused() const { return paused_ != 0; }
   // Page's thread, while running: the new paused state.
@@ -63,8 +53,8 @@ class AdPlayback {
   double Gain() const { return gain_; }
 
  private:
-  void PlayPieces(const AdTrack& t);
-  void FollowPosition(const AdTrack& t, std::int64_t position);
+  void PlayPieces(const TrackSnapshot& t);
+  void FollowPosition(const TrackSnapshot& t, std::int64_t position);
 
   AdPlaybackPort& port_;
   Mp3StreamPlayer player_{kBlocks};

@@ -29,7 +29,7 @@ int Read(const PlatformFile& file, std::uint8_t* buffer, int bytes) {
 }  // namespace
 
 int BgMusicPreview::Run(const PreviewTrack& t) {
-  if (t.count < 1 || t.seconds < 1 || t.rate < 1 || t.channels < 1 || !t.srcOffsets || !t.pcmOffsets) return -1;
+  if (t.count < 1 || t.seconds < 1 || t.rate < 1 || t.channels < 1) return -1;
   if (!PlatformOpenFile(t.path.c_str(), "rb")) {
     ShowText("打开文件%s失败", t.shownPath.c_str());
     return -1;

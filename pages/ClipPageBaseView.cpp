@@ -84,6 +84,7 @@ void CClipPageBase::ShowClip(int index) {
 PreviewTrack CClipPageBase::TrackOfView() const {
   const mydrawview& v = *m_pView;
   PreviewTrack t;
+  static_cast<TrackSnapshot&>(t) = v.Snapshot();
   t.path = m_strViewPath;
   t.shownPath = v.trackPath;
   t.wav = v.kind == kClipWav;
@@ -92,17 +93,6 @@ PreviewTrack CClipPageBase::TrackOfView() const {
     t.wavBits = m_table.At(found).mode;
     t.wavDataBytes = WavClipDataBytes(m_table.At(found));
   }
-  t.seconds = v.seconds;
-  t.rate = v.rate;
-  t.channels = v.channels;
-  // The tables may hold fewer entries than the count says.
-  t.count = std::min({v.count, static_cast<int>(v.srcOffsets.size()), static_cast<int>(v.pcmOffsets.size())});
-  t.selStart = v.selStart;
-  t.selEnd = v.selEnd;
-  t.srcOffsets = v.srcOffsets.data();
-  t.pcmOffsets = v.pcmOffsets.data();
-  t.pcm = v.pcm.empty() ? nullptr : v.pcm.data();
-  t.pcmBytes = std::min(v.pcmBytes, static_cast<int>(v.pcm.size()));
   return t;
 }
 

@@ -4,24 +4,16 @@
 #include <cstdint>
 #include <string>
 
-// The clip a preview plays, copied from the page's waveform view when a run starts. The tables and
-// the PCM stay the view's: the page keeps the view while the run lasts.
-struct PreviewTrack {
+#include "audio/TrackSnapshot.h"
+
+// The clip a preview plays: the page's waveform view's track, shared with the view when a run
+// starts (WAV source offsets count from the first sample byte), and the clip's file.
+struct PreviewTrack : TrackSnapshot {
   std::string path;       // the clip's file, whole (the view's copy may be cut)
   std::string shownPath;  // the view's copy, as the texts show it
   bool wav = false;
   int wavBits = 16;               // WAV: 8 or 16 bits per sample
   std::int64_t wavDataBytes = 0;  // WAV: bytes of samples after the 44-byte header
-  int seconds = 0;
-  int rate = 0;
-  int channels = 0;
-  int count = 0;
-  int selStart = 0;
-  int selEnd = 0;
-  const std::int32_t* srcOffsets = nullptr;  // count entries; WAV: from the first sample byte
-  const std::int32_t* pcmOffsets = nullptr;  // count entries, into 16-bit PCM
-  const std::uint8_t* pcm = nullptr;         // the decoded clip, 16-bit
-  int pcmBytes = 0;
 };
 
 // Called on the player's thread.

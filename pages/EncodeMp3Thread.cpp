@@ -25,7 +25,7 @@ LPARAM Settle(bool readToEnd, Mp3EncoderRun& encoder, AtomicFileWriter& file) {
 
 int EncodeMp3Thread::Run(MixRunPort& port, const QuorbelApi& api) {
   MixRunFlags& flags = port.Flags();
-  MixTrack track;
+  TrackSnapshot track;
   // The page claimed the run when it started this thread; a run that does not start gives it back.
   if (!port.Track(&track) || !track.Playable()) {
     flags.running = 0;

@@ -24,6 +24,8 @@ constexpr const char* kPauseText = "暂停";
 constexpr float kMinZoom = 0.1f;
 constexpr float kMaxZoom = 17.0f;
 constexpr int kZoomMinBlocks = 10;
+// A change of the page's controls that the running thread hands to the page's thread.
+constexpr UINT kRunUiMessage = WM_APP + 0x127;
 
 }  // namespace
 
@@ -61,6 +63,7 @@ BEGIN_MESSAGE_MAP(CMixOutputPage, CPageBase)
   ON_BN_CLICKED(IDC_MIX_SYNC, OnSyncChannels)
   ON_BN_CLICKED(IDC_MIX_ZOOM_IN, OnZoomIn)
   ON_BN_CLICKED(IDC_MIX_ZOOM_OUT, OnZoomOut)
+  ON_MESSAGE(kRunUiMessage, OnRunUi)
 END_MESSAGE_MAP()
 
 CMixOutputPage::CMixOutputPage() : CPageBase(IDD) {}
@@ -176,6 +179,11 @@ void CMixOutputPage::OnMix() {
 // that finds nothing to do gives the claim back.
 bool CMixOutputPage::StartRun(AFX_THREADPROC proc) {
   m_flags.running = 1;
+  {
+    std::lock_guard<std::mutex> hold(m_runTrackLock);
+    m_runTrack.reset();
+    if (m_pView) m_runTrack = m_pView->Snapshot();
+  }
   const WorkerStop stop{[this] { OnStop(); }, {}};
   if (ProgramWorkers().Start(proc, this, THREAD_PRIORITY_TIME_CRITICAL, stop)) return true;
   m_flags.running = 0;
@@ -230,19 +238,11 @@ void CMixOutputPage::ApplyZoom(float zoom) {
 
 // ---- What the running thread calls
 
-bool CMixOutputPage::Track(MixTrack* track) {
-  if (!m_pView) return false;
-  const mydrawview& v = *m_pView;
-  const auto tables = static_cast<int>(std::min(v.srcOffsets.size(), v.pcmOffsets.size()));
-  track->pcm = v.pcm.empty() ? nullptr : v.pcm.data();
-  track->pcmBytes = std::min(v.pcmBytes, static_cast<int>(v.pcm.size()));
-  track->rate = v.rate;
-  track->channels = v.channels;
-  track->seconds = v.seconds;
-  track->count = std::min(v.count, tables);
-  track->srcOffsets = tables > 0 ? v.srcOffsets.data() : nullptr;
-  track->pcmOffsets = tables > 0 ? v.pcmOffsets.data() : nullptr;
-  track->selStart = v.selStart;
+// The run's thread asks for the snapshot the page took on its own thread when the run started.
+bool CMixOutputPage::Track(TrackSnapshot* track) {
+  std::lock_guard<std::mutex> hold(m_runTrackLock);
+  if (!m_runTrack) return false;
+  *track = *m_runTrack;
   return true;
 }
 
@@ -250,26 +250,47 @@ std::string CMixOutputPage::EncodeTarget() { return m_szOutputPath; }
 
 bool CMixOutputPage::EncodingAllowed() { return CheckForcedUpgrade(); }
 
-void CMixOutputPage::ShowStatus(const char* text) {
-  m_lblStatus.SetCaption(text);
-  m_lblStatus.Invalidate();
+void CMixOutputPage::OnPageThread(const std::function<void()>& change) {
+  if (m_hWnd == nullptr || ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId()) {
+    change();
+    return;
+  }
+  ::SendMessageA(m_hWnd, kRunUiMessage, 0, reinterpret_cast<LPARAM>(&change));
 }
 
-void CMixOutputPage::SetPositionRange(int maximum) { m_sldPosition.SetRange(0, maximum, TRUE); }
+LRESULT CMixOutputPage::OnRunUi(WPARAM, LPARAM change) {
+  (*reinterpret_cast<const std::function<void()>*>(change))();
+  return 0;
+}
 
-void CMixOutputPage::SetPosition(int position) { m_sldPosition.SetPos(position); }
+void CMixOutputPage::ShowStatus(const char* text) {
+  OnPageThread([this, text] {
+    m_lblStatus.SetCaption(text);
+    m_lblStatus.Invalidate();
+  });
+}
+
+void CMixOutputPage::SetPositionRange(int maximum) {
+  OnPageThread([this, maximum] { m_sldPosition.SetRange(0, maximum, TRUE); });
+}
+
+void CMixOutputPage::SetPosition(int position) {
+  OnPageThread([this, position] { m_sldPosition.SetPos(position); });
+}
 
 void CMixOutputPage::EnableRunControls(bool enable, bool playButtonToo) {
-  for (const MixParamControl& c : MixParamControls()) {
-    for (UINT id : {c.slider, c.edit}) {
-      if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->EnableWindow(enable);
+  OnPageThread([this, enable, playButtonToo] {
+    for (const MixParamControl& c : MixParamControls()) {
+      for (UINT id : {c.slider, c.edit}) ::EnableWindow(::GetDlgItem(m_hWnd, static_cast<int>(id)), enable);
     }
-  }
-  m_btnMix.EnableWindow(enable);
-  if (playButtonToo) m_btnPlay.EnableWindow(enable);
+    m_btnMix.EnableWindow(enable);
+    if (playButtonToo) m_btnPlay.EnableWindow(enable);
+  });
 }
 
-void CMixOutputPage::ShowPlayCaption(bool playing) { m_btnPlay.SetWindowText(playing ? kPauseText : kPlayText); }
+void CMixOutputPage::ShowPlayCaption(bool playing) {
+  OnPageThread([this, playing] { m_btnPlay.SetWindowText(playing ? kPauseText : kPlayText); });
+}
 
 void CMixOutputPage::MoveCursor(int block) {
   if (m_pView) ::SendMessageA(m_pView->m_hWnd, WM_PRIVATE_NOTIFY, PN_VIEW_CURSOR, block);

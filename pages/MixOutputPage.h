@@ -5,6 +5,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "audio/Mp3StreamPlayer.h"
@@ -82,9 +85,13 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   void ScrollViewHome();
   void ApplyZoom(float zoom);
 
+  // What the running thread asks of the page's controls is done on the page's thread.
+  void OnPageThread(const std::function<void()>& change);
+  afx_msg LRESULT OnRunUi(WPARAM, LPARAM change);
+
   // MixRunPort: called by the running thread.
   MixRunFlags& Flags() override { return m_flags; }
-  bool Track(MixTrack* track) override;
+  bool Track(TrackSnapshot* track) override;
   Mp3StreamPlayer& Player() override { return m_player; }
   std::string EncodeTarget() override;
   bool EncodingAllowed() override;
@@ -100,6 +107,9 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   mydrawview* m_pView = nullptr;
   Mp3StreamPlayer m_player{kPlayerBlocks};
   MixRunFlags m_flags;
+  // The mix the last run was started with, shared with the view; its thread takes a copy.
+  std::mutex m_runTrackLock;
+  std::optional<TrackSnapshot> m_runTrack;
   BYTE m_bSyncChannels = 0;
   MixParameters m_params;
   char m_szOutputPath[512] = {};

@@ -45,7 +45,7 @@ void CMixOutputPage::OnParamReleased(NMHDR* header, LRESULT* /*result*/) {
 }
 
 void CMixOutputPage::OnPositionReleased(NMHDR* /*header*/, LRESULT* /*result*/) {
-  MixTrack track;
+  TrackSnapshot track;
   if (m_flags.running && Track(&track) && track.channels > 0) {
     const int p = m_sldPosition.GetPos();
     for (int i = 0; i < track.count - 1; ++i) {

@@ -13,7 +13,7 @@ constexpr LPARAM kRunEndedDetail = 9999999;
 
 int MixPlaybackThread::Run(MixRunPort& port) {
   MixRunFlags& flags = port.Flags();
-  MixTrack track;
+  TrackSnapshot track;
   if (!port.Track(&track) || !track.Playable()) {
     // The page claimed the run when it started this thread.
     flags.running = 0;

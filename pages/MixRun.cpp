@@ -17,7 +17,7 @@ constexpr LPARAM kRunEndedDetail = 9999999;
 
 // The first block below the last one whose end lies past position, searching from `from`; -1
 // when none does.
-int BlockEndingAfter(const MixTrack& t, const std::int32_t* table, int from, int position) {
+int BlockEndingAfter(const TrackSnapshot& t, const SharedBuffer<std::int32_t>& table, int from, int position) {
   for (int b = std::max(from, 0); b < t.count - 1; ++b) {
     if (t.BlockEnd(table, b) > position) return b;
   }
@@ -26,13 +26,13 @@ int BlockEndingAfter(const MixTrack& t, const std::int32_t* table, int from, int
 
 }  // namespace
 
-MixRun::MixRun(MixRunPort& port, const MixTrack& track, int blockBytes, std::string outputPath)
+MixRun::MixRun(MixRunPort& port, const TrackSnapshot& track, int blockBytes, std::string outputPath)
     : port_(port),
       flags_(port.Flags()),
       track_(track),
       outputPath_(std::move(outputPath)),
       block_(static_cast<std::size_t>(std::max(blockBytes, 2))) {
-  const bool selectionInside = track_.srcOffsets && track_.selStart >= 0 && track_.selStart < track_.count;
+  const bool selectionInside = track_.selStart >= 0 && track_.selStart < track_.count;
   origin_ = selectionInside ? track_.srcOffsets[track_.selStart] : 0;
 }
 
@@ -65,7 +65,7 @@ bool MixRun::ReadAll(const std::function<bool(std::uint8_t*, int)>& consume) {
       flags_.currentBlock = std::max(BlockEndingAfter(track_, track_.srcOffsets, 0, position_), 0);
     }
     const int n = std::min(blockBytes, track_.pcmBytes - position_);
-    std::memcpy(block_.data(), track_.pcm + position_, static_cast<std::size_t>(n));
+    std::memcpy(block_.data(), track_.pcm.data() + position_, static_cast<std::size_t>(n));
     // The last block of an encoding is handed on whole: what lies past the mix is silence.
     std::memset(block_.data() + n, 0, static_cast<std::size_t>(blockBytes - n));
     position_ += n;
@@ -80,7 +80,7 @@ bool MixRun::ReadAll(const std::function<bool(std::uint8_t*, int)>& consume) {
 
 void MixRun::FollowCursor() {
   // Playback follows the PCM table, encoding the source table; the mix builder fills both alike.
-  const std::int32_t* table = outputPath_.empty() ? track_.pcmOffsets : track_.srcOffsets;
+  const SharedBuffer<std::int32_t>& table = outputPath_.empty() ? track_.pcmOffsets : track_.srcOffsets;
   const int from = flags_.currentBlock;
   const int b = BlockEndingAfter(track_, table, from, position_);
   if (b < 0) return;

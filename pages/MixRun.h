@@ -18,7 +18,7 @@ class MixRun {
   static constexpr int kStatusEvery = 19;
 
   // outputPath: the file an encoding writes (named in its status texts); empty for playback.
-  MixRun(MixRunPort& port, const MixTrack& track, int blockBytes, std::string outputPath);
+  MixRun(MixRunPort& port, const TrackSnapshot& track, int blockBytes, std::string outputPath);
 
   // Flags, position range, controls disabled, PN_MIX_RUN 60, busy.
   void Begin();
@@ -39,7 +39,7 @@ class MixRun {
 
   MixRunPort& port_;
   MixRunFlags& flags_;
-  MixTrack track_;
+  TrackSnapshot track_;
   std::string outputPath_;
   std::vector<std::uint8_t> block_;
   int origin_ = 0;  // where the view's selection begins: the position slider counts from it

@@ -7,32 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/TrackSnapshot.h"
 #include "platform/Platform.h"
 
 class Mp3StreamPlayer;
-
-// The mix as the view holds it. Each offset table has count entries: where each block begins.
-struct MixTrack {
-  const std::uint8_t* pcm = nullptr;
-  int pcmBytes = 0;
-  int rate = 0;
-  int channels = 0;
-  int seconds = 0;
-  int count = 0;
-  const std::int32_t* srcOffsets = nullptr;
-  const std::int32_t* pcmOffsets = nullptr;
-  int selStart = 0;
-
-  // Something to play or encode: PCM, and seconds, rate and channels of at least 1.
-  bool Playable() const {
-    return pcm != nullptr && pcmBytes > 0 && seconds >= 1 && rate >= 1 && channels >= 1;
-  }
-  int BytesPerSecond() const { return rate * channels * 2; }
-  // The byte offset at which block b ends, in one of the two tables.
-  int BlockEnd(const std::int32_t* table, int b) const {
-    return b + 1 < count && table != nullptr ? table[b + 1] : pcmBytes;
-  }
-};
 
 // Shared without a lock between the page (GUI thread) and the run: each is written by one side
 // and read by the other; the run takes the seek request and clears it.
@@ -50,8 +28,8 @@ class MixRunPort {
   virtual ~MixRunPort() = default;
 
   virtual MixRunFlags& Flags() = 0;
-  // False when the page has no view.
-  virtual bool Track(MixTrack* track) = 0;
+  // The mix the run reads, shared with the page's view; false when the page has no view.
+  virtual bool Track(TrackSnapshot* track) = 0;
   virtual Mp3StreamPlayer& Player() = 0;
   // The file the main window named for this encoding.
   virtual std::string EncodeTarget() = 0;

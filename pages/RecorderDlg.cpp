@@ -51,8 +51,8 @@ CRecorderDlg::~CRecorderDlg() {
   // A caller that destroys the dialog while it records ends the recording first.
   if (RecordSession::Instance().Recording()) {
     RecordSession::Instance().Stop();
-    g_bBusy = 0;
   }
+  m_recordJob.reset();
   m_scope.Join();
   if (m_playThread.joinable()) m_playThread.join();
 }

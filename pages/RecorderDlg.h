@@ -5,12 +5,14 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include "audio/RecordPlayback.h"
 #include "pages/RecorderScope.h"
 #include "platform/Platform.h"
 #include "resources/Orvane/OrvaneIds.h"
+#include "shell/app/BusyState.h"
 #include "skin/controls/ColorComboBox.h"
 #include "skin/controls/SegmentDisplay.h"
 #include "skin/controls/SkinButton.h"
@@ -100,5 +102,8 @@ class CRecorderDlg : public CSkinDialog {
   std::atomic<bool> m_bPlaying{false};
   RecordPlayback m_playback;
   std::thread m_playThread;
+  // The recording and the listening each count as a job while they run.
+  std::optional<BusyJob> m_recordJob;
+  std::optional<BusyJob> m_listenJob;
   CRecorderScope m_scope;
 };

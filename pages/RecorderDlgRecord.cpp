@@ -60,7 +60,7 @@ void CRecorderDlg::OnRecord() {
     ::MessageBoxA(m_hWnd, "打开录音设备失败", "Ardento ", MB_OK);
     return;
   }
-  g_bBusy = 1;
+  m_recordJob.emplace(g_bBusy);
   m_scope.Start(m_lblScope.m_hWnd, &session.Pipeline().ScopeRing(), session.RecordingFlag(),
                 options.settings.channels);
   m_btnRecord.EnableWindow(FALSE);
@@ -89,7 +89,7 @@ void CRecorderDlg::EndRecording(const char* status) {
   RecordSession& session = RecordSession::Instance();
   session.Stop();
   m_scope.Join();
-  g_bBusy = 0;
+  m_recordJob.reset();
   KillTimer(kRecordTimer);
   m_btnPause.SetWindowText("暂停");
   m_btnPause.EnableWindow(FALSE);
@@ -116,7 +116,7 @@ void CRecorderDlg::OnListen() {
   EnableSettings(FALSE);
   if (m_playThread.joinable()) m_playThread.join();
   m_bPlaying = true;
-  g_bBusy = 1;
+  m_listenJob.emplace(g_bBusy);
   SetStatus("开始播放录音");
   SetTimer(kPlayTimer, 1000, nullptr);
   const Mp3EncoderSettings& s = session.Pipeline().Options().settings;
@@ -133,7 +133,7 @@ void CRecorderDlg::OnListen() {
 // The recording has played to its end, or the output did not open.
 LRESULT CRecorderDlg::OnPlayed(WPARAM, LPARAM) {
   if (m_playThread.joinable()) m_playThread.join();
-  g_bBusy = 0;
+  m_listenJob.reset();
   m_bPlaying = false;
   m_btnRecord.EnableWindow(TRUE);
   m_btnListen.EnableWindow(TRUE);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "audio/Mp3StreamPlayer.h"
+#include "audio/TrackSnapshot.h"
 #include "pages/PageBase.h"
 #include "pages/PagePorts.h"
 #include "pages/SpeechClipTable.h"
@@ -118,6 +119,9 @@ class CTtsPage : public CPageBase, public ISpeechTextPort {
   std::atomic<std::uint8_t> m_bPlaying{0};
   std::atomic<std::uint8_t> m_bPaused{0};
   std::atomic<bool> m_bPlayThread{false};
+  // What the running playback reads, shared with the view, and the view it moves the cursor of.
+  TrackSnapshot m_playTrack;
+  HWND m_hPlayView = nullptr;
   int m_nCursorBlock = 0;
   int m_nLastBlock = 0;
   int m_nLastTextBlock = -1;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/PrivateNotify.h"
@@ -42,6 +43,8 @@ void CTtsPage::OnPlay() {
   }
   WaitForPlayback();
   m_pView->ScrollToPosition(CPoint(0, 0));
+  m_playTrack = m_pView->Snapshot();
+  m_hPlayView = m_pView->m_hWnd;
   m_bPlaying = 1;
   m_bPaused = 0;
   m_bPlayThread = true;
@@ -59,27 +62,26 @@ UINT CTtsPage::PlayClipThread(LPVOID page) {
 // Plays the view's PCM in pieces with the cursor following; ends at the end of the PCM or when
 // the playing flag clears.
 int CTtsPage::PlayClip() {
-  mydrawview* view = m_pView;
-  if (view == nullptr || view->pcm.empty() || view->pcmBytes < 1 || view->seconds < 1 || view->rate < 1 ||
-      view->channels < 1) {
+  const TrackSnapshot& view = m_playTrack;
+  if (!view.Playable()) {
     m_bPlaying = 0;
     return -1;
   }
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
-  format.nChannels = static_cast<WORD>(view->channels);
-  format.nSamplesPerSec = static_cast<DWORD>(view->rate);
-  format.nAvgBytesPerSec = format.nSamplesPerSec * view->channels * 2;
-  format.nBlockAlign = static_cast<WORD>(view->channels * 2);
+  format.nChannels = static_cast<WORD>(view.channels);
+  format.nSamplesPerSec = static_cast<DWORD>(view.rate);
+  format.nAvgBytesPerSec = format.nSamplesPerSec * view.channels * 2;
+  format.nBlockAlign = static_cast<WORD>(view.channels * 2);
   format.wBitsPerSample = 16;
   if (m_player.OpenPlayback(format) == 0) {
     std::vector<std::uint8_t> piece(kPieceBytes);
     m_nCursorBlock = 0;
-    m_nLastBlock = view->count - 1;
+    m_nLastBlock = view.count - 1;
     m_nLastTextBlock = -1;
     m_player.m_bPlaying = 1;
-    g_bBusy = 1;
-    const int total = std::min(view->pcmBytes, static_cast<int>(view->pcm.size()));
+    std::optional<BusyJob> busy(std::in_place, g_bBusy);
+    const int total = view.pcmBytes;
     int position = 0;
     while (m_bPlaying) {
       if (m_bPaused) {
@@ -87,23 +89,23 @@ int CTtsPage::PlayClip() {
         continue;
       }
       const int bytes = std::min(kPieceBytes, total - position);
-      std::memcpy(piece.data(), view->pcm.data() + position, static_cast<std::size_t>(bytes));
+      std::memcpy(piece.data(), view.pcm.data() + position, static_cast<std::size_t>(bytes));
       position += bytes;
       MoveCursor(position);
-      Mp3StreamPlayer::ScaleVolume(reinterpret_cast<std::int16_t*>(piece.data()), bytes, view->channels, m_dVolume);
+      Mp3StreamPlayer::ScaleVolume(reinterpret_cast<std::int16_t*>(piece.data()), bytes, view.channels, m_dVolume);
       m_player.QueuePcm(piece.data(), bytes);
       if (bytes < kPieceBytes || position >= total) break;
     }
-    g_bBusy = 0;
+    busy.reset();
     ShowPlayButton(false);
     m_bPaused = 0;
-    ::SendMessageA(view->m_hWnd, WM_PRIVATE_NOTIFY, PN_VIEW_CURSOR, 0);
+    ::SendMessageA(m_hPlayView, WM_PRIVATE_NOTIFY, PN_VIEW_CURSOR, 0);
     // Still playing: the queue plays out; stopped: the device is reset at once.
     m_player.m_bPlaying = m_bPlaying.load();
     m_player.ClosePlayback();
     m_player.m_bPlaying = 0;
     m_bPlaying = 0;
-    ::SendMessageA(view->m_hWnd, WM_PRIVATE_NOTIFY, PN_VIEW_CURSOR, 0);
+    ::SendMessageA(m_hPlayView, WM_PRIVATE_NOTIFY, PN_VIEW_CURSOR, 0);
   } else {
     m_bPlaying = 0;
   }
@@ -112,18 +114,18 @@ int CTtsPage::PlayClip() {
 }
 
 void CTtsPage::MoveCursor(int position) {
-  mydrawview* view = m_pView;
-  const std::vector<std::int32_t>& offsets = view->pcmOffsets;
+  const TrackSnapshot& view = m_playTrack;
+  const SharedBuffer<std::int32_t>& offsets = view.pcmOffsets;
   int block = m_nCursorBlock;
   while (block < m_nLastBlock && block < static_cast<int>(offsets.size()) && offsets[block] <= position) ++block;
   if (block == m_nCursorBlock) return;
   m_nCursorBlock = block;
-  ::SendMessageA(view->m_hWnd, WM_PRIVATE_NOTIFY, PN_VIEW_CURSOR, block);
+  ::SendMessageA(m_hPlayView, WM_PRIVATE_NOTIFY, PN_VIEW_CURSOR, block);
   if (block < m_nLastTextBlock + kTextEveryBlocks) return;
   m_nLastTextBlock = block;
-  const double bytesPerSecond = static_cast<double>(view->rate) * view->channels * 2;
+  const double bytesPerSecond = static_cast<double>(view.rate) * view.channels * 2;
   char text[96];
-  std::snprintf(text, sizeof text, "正在播放TTS  %.2f秒/%d秒", offsets[block] / bytesPerSecond, view->seconds);
+  std::snprintf(text, sizeof text, "正在播放TTS  %.2f秒/%d秒", offsets[block] / bytesPerSecond, view.seconds);
   SetStatus(text);
 }
 

@@ -19,7 +19,7 @@ void AdjustVoice(std::uint8_t* piece, int bytes) {
 }  // namespace
 
 int VoiceClipPreview::Run(const PreviewTrack& t) {
-  if (t.pcm == nullptr || t.pcmBytes <= 0 || t.pcmOffsets == nullptr) return -1;
+  if (t.pcmBytes <= 0 || static_cast<std::size_t>(t.pcmBytes) > t.pcm.size()) return -1;
   if (t.seconds < 1 || t.rate < 1 || t.channels < 1 || t.count < 1) return -1;
   if (player_.OpenPlayback(Pcm16Format(t.rate, t.channels)) == 0) {
     PlayPieces(t);
@@ -46,7 +46,7 @@ void VoiceClipPreview::PlayPieces(const PreviewTrack& t) {
   while (IsPlaying()) {
     if (const std::uint32_t seek = seekRequest.exchange(0)) position = std::min<std::int64_t>(seek, t.pcmBytes);
     const auto bytes = static_cast<int>(std::min<std::int64_t>(kPiece, t.pcmBytes - position));
-    std::memcpy(piece.data(), t.pcm + position, static_cast<std::size_t>(bytes));
+    std::memcpy(piece.data(), t.pcm.data() + position, static_cast<std::size_t>(bytes));
     position += bytes;
     FollowPosition(t, position);
     AdjustVoice(piece.data(), bytes);

@@ -13,3 +13,8 @@ export SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# The tests that start workers once more, under ThreadSanitizer.
+if [[ "${ORV_SKIP_TSAN:-}" != "1" ]]; then
+  bash "$root/scripts/tsan.sh"
+fi

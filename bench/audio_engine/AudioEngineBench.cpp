@@ -70,6 +70,7 @@ void PlayWithoutWaiting(benchmark::State& state, int decoderKind) {
   Mp3StreamPlayer player;
   for (auto _ : state) {
     if (player.OpenPlayback(format) != 0) return state.SkipWithError("no wave output device");
+    player.m_bPlaying = 1;
     player.BeginRun(decoderKind);
     for (size_t at = 0; at < s.bytes.size(); at += 768) {
       int n = static_cast<int>(std::min<size_t>(768, s.bytes.size() - at));

@@ -98,7 +98,7 @@ bool BindEncoder(QuorbelApi& api) {
 class BenchPort : public MixRunPort {
  public:
   MixRunFlags& Flags() override { return flags; }
-  bool Track(MixTrack* t) override {
+  bool Track(TrackSnapshot* t) override {
     *t = track;
     return true;
   }
@@ -116,7 +116,7 @@ class BenchPort : public MixRunPort {
   }
 
   MixRunFlags flags;
-  MixTrack track;
+  TrackSnapshot track;
   Mp3StreamPlayer player{36};
   std::string path;
   LPARAM result = 0;
@@ -140,9 +140,15 @@ void BM_MixPage_BuildEffectsEncode(benchmark::State& state) {
   for (auto _ : state) {
     const MixBuildResult mix =
         BuildMix(src.musicSel, &src.voiceSel, OutputFormat{kRate, 2, 0}, Layout(), converter, nullptr, {});
-    const PcmEnvelope env = BuildPcmEnvelope(mix.pcm, mix.samplesPerBlock, 2);
-    port.track = {mix.pcm.data(), static_cast<int>(mix.pcm.size()), kRate, 2, mix.seconds, env.blocks,
-                  env.srcOffsets.data(), env.pcmOffsets.data(), 0};
+    PcmEnvelope env = BuildPcmEnvelope(mix.pcm, mix.samplesPerBlock, 2);
+    port.track.pcmBytes = static_cast<int>(mix.pcm.size());
+    port.track.pcm = mix.pcm;
+    port.track.rate = kRate;
+    port.track.channels = 2;
+    port.track.seconds = mix.seconds;
+    port.track.count = env.blocks;
+    port.track.srcOffsets = std::move(env.srcOffsets);
+    port.track.pcmOffsets = std::move(env.pcmOffsets);
     port.flags.running = 1;
     EncodeMp3Thread::Run(port, encoder);
     if (port.result != EncodeMp3Thread::kWritten) state.SkipWithError("the encoding failed");

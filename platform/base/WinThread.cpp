@@ -1,5 +1,7 @@
 #include "platform/base/WinThread.h"
 
+#include "platform/base/WorkerThread.h"
+
 CWinThread::~CWinThread() {
   if (m_hThread != nullptr) ::CloseHandle(m_hThread);
 }
@@ -44,6 +46,7 @@ DWORD CWinThread::Start(LPVOID self) {
   auto* thread = static_cast<CWinThread*>(self);
   DWORD code = 0;
   if (thread->m_pfnThreadProc != nullptr) {
+    PlatformMarkWorkerThread(true);
     code = thread->m_pfnThreadProc(thread->m_pThreadParams);
   } else if (thread->InitInstance()) {
     code = static_cast<DWORD>(thread->Run());

@@ -5,17 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Trace.h"
+#include "platform/base/WorkerThread.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysParams.h"
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
+#include "platform/user/WorkerBoxCheck.h"
 
 namespace {
 
 std::mutex g_handlerLock;
 PlatformMessageBoxHandler g_handler;
+PlatformWorkerBoxCheck g_workerCheck;
 
 const char kBoxClass[] = "#MessageBox";
 constexpr int kButtonW = 75, kButtonH = 23, kGap = 8, kMargin = 12;
@@ -155,11 +159,22 @@ void PlatformSetMessageBoxHandler(PlatformMessageBoxHandler handler) {
   g_handler = std::move(handler);
 }
 
+void PlatformSetWorkerBoxCheck(PlatformWorkerBoxCheck check) {
+  std::lock_guard<std::mutex> g(g_handlerLock);
+  g_workerCheck = std::move(check);
+}
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   PlatformMessageBoxHandler handler;
+  PlatformWorkerBoxCheck workerCheck;
   {
     std::lock_guard<std::mutex> g(g_handlerLock);
     handler = g_handler;
+    workerCheck = g_workerCheck;
+  }
+  if (PlatformIsWorkerThread()) {
+    ORV_TRACE_ERROR("message box", "asked for on a worker thread: %s", caption ? caption : "");
+    if (workerCheck) workerCheck(text ? text : "", caption ? caption : "");
   }
   if (handler) return handler(owner, text ? text : "", caption ? caption : "", type);
 

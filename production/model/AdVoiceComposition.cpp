@@ -1,6 +1,8 @@
 #include "production/model/AdVoiceComposition.h"
 
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "common/PrivateNotify.h"
 #include "production/model/ClipLocation.h"
@@ -41,6 +43,16 @@ void AdVoiceComposition::ProcessEvents() {
   bool rebuild = false;
   for (const CompositionEvent& e : events_->Take()) ApplyEvent(e, rebuild);
   if (rebuild) RebuildDisplay();
+  // A generation's end is told once every event taken is applied: the page hands the voice on and
+  // the hub shows its result in a modal box, in which this thread may be asked to wait for the jobs.
+  if (std::optional<CompositionEvent> ended = std::exchange(generationEnded_, std::nullopt)) TellGenerationEnded(*ended);
+}
+
+void AdVoiceComposition::TellGenerationEnded(const CompositionEvent& e) {
+  const auto outcome = static_cast<GenerationOutcome>(e.a);
+  if (port_ != nullptr) port_->GenerationEnded(outcome, e.text);
+  if (outcome != GenerationOutcome::kCancelled && g_hMainWnd != nullptr)
+    SendPrivateNotify(g_hMainWnd, PN_VOICE_RESULT, outcome == GenerationOutcome::kCompleted ? 80 : 6);
 }
 
 void AdVoiceComposition::ApplyEvent(const CompositionEvent& e, bool& rebuild) {
@@ -92,9 +104,7 @@ void AdVoiceComposition::ApplyEvent(const CompositionEvent& e, bool& rebuild) {
       const auto outcome = static_cast<GenerationOutcome>(e.a);
       // Only a whole voice file uses the composition up; after a stop or a failure it stays.
       if (outcome == GenerationOutcome::kCompleted) list_.Clear();
-      if (outcome != GenerationOutcome::kCancelled && g_hMainWnd != nullptr)
-        SendPrivateNotify(g_hMainWnd, PN_VOICE_RESULT, outcome == GenerationOutcome::kCompleted ? 80 : 6);
-      if (port_ != nullptr) port_->GenerationEnded(outcome, e.text);
+      generationEnded_ = e;
       break;
     }
     case Kind::kJobEnded:

@@ -107,6 +107,8 @@ class AdVoiceComposition {
 
   bool RecordCopy(int r, KeyPhraseRecord* out) const;
   void ApplyEvent(const CompositionEvent& e, bool& rebuild);
+  // The page, then the hub, learn of a generation's end.
+  void TellGenerationEnded(const CompositionEvent& e);
   bool ReadClipInto(int s, int r, const KeyPhraseRecord& record, const std::string& path);
   bool CanRun() const;
   bool StartJob(std::unique_ptr<FetchJob> job);
@@ -135,6 +137,8 @@ class AdVoiceComposition {
   int jobs_ = 0;
   int epoch_ = 0;
   bool runActive_ = false;
+  // The end of a generation taken with the events being applied, told after them.
+  std::optional<CompositionEvent> generationEnded_;
   // Segments whose clip the template loader is fetching.
   std::set<int> slotFetches_;
   PlayerFactory playerFactory_;

@@ -37,6 +37,8 @@ class CompositionPort {
   virtual void ShowDisplay(const CompositionDisplay& display) = 0;
   // Playback has ended: the play button shows "播放" again.
   virtual void PlaybackEnded() = 0;
-  // A generation has ended; only a completed one has a file at outputPath to be handed on.
+  // A generation has ended; only a completed one has a file at outputPath to be handed on. Called
+  // after the events taken with it are applied and before the hub hears the result, so a completed
+  // voice is to be handed on here.
   virtual void GenerationEnded(GenerationOutcome outcome, const std::string& outputPath) = 0;
 };

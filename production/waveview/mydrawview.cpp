@@ -1,5 +1,6 @@
 #include "production/waveview/mydrawview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -89,17 +90,33 @@ void mydrawview::ReadLrcFile() {
 
 void mydrawview::FreeTrackData() {
   count = 0;
-  std::vector<std::int32_t>().swap(srcOffsets);
-  std::vector<std::int32_t>().swap(pcmOffsets);
+  srcOffsets.clear();
+  pcmOffsets.clear();
   std::vector<std::int16_t>().swap(ldata);
   std::vector<std::int16_t>().swap(rdata);
-  std::vector<std::uint8_t>().swap(pcm);
+  pcm.clear();
   colourScheme = 1;
   displayOption = 1;
   seconds = 0;
   cursorShown = false;
   cursorOnScreen_ = false;
   zoom = 1.0f;
+}
+
+TrackSnapshot mydrawview::Snapshot() const {
+  TrackSnapshot t;
+  t.pcm = pcm;
+  t.srcOffsets = srcOffsets;
+  t.pcmOffsets = pcmOffsets;
+  t.pcmBytes = std::clamp(pcmBytes, 0, static_cast<int>(pcm.size()));
+  t.count = std::clamp(count, 0, static_cast<int>(std::min(srcOffsets.size(), pcmOffsets.size())));
+  t.rate = rate;
+  t.channels = channels;
+  t.seconds = seconds;
+  t.samplesPerBlock = samplesPerBlock;
+  t.selStart = selStart;
+  t.selEnd = selEnd;
+  return t;
 }
 
 void mydrawview::ClearTrack() {

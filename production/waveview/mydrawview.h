@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/SharedBuffer.h"
+#include "audio/TrackSnapshot.h"
 #include "clips/PeakIndexFile.h"
 #include "platform/Platform.h"
 #include "production/waveview/LrcFile.h"
@@ -47,6 +49,9 @@ class mydrawview : public CScrollView {
   // Releases the tables and PCM and resets zoom, scheme, option, seconds and the cursor; keeps the
   // selection, path, text, ranges and timed entries. No repaint.
   void FreeTrackData();
+  // The track as a run reads it, sharing the PCM and tables: pcmBytes cut to the PCM held, count
+  // to the entries of both tables.
+  TrackSnapshot Snapshot() const;
   // FreeTrackData, and the text ranges and trackText emptied; repaints (the placeholder shows).
   void ClearTrack();
 
@@ -78,11 +83,13 @@ class mydrawview : public CScrollView {
   bool pickEnd = false;    // or else the end
   bool overHandle = false;
   bool selEditing = false;
-  std::vector<std::int32_t> srcOffsets;  // where each block begins in the source
-  std::vector<std::int32_t> pcmOffsets;  // where each block begins in the PCM
+  // The tables and the PCM are owned by the view and released on replace; a run that took a
+  // Snapshot keeps reading its own share of them.
+  SharedBuffer<std::int32_t> srcOffsets;  // where each block begins in the source
+  SharedBuffer<std::int32_t> pcmOffsets;  // where each block begins in the PCM
   std::vector<std::int16_t> ldata;       // levels of the first channel, read unsigned
   std::vector<std::int16_t> rdata;       // levels of the second channel; 0 for mono
-  std::vector<std::uint8_t> pcm;         // the track's PCM, unmasked; empty when the owner keeps none
+  SharedBuffer<std::uint8_t> pcm;        // the track's PCM, unmasked; empty when the owner keeps none
   int pcmBytes = 0;
   int rate = 0;
   int channels = 0;

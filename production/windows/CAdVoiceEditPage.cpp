@@ -23,7 +23,6 @@ BEGIN_MESSAGE_MAP(CAdVoiceEditPage, CSkinDialog)
   ON_BN_CLICKED(IDC_EDIT_ZOOM_OUT, OnZoomOut)
   ON_MESSAGE(WM_PRIVATE_NOTIFY, OnStatus)
   ON_MESSAGE(CAdVoiceEditPage::kCompositionEvents, OnCompositionEvents)
-  ON_MESSAGE(CAdVoiceEditPage::kVoiceGenerated, OnVoiceGenerated)
 END_MESSAGE_MAP()
 
 namespace {
@@ -237,13 +236,13 @@ void CAdVoiceEditPage::PlaybackEnded() { m_btnPlay.SetWindowText("播放"); }
 
 void CAdVoiceEditPage::GenerationEnded(GenerationOutcome outcome, const std::string&) {
   m_btnPlay.SetWindowText("播放");
-  // The dialog is told after the composition has finished with this event.
-  if (outcome == GenerationOutcome::kCompleted) ::PostMessageA(m_hWnd, kVoiceGenerated, 0, 0);
+  // The composition has applied its events: the dialog hands the voice to the main window's list
+  // now, before the hub shows the result.
+  if (outcome == GenerationOutcome::kCompleted) HandVoiceOn();
 }
 
-LRESULT CAdVoiceEditPage::OnVoiceGenerated(WPARAM, LPARAM) {
+void CAdVoiceEditPage::HandVoiceOn() {
   if (m_hOwner != nullptr) SendPrivateNotify(m_hOwner, PN_VOICE_DIALOG, 2);
-  return 0;
 }
 
 // ---- Commands

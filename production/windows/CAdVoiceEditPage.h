@@ -28,8 +28,6 @@ class CAdVoiceEditPage : public CSkinDialog, public CompositionPort {
   enum { IDD = IDD_AD_EDIT_PAGE };
   // Posted by Wake: the composition's workers have handed something over.
   static constexpr UINT kCompositionEvents = WM_APP + 43;
-  // Posted when a generation has written the voice: the dialog is told outside the composition.
-  static constexpr UINT kVoiceGenerated = WM_APP + 47;
   static constexpr int kWaveViewId = 20191;
   static constexpr int kKeyWordViewId = 20192;
 
@@ -76,7 +74,7 @@ class CAdVoiceEditPage : public CSkinDialog, public CompositionPort {
   afx_msg void OnZoomOut();
   afx_msg LRESULT OnStatus(WPARAM code, LPARAM detail);
   afx_msg LRESULT OnCompositionEvents(WPARAM, LPARAM);
-  afx_msg LRESULT OnVoiceGenerated(WPARAM, LPARAM);
+  void HandVoiceOn();
   DECLARE_MESSAGE_MAP()
 
  private:

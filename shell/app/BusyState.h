@@ -14,16 +14,9 @@ class BusyState {
   BusyState(const BusyState&) = delete;
   BusyState& operator=(const BusyState&) = delete;
 
-  // 1 while a job runs or the flag is raised, else 0.
-  operator BYTE() const { return jobs_.load() > 0 || raised_.load() != 0 ? 1 : 0; }  // NOLINT
+  // 1 while a job runs, else 0. Nothing sets it but the jobs that count themselves in.
+  operator BYTE() const { return jobs_.load() > 0 ? 1 : 0; }  // NOLINT
   BYTE load() const { return static_cast<BYTE>(*this); }
-
-  // The plain flag of callers that set and clear it around work of their own; it never touches
-  // the jobs counted in.
-  BusyState& operator=(int value) {
-    raised_ = value != 0 ? 1 : 0;
-    return *this;
-  }
 
   void Enter() { jobs_.fetch_add(1); }
   void Leave() { jobs_.fetch_sub(1); }
@@ -31,7 +24,6 @@ class BusyState {
 
  private:
   std::atomic<int> jobs_{0};
-  std::atomic<BYTE> raised_{0};
 };
 
 // Counts one job in for its lifetime, or until Release. It may be taken by the thread that starts

@@ -3,6 +3,7 @@
 // view's block tables are rebuilt from its PCM.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "audio/MixBuilder.h"
@@ -16,28 +17,6 @@
 #include "shell/app/Settings.h"
 
 namespace {
-
-// A view's selection as the builder takes it: blocks selStart through selEnd, the last one whole.
-struct ViewSelection {
-  std::vector<std::int32_t> bounds;  // where each block begins, then where the PCM ends
-  TrackSelection track;
-};
-
-ViewSelection SelectionOf(const mydrawview& v) {
-  ViewSelection s;
-  const int pcmBytes = std::min(v.pcmBytes, static_cast<int>(v.pcm.size()));
-  const int blocks = std::min(v.count, static_cast<int>(v.pcmOffsets.size()));
-  s.bounds.assign(v.pcmOffsets.begin(), v.pcmOffsets.begin() + std::max(blocks, 0));
-  s.bounds.push_back(pcmBytes);
-  s.track.pcm = std::span<const std::uint8_t>(v.pcm.data(), static_cast<std::size_t>(std::max(pcmBytes, 0)));
-  s.track.pcmOffsets = s.bounds;
-  s.track.blocks = blocks;
-  s.track.selStart = v.selStart;
-  s.track.selEnd = v.selEnd + 1;
-  s.track.format = PcmFormat{v.rate, v.channels};
-  s.track.samplesPerBlock = v.samplesPerBlock;
-  return s;
-}
 
 VoiceAdjustHooks VoiceAdjustLibrary() {
   VoiceAdjustHooks hooks;
@@ -89,8 +68,15 @@ MixBuildReport COrvaneDlg::MixProgressReport() {
     m_lblStatus.SetCaption(text.c_str());
     m_lblStatus.Invalidate();
   };
-  // The conversions raise the busy state for their run and put back what was there before.
-  report.busy = [before = g_bBusy.load()](bool busy) { g_bBusy = busy ? 1 : before; };
+  // A conversion counts as a job of its own while it runs.
+  auto job = std::make_shared<std::optional<BusyJob>>();
+  report.busy = [job](bool busy) {
+    if (busy) {
+      job->emplace(g_bBusy);
+    } else {
+      job->reset();
+    }
+  };
   return report;
 }
 
@@ -101,12 +87,12 @@ void COrvaneDlg::BuildMixOutput() {
   if (!mix || !target || !music || music->count < 1 || music->pcm.empty()) return;
   mydrawview* voice = MixSourceView(PageRole::ProducedAds);
 
-  const ViewSelection musicSel = SelectionOf(*music);
-  std::optional<ViewSelection> voiceSel;
-  if (voice && voice->count > 1) voiceSel = SelectionOf(*voice);
+  const TrackSelection musicSel = TrackSelection::Of(music->Snapshot());
+  std::optional<TrackSelection> voiceSel;
+  if (voice && voice->count > 1) voiceSel = TrackSelection::Of(voice->Snapshot());
   const OutputFormat out{g_nOutputRate, g_nOutputChannels, g_nMonoMode};
   const VoiceAdjustHooks adjust = VoiceAdjustLibrary();
-  MixBuildResult result = BuildMix(musicSel.track, voiceSel ? &voiceSel->track : nullptr, out,
+  MixBuildResult result = BuildMix(musicSel, voiceSel ? &*voiceSel : nullptr, out,
                                    mix->Parameters().Layout(), *m_converter, &adjust, MixProgressReport());
   // The voice's own tables follow its stored samples; its PCM stays unadjusted for its page.
   if (voice) RebuildViewTables(*voice, voice->channels);
@@ -132,13 +118,13 @@ void COrvaneDlg::ApplyVoiceAdjust() {
   mydrawview* voice = MixSourceView(PageRole::ProducedAds);
   if (!voice) return;
   if (voice->count > 1) {
-    const ViewSelection sel = SelectionOf(*voice);
-    const auto bytes = sel.track.Selected();
+    const TrackSelection sel = TrackSelection::Of(voice->Snapshot());
+    const auto bytes = sel.Selected();
     // The adjusted samples are not kept: the library's state follows the voice, its page plays
     // the voice as it was made.
     std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
     const VoiceAdjustHooks adjust = VoiceAdjustLibrary();
-    AdjustVoice(copy, sel.track.format, adjust);
+    AdjustVoice(copy, sel.format, adjust);
   }
   RebuildViewTables(*voice, voice->channels);
   if (CPageBase* page = Page(PageRole::ProducedAds); page && page->GetSafeHwnd()) page->Invalidate();

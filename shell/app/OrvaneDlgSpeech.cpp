@@ -1,5 +1,6 @@
 // The speech codes of the hub: speak, pause, stop and render the speech page's text.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "audio/SpeechXml.h"
@@ -56,11 +57,11 @@ void COrvaneDlg::RenderSpeechClip() {
   if (g_bBusy) return;
   auto* page = dynamic_cast<ISpeechTextPort*>(Page(PageRole::Speech));
   if (!page || page->SpeechText().IsEmpty()) return;
-  g_bBusy = 1;
+  std::optional<BusyJob> job(std::in_place, g_bBusy);
   const std::string path = m_namer.Reserve(SpeechClipName(g_szOutputDir, m_namer.Now()));
   m_speech.SetSpeechOutputFormat(g_nOutputRate, g_nOutputChannels);
   const int result = m_speech.SpeakToWaveFile(path.c_str(), SpeechMarkup());
-  g_bBusy = 0;
+  job.reset();
   if (result != 0) {
     ShowNotice("TTS 文字转换声音", "TTS 文字转换声音失败，无法创建声音文件");
     return;

@@ -86,7 +86,6 @@ bool COrvaneDlg::PassEnvironmentChecks() {
     return false;
   }
   g_hMainWnd = m_hWnd;
-  g_bBusy = 0;
   g_pTemplateAudio = nullptr;
   g_nTemplateAudioBytes = 0;
   ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof m_font, &m_font);

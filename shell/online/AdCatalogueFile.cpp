@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
@@ -52,6 +53,8 @@ bool AddAdCatalogueEntry(const AdCatalogueEntryText& e, int artistId) {
 }
 
 bool LoadAdCatalogueFile() {
+  // The start-up dictionary download may rebuild the array meanwhile.
+  std::lock_guard<std::mutex> lock(CatalogueMutex());
   if (!AllocateRecordArrays()) return false;
   FILE* f = PlatformFopen(KeyDataPath("adinfo.dat").c_str(), "rb");
   if (!f) return false;

@@ -12,7 +12,8 @@ struct AdCatalogueEntryText {
 // Adds the entry for the artist unless the same (ad, artist, template) is held, the
 // catalogue is full, or its template name is not a bare file name that fits its field.
 bool AddAdCatalogueEntry(const AdCatalogueEntryText& entry, int artistId);
-// Reads "adinfo.dat" into the array (at most 40960 whole records); false when it does not open.
+// Reads "adinfo.dat" into the array (at most 40960 whole records) under the catalogue's lock;
+// false when it does not open. The other two are called with the lock held.
 bool LoadAdCatalogueFile();
 // Replaces "adinfo.dat" with the array; false when it cannot be written.
 bool SaveAdCatalogueFile();

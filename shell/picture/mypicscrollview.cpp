@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/PrivateNotify.h"
 #include "imaging/JpegFile.h"
+#include "imaging/JpegMemory.h"
+#include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "shell/app/Notify.h"
 
@@ -23,12 +26,28 @@ struct mypicscrollview::Loaded {
   const char* path;
 };
 
+namespace {
+
+// A picture file larger than this is no picture the program shows.
+constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
+
+}  // namespace
+
 mypicscrollview::mypicscrollview() = default;
 mypicscrollview::~mypicscrollview() = default;
 
+// The picture is decoded quietly, on whatever thread loads it (the download's worker among them):
+// a file that is no JPEG is traced by the caller, never shown in a box.
 std::unique_ptr<CRgbImage> mypicscrollview::DecodePicture(const char* path) {
+  std::vector<BYTE> bytes;
+  if (PlatformFile file = PlatformOpenFile(path, "rb")) {
+    BYTE chunk[16384];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0 && bytes.size() < kMaxPictureFileBytes)
+      bytes.insert(bytes.end(), chunk, chunk + n);
+  }
   UINT width = 0, height = 0;
-  BYTE* rgb = JpegFile::ReadToRgb(path, &width, &height);
+  BYTE* rgb = DecodeJpegMemoryQuietly(bytes.data(), bytes.size(), &width, &height);
   if (!rgb) return nullptr;
   JpegFile::SwapRedBlue(rgb, width, height);
   UINT rowBytes = 0;

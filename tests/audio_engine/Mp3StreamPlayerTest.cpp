@@ -42,6 +42,7 @@ struct Mp3Run {
     int kind = Mp3ProbeVersion(path.c_str(), &offset, &vbrKind);
     player.m_pfnDecoded = &Count;
     player.m_pDecodedContext = this;
+    player.m_bPlaying = 1;
     player.BeginRun(kind);
     FILE* f = std::fopen(path.c_str(), "rb");
     firstFrame = offset;
@@ -143,6 +144,21 @@ TEST_F(Mp3StreamPlayerTest, PauseStopsFeedingAndStopEndsAtOnce) {
   // The ring holds under half a second; stopping does not wait for the rest of the file.
   EXPECT_LT(took, 1.5);
   EXPECT_EQ(player.m_hWaveOut, nullptr);
+}
+
+// The owner raises the run flag before the run's thread starts; a stop given before the thread
+// begins its run holds, so the feed ends at once.
+TEST_F(Mp3StreamPlayerTest, AStopBeforeTheRunBeginsHolds) {
+  for (int kind : {0, 1}) {
+    Mp3StreamPlayer player;
+    player.m_bPlaying = 1;
+    ASSERT_EQ(player.OpenPlayback(Mp3StreamPlayer::Pcm16Format(44100, 2)), 0);
+    player.m_bPlaying = 0;  // the stop button, as the thread starts
+    player.BeginRun(kind);
+    EXPECT_EQ(player.m_bPlaying, 0) << kind;
+    player.EndRun(kind);
+    player.ClosePlayback();
+  }
 }
 
 TEST_F(Mp3StreamPlayerTest, QueuePcmWritesFullBlocksAndCloseCountsThemBack) {

@@ -2,6 +2,7 @@
 // intake of a real MP3 made with LAME, the refused intake of a full list, deleting the checked row,
 // the refusals of "制作" and "刷新", the play button's faces and the zoom limits.
 #include <filesystem>
+#include <optional>
 
 #include "AdListPageSupport.h"
 #include "clips/ClipTables.h"
@@ -201,14 +202,14 @@ TEST_F(AdListPageTest, MakeIsRefusedWhileBusyOrWhileADictionaryIsEmpty) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     voiceDialogs = 0;
-    g_bBusy = c.busy;
+    std::optional<BusyJob> otherJob;
+    if (c.busy) otherJob.emplace(g_bBusy);
     g_nArtistDictCount = c.artists;
     g_nKeyTypeDictCount = c.keys;
     g_nPhraseTypeDictCount = c.phrases;
     Click(IDC_ADL_MAKE);
     EXPECT_EQ(voiceDialogs, c.opened);
   }
-  g_bBusy = 0;
 }
 
 TEST_F(AdListPageTest, RefreshStartsASynchronisationOnlyWhenNoneRuns) {

@@ -52,7 +52,6 @@ void AdListPageTest::SetUp() {
   g_crThemeText = theme.text;
   g_crSkinColor = g_crInterfaceTint;
   g_hMainWnd = main.hwnd();
-  g_bBusy = 0;
   g_nArtistDictCount = g_nKeyTypeDictCount = g_nPhraseTypeDictCount = 1;
   g_nTextClips = 0;
   // The hub's answer to a finished intake.
@@ -86,7 +85,6 @@ void AdListPageTest::TearDown() {
   main.onNotice = nullptr;
   PlatformPumpMessages();
   g_hMainWnd = nullptr;
-  g_bBusy = 0;
   g_nTextClips = 0;
   PlatformSetMessageBoxHandler(nullptr);
   AfxUnregisterModuleResources(AfxGetInstanceHandle());

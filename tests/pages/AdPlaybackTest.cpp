@@ -49,8 +49,7 @@ class RecordingPort : public AdPlaybackPort {
 // A stereo tone, loud from its first sample, in blocks of 1152 sample frames, as a scanned MP3 gives them.
 struct Tone {
   std::vector<std::int16_t> samples;
-  std::vector<std::int32_t> offsets;
-  AdTrack track;
+  TrackSnapshot track;
 
   Tone(int rate, double seconds) {
     const int frames = static_cast<int>(rate * seconds);
@@ -59,11 +58,14 @@ struct Tone {
       samples.push_back(s);
       samples.push_back(static_cast<std::int16_t>(-s / 2));
     }
+    std::vector<std::int32_t> offsets;
     for (int at = 0; at < frames * 4; at += 1152 * 4) offsets.push_back(at);
-    track.pcm = reinterpret_cast<const std::uint8_t*>(samples.data());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
+    track.pcm = std::vector<std::uint8_t>(bytes, bytes + frames * 4);
     track.pcmBytes = frames * 4;
-    track.pcmOffsets = offsets.data();
     track.count = static_cast<int>(offsets.size());
+    track.srcOffsets = offsets;
+    track.pcmOffsets = std::move(offsets);
     track.seconds = static_cast<int>(seconds);
     track.rate = rate;
     track.channels = 2;
@@ -151,11 +153,12 @@ TEST_F(AdPlaybackTest, PauseHoldsThePlaceAndStopEndsTheRun) {
 
 TEST_F(AdPlaybackTest, NothingToPlayEndsAtOnce) {
   Tone tone(22050, 1.5);
-  AdTrack empty = tone.track;
-  empty.pcm = nullptr;
-  AdTrack brief = tone.track;
+  TrackSnapshot empty = tone.track;
+  empty.pcm.clear();
+  empty.pcmBytes = 0;
+  TrackSnapshot brief = tone.track;
   brief.seconds = 0;
-  for (const AdTrack& t : {empty, brief}) {
+  for (const TrackSnapshot& t : {empty, brief}) {
     ASSERT_TRUE(playback.BeginRun());
     EXPECT_EQ(playback.Run(t), -1);
     EXPECT_FALSE(playback.IsRunning());

@@ -61,7 +61,6 @@ void ClipPageFixture::SetUp() {
   m_main = CreateWindowExA(0, kMainClass, "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(m_main, nullptr);
   g_hMainWnd = m_main;
-  g_bBusy = 0;
   ClearNotices();
   // Clicks of one test are far apart from those of the one before.
   m_clock = GetTickCount() + 100000;

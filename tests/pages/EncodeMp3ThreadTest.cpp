@@ -34,7 +34,6 @@ class EncodeMp3ThreadTest : public ::testing::Test {
     g_nOutputChannels = 2;
     g_nEncodeMode = 0;
     g_bOutputEffectsOn = 0;
-    g_bBusy = 0;
     port.outputPath = folder / "mix.mp3";
   }
   void TearDown() override {

@@ -82,7 +82,6 @@ class MixOutputPageTest : public ::testing::Test {
     Notices().clear();
     g_nOutputRate = 44100;
     g_nOutputChannels = 2;
-    g_bBusy = 0;
     g_bOutputEffectsOn = 0;
     g_nMusicGainDb = 0;
     g_nVoiceGainDb = 0;
@@ -425,6 +424,40 @@ TEST_F(MixOutputPageTest, PlayPausesResumesSeeksAndStops) {
   EXPECT_TRUE(::IsWindowEnabled(Item(IDC_MIX_MUSIC_SLIDER)));
   EXPECT_TRUE(::IsWindowEnabled(Item(IDC_MIX_ENCODE)));
   EXPECT_EQ(g_bBusy, 0);
+}
+
+// The nine number boxes stay on the page, as they were, after a run is stopped or plays to its end.
+TEST_F(MixOutputPageTest, TheNumberBoxesStayAfterARun) {
+  CMixOutputPage& page = Open();
+  LoadMix(100);  // under three seconds
+  const auto shownBoxes = [&] {
+    ::UpdateWindow(page.m_hWnd);
+    PlatformPumpMessages();
+    std::vector<std::string> shown;
+    for (const MixParamControl& c : MixParamControls()) {
+      HWND box = Item(static_cast<int>(c.edit));
+      RECT r{};
+      ::GetClientRect(box, &r);
+      HDC dc = ::GetDC(box);
+      const COLORREF inside = ::GetPixel(dc, r.right - 2, r.bottom / 2);
+      ::ReleaseDC(box, dc);
+      shown.push_back(std::to_string(::IsWindowVisible(box)) + " " + std::to_string(::IsWindowEnabled(box)) + " " +
+                      std::to_string(inside) + " " + Text(static_cast<int>(c.edit)));
+    }
+    return shown;
+  };
+  const std::vector<std::string> before = shownBoxes();
+  ASSERT_EQ(before.size(), 9u);
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "stopped" : "played to its end");
+    Notices().clear();
+    Click(IDC_MIX_PLAY);
+    ASSERT_TRUE(PumpUntil([&] { return g_bBusy == 1; }));
+    if (stop) Click(IDC_MIX_STOP);
+    ASSERT_TRUE(PumpUntil([&] { return !Notices().empty() && Notices().back() == Notice{PN_RUN_ENDED, 9999999}; }));
+    EXPECT_EQ(shownBoxes(), before);
+  }
+  PlatformSaveWindowPng(page.m_hWnd, (std::string(ORV_BIN_DIR) + "/../test-artifacts/mix-page-after-run.png").c_str());
 }
 
 TEST_F(MixOutputPageTest, AMixAtAnotherRateIsNamedButNotEncoded) {

@@ -27,7 +27,6 @@ class MixPlaybackThreadTest : public ::testing::Test {
     setenv("SDL_DISKAUDIOFILE", (folder_ / "heard.raw").c_str(), 1);
     if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no wave output device";
     g_bOutputEffectsOn = 0;
-    g_bBusy = 0;
   }
   void TearDown() override {
     g_Telqua.change = nullptr;

@@ -39,16 +39,16 @@ struct MixData {
     env = BuildPcmEnvelope(pcm, kFramesPerBlock, 2);
   }
 
-  MixTrack Track() const {
-    MixTrack t;
-    t.pcm = pcm.data();
+  TrackSnapshot Track() const {
+    TrackSnapshot t;
+    t.pcm = pcm;
     t.pcmBytes = static_cast<int>(pcm.size());
     t.rate = rate;
     t.channels = channels;
     t.seconds = std::max(1, t.pcmBytes / (rate * 4));
     t.count = env.blocks;
-    t.srcOffsets = env.srcOffsets.data();
-    t.pcmOffsets = env.pcmOffsets.data();
+    t.srcOffsets = env.srcOffsets;
+    t.pcmOffsets = env.pcmOffsets;
     return t;
   }
   std::vector<std::int16_t> Samples(int fromByte, int bytes) const {
@@ -68,7 +68,7 @@ struct Notice {
 class RecordingPort : public MixRunPort {
  public:
   MixRunFlags& Flags() override { return flags; }
-  bool Track(MixTrack* out) override {
+  bool Track(TrackSnapshot* out) override {
     if (!hasView) return false;
     *out = track;
     return true;
@@ -106,7 +106,7 @@ class RecordingPort : public MixRunPort {
   }
 
   MixRunFlags flags;
-  MixTrack track;
+  TrackSnapshot track;
   bool hasView = true;
   bool allowEncoding = true;
   std::string outputPath;

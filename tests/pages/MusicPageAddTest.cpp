@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "clips/ClipListFile.h"
 #include "clips/ClipTables.h"
@@ -106,10 +107,11 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
     WriteClipList(ListFile(), std::vector<ClipRecord>(full.begin(), full.begin() + c.listed));
     Open<CBgMusicPage>();
     ASSERT_EQ(Rows(), c.listed);
-    g_bBusy = c.busy ? 1 : 0;
+    std::optional<BusyJob> otherJob;
+    if (c.busy) otherJob.emplace(g_bBusy);
     DropOnPage({c.file});
     WaitScanned();
-    g_bBusy = 0;
+    otherJob.reset();
     EXPECT_EQ(Rows(), c.listed);
     EXPECT_EQ(ReadClipList(ListFile()).size(), static_cast<std::size_t>(c.listed));
     const std::vector<Box> boxes = Boxes();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "clips/ClipListFile.h"
 #include "common/PrivateNotify.h"
@@ -150,9 +151,10 @@ TEST_F(MusicPageViewTest, CropEditingRefusesWhatCannotBeCropped) {
     SCOPED_TRACE(c.what);
     if (c.row >= 0) DoubleClickRow(c.row);
     ClearNotices();
-    g_bBusy = c.busy ? 1 : 0;
+    std::optional<BusyJob> otherJob;
+    if (c.busy) otherJob.emplace(g_bBusy);
     ClickItem(IDC_CLIP_CROP);
-    g_bBusy = 0;
+    otherJob.reset();
     EXPECT_FALSE(Checked(IDC_CLIP_CROP));
     if (View()) {
       EXPECT_FALSE(View()->selEditing);

@@ -73,7 +73,6 @@ class RecorderDlgTest : public PageTest {
     g_nEncodeMode = 0;
     g_nMpegVersion = 1;
     g_nCbrKbps = 64;
-    g_bBusy = 0;
     RecordSession::Instance().Discard();
     setenv("SDL_DISKAUDIOFILE", File("card-out.raw").c_str(), 1);
     CardPlays(0.5, 0);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -203,9 +204,9 @@ TEST_F(SettingsPageTest, SaveWritesTheTwentyTwoKeysInOrderAndTellsTheMainWindow)
   EXPECT_EQ(KeyLines(), expected);
   EXPECT_EQ(notices.Details(PN_MIX_SOURCE), std::vector<LPARAM>{101});
 
-  g_bBusy = 1;
+  std::optional<BusyJob> otherJob(std::in_place, g_bBusy);
   Click(IDC_SET_SAVE);
-  g_bBusy = 0;
+  otherJob.reset();
   EXPECT_TRUE(notices.Details(PN_MIX_SOURCE).empty()) << "no rebuild while a job runs";
 }
 

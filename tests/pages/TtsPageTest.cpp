@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,6 @@ class TtsPageTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     FakeVoiceLibrary::Install();
-    g_bBusy = 0;
   }
   void TearDown() override {
     if (m_page) {
@@ -100,7 +100,6 @@ class TtsPageTest : public PageTest {
       m_page.reset();
     }
     FakeVoiceLibrary::Remove();
-    g_bBusy = 0;
     PageTest::TearDown();
   }
 
@@ -199,12 +198,12 @@ TEST_F(TtsPageTest, SpeakAndRenderTakeTextsOfOneTo2039Bytes) {
   }
   // Rendering is refused while a job runs.
   ::SetWindowTextA(Item(IDC_TTS_TEXT), "a");
-  g_bBusy = 1;
+  std::optional<BusyJob> otherJob(std::in_place, g_bBusy);
   ClearNotices();
   Click(Item(IDC_TTS_CONVERT));
   EXPECT_TRUE(Notices().empty());
   EXPECT_EQ(Boxes().back().text, Gb("TTS 文字转换声音检查目前有播放或转换任务，请先停止播放或转换任务"));
-  g_bBusy = 0;
+  otherJob.reset();
 }
 
 // What the user types reaches the speech text as program text, with a notice per change; pause

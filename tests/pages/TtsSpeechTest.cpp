@@ -2,6 +2,7 @@
 // clip, in Chinese and in English, the clip is listed, and rendering waits while a job runs.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,9 @@ TEST_F(TtsSpeechTest, ChineseAndEnglishTextsBecomeClipsThatAreNotSilent) {
     EXPECT_FALSE(g_pNoticeDlg->IsWindowVisible());
   }
   // While a job runs nothing is rendered.
-  g_bBusy = 1;
+  std::optional<BusyJob> otherJob(std::in_place, g_bBusy);
   Convert(page, Gb("周末特价"));
-  g_bBusy = 0;
+  otherJob.reset();
   EXPECT_EQ(page.Clips().Count(), 2);
   ASSERT_FALSE(Boxes().empty());
   EXPECT_EQ(Boxes().back().text, Gb("TTS 文字转换声音检查目前有播放或转换任务，请先停止播放或转换任务"));

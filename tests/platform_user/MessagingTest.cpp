@@ -1,8 +1,13 @@
 // Message queues: cross-thread sends, nested loops, posting, filters, timers and message boxes.
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "UserFixture.h"
+#include "platform/base/WinThread.h"
+#include "platform/user/WorkerBoxCheck.h"
 
 namespace {
 
@@ -185,6 +190,36 @@ TEST_F(UserTest, MessageBoxFromAWorkerIsAnsweredByTheHook) {
   EXPECT_EQ(seenText, "Overwrite?");
   EXPECT_EQ(seenCaption, "Save");
   EXPECT_EQ(seenType, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+}
+
+// A worker started through AfxBeginThread shows no box: asking for one calls the check, which a
+// test fails in; the box itself is still answered as before.
+TEST_F(UserTest, ABoxAskedForOnAWorkerCallsTheCheck) {
+  static std::mutex seenLock;
+  static std::vector<std::string> seen;
+  seen.clear();
+  PlatformSetWorkerBoxCheck([](const char*, const char* caption) {
+    std::lock_guard<std::mutex> g(seenLock);
+    seen.emplace_back(caption);
+  });
+  PlatformSetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
+  static std::atomic<int> answer{0};
+  static std::atomic<bool> done{false};
+  CWinThread* worker = AfxBeginThread(
+      [](LPVOID) -> UINT {
+        answer = MessageBoxA(nullptr, "fault", "From a worker", MB_OK);
+        done = true;
+        return 0;
+      },
+      nullptr);
+  ASSERT_NE(worker, nullptr);
+  EXPECT_TRUE(PumpUntil([] { return done.load(); }));
+  EXPECT_EQ(MessageBoxA(nullptr, "fine", "From the interface thread", MB_OK), IDOK);
+  PlatformSetMessageBoxHandler(nullptr);
+  PlatformSetWorkerBoxCheck(nullptr);
+  EXPECT_EQ(answer, IDOK);
+  std::lock_guard<std::mutex> g(seenLock);
+  EXPECT_EQ(seen, std::vector<std::string>{"From a worker"});
 }
 
 TEST_F(UserTest, RealMessageBoxRunsModallyAndKeepsServingSends) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "common/PrivateNotify.h"
@@ -206,9 +207,9 @@ TEST_F(Playback, RunsThatCannotStart) {
   // Another job of the program runs.
   WriteTemplate(10, {}, "T");
   Load();
-  g_bBusy = 1;
+  std::optional<BusyJob> otherJob(std::in_place, g_bBusy);
   EXPECT_EQ(composition.Play(), -1);
-  g_bBusy = 0;
+  otherJob.reset();
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,11 +59,43 @@ struct Notice {
   std::string producedPath;  // g_szProducedAdPath when the notice came
 };
 std::vector<Notice> g_mainNotices;
+// What the main window does with a notice besides keeping it (the hub's box for a result).
+std::function<void(WPARAM, LPARAM)> g_onMainNotice;
 
 LRESULT CALLBACK MainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_PRIVATE_NOTIFY) g_mainNotices.push_back({w, l, g_szProducedAdPath});
+  if (m == WM_PRIVATE_NOTIFY) {
+    g_mainNotices.push_back({w, l, g_szProducedAdPath});
+    if (g_onMainNotice) g_onMainNotice(w, l);
+  }
   return DefWindowProcA(h, m, w, l);
 }
+
+// Ends the test program when a step hangs, so a wait that never ends fails instead of stalling.
+class Watchdog {
+ public:
+  explicit Watchdog(std::chrono::seconds limit, const char* what)
+      : thread_([this, limit, what] {
+          std::unique_lock<std::mutex> hold(m_);
+          if (!done_.wait_for(hold, limit, [this] { return over_; })) {
+            std::fprintf(stderr, "hung: %s\n", what);
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> hold(m_);
+      over_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable done_;
+  bool over_ = false;
+  std::thread thread_;
+};
 
 double DecodedSeconds(const std::string& path) {
   mpg123_init();
@@ -156,12 +193,14 @@ class AdVoiceDialog : public ::testing::Test {
     main = CreateWindowExA(0, "AdVoiceMainWindow", "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     g_hMainWnd = main;
     g_mainNotices.clear();
+    g_onMainNotice = nullptr;
     PlatformSetMessageBoxHandler([this](HWND, const char* text, const char*, UINT) {
       boxes.push_back(text != nullptr ? text : "");
       return boxAnswer;
     });
   }
   void TearDown() override {
+    g_onMainNotice = nullptr;
     PlatformSetMessageBoxHandler(nullptr);
     DestroyWindow(main);
     g_hMainWnd = nullptr;
@@ -278,9 +317,22 @@ TEST_F(AdVoiceDialog, AnAdvertisementIsChosenEditedAndMadeIntoAVoiceTheMainWindo
     ClickButton(edit, IDC_EDIT_ZOOM_OUT);
     EXPECT_FLOAT_EQ(edit.WaveView()->zoom, 0.25f);
 
-    // "确认" generates the voice and hands it to the main window before the dialog ends.
+    // "确认" generates the voice and hands it to the main window before the dialog ends. The
+    // hub's box for the result is modal: while it is up the user gives the dialog up, which
+    // must not wait for what the composition has not yet applied.
+    bool inListWhenBoxShown = false;
+    g_onMainNotice = [&](WPARAM code, LPARAM) {
+      if (code != PN_VOICE_RESULT) return;
+      inListWhenBoxShown = std::any_of(g_mainNotices.begin(), g_mainNotices.end(),
+                                       [](const Notice& n) { return n.code == PN_ADD_PRODUCED_AD; });
+      Watchdog watchdog(60s, "giving the dialog up while the result box is shown");
+      if (IsWindow(dlg.m_hWnd)) SendMessageA(dlg.m_hWnd, WM_PRIVATE_NOTIFY, PN_FRAME_COMMAND, 1);
+      prodtest::Pump();
+    };
     ClickButton(edit, IDC_EDIT_CONFIRM);
     WaitFor([&] { return !IsWindow(dlg.m_hWnd) || !IsWindowVisible(dlg.m_hWnd); }, 120s);
+    g_onMainNotice = nullptr;
+    EXPECT_TRUE(inListWhenBoxShown) << "the box comes once the voice is in the list";
   });
   FreeEncoderLibrary();
   EXPECT_EQ(result, IDOK);
@@ -289,6 +341,9 @@ TEST_F(AdVoiceDialog, AnAdvertisementIsChosenEditedAndMadeIntoAVoiceTheMainWindo
     if (n.code == PN_ADD_PRODUCED_AD) added.push_back(n);
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0].detail, 301);
+  EXPECT_EQ(std::count_if(g_mainNotices.begin(), g_mainNotices.end(),
+                          [](const Notice& n) { return n.code == PN_VOICE_RESULT && n.detail == 80; }),
+            1);
   EXPECT_NE(added[0].producedPath.find(Gb("制作.mp3")), std::string::npos);
   EXPECT_GT(DecodedSeconds(added[0].producedPath), 1.0);
   EXPECT_GT(std::strlen(g_szProducedAdText), 2u);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "shell/app/Globals.h"
 #include "common/PrivateNotify.h"
@@ -44,9 +45,10 @@ TEST_F(HubTest, ClosingAsksOnlyWhileBusyAndAnswerNoChangesNothing) {
     auto& ads = PageOf<FakeAdsPage>(PageRole::ProducedAds);
     AnswerBoxesWith(c.answer);
     const std::size_t boxes = Boxes().size();
-    g_bBusy = c.busy;
+    std::optional<BusyJob> otherJob;
+    if (c.busy) otherJob.emplace(g_bBusy);
     Notify(PN_FRAME_COMMAND, c.request);
-    g_bBusy = 0;
+    otherJob.reset();
     EXPECT_EQ(Boxes().size(), boxes + (c.asked ? 1 : 0));
     if (c.asked) {
       EXPECT_EQ(Boxes().back().text, Gb("Ardento 还有音乐在播放或处理 是否停止退出(Y/N)"));

@@ -4,6 +4,7 @@
 // through the output effects and the real encoder library. What is saved is decoded with
 // libmpg123. Beside it, the hub's rules for when a source or parameter change rebuilds the mix.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <mpg123.h>
 
 #include <cmath>
@@ -11,17 +12,20 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/PrivateNotify.h"
 #include "fxengine/FxSettingsRecord.h"
+#include "pages/AdListDlg.h"
 #include "pages/MixOutputPage.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "production/waveview/mydrawview.h"
 #include "shell/app/LibraryBinding.h"
 #include "shell/app/Settings.h"
+#include "tests/pages/PagesTestSupport.h"
 #include "tests/pages/TrackInView.h"
 #include "tests/shell_app/DecodedMp3.h"
 #include "tests/shell_app/HubFixture.h"
@@ -36,11 +40,12 @@ constexpr int kBytesPerSecond = kRate * 4;
 constexpr int kSamplesPerBlock = 1152;
 
 // 16-bit stereo PCM of a sine sox makes (repeatable: -R).
-std::vector<std::uint8_t> Tone(const std::string& folder, const char* name, double seconds, int hz, double volume) {
+std::vector<std::uint8_t> Tone(const std::string& folder, const char* name, double seconds, int hz, double volume,
+                               int rate = kRate) {
   const std::string path = folder + "/" + name + ".raw";
   char command[512];
   std::snprintf(command, sizeof command,
-                "sox -R -n -r %d -c 2 -b 16 -e signed-integer -t raw '%s' synth %g sine %d vol %g 2>/dev/null", kRate,
+                "sox -R -n -r %d -c 2 -b 16 -e signed-integer -t raw '%s' synth %g sine %d vol %g 2>/dev/null", rate,
                 path.c_str(), seconds, hz, volume);
   if (std::system(command) != 0) return {};
   const std::string bytes = ReadFile(path);
@@ -110,6 +115,16 @@ class MixEndToEndTest : public HubTest {
     TestInputClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Pump();
   }
+};
+
+// The real produced-advertisement page as the voice source.
+const MainPageSlot kMixPagesWithAdList[] = {
+    {PageRole::Music, IDD_MUSIC_PAGE, "背景音乐 ", 0, &MakeMusic},
+    {PageRole::VoiceClip, IDD_VOICE_CLIP_PAGE, nullptr, -1, &MakeStatusPage<IDD_VOICE_CLIP_PAGE>},
+    {PageRole::Mix, IDD_MIX_PAGE, "广告合成输出 ", 3, &Make<CMixOutputPage>},
+    {PageRole::Settings, IDD_SETTINGS_PAGE, "设置  ", 4, &MakeStatusPage<IDD_SETTINGS_PAGE>},
+    {PageRole::Speech, IDD_TTS_PAGE, nullptr, -1, &Make<FakeSpeechPage>},
+    {PageRole::ProducedAds, IDD_AD_LIST_PAGE, "广告制作 ", 1, &Make<CAdListDlg>},
 };
 
 // The equaliser lifts 1 kHz by 6 dB and a 100 ms echo repeats at half level.
@@ -258,6 +273,71 @@ TEST_F(MixEndToEndTest, SourcesAndParametersRebuildTheMixOnlyWhenTheyChangeIt) {
   EXPECT_TRUE(rebuilt());
   Notify(PN_MIX_RUN, 61);
   EXPECT_FALSE(rebuilt()) << "one rebuild for the waiting request";
+}
+
+// A job that runs across a rebuild's format conversions (a preview, a scan) leaves the program
+// idle when it ends: the conversions count as jobs of their own and put nothing back.
+TEST_F(MixEndToEndTest, AJobRunningAcrossTheConversionsLeavesTheProgramIdleWhenItEnds) {
+  StartWithSources();
+  std::optional<BusyJob> preview(std::in_place, g_bBusy);
+  // At half the output rate, so both tracks are converted.
+  mixtest::ShowTrack(*Voice().CurrentView(), Tone(Folder(), "voice", 2, 1000, 0.5, kRate / 2), kRate / 2, 576);
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 4, 200, 0.25, kRate / 2), kRate / 2, 576);
+  Notify(PN_MIX_SOURCE, 10);
+  ASSERT_GT(MixView().count, 1) << "the mix was built";
+  EXPECT_EQ(g_bBusy, 1) << "the preview still runs";
+  preview.reset();
+  EXPECT_EQ(g_bBusy, 0);
+  EXPECT_EQ(g_bBusy.Jobs(), 0);
+}
+
+// The advertisement plays on while a mix parameter changes: the rebuild gives the voice's view new
+// tables, and the playback goes on reading the track it started with, its cursor moving on. Freed
+// memory is filled with a pattern (the address sanitizer reports the read at once).
+TEST_F(MixEndToEndTest, TheAdvertisementPlaysOnWhileAParameterRebuildsTheVoiceTables) {
+  mallopt(M_PERTURB, 0xA5);
+  struct NoPerturb {
+    ~NoPerturb() { mallopt(M_PERTURB, 0); }
+  } noPerturb;
+  StartWithFakes(kMixPagesWithAdList);
+  auto& ads = PageOf<CAdListDlg>(PageRole::ProducedAds);
+  const std::string mp3 = Folder() + "/voice.mp3";
+  if (!pagestest::MakeProducedMp3(mp3, kRate, 2, 12.0)) GTEST_SKIP() << "sox or lame missing";
+  std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s/", Folder().c_str());
+  std::snprintf(g_szProducedAdPath, sizeof g_szProducedAdPath, "%s", mp3.c_str());
+  std::snprintf(g_szProducedAdText, sizeof g_szProducedAdText, "%s", "欢迎光临");
+  Notify(PN_ADD_PRODUCED_AD, 0);
+  ASSERT_TRUE(pagestest::FakeMainWindow::PumpUntil(
+      [&] { return ads.VoiceView() != nullptr && ads.VoiceView()->count > 1 && g_pAnalyseDlg == nullptr; }));
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 20, 200, 0.25), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 10);
+
+  for (int tab = 0; tab < m_dlg->Tabs().GetPageCount() && !ads.IsWindowVisible(); ++tab) {
+    m_dlg->Tabs().ShowPage(tab);
+    Pump();
+  }
+  const mydrawview& voice = *ads.VoiceView();
+  const std::int32_t* tablesBefore = voice.pcmOffsets.data();
+  Click(::GetDlgItem(ads.m_hWnd, IDC_ADL_PLAY));
+  ASSERT_TRUE(ads.IsPlaying());
+  const auto pumpFor = [&](int ms) {
+    for (int k = 0; k < ms; ++k) {
+      Pump();
+      Sleep(1);
+    }
+  };
+  pumpFor(300);
+  Notify(PN_MIX_SOURCE, 60);
+  ASSERT_NE(voice.pcmOffsets.data(), tablesBefore) << "the rebuild replaced the voice's tables";
+  pumpFor(100);
+  const int cursorAfterRebuild = voice.cursorX;
+  pumpFor(1500);
+  EXPECT_GT(voice.cursorX, cursorAfterRebuild) << "the cursor follows the playback";
+  EXPECT_TRUE(ads.IsPlaying());
+  Click(::GetDlgItem(ads.m_hWnd, IDC_ADL_STOP));
+  ASSERT_TRUE(pagestest::FakeMainWindow::PumpUntil([&] { return !ads.IsPlaying(); }));
+  Pump();
+  EXPECT_EQ(g_bBusy.Jobs(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // hub: the page takes the MP3 in, its worker decodes it while the analysis pop-up shows, and the
 // hub makes the newest advertisement the voice.
 #include <cstdio>
+#include <optional>
 
 #include "clips/ClipTables.h"
 #include "common/PrivateNotify.h"
@@ -72,9 +73,9 @@ TEST_F(MainWindowTest, MakeOnTheSecondTabRunsTheRegisteredVoiceDialog) {
   clickMake();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(mainDuringRun, dlg.m_hWnd);
-  g_bBusy = 1;
+  std::optional<BusyJob> otherJob(std::in_place, g_bBusy);
   clickMake();
-  g_bBusy = 0;
+  otherJob.reset();
   EXPECT_EQ(runs, 1) << "refused while busy";
   SetAdVoiceDialogRunner(nullptr);
   clickMake();

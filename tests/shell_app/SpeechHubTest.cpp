@@ -2,6 +2,7 @@
 // stop, and the text rendered into a WAV clip in the output format.
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/base/Path.h"
 #include "shell/app/Globals.h"
@@ -80,9 +81,9 @@ TEST_F(SpeechHubTest, TextRendersIntoAClipUnlessBusy) {
   g_nOutputChannels = 1;
   const std::string clip = Folder() + Gb("/TTS2026年03月05日07时08分09秒.wav");
 
-  g_bBusy = 1;
+  std::optional<BusyJob> otherJob(std::in_place, g_bBusy);
   Notify(PN_SPEECH_COMMAND, 4);
-  g_bBusy = 0;
+  otherJob.reset();
   EXPECT_TRUE(page.clips.empty());
   EXPECT_TRUE(ReadBytes(clip).empty());
 

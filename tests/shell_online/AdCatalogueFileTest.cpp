@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "shell/app/Globals.h"
 #include "shell/online/AdCatalogueFile.h"
 #include "tests/shell_online/TestSupport.h"
@@ -68,6 +73,25 @@ TEST_F(AdCatalogueFileTest, SaveAndLoadRoundTrip) {
   WriteFile(dir.File("adinfo.dat"), std::string(4, '\0'));
   ASSERT_TRUE(LoadAdCatalogueFile());
   EXPECT_EQ(g_nAdCatalogue, 0);
+}
+
+// The selection page reads the file while the start-up dictionary download may rebuild the array:
+// the read waits for the catalogue's lock.
+TEST_F(AdCatalogueFileTest, LoadingWaitsForTheCatalogueLock) {
+  AddAdCatalogueEntry(Entry("1", "1", "a.tpl"), 11);
+  ASSERT_TRUE(SaveAdCatalogueFile());
+  std::unique_lock<std::mutex> download(CatalogueMutex());
+  std::atomic<bool> loaded{false};
+  std::thread page([&] {
+    LoadAdCatalogueFile();
+    loaded = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(loaded) << "the array is left alone while the download holds the lock";
+  download.unlock();
+  page.join();
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(g_nAdCatalogue, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "imaging/JpegFile.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/user/WorkerBoxCheck.h"
 #include "shell/app/Globals.h"
 
 namespace picturetest {
@@ -40,12 +41,23 @@ void PictureViewTest::SetUp() {
   }
   ASSERT_TRUE(m_owner.CreateEx(0, "PictureTestOwner", "", WS_POPUP | WS_VISIBLE, 40, 40, 200, 120, nullptr, nullptr));
   g_hMainWnd = m_owner.m_hWnd;
-  // The JPEG reader tells of a file it cannot read in a message box; the test answers it.
-  PlatformSetMessageBoxHandler([](HWND, const char*, const char*, UINT) { return IDOK; });
+  // A box on the test's thread is answered; one asked for on a worker is a fault.
+  PlatformSetWorkerBoxCheck([](const char*, const char* caption) {
+    ADD_FAILURE() << "a message box asked for on a worker thread: " << caption;
+  });
+  PlatformSetMessageBoxHandler([this](HWND, const char*, const char* caption, UINT) {
+    if (std::this_thread::get_id() != m_testThread) {
+      ++m_workerBoxes;
+      ADD_FAILURE() << "a message box from a worker: " << caption;
+    }
+    return IDOK;
+  });
 }
 
 void PictureViewTest::TearDown() {
   PlatformSetMessageBoxHandler({});
+  PlatformSetWorkerBoxCheck({});
+  EXPECT_EQ(m_workerBoxes, 0);
   m_owner.DestroyWindow();  // the view goes with it and deletes itself
   m_view = nullptr;
   g_hMainWnd = nullptr;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -31,6 +33,9 @@ class PictureViewTest : public ::testing::Test {
 
   CWnd m_owner;
   mypicscrollview* m_view = nullptr;
+  // Message boxes asked for on another thread than the test's: the workers must show none.
+  std::thread::id m_testThread = std::this_thread::get_id();
+  std::atomic<int> m_workerBoxes{0};
 
  private:
   ScratchFolder m_folder;

@@ -3,6 +3,7 @@
 // leaves in the program folder.
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "common/PrivateNotify.h"
@@ -156,7 +157,7 @@ TEST_F(UpdateDlgTest, GivingUpWithTheTickPutsTheVersionOffUnlessItIsForced) {
 
 TEST_F(UpdateDlgTest, TheHandOverWaitsWhileAJobRuns) {
   LoopbackServer server(Route);
-  g_bBusy = 1;
+  std::optional<BusyJob> otherJob(std::in_place, g_bBusy);
   Offer(server.Url("/softup.rar"), Sha256Of(kArchive));
   ClickOn(Item(IDC_UPDATE_UPGRADE)->m_hWnd);
   ASSERT_TRUE(PumpUntil([&] { return Text() == Gb("软件升级，有任务正在运行，请结束后再点击升级"); })) << Text();
@@ -166,7 +167,7 @@ TEST_F(UpdateDlgTest, TheHandOverWaitsWhileAJobRuns) {
 
   ClickOn(Item(IDC_UPDATE_UPGRADE)->m_hWnd);
   EXPECT_TRUE(m_updaterStarts.empty()) << "still busy";
-  g_bBusy = 0;
+  otherJob.reset();
   ClickOn(Item(IDC_UPDATE_UPGRADE)->m_hWnd);
   EXPECT_EQ(m_updaterStarts.size(), 1u);
   EXPECT_EQ(m_closes, 1);

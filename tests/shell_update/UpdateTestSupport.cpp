@@ -67,7 +67,6 @@ void UpdateDlgTest::SetUp() {
   SetProgramFolderUtf8(ORV_SOURCE_DIR);
   ASSERT_TRUE(AfxRegisterModuleResources(GetModuleHandleA(nullptr), "Orvane"));
   SetProgramFolderUtf8(m_folder.Path());
-  g_bBusy = 0;
   LoadVersionSettings();
   g_nLatestVersion = 9;
 
@@ -103,7 +102,6 @@ void UpdateDlgTest::TearDown() {
   m_dlg.DestroyWindow();
   DestroyWindow(m_hub);
   g_hMainWnd = nullptr;
-  g_bBusy = 0;
   Pump();
   SetProgramFolderUtf8(m_previousFolder);
 }

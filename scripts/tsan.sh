@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the tests that start workers with ThreadSanitizer into build-tsan/ (or $ORV_TSAN_DIR) and
+# runs them headless; any report fails the run. Only third-party code may be suppressed
+# (scripts/tsan-suppressions.txt).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORV_TSAN_DIR:-$root/build-tsan}
+jobs=${ORV_TSAN_JOBS:-$(nproc)}
+
+targets=(pages_tests pages_mix_tests pages_clip_tests pages_preview_tests speech_record_pages_tests
+         speech_page_hub_tests production_tests production_windows_tests production_dialog_tests shell_app_tests
+         audio_decoder_tests audio_engine_tests audio_mix_tests audio_record_tests audio_record_capture_tests
+         audio_speech_tests clips_tests road_tests)
+labels='^(pages|production|production-windows|shell-app|audio|audio_mix|audio_record|audio_speech|clips|road)$'
+
+extra=()
+[[ "${CI:-}" == "true" ]] && extra+=(-DORV_WERROR=ON)
+cmake -S "$root" -B "$build" -G Ninja -DORV_SANITIZE=thread -DORV_BUILD_BENCH=OFF "${extra[@]}" "$@" >/dev/null
+cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+unset DISPLAY WAYLAND_DISPLAY
+# halt_on_error: a report ends the test program, so the test fails; second_deadlock_stack names
+# both sides of a lock-order report.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4 suppressions=$root/scripts/tsan-suppressions.txt"
+cd "$build"
+ctest --output-on-failure --parallel "$jobs" --timeout 900 -L "$labels" -E '_NOT_BUILT|mixpageart'
