@@ -23,11 +23,5 @@ bool BiquadFilter::Design(Kind kind, double cutoffHz, double q, int rate) {
 
 float BiquadFilter::Process(int channel, float x) {
   if (!m_active || channel < 0 || channel >= kMaxChannels) return x;
-  State& s = m_state[static_cast<size_t>(channel)];
-  const double y = m_b0 * x + m_b1 * s.x1 + m_b2 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
-  s.x2 = s.x1;
-  s.x1 = x;
-  s.y2 = s.y1;
-  s.y1 = y;
-  return static_cast<float>(y);
+  return ProcessChecked(channel, x);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 class BiquadFilter {
  public:
@@ -12,6 +13,16 @@ class BiquadFilter {
   bool Design(Kind kind, double cutoffHz, double q, int rate);
   bool Active() const { return m_active; }
   float Process(int channel, float x);
+  // The same arithmetic on a channel known to be in range.
+  float ProcessChecked(int channel, float x) {
+    State& s = m_state[static_cast<size_t>(channel)];
+    const double y = m_b0 * x + m_b1 * s.x1 + m_b2 * s.x2 - m_a1 * s.y1 - m_a2 * s.y2;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
+    return static_cast<float>(y);
+  }
   void Reset() { m_state = {}; }
 
  private:

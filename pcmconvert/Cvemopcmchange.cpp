@@ -10,15 +10,43 @@
 
 namespace {
 
+// pcmcodec's 16-bit Read and Write, inline and without the general width's scaling: the same values.
+inline float Read16(const std::uint8_t* p) {
+  return static_cast<std::int16_t>(p[0] | (p[1] << 8)) / 32768.0f;
+}
+
+inline void Write16(std::uint8_t* p, float value) {
+  double v = static_cast<double>(value) * 32768.0;
+  // Held first (a value that is not a number becomes 0, as the general path leaves it), then
+  // rounded: adding 1.5 x 2^52 leaves no fraction bits, nearest and ties to even as nearbyint.
+  v = v == v ? v : 0.0;
+  v = v < -32768.0 ? -32768.0 : v;
+  v = v > 32767.0 ? 32767.0 : v;
+  const int n = static_cast<int>((v + 6755399441055744.0) - 6755399441055744.0);
+  p[0] = static_cast<std::uint8_t>(n);
+  p[1] = static_cast<std::uint8_t>(n >> 8);
+}
+
 int FilterData(BiquadFilter& filter, unsigned char* pcm, int bytes, int channels, int bits) {
   if (pcm == nullptr || bytes <= 0 || channels < 1 || channels > PcmConverter::kMaxChannels || bits != 16)
     return 0;
   if (!filter.Active()) return bytes;
   const int frames = bytes / (2 * channels);
+  if (channels == 2) {
+    // Both channels' chains in one step, so that they overlap.
+    for (int i = 0; i < frames; ++i) {
+      std::uint8_t* p = pcm + i * 4;
+      const float left = filter.ProcessChecked(0, Read16(p));
+      const float right = filter.ProcessChecked(1, Read16(p + 2));
+      Write16(p, left);
+      Write16(p + 2, right);
+    }
+    return bytes;
+  }
   for (int i = 0; i < frames; ++i) {
     for (int c = 0; c < channels; ++c) {
       std::uint8_t* p = pcm + (i * channels + c) * 2;
-      pcmcodec::Write(p, 16, filter.Process(c, pcmcodec::Read(p, 16)));
+      Write16(p, filter.ProcessChecked(c, Read16(p)));
     }
   }
   return bytes;

@@ -109,11 +109,12 @@ void BM_OwnDecoderDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_OwnDecoderDecode)->Unit(benchmark::kMillisecond);
 
-// A 10-minute 44.1 kHz track (one block per 1152 samples) in a 1000 x 240 view, scrolled to its
-// start or its middle, at one block per pixel and at the page's widest zoom.
-void BM_RepaintTenMinuteTrack(benchmark::State& state) {
+// A track of 1, 10 or 60 minutes at 44.1 kHz (one block per 1152 samples) in a 1000 x 240 view,
+// scrolled to its start or its middle, at one block per pixel and at the page's widest zoom: a
+// repaint draws what the window shows, so the hour costs about what the minute does.
+void BM_RepaintTrack(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  const int blocks = 600 * 44100 / 1152;
+  const int blocks = static_cast<int>(state.range(2) * 60 * 44100 / 1152);
   const float zoom = static_cast<float>(state.range(0));
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;
@@ -145,7 +146,16 @@ void BM_RepaintTenMinuteTrack(benchmark::State& state) {
   delete view;
   DestroyWindow(owner);
 }
-BENCHMARK(BM_RepaintTenMinuteTrack)->Args({1, 0})->Args({1, 1})->Args({16, 1})->Unit(benchmark::kMillisecond);
+// Arguments: zoom, scrolled to the middle, minutes.
+BENCHMARK(BM_RepaintTrack)
+    ->ArgNames({"zoom", "middle", "minutes"})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 60})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 60})
+    ->Args({1, 1, 10})
+    ->Args({16, 1, 10})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,9 +6,11 @@
 void CompositionEvents::Post(CompositionEvent event) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (port_ == nullptr) return;
+  const bool waiting = !events_.empty();
   events_.push_back(std::move(event));
-  // Wake only posts, so holding the lock here keeps the port alive without risking a wait.
-  port_->Wake();
+  // The window takes every waiting event at once, so only the first one since then wakes it. Wake
+  // only posts, so holding the lock here keeps the port alive without risking a wait.
+  if (!waiting) port_->Wake();
 }
 
 std::deque<CompositionEvent> CompositionEvents::Take() {

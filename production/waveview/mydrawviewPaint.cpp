@@ -22,6 +22,9 @@ constexpr int kTickDepth = 8;
 constexpr int kLabelWidth = 50;
 constexpr int kScaleMark = 10;
 constexpr int kTextBelow = 12;
+// The raised bar's ends take this many pixels; a bar drawn this far past the window's edges shows
+// inside them what the whole bar would.
+constexpr int kBarEnd = 8;
 
 // Text drawn twice: in black one pixel left and up, then in its colour in place.
 void ShadowedText(CDC* dc, const char* text, RECT rc, UINT flags, COLORREF colour) {
@@ -68,7 +71,11 @@ void mydrawview::OnDraw(CDC* pdc) {
   clientWidth = W;
   const int trackWidth = ContentX(n, z);
 
-  DrawRaisedBar(pdc, kBackgroundBar, 0, 0, trackWidth, H + s.y);
+  // Only the visible stretch of the background bar is drawn, so a repaint costs the same for any
+  // length of track.
+  const int barLeft = std::max(0, visibleLeft - kBarEnd);
+  const int barRight = std::min(trackWidth, visibleRight + kBarEnd);
+  if (barLeft < barRight) DrawRaisedBar(pdc, kBackgroundBar, barLeft, 0, barRight, H + s.y);
 
   const int contentWidth = ContentX(n + 10, z);
   bandHalf = WaveBandHalf(H, lrcCount > 0, contentWidth < W);
@@ -120,10 +127,14 @@ void mydrawview::OnDraw(CDC* pdc) {
   DrawEnvelope(pdc, visibleLeft, visibleRight, scaleL, scaleR);
   if (z < 2) DrawOutline(pdc, visibleLeft, visibleRight, scaleL, scaleR);
 
-  const int lineEnd = TruncPixel(trackEnd + xOrigin);
-  SkinPen(*pdc, 1, kTrackLine).Line(xOrigin, centreY, lineEnd, centreY);
-  SkinPen(*pdc, 1, kTrackLine).Line(xOrigin, waveBottom, lineEnd, waveBottom);
-  SkinPen(*pdc, 1, kBlack).Line(xOrigin, waveBottom - 1, lineEnd, waveBottom - 1);
+  // The track lines likewise, from just left of the window to just right of it.
+  const int lineStart = std::max(xOrigin, visibleLeft - 1);
+  const int lineEnd = std::min(TruncPixel(trackEnd + xOrigin), visibleRight + 1);
+  if (lineStart < lineEnd) {
+    SkinPen(*pdc, 1, kTrackLine).Line(lineStart, centreY, lineEnd, centreY);
+    SkinPen(*pdc, 1, kTrackLine).Line(lineStart, waveBottom, lineEnd, waveBottom);
+    SkinPen(*pdc, 1, kBlack).Line(lineStart, waveBottom - 1, lineEnd, waveBottom - 1);
+  }
 
   const int oldMode = pdc->SetBkMode(TRANSPARENT);
   const int oldRop = pdc->SetROP2(R2_XORPEN);

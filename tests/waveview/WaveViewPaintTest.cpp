@@ -1,4 +1,5 @@
 // The paint: layout, colours read back from the view's pixels, the placeholder, the track fields.
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,8 +38,8 @@ TEST_F(WaveViewTest, LayoutFollowsTheClientHeight) {
       {300, 200, false, 69, 149},  // track narrower than the window
       {900, 200, false, 64, 139},  // wider
       {300, 200, true, 87, 185},   // timed text loaded
-      {300, 130, false, 45, 101},  {900, 130, false, 38, 87},
-      {300, 100, false, 34, 79},   {900, 100, false, 29, 69},
+      {300, 130, false, 45, 101}, {900, 130, false, 38, 87},
+      {300, 100, false, 34, 79},  {900, 100, false, 29, 69},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.blocks << " blocks, height " << c.height);
@@ -84,7 +85,8 @@ TEST_F(WaveViewTest, EnvelopeColumnsTakeTheColourOfTheSelection) {
     EXPECT_EQ(Pixel(v, 151, y), editing ? RGB(55, 195, 215) : RGB(35, 205, 35)) << "inside";
     EXPECT_EQ(Pixel(v, 251, y), RGB(55, 55, 155)) << "outside";
     EXPECT_EQ(Pixel(v, 99, y), RGB(55, 55, 155)) << "left of the start";
-    EXPECT_EQ(Pixel(v, 199, y), editing ? RGB(55, 195, 215) : RGB(35, 205, 35)) << "the column before the end";
+    EXPECT_EQ(Pixel(v, 199, y), editing ? RGB(55, 195, 215) : RGB(35, 205, 35))
+        << "the column before the end";
     if (editing) {
       EXPECT_EQ(Pixel(v, 151, stepY), RGB(54, 54, 54)) << "the raised selection bar";
     } else {
@@ -187,7 +189,8 @@ TEST_F(WaveViewTest, TimedTextFileBesideTheTrack) {
   const std::string folder = std::string(ORV_BIN_DIR) + "/../test-artifacts/lrc";
   std::filesystem::create_directories(folder);
   // A tag of two letters reads as the time 0, as any "[xx:yy]" does.
-  std::ofstream(folder + "/song.lrc") << "[ti:song]\n[00:12][00:34]hello\n[00:05.50]text\nshort\n[1:23]x line\n";
+  std::ofstream(folder + "/song.lrc")
+      << "[ti:song]\n[00:12][00:34]hello\n[00:05.50]text\nshort\n[1:23]x line\n";
   mydrawview* v = MakeView(300, CRect(0, 0, 300, 120));
   v->SetTrackPath((folder + "/song.mp3").c_str());
   v->cursorShown = true;
@@ -202,6 +205,34 @@ TEST_F(WaveViewTest, TimedTextFileBesideTheTrack) {
   v->SetTrackPath((folder + "/none.mp3").c_str());
   v->LoadTimeInfo();
   EXPECT_EQ(v->lrcCount, 0);
+}
+
+// The picture of an hour-long track, at its start, scrolled to its middle and to its end, pinned by
+// a checksum of the client pixels: a repaint that draws only the visible stretch of the background
+// bar and the track lines must show what drawing them whole showed.
+TEST_F(WaveViewTest, AnHourLongTrackShowsThePinnedPictureWhereverItIsScrolled) {
+  const int blocks = 3600 * 44100 / 1152;
+  mydrawview* v = MakeView(blocks, CRect(0, 0, 600, 200));
+  v->selStart = blocks / 3;
+  v->selEnd = blocks / 3 + 200;
+  const struct {
+    int scroll;
+    std::uint64_t want;
+  } cases[] = {{0, 0x27a839e5bda04bcfull},
+               {blocks / 3 + 50, 0x43b8191160e6c11dull},
+               {blocks + 20 - 560, 0x21109ed0e4934ceull}};
+  for (const auto& c : cases) {
+    v->ScrollToPosition(CPoint(c.scroll, 0));
+    Repaint(v);
+    CRect client;
+    v->GetClientRect(&client);
+    HDC dc = GetDC(v->m_hWnd);
+    std::uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < client.Height(); ++y)
+      for (int x = 0; x < client.Width(); ++x) h = (h ^ GetPixel(dc, x, y)) * 1099511628211ull;
+    ReleaseDC(v->m_hWnd, dc);
+    EXPECT_EQ(h, c.want) << "scrolled to " << c.scroll << ": 0x" << std::hex << h;
+  }
 }
 
 }  // namespace
