@@ -63,12 +63,25 @@ std::string Latin1ToUtf8(const std::string& in) {
   return out;
 }
 
+// Lines end in CR LF inside the program, in LF elsewhere on the desktop.
+std::string WithLineEnds(const std::string& in, const char* end) {
+  std::string out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') continue;
+    if (in[i] == '\n')
+      out += end;
+    else
+      out.push_back(in[i]);
+  }
+  return out;
+}
+
 // What this process holds, in the form another program asked for; false when it cannot give that.
 bool Render(const XClip& x, Atom target, std::string* out, Atom* type) {
   std::string held;
   if (IsText(x, target)) {
     if (!user::ClipboardBytes(CF_TEXT, &held)) return false;
-    *out = GbToUtf8(held);
+    *out = GbToUtf8(WithLineEnds(held, "\n"));
     *type = target == x.text ? x.utf8 : target;
     // STRING is Latin-1: only text that needs nothing else goes out that way.
     if (target == XA_STRING)
@@ -245,7 +258,7 @@ bool Read(UINT format, std::string* bytes) {
   if (format == CF_TEXT) {
     for (Atom target : {x.utf8, x.plainUtf8, XA_STRING}) {
       if (!Convert(x, target, &data, &type)) continue;
-      *bytes = Utf8ToGb(type == XA_STRING ? Latin1ToUtf8(data) : data);
+      *bytes = WithLineEnds(Utf8ToGb(type == XA_STRING ? Latin1ToUtf8(data) : data), "\r\n");
       return true;
     }
     return false;

@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, PictureShowsEveryTabAndTheSmallDialogs) {
 // The picture of an update on its way, saved as update.png: the main window with the picture the
 // local server announces, and the update dialog with the download of the announced version under way.
 TEST_F(MainWindowTest, PictureShowsTheAnnouncedPictureAndAnUpdateDownload) {
-  CatalogueServer server(CatalogueServer::Announce::kUpdate);
+  CatalogueServer server{CatalogueServer::Announce::kUpdate};
   ASSERT_TRUE(server.Running());
   std::string key = ReadFile(std::string(ORV_CATALOGUE_SAMPLE) + "/update/public-key.txt");
   while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();

@@ -61,7 +61,7 @@ class UpdateProgramTest : public ::testing::Test {
   ScratchProgram run;
   const ScratchFolder& program = run.program;
   ScratchFolder work;
-  CatalogueServer server(CatalogueServer::Announce::kUpdate);
+  CatalogueServer server{CatalogueServer::Announce::kUpdate};
   pid_t child = -1;
 
   void SetUp() override {

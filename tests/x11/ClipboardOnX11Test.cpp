@@ -1,6 +1,8 @@
-// The real program's edit boxes on the X CLIPBOARD, without a window manager: text copied with
-// Ctrl+A, Ctrl+C in the settings page's bit rate box is what xclip reads, and text xclip puts
-// there is pasted with Ctrl+V (Chinese text too, UTF-8 on the X side).
+// The X CLIPBOARD, without a window manager. The real program's edit boxes: text copied with Ctrl+A,
+// Ctrl+C in the settings page's bit rate box is what xclip reads, and text xclip puts there is
+// pasted with Ctrl+V (Chinese text too, UTF-8 on the X side). In this process: lines end in LF for
+// xclip, a bitmap set on the clipboard is a PNG for xclip, and a PNG or BMP file xclip offers is a
+// bitmap here.
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None.
 #include <X11/Xlib.h>
@@ -12,13 +14,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "XScreen.h"
 #include "XvfbServer.h"
+#include "platform/Platform.h"
+#include "platform/display/ClipboardImage.h"
+#include "platform/display/DisplayHost.h"
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
@@ -55,9 +62,10 @@ class XKeyboard {
   Display* dpy_;
 };
 
-// What xclip reads from the CLIPBOARD selection, or puts there (then it serves it from the background).
-std::string XclipOut(const std::string& display) {
-  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -o 2>/dev/null";
+// What xclip reads from the CLIPBOARD selection (as a target), or puts there (then it serves it from
+// the background).
+std::string XclipOut(const std::string& display, const std::string& target = "UTF8_STRING") {
+  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -t " + target + " -o 2>/dev/null";
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return {};
   std::string out;
@@ -67,8 +75,8 @@ std::string XclipOut(const std::string& display) {
   return out;
 }
 
-bool XclipIn(const std::string& display, const std::string& utf8) {
-  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -i";
+bool XclipIn(const std::string& display, const std::string& utf8, const std::string& target = "UTF8_STRING") {
+  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -t " + target + " -i";
   FILE* p = popen(command.c_str(), "w");
   if (p == nullptr) return false;
   fwrite(utf8.data(), 1, utf8.size(), p);
@@ -157,6 +165,108 @@ TEST_F(ClipboardOnX11Test, EditBoxCopiesToAndPastesFromTheXClipboard) {
   keys.Chord({XK_Control_L, XK_a});
   keys.Chord({XK_Control_L, XK_c});
   EXPECT_EQ(WaitForClipboard(x.Display(), pasted + "7"), pasted + "7");
+}
+
+HBITMAP Picture(const COLORREF (&colours)[6]) {
+  HBITMAP bmp = CreateBitmap(3, 2, 1, 32, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  for (int i = 0; i < 6; ++i) SetPixel(dc, i % 3, i / 3, colours[i]);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bmp;
+}
+
+std::vector<COLORREF> PixelsOf(HBITMAP bmp) {
+  std::vector<COLORREF> out;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  for (int i = 0; i < 6; ++i) out.push_back(GetPixel(dc, i % 3, i / 3));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return out;
+}
+
+LRESULT CALLBACK PlainWindow(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST(ClipboardInProcessOnX11, LineEndsAndPicturesTravelAsTheDesktopHasThem) {
+  XvfbServer x;
+  if (!x.Running()) GTEST_SKIP() << x.Why();
+  ASSERT_EQ(system("command -v xclip >/dev/null"), 0) << "xclip is missing (scripts/deps)";
+  setenv("DISPLAY", x.Display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  // A window shown starts the display, and with it the X clipboard.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PlainWindow;
+  wc.lpszClassName = "ClipboardOnX11";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowExA(0, "ClipboardOnX11", "clipboard", WS_POPUP | WS_VISIBLE, 10, 10, 80, 60, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  for (const auto deadline = Clock::now() + std::chrono::seconds(10); !DisplayActive() && Clock::now() < deadline;) {
+    PlatformPumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(DisplayActive());
+
+  // Lines end in CR LF here and in LF for other programs.
+  const std::string lines = Gb("第一行\r\n第二行");
+  HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, lines.size() + 1);
+  std::memcpy(GlobalLock(text), lines.c_str(), lines.size() + 1);
+  GlobalUnlock(text);
+  ASSERT_TRUE(OpenClipboard(h));
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, text);
+  CloseClipboard();
+  EXPECT_EQ(XclipOut(x.Display()), reinterpret_cast<const char*>(u8"第一行\n第二行"));
+  ASSERT_TRUE(XclipIn(x.Display(), "a\nb"));
+  for (const auto deadline = Clock::now() + std::chrono::seconds(5);
+       XclipOut(x.Display()) != "a\nb" && Clock::now() < deadline;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(OpenClipboard(h));
+  HANDLE pasted = GetClipboardData(CF_TEXT);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(pasted)), "a\r\nb");
+  GlobalUnlock(pasted);
+  CloseClipboard();
+
+  const COLORREF out[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(10, 20, 30), RGB(255, 255, 255), 0};
+  ASSERT_TRUE(OpenClipboard(h));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, Picture(out));
+  CloseClipboard();
+  EXPECT_NE(XclipOut(x.Display(), "TARGETS").find("image/png"), std::string::npos);
+  const std::string png = XclipOut(x.Display(), "image/png");
+  HBITMAP seen = GdiLoadBitmapMemory(png.data(), png.size());
+  ASSERT_NE(seen, nullptr) << png.size() << " bytes of PNG";
+  EXPECT_EQ(PixelsOf(seen), std::vector<COLORREF>(out, out + 6));
+  DeleteObject(seen);
+
+  const COLORREF in[] = {RGB(1, 2, 3), RGB(40, 50, 60), RGB(200, 100, 0), RGB(0, 0, 0), RGB(9, 9, 9), RGB(7, 8, 9)};
+  HBITMAP given = Picture(in);
+  HGLOBAL dib = PackedDibFromBitmap(given);
+  DeleteObject(given);
+  const std::string packed(static_cast<const char*>(GlobalLock(dib)), GlobalSize(dib));
+  GlobalUnlock(dib);
+  GlobalFree(dib);
+  for (const char* type : {"image/png", "image/bmp"}) {
+    SCOPED_TRACE(type);
+    const std::string file = std::string(type) == "image/png" ? PngOfPackedDib(packed) : BmpOfPackedDib(packed);
+    ASSERT_TRUE(XclipIn(x.Display(), file, type));
+    // xclip holds the selection once it answers.
+    for (const auto deadline = Clock::now() + std::chrono::seconds(5);
+         XclipOut(x.Display(), type) != file && Clock::now() < deadline;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    ASSERT_TRUE(OpenClipboard(h));
+    auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(PixelsOf(bitmap), std::vector<COLORREF>(in, in + 6));
+    CloseClipboard();
+  }
+  DestroyWindow(h);
+  PlatformPumpMessages();
 }
 
 }  // namespace
