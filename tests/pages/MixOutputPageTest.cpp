@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
+#include "platform/display/WindowImage.h"
 #include "production/waveview/mydrawview.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"

@@ -74,7 +74,7 @@ TEST_F(WaveViewTest, TheCompositionFillsTheWaveformView) {
 
   const CompositionDisplay& d = composition.Display();
   EXPECT_EQ(view->count, d.count);
-  EXPECT_EQ(view->pcmOffsets, d.track.pcmOffsets);
+  EXPECT_EQ(view->pcmOffsets.Get(), d.track.pcmOffsets);
   EXPECT_EQ(view->selEnd, composition.Track().templateBlocks - 1);
   EXPECT_EQ(view->rate, 22050);
   EXPECT_EQ(std::string(view->trackText), Gb("欢迎光临好运超市，本店新鲜水果全场八折"));

@@ -2,11 +2,15 @@
 
 #include <future>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "shell/app/BusyState.h"
 
 namespace {
+
+// Only the jobs that count themselves in change the state: nothing writes it as a flag.
+static_assert(!std::is_assignable_v<BusyState&, int>);
 
 TEST(BusyState, AJobThatEndsNeverClearsAnotherThatRuns) {
   BusyState busy;
@@ -19,16 +23,9 @@ TEST(BusyState, AJobThatEndsNeverClearsAnotherThatRuns) {
       EXPECT_EQ(busy.Jobs(), 2);
     }
     EXPECT_EQ(busy, 1) << "the fetch still runs";
-    // A caller that clears the plain flag does not end the jobs counted in.
-    busy = 0;
-    EXPECT_TRUE(busy);
   }
   EXPECT_FALSE(busy);
-  // The plain flag of a caller that sets and clears it around its own work.
-  busy = 1;
-  EXPECT_EQ(busy, 1);
   BusyJob job(busy);
-  busy = 0;
   EXPECT_EQ(busy, 1);
   job.Release();
   job.Release();

@@ -53,6 +53,31 @@ TEST_F(EffectPage_, ControlsShowTheDefaultsAfterInitialisation) {
   EXPECT_FALSE(Checked(Item(IDC_VA_REVERB_FIRST)));
 }
 
+// Shown before any stream is initialised (no advertisement chosen yet), the page shows the
+// same defaults.
+TEST(EffectPageBeforeInitialisation, ControlsShowTheDefaults) {
+  Brevix& b = Library();
+  ASSERT_NE(b.handle, nullptr);
+  b.begin(0x381002);
+  b.setdisp(1);
+  ASSERT_NE(ToolWindow(), nullptr);
+  ShowTab(0);
+  PumpUntil([] { return IsWindowVisible(EffectPage()) != FALSE; });
+  const struct {
+    int slider, edit, pos;
+    const char* text;
+  } rows[] = {{IDC_VA_RATIO_SLIDER, IDC_VA_RATIO_EDIT, 5, "5"},
+              {IDC_VA_DECAYTIME_SLIDER, IDC_VA_DECAYTIME_EDIT, 5, "5"},
+              {IDC_VA_THRESHOLD_SLIDER, IDC_VA_THRESHOLD_EDIT, 20, "-20"},
+              {IDC_VA_DEPTH_SLIDER, IDC_VA_DEPTH_EDIT, 20, "20"}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(SliderPos(GetDlgItem(EffectPage(), r.slider)), r.pos) << r.slider;
+    EXPECT_EQ(TextOf(GetDlgItem(EffectPage(), r.edit)), r.text) << r.edit;
+  }
+  b.setdisp(0);
+  Pump();
+}
+
 TEST_F(EffectPage_, SlidersMoveTheirBoxes) {
   struct Row {
     int slider, edit;

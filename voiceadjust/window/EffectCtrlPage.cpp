@@ -70,7 +70,11 @@ void CEffectCtrlPage::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CEffectCtrlPage::OnInitDialog() {
+  // The class library writes the members' zeros into the boxes first: that is no user typing, and
+  // a 0 that a box accepts ("比率", "衰减时长") would become the setting.
+  m_bWriting = true;
   CBrevixDialog::OnInitDialog();
+  m_bWriting = false;
   AllowDragMove(FALSE);
   LoadBackground(IDB_VA_PANEL_BACK);
   DecorateSwitches();
