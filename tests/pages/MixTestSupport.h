@@ -53,7 +53,8 @@ struct MixData {
   }
   std::vector<std::int16_t> Samples(int fromByte, int bytes) const {
     std::vector<std::int16_t> out(static_cast<std::size_t>(bytes) / 2);
-    std::memcpy(out.data(), pcm.data() + fromByte, static_cast<std::size_t>(bytes));
+    // An empty range copies nothing: its source may be null.
+    if (bytes > 0) std::memcpy(out.data(), pcm.data() + fromByte, static_cast<std::size_t>(bytes));
     return out;
   }
 };
@@ -206,7 +207,7 @@ struct FakeEncoder {
     std::vector<std::uint8_t> bytes = f.answer ? f.answer(k)
                                                : std::vector<std::uint8_t>{0xFF, 0xFB, static_cast<std::uint8_t>(k),
                                                                            static_cast<std::uint8_t>(samples & 0xFF)};
-    std::memcpy(out, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
     if (!bytes.empty() && bytes[0] == 0xFF) f.answers.insert(f.answers.end(), bytes.begin(), bytes.end());
     return static_cast<int>(bytes.size());
   }
@@ -215,7 +216,7 @@ struct FakeEncoder {
     ++f.endCalls;
     ++f.endCallsAfterLastCode;
     if (f.endCalls > 1) return 0;
-    std::memcpy(out, f.endAnswer.data(), f.endAnswer.size());
+    if (!f.endAnswer.empty()) std::memcpy(out, f.endAnswer.data(), f.endAnswer.size());
     f.answers.insert(f.answers.end(), f.endAnswer.begin(), f.endAnswer.end());
     return static_cast<int>(f.endAnswer.size());
   }

@@ -36,8 +36,11 @@ pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const s
     for (const std::string& e : environment) given = given || e.compare(0, name.size(), name) == 0;
     if (!given) env.push_back(std::move(standard));
   }
+  // The sanitizers' options (suppressions among them) hold for the program as for its test.
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "PATH=", 5) == 0 || std::strncmp(*e, "LANG=", 5) == 0) env.emplace_back(*e);
+    for (const char* kept : {"PATH=", "LANG=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="}) {
+      if (std::strncmp(*e, kept, std::strlen(kept)) == 0) env.emplace_back(*e);
+    }
   }
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
