@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/Platform.h"
 #include "shell/app/ProgramInstance.h"
 #include "tests/shell_online/TestSupport.h"
 
@@ -40,6 +41,29 @@ TEST(ProgramInstance, ASecondCopyOnTheFolderAsksTheFirstAndDoesNotRun) {
   EXPECT_EQ(asked.load(), 2);
   ProgramInstance later;
   EXPECT_TRUE(later.Claim(folder.Path())) << "the lock ends with the copy that held it";
+}
+
+// The request brings the main window back from the task bar on its own thread.
+TEST(ProgramInstance, TheRequestRestoresTheMainWindow) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "OrvActivationProbe";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, wc.lpszClassName, "probe", WS_POPUP | WS_CAPTION | WS_SYSMENU, 10, 10, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window));
+  PostActivation();  // no target yet: nothing happens
+  PlatformPumpMessages();
+  EXPECT_TRUE(IsIconic(window));
+  SetActivationTarget(window);
+  PostActivation();
+  PlatformPumpMessages();
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_TRUE(IsWindowVisible(window));
+  SetActivationTarget(nullptr);
+  DestroyWindow(window);
 }
 
 // A folder where no lock file can be made does not keep the program from running.

@@ -75,6 +75,14 @@ TEST_F(SettingsTest, FirstStartWritesEveryDefault) {
       {Gb("广告制作合成完成输出路径"), ProgramFolderGb() + "/"},
       // The running program records its own version on its first start.
       {Gb("最新软件版本"), "8"},
+      {Gb("厂商网站地址"), "http://127.0.0.1/"},
+      {Gb("厂商联系邮件"), "mailto:service@127.0.0.1"},
+      {Gb("厂商录音网站地址"), "http://127.0.0.1/record/"},
+      {Gb("客服联系方式"), Gb("客服QQ 10000")},
+      {Gb("客服网址"), "http://127.0.0.1/"},
+      {Gb("访问来源网址1"), "http://127.0.0.1/"},
+      {Gb("访问来源网址2"), "http://127.0.0.1/mp3web/"},
+      {Gb("访问来源网址3"), "http://127.0.0.1/mp3web/testjson/"},
   };
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(g_crInterfaceTint, RGB(16, 106, 172));

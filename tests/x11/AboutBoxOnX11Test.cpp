@@ -2,7 +2,6 @@
 // opens the window's system menu, a click on its last item, "关于 Orvane(&A)...", opens the about
 // box; the screen is saved to build/test-artifacts/about.png.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -43,19 +42,7 @@ ScreenRect WaitForNewWindow(XScreen& screen, const std::vector<ScreenRect>& befo
   return {};
 }
 
-class AboutBoxOnX11Test : public ::testing::Test {
- protected:
-  ScratchProgram scratch;
-  pid_t child = -1;
-
-  void SetUp() override { scratch.Install({"Orvane"}, {"Orvane", "skin", "Telqua", "Brevix"}); }
-  void TearDown() override {
-    if (child > 0) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
-  }
-};
+class AboutBoxOnX11Test : public ProgramOnX {};
 
 TEST_F(AboutBoxOnX11Test, CaptionIconMenuOpensTheAboutBox) {
   XvfbServer x;
@@ -65,12 +52,9 @@ TEST_F(AboutBoxOnX11Test, CaptionIconMenuOpensTheAboutBox) {
   ASSERT_TRUE(screen.HasXTest());
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
-  WriteFile(scratch.program.File("Quenzo.ini"), SettingsText(server));
-  child = scratch.Start({"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"});
-  ASSERT_GT(child, 0);
-  std::string why;
-  const ScreenRect main = WaitForMainWindow(screen, &child, &why);
-  ASSERT_GT(main.w, 0) << why;
+  ASSERT_TRUE(StartOn(x, server));
+  const ScreenRect main = WaitForMainWindow(screen);
+  ASSERT_GT(main.w, 0);
   Settled(screen);
 
   std::vector<ScreenRect> before = screen.TopLevels();

@@ -51,27 +51,8 @@ int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32
   return n;
 }
 
-class ProgramOnX11Test : public ::testing::Test {
+class ProgramOnX11Test : public ProgramOnX {
  protected:
-  ScratchProgram scratch;
-  pid_t child = -1;
-
-  void SetUp() override { scratch.Install({"Orvane"}, {"Orvane", "skin", "Telqua", "Brevix"}); }
-  void TearDown() override {
-    if (child > 0) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
-  }
-
-  // The main window once it shows, painted.
-  ScreenRect WaitForMainWindow(XScreen& screen) {
-    std::string why;
-    const ScreenRect main = x11test::WaitForMainWindow(screen, &child, &why);
-    if (main.w == 0) ADD_FAILURE() << why;
-    return main;
-  }
-
   // Clicks "制作" until a second large window, the production dialog, shows.
   ScreenRect WaitForDialog(XScreen& screen, const ScreenRect& main) {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -94,9 +75,7 @@ TEST_F(ProgramOnX11Test, MainWindowShowsItsShapeAndTabsAnswerXClicks) {
   ASSERT_TRUE(screen.HasXTest());
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
-  WriteFile(scratch.program.File("Quenzo.ini"), SettingsText(server));
-  child = scratch.Start({"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"});
-  ASSERT_GT(child, 0);
+  ASSERT_TRUE(StartOn(x, server));
 
   const ScreenRect main = WaitForMainWindow(screen);
   ASSERT_GT(main.w, 0);

@@ -1,7 +1,10 @@
-// What the tests of the real program on X share: its settings, where pictures go, the screen once it
-// is still, how much of an area is painted and the program's main window once it shows.
+// What the tests of the real program on X share: a fixture that starts it on the test's X server with
+// the local catalogue server, where pictures go, the screen once it is still, how much of an area is
+// painted and the program's main window once it shows.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "XScreen.h"
+#include "XvfbServer.h"
+#include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
 
@@ -81,5 +86,35 @@ inline ScreenRect WaitForMainWindow(XScreen& screen, pid_t* child, std::string* 
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return main;
 }
+
+// The real program in a scratch folder; a test starts it once and it is killed at the end.
+class ProgramOnX : public ::testing::Test {
+ protected:
+  ScratchProgram scratch;
+  pid_t child = -1;
+
+  void SetUp() override { scratch.Install({"Orvane"}, {"Orvane", "skin", "Telqua", "Brevix"}); }
+  void TearDown() override {
+    if (child > 0) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+    }
+  }
+
+  // Starts it on the server, its settings pointing at the catalogue server.
+  bool StartOn(const XvfbServer& x, const CatalogueServer& server) {
+    WriteFile(scratch.program.File("Quenzo.ini"), SettingsText(server));
+    child = scratch.Start({"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"});
+    return child > 0;
+  }
+
+  // The main window once it shows, painted.
+  ScreenRect WaitForMainWindow(XScreen& screen) {
+    std::string why;
+    const ScreenRect main = x11test::WaitForMainWindow(screen, &child, &why);
+    if (main.w == 0) ADD_FAILURE() << why;
+    return main;
+  }
+};
 
 }  // namespace x11test
