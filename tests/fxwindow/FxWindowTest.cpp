@@ -137,17 +137,22 @@ TEST_F(FxWindowTest, TransparencyFollowsTheSliderOnlyWhileAllowed) {
     DragSlider(slider, false);
     EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 120);
     EXPECT_EQ(TextOf(SkinControl(IDC_SKIN_ALPHA_VALUE)), "120");
-    const bool layered = (GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
-    EXPECT_EQ(layered, c.layered) << c.wintran;
+    // The windows are layered for their frames' colour key anyway: translucent is what counts.
+    const auto translucent = [](HWND h, BYTE* alpha, DWORD* flags) {
+      *alpha = 255;
+      *flags = 0;
+      const bool layered = (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
+      return layered && GetLayeredWindowAttributes(h, nullptr, alpha, flags) && (*flags & LWA_ALPHA) && *alpha < 255;
+    };
     BYTE alpha = 0;
     DWORD flags = 0;
+    EXPECT_EQ(translucent(window_, &alpha, &flags), c.layered) << c.wintran;
     if (c.layered) {
-      ASSERT_TRUE(GetLayeredWindowAttributes(window_, nullptr, &alpha, &flags));
       EXPECT_EQ(alpha, 120);
-      ASSERT_TRUE(GetLayeredWindowAttributes(SkinDialog(), nullptr, &alpha, &flags));
-      EXPECT_EQ(alpha, 255) << "the dialog is opaque again after the release";
+      EXPECT_TRUE(flags & LWA_COLORKEY) << "the frame's key stays cut out under the alpha";
+      EXPECT_FALSE(translucent(SkinDialog(), &alpha, &flags)) << "the dialog is opaque again after the release";
     } else {
-      EXPECT_EQ(GetWindowLongA(SkinDialog(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+      EXPECT_FALSE(translucent(SkinDialog(), &alpha, &flags));
     }
     TearDown();
   }

@@ -40,8 +40,9 @@ TEST_F(UserTest, OwnedWindowsAreDialogsMenusTooltipsAndDropDownsByClass) {
 
 TEST_F(UserTest, TheTitleGoesOutInUtf8AndOwnedWindowsCarryTheirOwnersIcon) {
   HWND main = Make(WS_POPUP | WS_CAPTION, 10, 10, 300, 200);
-  SetWindowTextA(main, "广告制作 Orvane");  // GB18030 inside the program
-  EXPECT_EQ(DisplayTitle(main), "\xE5\xB9\xBF\xE5\x91\x8A\xE5\x88\xB6\xE4\xBD\x9C Orvane");
+  const char* utf8 = "\xE5\xB9\xBF\xE5\x91\x8A\xE5\x88\xB6\xE4\xBD\x9C Orvane";  // 广告制作
+  SetWindowTextA(main, Utf8ToGb(utf8).c_str());  // GB18030 inside the program
+  EXPECT_EQ(DisplayTitle(main), utf8);
 
   HWND dialog = Make(WS_POPUP | WS_CAPTION, 20, 20, 100, 80, main);
   EXPECT_EQ(DisplayIcon(main), nullptr);

@@ -226,8 +226,8 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
   {
     SCOPED_TRACE("the caption in UTF-8 and the program's icon for the window manager");
     const std::string name = screen.Bytes(main.window, "_NET_WM_NAME");
-    const std::string local = GbToUtf8("Sonnabri  V1.3.6 本地版【简称：Ketravo】");
-    const std::string online = GbToUtf8("Sonnabri  V1.3.6 网络PC终端版【简称：Ketravo】");
+    const std::string local = GbToUtf8(Gb("Sonnabri  V1.3.6 本地版【简称：Ketravo】"));
+    const std::string online = GbToUtf8(Gb("Sonnabri  V1.3.6 网络PC终端版【简称：Ketravo】"));
     EXPECT_TRUE(name == local || name == online) << name;
     EXPECT_EQ(screen.Bytes(main.window, "WM_NAME"), name);
     const std::vector<unsigned long> icon = screen.Longs(main.window, "_NET_WM_ICON");
