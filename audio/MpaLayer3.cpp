@@ -460,15 +460,20 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
   while (i + 4 <= 576 && br.Position() < endBit) {
     br.Need(10);  // a code of up to 6 bits and four signs
     const std::uint32_t sym = ReadSymbol(br, quads);
-    float v[4];
+    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int last = -1;
-    for (int k = 0; k < 4; ++k) {
-      v[k] = 0.0f;
-      if (sym & (8u >> k)) {
+    // Most quadruples are all zeros; the others' four lines are unrolled.
+    if (sym != 0) {
+      auto take = [&](int k) {
+        if (!(sym & (8u >> k))) return;
         const float m = multAt(i + k);
         v[k] = br.ReadAvailable(1) ? -m : m;
         last = k;
-      }
+      };
+      take(0);
+      take(1);
+      take(2);
+      take(3);
     }
     if (br.Position() > endBit) break;  // overran part2_3_length: drop this quadruple
     for (int k = 0; k < 4; ++k) out[i + k] = v[k];

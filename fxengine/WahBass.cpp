@@ -41,14 +41,7 @@ float Wah::Step(Channel& c, float in) {
     c.a2 = static_cast<float>(1 - alpha);
   }
   ++c.counter;
-  const float x = in * 3.051850947599719e-05f;
-  float y = (c.b0 * x + c.b1 * c.x1 + c.b2 * c.x2 - c.a1 * c.y1 - c.a2 * c.y2) / c.a0;
-  if (!std::isfinite(y)) y = 0;
-  c.x2 = c.x1;
-  c.x1 = x;
-  c.y2 = c.y1;
-  c.y1 = y;
-  return Limit(y, -1.0f, 1.0f) * 32767.0f;
+  return SectionStep(c, in);
 }
 
 void Wah::Process(float* buf, int n, int channel) {

@@ -6,6 +6,20 @@
 
 #include "dsp/FxBlocks.h"
 
+// One sample of 16-bit size through a section with coefficients b0..a2 and memories x1..y2: scaled
+// to +-1, filtered (a result that is not a number becomes 0), held to +-1 and scaled back.
+template <typename Section>
+float SectionStep(Section& f, float in) {
+  const float x = in * 3.051850947599719e-05f;
+  float y = (f.b0 * x + f.b1 * f.x1 + f.b2 * f.x2 - f.a1 * f.y1 - f.a2 * f.y2) / f.a0;
+  if (!std::isfinite(y)) y = 0;
+  f.x2 = f.x1;
+  f.x1 = x;
+  f.y2 = f.y1;
+  f.y1 = y;
+  return Limit(y, -1.0f, 1.0f) * 32767.0f;
+}
+
 class Wah {
  public:
   // The state that initialisation gives: 2 Hz sweep, depth 0.7, minimum 0.3, q 3.
@@ -43,15 +57,6 @@ class SuperBass {
   void ProcessPair(float* left, float* right, int n);
 
  private:
-  static float Step(LowShelfFilter& f, float in) {
-    const float x = in * 3.051850947599719e-05f;
-    float y = (f.b0 * x + f.b1 * f.x1 + f.b2 * f.x2 - f.a1 * f.y1 - f.a2 * f.y2) / f.a0;
-    if (!std::isfinite(y)) y = 0;
-    f.x2 = f.x1;
-    f.x1 = x;
-    f.y2 = f.y1;
-    f.y1 = y;
-    return Limit(y, -1.0f, 1.0f) * 32767.0f;
-  }
+  static float Step(LowShelfFilter& f, float in) { return SectionStep(f, in); }
   LowShelfFilter shelf_[2];
 };

@@ -49,8 +49,7 @@ std::vector<std::int16_t> Music(int rate, int seconds) {
   return pcm;
 }
 
-std::vector<std::uint8_t> EncodeLayer3(bool vbr) {
-  const std::vector<std::int16_t> pcm = Music(44100, 60);
+std::vector<std::uint8_t> EncodeLayer3(const std::vector<std::int16_t>& pcm, bool vbr) {
   lame_global_flags* lame = lame_init();
   lame_set_in_samplerate(lame, 44100);
   lame_set_num_channels(lame, 2);
@@ -70,6 +69,10 @@ std::vector<std::uint8_t> EncodeLayer3(bool vbr) {
   lame_close(lame);
   mp3.resize(static_cast<std::size_t>(std::max(n, 0)));
   return mp3;
+}
+
+std::vector<std::uint8_t> EncodeLayer3(bool vbr) {
+  return EncodeLayer3(Music(44100, 60), vbr);
 }
 
 // A minute of clicks like castanets over a quiet held chord: each a burst of noise that starts at
@@ -97,21 +100,7 @@ std::vector<std::int16_t> Castanets(int rate, int seconds) {
 }
 
 std::vector<std::uint8_t> EncodeClicks() {
-  const std::vector<std::int16_t> pcm = Castanets(44100, 60);
-  lame_global_flags* lame = lame_init();
-  lame_set_in_samplerate(lame, 44100);
-  lame_set_num_channels(lame, 2);
-  lame_set_quality(lame, 5);
-  lame_set_brate(lame, 128);
-  lame_init_params(lame);
-  std::vector<std::uint8_t> mp3(pcm.size() * 2 + 7200);
-  const int frames = static_cast<int>(pcm.size() / 2);
-  int n = lame_encode_buffer_interleaved(lame, const_cast<short*>(pcm.data()), frames, mp3.data(),
-                                         static_cast<int>(mp3.size()));
-  n += lame_encode_flush(lame, mp3.data() + n, static_cast<int>(mp3.size()) - n);
-  lame_close(lame);
-  mp3.resize(static_cast<std::size_t>(std::max(n, 0)));
-  return mp3;
+  return EncodeLayer3(Castanets(44100, 60), false);
 }
 
 // An hour of it: the minute sixty times over (CBR frames join without a gap).
