@@ -18,6 +18,7 @@ constexpr std::uint8_t kFourthByteMask = 0xCF;
 }  // namespace
 
 void Mp3FrameSplitter::Reset() {
+  resumeAt_ = -1;
   m_nCarryLen = 0;
   m_nSync = 0;
   m_bDecoderOpen = 0;
@@ -31,7 +32,7 @@ bool Mp3FrameSplitter::IsStreamHeader(const std::uint8_t* at) const {
 
 bool Mp3FrameSplitter::Synchronise(int total, int* p, int* s) {
   for (int i = 0; i + 3 < total; ++i) {
-    const std::uint8_t* at = work_ + i;
+    const std::uint8_t* at = m_carry + i;
     bool match = m_bDecoderOpen ? IsStreamHeader(at) : MpaIsSyncStart(at);
     if (!match) continue;
     if (!m_bDecoderOpen) std::memcpy(m_refHeader, at, 4);
@@ -48,9 +49,17 @@ bool Mp3FrameSplitter::Feed(const std::uint8_t* data, int length, int vbrKind, F
   if (data == nullptr || length < 0) length = 0;
   long long total = static_cast<long long>(m_nCarryLen) + length;
   int sync = m_nSync;
+  const bool resumable = resumeAt_ >= 0 && m_nCarryLen == resumeLen_ && resumeKind_ == vbrKind &&
+                         resumeSync_ == sync && sync > 0;
+  const int resumeAt = resumeAt_;
+  resumeAt_ = -1;
   if ((total > 0 && total < kSyncedWait && sync > 0) || (sync == 0 && total < kUnsyncedWait)) {
     if (length > 0) std::memcpy(m_carry + m_nCarryLen, data, length);
     m_nCarryLen = static_cast<int>(total);
+    if (resumable) {
+      resumeAt_ = resumeAt;
+      resumeLen_ = m_nCarryLen;
+    }
     return true;
   }
   if (total > kCarryBytes) {
@@ -58,9 +67,9 @@ bool Mp3FrameSplitter::Feed(const std::uint8_t* data, int length, int vbrKind, F
     m_nCarryLen = 0;
     return true;
   }
+  // The chunk joins the carry in place; only what stays after a cut moves to the front.
   const int n = static_cast<int>(total);
-  std::memcpy(work_, m_carry, m_nCarryLen);
-  if (length > 0) std::memcpy(work_ + m_nCarryLen, data, length);
+  if (length > 0) std::memcpy(m_carry + m_nCarryLen, data, length);
   int p = 0;
   int s = 0;
   bool kept = true;
@@ -69,15 +78,17 @@ bool Mp3FrameSplitter::Feed(const std::uint8_t* data, int length, int vbrKind, F
     if (!Synchronise(n, &p, &s)) return true;
   } else {
     p = vbrKind < 1 ? (sync > 3 ? sync - 3 : 0) : 1;
+    if (resumable && resumeAt > p) p = resumeAt;
   }
+  const int startSync = m_nSync;
   while (p < n - 4) {
-    if (p < n - 3 && IsStreamHeader(work_ + p)) {
+    if (p < n - 3 && IsStreamHeader(m_carry + p)) {
       int d = p - s;
       if (d >= kMinFrame && d <= kMaxFrame) {
         if (m_nSync == 1) m_nSync = d;
         bool first = !m_bDecoderOpen;
         m_bDecoderOpen = 1;
-        sink(context, work_ + s, d, first);
+        sink(context, m_carry + s, d, first);
         s = p;
       }
       int known = m_nSync;
@@ -95,6 +106,12 @@ bool Mp3FrameSplitter::Feed(const std::uint8_t* data, int length, int vbrKind, F
     }
   }
   m_nCarryLen = n - s;
-  std::memcpy(m_carry, work_ + s, m_nCarryLen);
+  if (s > 0 && m_nCarryLen > 0) std::memmove(m_carry, m_carry + s, m_nCarryLen);
+  if (sync > 0 && s == 0 && m_nSync == startSync && m_nSync == sync) {
+    resumeAt_ = p;
+    resumeLen_ = m_nCarryLen;
+    resumeKind_ = vbrKind;
+    resumeSync_ = sync;
+  }
   return kept;
 }

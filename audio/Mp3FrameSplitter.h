@@ -31,5 +31,11 @@ class Mp3FrameSplitter {
   bool Synchronise(int total, int* p, int* s);
   bool IsStreamHeader(const std::uint8_t* at) const;
 
-  std::uint8_t work_[kCarryBytes] = {};
+  // Where the last cut stopped looking, when it cut no frame: the next call would walk the same
+  // carried bytes the same way, so it goes on from there instead (small chunks stay linear).
+  // Valid while the carry is the one that cut left (resumeLen_ bytes) and nothing else changed.
+  int resumeAt_ = -1;
+  int resumeLen_ = 0;
+  int resumeKind_ = 0;
+  int resumeSync_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "clips/ClipFileNames.h"
 #include "clips/ClipListFile.h"
@@ -15,6 +16,7 @@
 #include "clips/WavClipScan.h"
 #include "clips/WavHeader.h"
 #include "common/PrivateNotify.h"
+#include "pages/SpeechClipRows.h"
 #include "pages/TtsPage.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
@@ -38,24 +40,6 @@ const Column kColumns[] = {
     {"声音模式", 100}, {"采样率", 80},   {"文件大小", 80}, {"编码类型", 80}, {"编码方式", 80},
     {"编码层次", 80}, {"专集", 80},     {"  ", 400},
 };
-
-const char* const kChannelModes[] = {"立体声", "联合立体声", "双通道", "单通道"};
-const char* const kVbrKinds[] = {"CBR(固定速率编码)", "VBR(VBRI)可变速率编码", "VBR(XING)可变速率编码"};
-
-// The MPEG version of an MP3 row, from its sample rate: the record keeps no version of its own.
-const char* EncodingText(int sampleRate) {
-  switch (sampleRate) {
-    case 44100: case 48000: case 32000: return "MPEG1音频编码";
-    case 22050: case 24000: case 16000: return "MPEG2音频编码";
-    case 11025: case 12000: case 8000: return "MPEG2.5音频编码";
-    default: return "";
-  }
-}
-
-// A record's kind names its VBR header; produced clips are encoded at a constant rate.
-const char* VbrText(int kind) {
-  return kind >= kClipMp3Cbr && kind <= kClipMp3Xing ? kVbrKinds[kind] : kVbrKinds[0];
-}
 
 std::string Number(long value) {
   return std::to_string(value);
@@ -83,30 +67,9 @@ void CTtsPage::LoadClipList() {
 }
 
 void CTtsPage::InsertRow(int index) {
-  const ClipRecord& r = m_clips.At(index).clip;
-  const bool wav = r.kind == kClipWav;
   const int row = m_list.InsertItemEx(LVIF_TEXT | LVIF_PARAM, m_list.GetItemCount(), Number(index).c_str(), 0, 0,
                                       0, index + 1);
-  std::string mode;
-  if (wav) {
-    mode = r.channels == 1 ? "单通道" : "双通道";
-  } else if (r.mode >= 0 && r.mode <= 3) {
-    mode = kChannelModes[r.mode];
-  }
-  const std::string texts[] = {
-      FileNameFromPath(r.path),
-      wav ? "WAV 文件" : m_clips.At(index).text,
-      Number(r.rateValue),
-      Number(r.seconds),
-      mode,
-      Number(r.sampleRate),
-      Number(r.size),
-      wav ? "WAV PCM编码" : EncodingText(r.sampleRate),
-      wav ? "" : VbrText(r.kind),
-      wav ? "" : "第三层编码",
-      wav ? "" : r.artist,
-      r.path,
-  };
+  const std::vector<std::string> texts = SpeechRowTexts(m_clips.At(index));
   for (int c = 1; c <= kSourceColumn; ++c) m_list.SetItemTextEx(row, c, texts[c - 1].c_str());
 }
 

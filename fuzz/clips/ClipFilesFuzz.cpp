@@ -1,4 +1,4 @@
-// Clip-list files, peak indexes and WAV files as they may lie in the program folder.
+// Clip-list files, peak indexes, PCM caches and WAV files as they may lie in the program folder.
 #include <unistd.h>
 
 #include <cstdint>
@@ -6,10 +6,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clips/ClipListFile.h"
 #include "clips/ClipRecordFill.h"
 #include "clips/ClipTrack.h"
+#include "clips/PcmCacheFile.h"
 #include "clips/PeakIndexFile.h"
 #include "clips/WavClipScan.h"
 #include "clips/WavClipPcm.h"
@@ -58,6 +60,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       if (LoadClipTrack(record, &track)) LoadWavClipPcm(record, track.index, &track.pcm);
       WavClipDataBytes(record);
     }
+    std::remove(indexPath.c_str());
+  }
+  // As an MP3 clip's PCM cache, loaded with its track the way a page loads it: an index that the
+  // reader takes, with offsets from the input that may end inside, at or past the cache's end.
+  {
+    const std::string cachePath = path + ".pcm";
+    const std::string indexPath = path + ".pidx";
+    if (FILE* f = std::fopen(cachePath.c_str(), "wb")) {
+      if (size > 0) std::fwrite(data, 1, size, f);
+      std::fclose(f);
+    }
+    PeakIndex made;
+    const int blocks = size > 2 ? data[2] % 16 + 1 : 1;
+    const std::int32_t past = size > 3 ? data[3] % 3 : 0;  // 0: to the end, 1: one byte past, 2: short
+    for (int i = 0; i < blocks; ++i) {
+      const auto end = static_cast<std::int32_t>(size * static_cast<std::size_t>(i + 1) / blocks);
+      made.Append(i * 417, i + 1 == blocks ? end + (past == 1 ? 1 : past == 2 ? -1 : 0) : end, 0, 0);
+    }
+    PeakIndexFile::Write(indexPath.c_str(), made);
+    ClipRecord mp3{};
+    mp3.kind = kClipMp3Cbr;
+    mp3.sampleRate = 44100;
+    mp3.channels = 2;
+    mp3.size = 1 << 20;
+    mp3.frameCount = 64;
+    std::snprintf(mp3.peakIndexPath, sizeof mp3.peakIndexPath, "%s", indexPath.c_str());
+    std::snprintf(mp3.pcmCachePath, sizeof mp3.pcmCachePath, "%s", cachePath.c_str());
+    ClipTrack track;
+    if (LoadClipTrack(mp3, &track) && track.pcm.size() > size) __builtin_trap();
+    std::vector<std::uint8_t> pcm;
+    PcmCacheFile::Load(cachePath.c_str(), size + (size > 0 ? data[0] : 0), &pcm);
+    if (pcm.size() > size) __builtin_trap();
+    std::remove(cachePath.c_str());
     std::remove(indexPath.c_str());
   }
   std::remove(path.c_str());

@@ -1,11 +1,44 @@
-// A voice template file of any content, read and turned into segments and displays.
+// A voice template file of any content, read and turned into segments and displays, and its
+// segments' blocks read and decoded as playback and generation take them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "production/model/AdVoiceTemplateFile.h"
+#include "production/model/BlockDecoder.h"
 #include "production/model/CompositionDisplay.h"
+#include "production/model/SegmentBlockReader.h"
 #include "production/model/TemplateSegmentBuilder.h"
+
+namespace {
+
+// The blocks of the segments (at most 64) decoded into PCM of the template's own format and of another.
+void DecodeBlocks(const AdVoiceTemplate& voice, const SegmentList& list) {
+  const AdCatalogueRecord& h = voice.header.record;
+  for (const PcmFormat target : {PcmFormat{h.sample, h.ch}, PcmFormat{44100, 2}}) {
+    if (target.rate < 8000 || target.rate > 48000 || target.channels < 1 || target.channels > 2) continue;
+    BlockDecoder decoder(target);
+    std::vector<std::uint8_t> pcm;
+    static std::uint8_t block[SegmentBlockReader::kMaxBlockBytes];
+    int decoded = 0;
+    for (int i = 0; i < list.Count() && decoded < 64; ++i) {
+      const CompositionSegment& s = list[i];
+      SegmentBlockReader reader;
+      if (!reader.Begin(s, voice.audio.get())) continue;
+      for (int b = reader.First(); b < reader.End() && decoded < 64; ++b, ++decoded) {
+        const SegmentBlockReader::Block read = reader.Read(b, block);
+        if (read.bytes < 0 || read.bytes > SegmentBlockReader::kMaxBlockBytes) __builtin_trap();
+        if (read.bytes > 0) decoder.Decode(block, read.bytes, {s.sampleRate, s.channels}, pcm);
+        pcm.clear();
+        if (read.last) break;
+      }
+    }
+    decoder.Finish(pcm);
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
@@ -40,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const CompositionDisplay display = CompositionDisplay::Build(list);
   if (display.count != display.track.Count()) __builtin_trap();
+  DecodeBlocks(voice, list);
   return 0;
 }

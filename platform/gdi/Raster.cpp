@@ -1,6 +1,7 @@
 #include "platform/gdi/Raster.h"
 
 #include <climits>
+#include <cstring>
 
 namespace gdi {
 namespace {
@@ -51,7 +52,9 @@ std::uint32_t Target::Get(int x, int y) const {
   const std::uint8_t* row = bits + pitch * y;
   switch (bpp) {
     case 32: {
-      std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
+      // Pixels of a packed DIB need not be aligned: the block's header and table set where they start.
+      std::uint32_t v;
+      std::memcpy(&v, row + x * 4, sizeof v);
       if (masks[0]) return (Expand(v, masks[0]) << 16) | (Expand(v, masks[1]) << 8) | Expand(v, masks[2]);
       return v & 0xFFFFFF;
     }
@@ -87,14 +90,14 @@ std::uint32_t Target::Snap(std::uint32_t v) const {
 void Target::Put(int x, int y, std::uint32_t v) {
   std::uint8_t* row = bits + pitch * y;
   switch (bpp) {
-    case 32:
-      if (masks[0]) {
-        reinterpret_cast<std::uint32_t*>(row)[x] =
-            Compress((v >> 16) & 0xFF, masks[0]) | Compress((v >> 8) & 0xFF, masks[1]) | Compress(v & 0xFF, masks[2]);
-      } else {
-        reinterpret_cast<std::uint32_t*>(row)[x] = v & 0xFFFFFF;
-      }
+    case 32: {
+      const std::uint32_t packed =
+          masks[0] ? Compress((v >> 16) & 0xFF, masks[0]) | Compress((v >> 8) & 0xFF, masks[1]) |
+                         Compress(v & 0xFF, masks[2])
+                   : v & 0xFFFFFF;
+      std::memcpy(row + x * 4, &packed, sizeof packed);
       return;
+    }
     case 24:
       row[x * 3] = v & 0xFF;
       row[x * 3 + 1] = (v >> 8) & 0xFF;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "audio/Mp3FileInfo.h"
 #include "audio/Mp3FrameSplitter.h"
@@ -46,11 +48,10 @@ std::vector<std::uint8_t> SyntheticStream(const std::vector<std::array<std::uint
 }
 
 void FeedInChunks(Mp3FrameSplitter& splitter, const std::vector<std::uint8_t>& stream, int vbrKind,
-                  Cut& cut) {
-  static const int kChunks[] = {77, 313, 768, 1001, 5, 640, 384};
+                  Cut& cut, const std::vector<int>& chunks = {77, 313, 768, 1001, 5, 640, 384}) {
   size_t at = 0;
-  for (int i = 0; at < stream.size(); ++i) {
-    int n = std::min<int>(kChunks[i % 7], static_cast<int>(stream.size() - at));
+  for (size_t i = 0; at < stream.size(); ++i) {
+    int n = std::min<int>(chunks[i % chunks.size()], static_cast<int>(stream.size() - at));
     splitter.Feed(stream.data() + at, n, vbrKind, &Cut::Sink, &cut);
     at += n;
   }
@@ -63,8 +64,10 @@ TEST(Mp3FrameSplitterTest, EncodedStreamsAreCutIntoExactlyTheirFrames) {
       !Encode(wav, folder.File("vbr.mp3"), "-V 2")) {
     GTEST_SKIP() << "sox or lame missing";
   }
-  for (const char* name : {"cbr.mp3", "vbr.mp3"}) {
-    SCOPED_TRACE(name);
+  // Mixed chunks, and a byte or three at a time: the cut goes on where the last one stopped.
+  const std::vector<int> plans[] = {{77, 313, 768, 1001, 5, 640, 384}, {1}, {3, 1, 2}};
+  for (const char* name : {"cbr.mp3", "vbr.mp3"}) for (const std::vector<int>& plan : plans) {
+    SCOPED_TRACE(std::string(name) + " chunks from " + std::to_string(plan[0]));
     std::vector<std::uint8_t> stream = ReadAll(folder.File(name));
     auto expected = FramesOf(stream);
     ASSERT_GT(expected.size(), 50u);
@@ -73,7 +76,7 @@ TEST(Mp3FrameSplitterTest, EncodedStreamsAreCutIntoExactlyTheirFrames) {
     ASSERT_EQ(Mp3ReadFirstFrame(folder.File(name).c_str(), &layer, &vbrKind, &version, &offset, nullptr), 0);
     auto splitter = std::make_unique<Mp3FrameSplitter>();
     Cut cut;
-    FeedInChunks(*splitter, stream, vbrKind, cut);
+    FeedInChunks(*splitter, stream, vbrKind, cut, plan);
     // The last frame has no successor to end it: it stays carried.
     ASSERT_EQ(cut.frames.size(), expected.size() - 1);
     for (size_t i = 0; i < cut.frames.size(); ++i) ASSERT_EQ(cut.frames[i], expected[i]) << "frame " << i;

@@ -170,19 +170,9 @@ TEST_F(InetTest, StopEndsEveryBlockingReadAtOnce) {
       CInternetSession own("InetTest");
       own.SetCancelFlag(&stop);
       std::unique_ptr<CHttpFile> f(own.OpenURL(server.Url(path).c_str()));
-      std::atomic<bool> returned{false};
-      std::thread reader([&] {
-        reads[r](*f);
-        returned = true;
-      });
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      EXPECT_FALSE(returned.load()) << "the read ended before the stop";
-      const auto stopped = Clock::now();
-      stop = true;
-      while (!returned && Clock::now() - stopped < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(1));
-      reader.join();
+      const StopTiming timing = TimeStop([&] { reads[r](*f); }, stop);
+      EXPECT_FALSE(timing.endedBeforeStop);
+      EXPECT_LT(timing.afterStop, std::chrono::seconds(1));
       EXPECT_EQ(f->GetTransferError(), ERROR_INTERNET_OPERATION_CANCELLED);
     }
   }

@@ -163,3 +163,22 @@ void LoopbackServer::Serve(int fd) {
   poll(&p, 1, 200);
   close(fd);
 }
+
+StopTiming TimeStop(const std::function<void()>& work, std::atomic<bool>& stop) {
+  using Clock = std::chrono::steady_clock;
+  std::atomic<bool> returned{false};
+  std::thread worker([&] {
+    work();
+    returned = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  StopTiming timing;
+  timing.endedBeforeStop = returned.load();
+  const auto stopped = Clock::now();
+  stop = true;
+  while (!returned && Clock::now() - stopped < std::chrono::seconds(10))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  timing.afterStop = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped);
+  worker.join();
+  return timing;
+}

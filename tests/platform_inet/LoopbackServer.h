@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -53,3 +54,11 @@ class LoopbackServer {
   std::vector<std::thread> m_workers;
   std::vector<LoopbackRequest> m_requests;
 };
+
+// How a blocking call answers its stop: work runs on a thread of its own, stop is set 300 ms
+// later, and the time until work returned after that is measured (at most 10 s are waited).
+struct StopTiming {
+  bool endedBeforeStop = false;
+  std::chrono::milliseconds afterStop{0};
+};
+StopTiming TimeStop(const std::function<void()>& work, std::atomic<bool>& stop);

@@ -160,7 +160,6 @@ TEST_F(HttpClientTest, ACancelledTransferIsNoReply) {
 // A worker in any of the reads, on a server that trickles or one that sends its head only,
 // returns within a second of its stop, with no reply.
 TEST_F(HttpClientTest, StopEndsEveryReadWithinASecond) {
-  using Clock = std::chrono::steady_clock;
   const std::function<bool(CHttpClient&, const std::string&)> reads[] = {
       [](CHttpClient& c, const std::string& url) {
         BYTE* data = nullptr;
@@ -176,22 +175,16 @@ TEST_F(HttpClientTest, StopEndsEveryReadWithinASecond) {
     for (std::size_t r = 0; r < std::size(reads); ++r) {
       SCOPED_TRACE(std::string(path) + " read " + std::to_string(r));
       std::atomic<bool> stop{false};
-      std::atomic<bool> returned{false};
       bool noReply = false;
-      std::thread worker([&] {
-        CHttpClient client;
-        client.m_pCancel = &stop;
-        noReply = reads[r](client, server.Url(path));
-        returned = true;
-      });
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      EXPECT_FALSE(returned.load());
-      const auto stopped = Clock::now();
-      stop = true;
-      while (!returned && Clock::now() - stopped < std::chrono::seconds(10))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(1));
-      worker.join();
+      const StopTiming timing = TimeStop(
+          [&] {
+            CHttpClient client;
+            client.m_pCancel = &stop;
+            noReply = reads[r](client, server.Url(path));
+          },
+          stop);
+      EXPECT_FALSE(timing.endedBeforeStop);
+      EXPECT_LT(timing.afterStop, std::chrono::seconds(1));
       EXPECT_TRUE(noReply);
     }
   }

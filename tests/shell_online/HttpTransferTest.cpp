@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "common/PrivateNotify.h"
 #include "shell/app/Globals.h"
@@ -90,27 +89,16 @@ TEST_F(HttpTransferTest, ExistsPutAndDelete) {
 // A stop ends a download that trickles or stalls after its head within a second; the file is
 // not whole.
 TEST_F(HttpTransferTest, StopEndsADownloadAtOnce) {
-  using Clock = std::chrono::steady_clock;
   for (const char* path : {"/trickle", "/head-only"}) {
     SCOPED_TRACE(path);
     std::atomic<bool> stop{false};
-    std::atomic<bool> returned{false};
     int result = -1;
     CHttpTransfer own;
     own.m_pCancel = &stop;
     const std::string file = dir.File("part.zip");
-    std::thread worker([&] {
-      result = own.DownloadToFile(server.Url(path).c_str(), file.c_str());
-      returned = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(returned.load());
-    const auto stopped = Clock::now();
-    stop = true;
-    while (!returned && Clock::now() - stopped < std::chrono::seconds(10))
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(1));
-    worker.join();
+    const StopTiming timing = TimeStop([&] { result = own.DownloadToFile(server.Url(path).c_str(), file.c_str()); }, stop);
+    EXPECT_FALSE(timing.endedBeforeStop);
+    EXPECT_LT(timing.afterStop, std::chrono::seconds(1));
     EXPECT_EQ(result, 0);
   }
 }
