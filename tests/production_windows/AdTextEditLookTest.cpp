@@ -161,15 +161,9 @@ TEST_F(AdTextEditLookTest, TheFontDialogStartsFromTheFormatAndAppliesToTheWordAt
 
 TEST_F(AdTextEditLookTest, EraseFillsDarkBlueButOnlyWhenCalled) {
   edit.MoveWindow(0, 0, 40, 10);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 60, -20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP canvas = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(canvas, nullptr);
-  CDC dc;
-  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-  HGDIOBJ old = dc.SelectObject(canvas);
-  dc.FillSolidRect(0, 0, 60, 20, RGB(255, 255, 255));
+  prodtest::Canvas canvas(60, 20, RGB(255, 255, 255));
+  ASSERT_TRUE(canvas.Ok());
+  CDC& dc = canvas.dc;
   // The message map does not route the erase to it.
   edit.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()));
   EXPECT_EQ(dc.GetPixel(5, 5), RGB(255, 255, 255));
@@ -177,8 +171,6 @@ TEST_F(AdTextEditLookTest, EraseFillsDarkBlueButOnlyWhenCalled) {
   EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 0, 128));
   EXPECT_EQ(dc.GetPixel(39, 9), RGB(0, 0, 128));
   EXPECT_EQ(dc.GetPixel(45, 15), RGB(255, 255, 255)) << "only the window's own rectangle";
-  dc.SelectObject(old);
-  DeleteObject(canvas);
 }
 
 }  // namespace

@@ -187,14 +187,12 @@ TEST_F(KeyWordViewTest, TheBackgroundDarkensDownwardsAndTheTextsAreDrawn) {
 
 TEST_F(KeyWordViewTest, TheBackgroundPictureComesFromAResourceOrAFile) {
   // A 5 x 4 picture file.
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 5, -4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP made = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(made, nullptr);
   const std::string file = ::testing::TempDir() + "/keyword-back.png";
-  ASSERT_TRUE(GdiSaveBitmapPng(made, file.c_str()));
-  DeleteObject(made);
+  {
+    prodtest::Canvas picture(5, 4, RGB(9, 9, 9));
+    ASSERT_TRUE(picture.Ok());
+    ASSERT_TRUE(GdiSaveBitmapPng(picture.bitmap, file.c_str()));
+  }
 
   EXPECT_FALSE(view->SetBackgroundBitmapFile((::testing::TempDir() + "/none.png").c_str()));
   EXPECT_EQ(view->backgroundBitmap, nullptr);
@@ -224,15 +222,9 @@ TEST_F(KeyWordViewTest, TheBackgroundPictureComesFromAResourceOrAFile) {
 }
 
 TEST_F(KeyWordViewTest, PanelAndFramePainters) {
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 60, -30, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP canvas = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(canvas, nullptr);
-  CDC dc;
-  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-  HGDIOBJ old = dc.SelectObject(canvas);
-  dc.FillSolidRect(0, 0, 60, 30, RGB(200, 200, 200));
+  prodtest::Canvas canvas(60, 30, RGB(200, 200, 200));
+  ASSERT_TRUE(canvas.Ok());
+  CDC& dc = canvas.dc;
   view->DrawFramedPanel(&dc, CRect(0, 0, 20, 30));
   view->Draw3dFrame(&dc, CRect(20, 0, 40, 30), TRUE);
   view->Draw3dFrame(&dc, CRect(40, 0, 60, 30), FALSE);
@@ -249,9 +241,7 @@ TEST_F(KeyWordViewTest, PanelAndFramePainters) {
       {58, 28, RGB(223, 223, 223)},
   };
   for (const auto& p : pixels) EXPECT_EQ(dc.GetPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
-  dc.SelectObject(old);
-  GdiSaveBitmapPng(canvas, prodtest::ArtifactPath("keyword-view-painters.png").c_str());
-  DeleteObject(canvas);
+  GdiSaveBitmapPng(canvas.bitmap, prodtest::ArtifactPath("keyword-view-painters.png").c_str());
 }
 
 TEST_F(KeyWordViewTest, TheOlderLayoutGivesEachSlotRecordABoxOnItsOwnRow) {

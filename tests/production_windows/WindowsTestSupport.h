@@ -53,4 +53,31 @@ inline void Key(UINT vk) {
 
 inline std::string ArtifactPath(const char* fileName) { return std::string(ORV_BIN_DIR) + "/../test-artifacts/" + fileName; }
 
+// A 32-bit top-down picture with a memory DC drawing on it, filled with one colour.
+class Canvas {
+ public:
+  Canvas(int width, int height, COLORREF fill) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr || !dc.CreateCompatibleDC(nullptr)) return;
+    old_ = dc.SelectObject(bitmap);
+    dc.FillSolidRect(0, 0, width, height, fill);
+  }
+  ~Canvas() {
+    if (old_ != nullptr) dc.SelectObject(old_);
+    if (bitmap != nullptr) DeleteObject(bitmap);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  bool Ok() const { return old_ != nullptr; }
+
+  HBITMAP bitmap = nullptr;
+  CDC dc;
+
+ private:
+  HGDIOBJ old_ = nullptr;
+};
+
 }  // namespace prodtest
