@@ -41,8 +41,8 @@ struct TrackSelection {
   std::span<const std::uint8_t> Selected() const;
 
   // What the spans of a selection made from a snapshot point into.
-  SharedBuffer<std::uint8_t> heldPcm;
-  SharedBuffer<std::int32_t> heldBounds;
+  SharedBuffer<std::uint8_t> heldPcm{};
+  SharedBuffer<std::int32_t> heldBounds{};
 };
 
 struct ConversionProgress {

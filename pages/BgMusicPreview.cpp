@@ -126,6 +126,7 @@ BgMusicPreview::Outcome BgMusicPreview::PlayMp3(const PreviewTrack& t, int first
     port_.RunEnded();
     return Outcome::kNotMpeg;
   }
+  player_.m_bPlaying = 1;
   player_.BeginRun(decoderKind);
   const int step = Mp3ReadStep(t.rate);
   const PlatformFile file = PlatformOpenFile(t.path.c_str(), "rb");

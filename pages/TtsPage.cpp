@@ -41,6 +41,7 @@ BEGIN_MESSAGE_MAP(CTtsPage, CPageBase)
   ON_BN_CLICKED(IDC_TTS_ZOOM_OUT, OnZoomOut)
   ON_BN_CLICKED(IDC_TTS_ZOOM_IN, OnZoomIn)
   ON_BN_CLICKED(IDC_TTS_VOICE_ADJUST, OnVoiceAdjust)
+  ON_MESSAGE(CTtsPage::kPlayUiMessage, OnPlayUi)
 END_MESSAGE_MAP()
 
 CTtsPage::CTtsPage() : CPageBase(IDD) {}

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "audio/Mp3StreamPlayer.h"
 #include "audio/TrackSnapshot.h"
@@ -22,6 +23,7 @@ class mydrawview;
 
 class CTtsPage : public CPageBase, public ISpeechTextPort {
  public:
+  static constexpr UINT kPlayUiMessage = WM_APP + 0x128;
   enum { IDD = IDD_TTS_PAGE };
   static constexpr int kTextBufferSize = 4096;
   // Longest text, in bytes, that may be spoken or rendered.
@@ -68,6 +70,9 @@ class CTtsPage : public CPageBase, public ISpeechTextPort {
   afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   afx_msg void OnListClick(NMHDR* header, LRESULT* result);
   afx_msg void OnPlay();
+  // The playback's thread changes the page's controls on the page's thread.
+  void OnPageThread(const std::function<void()>& change);
+  afx_msg LRESULT OnPlayUi(WPARAM, LPARAM change);
   afx_msg void OnDelete();
   afx_msg void OnZoomOut();
   afx_msg void OnZoomIn();

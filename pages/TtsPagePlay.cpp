@@ -97,7 +97,7 @@ int CTtsPage::PlayClip() {
       if (bytes < kPieceBytes || position >= total) break;
     }
     busy.reset();
-    ShowPlayButton(false);
+    OnPageThread([this] { ShowPlayButton(false); });
     m_bPaused = 0;
     ::SendMessageA(m_hPlayView, WM_PRIVATE_NOTIFY, PN_VIEW_CURSOR, 0);
     // Still playing: the queue plays out; stopped: the device is reset at once.
@@ -109,7 +109,7 @@ int CTtsPage::PlayClip() {
   } else {
     m_bPlaying = 0;
   }
-  SetStatus("TTS播放完成，请选择其他功能");
+  OnPageThread([this] { SetStatus("TTS播放完成，请选择其他功能"); });
   return 0;
 }
 
@@ -126,7 +126,20 @@ void CTtsPage::MoveCursor(int position) {
   const double bytesPerSecond = static_cast<double>(view.rate) * view.channels * 2;
   char text[96];
   std::snprintf(text, sizeof text, "正在播放TTS  %.2f秒/%d秒", offsets[block] / bytesPerSecond, view.seconds);
-  SetStatus(text);
+  OnPageThread([this, &text] { SetStatus(text); });
+}
+
+void CTtsPage::OnPageThread(const std::function<void()>& change) {
+  if (m_hWnd == nullptr || ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId()) {
+    change();
+    return;
+  }
+  ::SendMessageA(m_hWnd, kPlayUiMessage, 0, reinterpret_cast<LPARAM>(&change));
+}
+
+LRESULT CTtsPage::OnPlayUi(WPARAM, LPARAM change) {
+  (*reinterpret_cast<const std::function<void()>*>(change))();
+  return 0;
 }
 
 // Ends a playback that still runs and waits for its thread, serving what it sends meanwhile.
