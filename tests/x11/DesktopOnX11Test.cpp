@@ -190,11 +190,16 @@ class DesktopOnX11 : public ::testing::Test {
     return {};
   }
 
-  int StackIndex(unsigned long window) {
-    std::vector<XClient> all = screen->Clients();
-    for (size_t i = 0; i < all.size(); ++i)
-      if (all[i].window == window) return static_cast<int>(i);
-    return -1;
+  // From one listing of the screen: a pop-up that comes or goes between two listings moves the
+  // indices of every window above it.
+  bool StackedAbove(unsigned long upper, unsigned long lower) {
+    int u = -1, l = -1;
+    const std::vector<XClient> all = screen->Clients();
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (all[i].window == upper) u = static_cast<int>(i);
+      if (all[i].window == lower) l = static_cast<int>(i);
+    }
+    return l >= 0 && u > l;
   }
 
   // The screen once two grabs in a row, some time apart, are the same.
@@ -323,7 +328,7 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
     // A click on the main window leaves the modal dialog above it.
     this->Click(main, 30, main.rect.h - 20);
     this->Settled();
-    EXPECT_GT(this->StackIndex(dialog.window), this->StackIndex(main.window));
+    EXPECT_TRUE(this->StackedAbove(dialog.window, main.window)) << "the main window rose above its modal dialog";
     EXPECT_TRUE(OnScreen(dialog.rect)) << Describe(dialog.rect);
   }
 }
