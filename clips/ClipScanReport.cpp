@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr LPARAM kAnalyseOpen = 10;
-constexpr LPARAM kAnalyseClose = 11;
 constexpr int kReadsPerStep = 11;
 
 void Notify(HWND window, LPARAM detail) {
@@ -24,7 +22,7 @@ FILE* OpenScanSource(const ClipScanState& state) {
 }
 
 void ClipScanReport::Begin() {
-  Notify(state_.reportWnd, kAnalyseOpen);
+  Notify(state_.reportWnd, ANALYSE_STARTED);
 }
 
 void ClipScanReport::BeginLoop() {
@@ -42,5 +40,5 @@ void ClipScanReport::EndLoop() {
 }
 
 void ClipScanReport::End() {
-  Notify(state_.reportWnd, kAnalyseClose);
+  Notify(state_.reportWnd, ANALYSE_ENDED);
 }

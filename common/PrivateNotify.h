@@ -47,3 +47,42 @@ enum PrivateNotifyCode : WPARAM {
   PN_DOWNLOAD_PROGRESS = 123456,
   PN_FRAME_COMMAND = 1333999,
 };
+
+// PN_MIX_SOURCE details: what changed for the mix.
+enum MixSourceDetail : LPARAM {
+  MIX_MUSIC_CHOSEN = 10,
+  MIX_MUSIC_START_MOVED = 11,
+  MIX_MUSIC_END_MOVED = 12,
+  MIX_VOICE_CHOSEN = 20,
+  MIX_VOICE_START_MOVED = 21,
+  MIX_VOICE_END_MOVED = 22,
+  MIX_MUSIC_CROP_ENDED = 41,
+  MIX_VOICE_CROP_ENDED = 42,
+  // A mix parameter changed; the hub treats the five alike. Each is named after the slider that
+  // sends it; the mix page's table says which other slider or edit box shares it.
+  MIX_PARAM_MUSIC_GAIN = 60,
+  MIX_PARAM_VOICE_GAIN = 61,
+  MIX_PARAM_RATIO = 62,
+  MIX_PARAM_START = 63,
+  MIX_PARAM_INTERVAL = 64,
+  MIX_OUTPUT_FORMAT = 101,  // the settings page saved a new output format
+};
+
+// PN_MIX_RUN details: the mix page's playback or encoding run.
+enum MixRunDetail : LPARAM {
+  MIX_RUN_STARTED = 60,
+  MIX_RUN_ENDED = 61,
+  MIX_RUN_HIDE_VOICE_WINDOW = 62,
+};
+
+// PN_MIX_RESULT detail asking the hub for a fresh output file name before an encoding run.
+constexpr LPARAM MIX_RESULT_NAME_OUTPUT = 33;
+
+// PN_RUN_ENDED detail: a playback or composition run reached its end.
+constexpr LPARAM RUN_ENDED_DETAIL = 9999999;
+
+// PN_ANALYSE_PROGRESS details: a decoding for analysis starts or ends.
+enum AnalyseProgressDetail : LPARAM {
+  ANALYSE_STARTED = 10,
+  ANALYSE_ENDED = 11,
+};

@@ -1,16 +1,10 @@
 #include "fxwindow/EqPageModel.h"
 
-float EqGainForPosition(int position) {
-  return 20.0f - 0.8f * static_cast<float>(position);
-}
+float EqGainForPosition(int position) { return EqBandDb(position); }
 
-int EqPositionForGain(double gain) {
-  return static_cast<int>(25 - 1.25 * gain);
-}
+int EqPositionForGain(double gain) { return EqBandPosition(gain); }
 
-double EqPreGainForPosition(int position) {
-  return (position - 12) * 1.5;
-}
+double EqPreGainForPosition(int position) { return EqPreGainDb(position); }
 
 bool EqBandModeAvailable(int bands, int rate) {
   if (bands == 10) return true;
@@ -23,15 +17,10 @@ std::vector<EqLinkedMove> EqMoveBand(int bandDb[kEqMaxBands], int band, float ga
   const float d = gain - static_cast<float>(bandDb[band]);
   bandDb[band] = static_cast<int>(gain);
   if (!linked) return moves;
-  struct Neighbour {
-    int offset;
-    float factor;
-  };
-  const Neighbour neighbours[] = {{1, 0.75f}, {2, band == 0 ? 0.5f : 0.6f}, {-1, 0.75f}, {-2, 0.6f}};
-  for (const Neighbour& n : neighbours) {
+  for (const EqNeighbour& n : kEqNeighbours) {
     const int k = band + n.offset;
     if (k < 0 || k >= bands || k >= kEqMaxBands) continue;
-    const float moved = static_cast<float>(bandDb[k]) + n.factor * d;
+    const float moved = static_cast<float>(bandDb[k]) + EqNeighbourWeight(band, n) * d;
     bandDb[k] = static_cast<int>(moved);
     moves.push_back({k, moved, EqPositionForGain(moved)});
   }

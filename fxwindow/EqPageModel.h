@@ -4,10 +4,11 @@
 
 #include <vector>
 
+#include "dsp/EqSliderLaw.h"
 #include "platform/base/Types.h"
 
-constexpr int kEqSliderMax = 50;   // band sliders: 0 is +20 dB, 25 is 0 dB, 50 is -20 dB
-constexpr int kEqPreGainMax = 24;  // pre-gain: 12 is 0 dB
+constexpr int kEqSliderMax = kEqBandSliderMax;
+constexpr int kEqPreGainMax = kEqPreGainSliderMax;
 constexpr int kEqMaxBands = 32;
 
 // Single precision, as the page hands it to the equaliser.

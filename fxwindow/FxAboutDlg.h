@@ -30,10 +30,10 @@ class CFxAboutDlg : public CFxDialog {
 
  private:
   FxEngine& engine_;
-  CLinkLabel m_web;     // 3085
-  CLinkLabel m_mail;    // 3084
-  CSkinLabel m_notice;  // 3008
-  CSkinLabel m_product; // 3004
-  CSkinLabel m_rights;  // 3006
-  CSkinButton m_close;  // 3082
+  CLinkLabel m_web;
+  CLinkLabel m_mail;
+  CSkinLabel m_notice;
+  CSkinLabel m_product;
+  CSkinLabel m_rights;
+  CSkinButton m_close;
 };

@@ -70,11 +70,11 @@ class CFxChainPage : public CFxDialog {
   FxEngine& engine_;
   int m_nSelRow = -1;
   CBrush m_brush;
-  CSkinLabel m_orderTitle;   // 3006
-  CSkinLabel m_moveFrame;    // 3012
-  CSkinLabel m_switchLine;   // 3005
-  CSkinLabel m_title;        // 3004
-  CSkinLabel m_switchFrame;  // 3150
+  CSkinLabel m_orderTitle;
+  CSkinLabel m_moveFrame;
+  CSkinLabel m_switchLine;
+  CSkinLabel m_title;
+  CSkinLabel m_switchFrame;
   CSkinButton m_stop, m_play, m_save, m_load;
   CSkinButton m_up, m_down;
   CSkinButton m_switches[16];  // by effect number

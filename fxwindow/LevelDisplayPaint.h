@@ -1,5 +1,4 @@
-// The level strip under the effects window's tabs: banded background, grid and the two channels'
-// envelopes, the first rising above the middle line and the second falling below it.
+// The level strip under the effects window's tabs: the shared strip at the scale this window uses.
 #pragma once
 
 #include <cstdint>

@@ -55,10 +55,10 @@ class CSkinColorDlg : public CFxDialog {
   CSkinSlider& ColourSlider(int channel);
   CSkinLabel& ColourValue(int channel);
 
-  CSkinSlider m_alpha;  // 3076
-  CSkinLabel m_alphaValue, m_redValue, m_greenValue, m_blueValue;        // 3011, 3006, 3007, 3009
-  CSkinLabel m_alphaCaption, m_redCaption, m_greenCaption, m_blueCaption; // 3010, 3004, 3005, 3008
-  CSkinButton m_save, m_nextBorder, m_nextCaption;                        // 3084, 3083, 3082
-  CSkinButton m_swatches[5];                                              // 3069 .. 3073
-  CSkinSlider m_blue, m_green, m_red;                                     // 3075, 3074, 3068
+  CSkinSlider m_alpha;
+  CSkinLabel m_alphaValue, m_redValue, m_greenValue, m_blueValue;
+  CSkinLabel m_alphaCaption, m_redCaption, m_greenCaption, m_blueCaption;
+  CSkinButton m_save, m_nextBorder, m_nextCaption;
+  CSkinButton m_swatches[5];
+  CSkinSlider m_blue, m_green, m_red;
 };

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kRowHeight = 80;
 constexpr int kBlankBlocks = 20;
-constexpr LPARAM kVoiceChosen = 20;
 
 // Brevix adjusts the voice in its format: it is told of a new one.
 void FitVoiceAdjustment(int rate, int channels) {
@@ -76,7 +75,7 @@ void CAdListDlg::SelectAsVoice(int index) {
   v.selEnd = blocks - 1;
   v.Invalidate();
   m_btnPlay.SetFocus();
-  ::SendMessageA(g_hMainWnd, WM_PRIVATE_NOTIFY, PN_MIX_SOURCE, kVoiceChosen);
+  ::SendMessageA(g_hMainWnd, WM_PRIVATE_NOTIFY, PN_MIX_SOURCE, MIX_VOICE_CHOSEN);
 }
 
 void CAdListDlg::RescaleView() {

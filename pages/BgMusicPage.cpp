@@ -9,7 +9,8 @@
 namespace {
 
 const ClipPageTraits kMusicTraits = {
-    IDC_MUSIC_VIEW, 0.1f, 20, "选择MP3文件", false, 10, 11, 12, 41,
+    IDC_MUSIC_VIEW, 0.1f, 20, "选择MP3文件", false, MIX_MUSIC_CHOSEN, MIX_MUSIC_START_MOVED,
+    MIX_MUSIC_END_MOVED, MIX_MUSIC_CROP_ENDED,
     "选择MP3音频文件", " 作为MP3背景音乐", "编辑有效，请使用鼠标选择开始/结束位置", "编辑结束，可以播放检查", false,
 };
 

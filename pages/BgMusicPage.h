@@ -7,10 +7,11 @@
 #include "pages/BgMusicPreview.h"
 #include "pages/ClipPageBase.h"
 #include "pages/PagePorts.h"
+#include "resources/Orvane/OrvaneIds.h"
 
 class CBgMusicPage : public CClipPageBase, public IMixSourcePort {
  public:
-  static constexpr UINT IDD = 165;
+  static constexpr UINT IDD = IDD_MUSIC_PAGE;
 
   CBgMusicPage();
   ~CBgMusicPage() override;

@@ -144,7 +144,7 @@ void CClipPageBase::SetBusy(bool busy) {
 }
 
 void CClipPageBase::RunEnded() {
-  SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, 9999999);
+  SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, RUN_ENDED_DETAIL);
 }
 
 void CClipPageBase::ShowPlayButton(bool playing) {

@@ -135,19 +135,19 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   void SetBusy(bool busy) override;
   void RunEnded() override;
 
-  CSkinButton m_btnAdd;       // 1001
-  CSkinButton m_btnPlay;      // 1002
-  CSkinButton m_btnStop;      // 1005
-  CSkinButton m_btnDelete;    // 1006
-  CSkinButton m_btnCrop;      // 1020
-  CSkinButton m_btnStart;     // 1024
-  CSkinButton m_btnEnd;       // 1025
-  CSkinButton m_btnZoomOut;   // 1054
-  CSkinButton m_btnZoomIn;    // 1055
-  CSkinLabel m_lblWave;       // 1003
-  CSkinLabel m_lblStatus;     // 1007
-  CSkinListCtrl m_list;       // 1004
-  CSkinSlider m_slider;       // 1009
+  CSkinButton m_btnAdd;
+  CSkinButton m_btnPlay;
+  CSkinButton m_btnStop;
+  CSkinButton m_btnDelete;
+  CSkinButton m_btnCrop;
+  CSkinButton m_btnStart;
+  CSkinButton m_btnEnd;
+  CSkinButton m_btnZoomOut;
+  CSkinButton m_btnZoomIn;
+  CSkinLabel m_lblWave;
+  CSkinLabel m_lblStatus;
+  CSkinListCtrl m_list;
+  CSkinSlider m_slider;
   std::unique_ptr<mydrawview> m_pView;
   std::string m_strViewPath;  // the shown clip's path, whole
   std::int64_t m_nViewSize = 0;  // the shown clip's size field (the music slider's text divides by it)

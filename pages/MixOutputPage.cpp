@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr LPARAM kHideVoiceWindow = 62;
-constexpr LPARAM kNameOutput = 33;
 constexpr const char* kPlayText = "播放";
 constexpr const char* kPauseText = "暂停";
 
@@ -145,7 +143,7 @@ bool CMixOutputPage::HasMix() const { return m_pView && m_pView->seconds >= 1 &&
 
 void CMixOutputPage::OnPlayPause() {
   if (!HasMix() || (g_bBusy && !m_flags.running)) return;
-  NotifyMain(PN_MIX_RUN, kHideVoiceWindow);
+  NotifyMain(PN_MIX_RUN, MIX_RUN_HIDE_VOICE_WINDOW);
   if (!m_flags.running) {
     ScrollViewHome();
     if (StartRun(&CMixOutputPage::MixPlaybackThread)) m_btnPlay.SetWindowText(kPauseText);
@@ -167,11 +165,11 @@ void CMixOutputPage::OnStop() {
 
 void CMixOutputPage::OnMix() {
   if (!HasMix() || (g_bBusy && !m_flags.running)) return;
-  NotifyMain(PN_MIX_RUN, kHideVoiceWindow);
+  NotifyMain(PN_MIX_RUN, MIX_RUN_HIDE_VOICE_WINDOW);
   if (m_flags.running) return;
   ScrollViewHome();
   m_szOutputPath[0] = '\0';
-  NotifyMain(PN_MIX_RESULT, kNameOutput);
+  NotifyMain(PN_MIX_RESULT, MIX_RESULT_NAME_OUTPUT);
   StartRun(&CMixOutputPage::EncodeMp3Thread);
 }
 

@@ -15,6 +15,7 @@
 #include "pages/MixRunPort.h"
 #include "pages/PageBase.h"
 #include "pages/PagePorts.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinSlider.h"
@@ -23,7 +24,7 @@ class mydrawview;
 
 class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPort {
  public:
-  static constexpr UINT IDD = 167;
+  static constexpr UINT IDD = IDD_MIX_PAGE;
   static constexpr int kPlayerBlocks = 36;
 
   CMixOutputPage();
@@ -117,16 +118,16 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   // also until the dialog is set up, when the boxes are filled one by one.
   bool m_bRefreshingEdits = true;
 
-  CSkinLabel m_lblFrame;      // 1003
-  CSkinLabel m_lblStatus;     // 1007
-  CSkinSlider m_sldPosition;  // 1009
-  CSkinButton m_btnEffects;   // 1001
-  CSkinButton m_btnPlay;      // 1002
-  CSkinButton m_btnStop;      // 1005
-  CSkinButton m_btnMix;       // 1004
-  CSkinButton m_btnZoomIn;    // 1057
-  CSkinButton m_btnZoomOut;   // 1056
-  CSkinButton m_chkSync;      // 1047
+  CSkinLabel m_lblFrame;
+  CSkinLabel m_lblStatus;
+  CSkinSlider m_sldPosition;
+  CSkinButton m_btnEffects;
+  CSkinButton m_btnPlay;
+  CSkinButton m_btnStop;
+  CSkinButton m_btnMix;
+  CSkinButton m_btnZoomIn;
+  CSkinButton m_btnZoomOut;
+  CSkinButton m_chkSync;
   // In the order of the parameters.
   std::array<CSkinSlider, kMixParamCount> m_sldParams;
   std::array<CSkinLabel, kMixParamCount> m_lblValues;

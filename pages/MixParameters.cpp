@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/PrivateNotify.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Settings.h"
 
@@ -15,18 +16,24 @@ constexpr MixLabelKind kTimes = MixLabelKind::kTimes;
 
 // The details 60 to 64 all make the main window rebuild the mix; each control sends its own.
 const MixParamControl kControls[kMixParamCount] = {
-    {MixParam::kMusicGain, IDC_MIX_MUSIC_SLIDER, IDC_MIX_MUSIC_VALUE, IDC_MIX_MUSIC_EDIT, -20, 20, 20, kDb, 60, 60, 0},
-    {MixParam::kVoiceGain, IDC_MIX_VOICE_SLIDER, IDC_MIX_VOICE_VALUE, IDC_MIX_VOICE_EDIT, -20, 20, 20, kDb, 61, 61, 0},
-    {MixParam::kRatio, IDC_MIX_RATIO_SLIDER, IDC_MIX_RATIO_VALUE, IDC_MIX_RATIO_EDIT, 0, 100, 0, kRatio, 62, 62, 20},
-    {MixParam::kStart, IDC_MIX_START_SLIDER, IDC_MIX_START_VALUE, IDC_MIX_START_EDIT, 0, 60, 0, kSeconds, 63, 62, 6},
+    {MixParam::kMusicGain, IDC_MIX_MUSIC_SLIDER, IDC_MIX_MUSIC_VALUE, IDC_MIX_MUSIC_EDIT, -20, 20, 20, kDb,
+     MIX_PARAM_MUSIC_GAIN, MIX_PARAM_MUSIC_GAIN, 0},
+    {MixParam::kVoiceGain, IDC_MIX_VOICE_SLIDER, IDC_MIX_VOICE_VALUE, IDC_MIX_VOICE_EDIT, -20, 20, 20, kDb,
+     MIX_PARAM_VOICE_GAIN, MIX_PARAM_VOICE_GAIN, 0},
+    {MixParam::kRatio, IDC_MIX_RATIO_SLIDER, IDC_MIX_RATIO_VALUE, IDC_MIX_RATIO_EDIT, 0, 100, 0, kRatio,
+     MIX_PARAM_RATIO, MIX_PARAM_RATIO, 20},
+    {MixParam::kStart, IDC_MIX_START_SLIDER, IDC_MIX_START_VALUE, IDC_MIX_START_EDIT, 0, 60, 0, kSeconds,
+     MIX_PARAM_START, MIX_PARAM_RATIO, 6},
     {MixParam::kInterval, IDC_MIX_INTERVAL_SLIDER, IDC_MIX_INTERVAL_VALUE, IDC_MIX_INTERVAL_EDIT, 0, 60, 0, kSeconds,
-     64, 62, 10},
-    {MixParam::kLeftGain, IDC_MIX_LEFT_SLIDER, IDC_MIX_LEFT_VALUE, IDC_MIX_LEFT_EDIT, -20, 20, 20, kDb, 60, 61, 0},
-    {MixParam::kRightGain, IDC_MIX_RIGHT_SLIDER, IDC_MIX_RIGHT_VALUE, IDC_MIX_RIGHT_EDIT, -20, 20, 20, kDb, 60, 61,
-     0},
-    {MixParam::kTail, IDC_MIX_TAIL_SLIDER, IDC_MIX_TAIL_VALUE, IDC_MIX_TAIL_EDIT, 0, 60, 0, kSeconds, 64, 62, 10},
-    {MixParam::kRepeats, IDC_MIX_REPEATS_SLIDER, IDC_MIX_REPEATS_VALUE, IDC_MIX_REPEATS_EDIT, 0, 60, 0, kTimes, 64,
-     62, 3},
+     MIX_PARAM_INTERVAL, MIX_PARAM_RATIO, 10},
+    {MixParam::kLeftGain, IDC_MIX_LEFT_SLIDER, IDC_MIX_LEFT_VALUE, IDC_MIX_LEFT_EDIT, -20, 20, 20, kDb,
+     MIX_PARAM_MUSIC_GAIN, MIX_PARAM_VOICE_GAIN, 0},
+    {MixParam::kRightGain, IDC_MIX_RIGHT_SLIDER, IDC_MIX_RIGHT_VALUE, IDC_MIX_RIGHT_EDIT, -20, 20, 20, kDb,
+     MIX_PARAM_MUSIC_GAIN, MIX_PARAM_VOICE_GAIN, 0},
+    {MixParam::kTail, IDC_MIX_TAIL_SLIDER, IDC_MIX_TAIL_VALUE, IDC_MIX_TAIL_EDIT, 0, 60, 0, kSeconds,
+     MIX_PARAM_INTERVAL, MIX_PARAM_RATIO, 10},
+    {MixParam::kRepeats, IDC_MIX_REPEATS_SLIDER, IDC_MIX_REPEATS_VALUE, IDC_MIX_REPEATS_EDIT, 0, 60, 0, kTimes,
+     MIX_PARAM_INTERVAL, MIX_PARAM_RATIO, 3},
 };
 
 // The program's mix settings in the order of the parameters.

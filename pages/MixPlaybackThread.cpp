@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr LPARAM kRunEndedDetail = 9999999;
 
 }  // namespace
 
@@ -25,7 +24,7 @@ int MixPlaybackThread::Run(MixRunPort& port) {
     flags.running = 0;
     port.ShowStatus(kEndText);
     port.SetPosition(0);
-    port.NotifyMain(PN_RUN_ENDED, kRunEndedDetail);
+    port.NotifyMain(PN_RUN_ENDED, RUN_ENDED_DETAIL);
     return 0;
   }
   MixRun run(port, track, kReadBytes, {});

@@ -11,9 +11,6 @@
 namespace {
 
 constexpr DWORD kPausePollMs = 10;
-constexpr LPARAM kRunStarted = 60;
-constexpr LPARAM kRunEnded = 61;
-constexpr LPARAM kRunEndedDetail = 9999999;
 
 // The first block below the last one whose end lies past position, searching from `from`; -1
 // when none does.
@@ -48,7 +45,7 @@ void MixRun::Begin() {
   flags_.paused = 0;
   port_.SetPositionRange(track_.pcmBytes);
   port_.EnableRunControls(false, !outputPath_.empty());
-  port_.NotifyMain(PN_MIX_RUN, kRunStarted);
+  port_.NotifyMain(PN_MIX_RUN, MIX_RUN_STARTED);
   busy_.emplace(g_bBusy);
 }
 
@@ -112,10 +109,10 @@ void MixRun::Release() {
 }
 
 void MixRun::Close(const char* endText) {
-  port_.NotifyMain(PN_MIX_RUN, kRunEnded);
+  port_.NotifyMain(PN_MIX_RUN, MIX_RUN_ENDED);
   flags_.running = 0;
   port_.EnableRunControls(true, !outputPath_.empty());
   port_.ShowStatus(endText);
   port_.SetPosition(0);
-  port_.NotifyMain(PN_RUN_ENDED, kRunEndedDetail);
+  port_.NotifyMain(PN_RUN_ENDED, RUN_ENDED_DETAIL);
 }

@@ -234,7 +234,7 @@ bool CSettingsPage::SaveSettings(bool write) {
 
 void CSettingsPage::OnSave() {
   if (!SaveSettings(true)) return;
-  if (g_bBusy == 0) SendPrivateNotify(g_hMainWnd, PN_MIX_SOURCE, 101);
+  if (g_bBusy == 0) SendPrivateNotify(g_hMainWnd, PN_MIX_SOURCE, MIX_OUTPUT_FORMAT);
 }
 
 void CSettingsPage::OnChooseOutputPath() {

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "pages/PageBase.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "skin/controls/ColorComboBox.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
 
 class CSettingsPage : public CPageBase {
  public:
-  static constexpr UINT IDD = 168;
+  static constexpr UINT IDD = IDD_SETTINGS_PAGE;
 
   CSettingsPage();
   ~CSettingsPage() override;
@@ -38,19 +39,19 @@ class CSettingsPage : public CPageBase {
   void ApplyEnabling();
   void ShowOutputFolder();
 
-  CSkinLabel m_lblAbrRange;        // 1071
-  CSkinButton m_btnChoosePath;     // 1005
-  CSkinLabel m_lblOutput;          // 1070
-  CSkinButton m_btnSave;           // 1001
-  CSkinLabel m_lblLabels[10];      // 1024, 1022, 1020, 1018, 1016, 1014, 1012, 1009, 1026, 1008
-  CColorComboBox m_cmbCbr;         // 1021
-  CColorComboBox m_cmbVbrMax;      // 1017
-  CColorComboBox m_cmbVbrMin;      // 1015
-  CColorComboBox m_cmbQuality;     // 1013
-  CColorComboBox m_cmbMono;        // 1027
-  CColorComboBox m_cmbChannels;    // 1025
-  CColorComboBox m_cmbRate;        // 1023
-  CColorComboBox m_cmbMode;        // 1011
-  CColorComboBox m_cmbMpeg;        // 1010
+  CSkinLabel m_lblAbrRange;
+  CSkinButton m_btnChoosePath;
+  CSkinLabel m_lblOutput;
+  CSkinButton m_btnSave;
+  CSkinLabel m_lblLabels[10];
+  CColorComboBox m_cmbCbr;
+  CColorComboBox m_cmbVbrMax;
+  CColorComboBox m_cmbVbrMin;
+  CColorComboBox m_cmbQuality;
+  CColorComboBox m_cmbMono;
+  CColorComboBox m_cmbChannels;
+  CColorComboBox m_cmbRate;
+  CColorComboBox m_cmbMode;
+  CColorComboBox m_cmbMpeg;
   int m_nAbrKbps = 0;              // edit 1019
 };

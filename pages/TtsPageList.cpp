@@ -150,7 +150,7 @@ void CTtsPage::SelectClip(int index) {
   m_pView->selStart = 0;
   m_pView->Invalidate();
   GetDlgItem(IDC_TTS_PAUSE)->SetFocus();
-  Notify(PN_MIX_SOURCE, 20);
+  Notify(PN_MIX_SOURCE, MIX_VOICE_CHOSEN);
 }
 
 void CTtsPage::OnDelete() {

@@ -9,8 +9,8 @@
 namespace {
 
 const ClipPageTraits kVoiceTraits = {
-    IDC_VOICE_VIEW, 1.0f, 0, "选择人声MP3文件", true, 20, 21, 22, 42,
-    "选择MP3音频文件", " 作为人声音乐", nullptr, nullptr, true,
+    IDC_VOICE_VIEW, 1.0f, 0, "选择人声MP3文件", true, MIX_VOICE_CHOSEN, MIX_VOICE_START_MOVED,
+    MIX_VOICE_END_MOVED, MIX_VOICE_CROP_ENDED, "选择MP3音频文件", " 作为人声音乐", nullptr, nullptr, true,
 };
 
 const ClipButtonFace kVoiceButtons[] = {

@@ -9,10 +9,11 @@
 #include "clips/ClipRecord.h"
 #include "pages/ClipPageBase.h"
 #include "pages/VoiceClipPreview.h"
+#include "resources/Orvane/OrvaneIds.h"
 
 class CVoiceClipPage : public CClipPageBase {
  public:
-  static constexpr UINT IDD = 166;
+  static constexpr UINT IDD = IDD_VOICE_CLIP_PAGE;
 
   CVoiceClipPage();
   ~CVoiceClipPage() override;
@@ -44,5 +45,5 @@ class CVoiceClipPage : public CClipPageBase {
   ClipTableOf<TextClipRecord> m_table;
   VoiceClipPreview m_preview;
   PreviewTrack m_track;  // the running preview's
-  CSkinButton m_btnEffect;  // 1008
+  CSkinButton m_btnEffect;
 };

@@ -96,7 +96,7 @@ void AdVoiceComposition::ApplyEvent(const CompositionEvent& e, bool& rebuild) {
       break;
     case Kind::kPlaybackEnded:
       runActive_ = false;
-      if (g_hMainWnd != nullptr) SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, 9999999);
+      if (g_hMainWnd != nullptr) SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, RUN_ENDED_DETAIL);
       if (port_ != nullptr) port_->PlaybackEnded();
       break;
     case Kind::kGenerationEnded: {

@@ -69,7 +69,7 @@ int AdVoiceComposition::StartRun(bool generate, const std::string& outputPath) {
   }
   std::fclose(probe);
   if (track_.decoderKind < 0) {
-    if (g_hMainWnd != nullptr) SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, 9999999);
+    if (g_hMainWnd != nullptr) SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, RUN_ENDED_DETAIL);
     return -1;
   }
 

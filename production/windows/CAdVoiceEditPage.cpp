@@ -348,7 +348,7 @@ void CAdVoiceEditPage::OnConfirm() {
   if (RunRefused() || m_composition->Running()) return;
   const SYSTEMTIME now = m_namer.Now();
   m_pWaveView->ScrollToPosition(CPoint(0, 0));
-  SendPrivateNotify(g_hMainWnd, PN_MIX_RESULT, 33);
+  SendPrivateNotify(g_hMainWnd, PN_MIX_RESULT, MIX_RESULT_NAME_OUTPUT);
   const std::string path = m_namer.Reserve(VoiceOutputName(g_szOutputDir, now));
   CopyText(m_szOutputPath, sizeof m_szOutputPath, path);
   m_composition->Generate(m_szOutputPath);

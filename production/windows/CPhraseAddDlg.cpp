@@ -321,7 +321,7 @@ int CPhraseAddDlg::Audition() {
     if (m_nDecoderKind < 0) {
       m_player.m_bPlaying = 0;
       m_player.ClosePlayback();
-      SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, 9999999);
+      SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, RUN_ENDED_DETAIL);
       return 0;
     }
     const int step = m_nRate >= 32000 ? 768 : 384;
@@ -352,7 +352,7 @@ int CPhraseAddDlg::Audition() {
   }
   m_player.m_bPlaying = 0;
   TellStatus(kPlayDone);
-  SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, 9999999);
+  SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, RUN_ENDED_DETAIL);
   return 0;
 }
 

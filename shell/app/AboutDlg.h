@@ -2,9 +2,10 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "resources/Orvane/OrvaneIds.h"
 
 class CAboutDlg : public CDialog {
  public:
-  static constexpr UINT IDD = 100;
+  static constexpr UINT IDD = IDD_ABOUTBOX;
   CAboutDlg() : CDialog(IDD) {}
 };

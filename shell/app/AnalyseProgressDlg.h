@@ -2,13 +2,14 @@
 // its label and moves its bar.
 #pragma once
 
+#include "resources/Orvane/OrvaneIds.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinProgress.h"
 #include "skin/windows/SkinDialog.h"
 
 class CAnalyseProgressDlg : public CSkinDialog {
  public:
-  static constexpr UINT IDD = 170;
+  static constexpr UINT IDD = IDD_ANALYSE;
 
   explicit CAnalyseProgressDlg(CWnd* parent = nullptr);
 

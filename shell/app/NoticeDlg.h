@@ -2,6 +2,7 @@
 // hidden at start-up, shown for each result, hidden again by its close button.
 #pragma once
 
+#include "resources/Orvane/OrvaneIds.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinProgress.h"
@@ -10,7 +11,7 @@
 
 class CNoticeDlg : public CSkinDialog {
  public:
-  static constexpr UINT IDD = 169;
+  static constexpr UINT IDD = IDD_NOTICE;
 
   explicit CNoticeDlg(CWnd* parent = nullptr);
 

@@ -14,6 +14,7 @@
 
 #include "audio/MixBuilder.h"
 #include "audio/SpeechSynth.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/MainWindowPages.h"
 #include "shell/app/OutputNaming.h"
 #include "shell/online/UpdateAnnouncement.h"
@@ -40,7 +41,7 @@ struct MainWindowServices {
 
 class COrvaneDlg : public CSkinDialog {
  public:
-  static constexpr UINT IDD = 102;
+  static constexpr UINT IDD = IDD_ORVANE_DIALOG;
 
   explicit COrvaneDlg(CWnd* parent = nullptr, MainWindowServices services = {});
   ~COrvaneDlg() override;

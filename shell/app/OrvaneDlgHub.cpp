@@ -70,12 +70,12 @@ void COrvaneDlg::OnStatusText() {
 
 void COrvaneDlg::OnMixRun(LPARAM detail) {
   switch (detail) {
-    case 60: m_bMixRunning = true; break;
-    case 61:
+    case MIX_RUN_STARTED: m_bMixRunning = true; break;
+    case MIX_RUN_ENDED:
       m_bMixRunning = false;
       OnMixRunEnded();
       break;
-    case 62:
+    case MIX_RUN_HIDE_VOICE_WINDOW:
       if (g_Brevix.get_dispstatus && g_Brevix.get_dispstatus() == 1) {
         g_bVoiceAdjustShown = 0;
         g_Brevix.setdisp(0);
@@ -95,7 +95,7 @@ void COrvaneDlg::OnShowNewestAd() {
 
 void COrvaneDlg::OnJobResult(WPARAM code, LPARAM detail) {
   auto* mix = PortOf<IMixOutputPort>(PageRole::Mix);
-  if (code == PN_MIX_RESULT && detail == 33) {
+  if (code == PN_MIX_RESULT && detail == MIX_RESULT_NAME_OUTPUT) {
     // A new name for every run: two runs in one second must not write the same file.
     const std::string name = m_namer.Reserve(MixOutputName(g_szOutputDir, m_namer.Now()));
     if (mix) mix->SetOutputPath(name.c_str());
@@ -116,7 +116,7 @@ void COrvaneDlg::ShowNotice(const char* title, const char* text) {
 }
 
 void COrvaneDlg::OnAnalyseProgress(LPARAM detail) {
-  if (detail == 10) {
+  if (detail == ANALYSE_STARTED) {
     CloseAnalyseDialog();
     auto dialog = std::make_unique<CAnalyseProgressDlg>();
     if (!dialog->Create(CAnalyseProgressDlg::IDD, nullptr)) {
@@ -127,7 +127,7 @@ void COrvaneDlg::OnAnalyseProgress(LPARAM detail) {
     ::SetForegroundWindow(g_pAnalyseDlg->m_hWnd);
     g_pAnalyseDlg->ShowWindow(SW_SHOW);
     g_pAnalyseDlg->FileLabel().Invalidate();
-  } else if (detail == 11) {
+  } else if (detail == ANALYSE_ENDED) {
     CloseAnalyseDialog();
   }
 }

@@ -1,5 +1,6 @@
 // The hub's mix rules: which reports of the pages make the main window rebuild the mix, and the
 // wait of a rebuild for the end of a running playback or encoding of the mix.
+#include "common/PrivateNotify.h"
 #include "pages/MixParameters.h"
 #include "pages/PagePorts.h"
 #include "production/waveview/mydrawview.h"
@@ -35,12 +36,12 @@ void COrvaneDlg::OnMixSource(LPARAM detail) {
     stored.voiceEnd = voice->selEnd;
   };
   switch (detail) {
-    case 10:
+    case MIX_MUSIC_CHOSEN:
       if (!Counts(music)) return;
       storeMusic();
       RebuildMix();
       break;
-    case 20:
+    case MIX_VOICE_CHOSEN:
       if (!Counts(voice)) return;
       storeVoice();
       if (Counts(music)) {
@@ -51,8 +52,8 @@ void COrvaneDlg::OnMixSource(LPARAM detail) {
         ApplyVoiceAdjust();
       }
       break;
-    case 41:
-    case 42:
+    case MIX_MUSIC_CROP_ENDED:
+    case MIX_VOICE_CROP_ENDED:
       if (!Counts(music)) return;
       if (Counts(voice)) {
         if (stored.musicStart == music->selStart && stored.musicEnd == music->selEnd &&
@@ -67,11 +68,11 @@ void COrvaneDlg::OnMixSource(LPARAM detail) {
         storeMusic();
       }
       break;
-    case 60:
-    case 61:
-    case 62:
-    case 63:
-    case 64: {
+    case MIX_PARAM_MUSIC_GAIN:
+    case MIX_PARAM_VOICE_GAIN:
+    case MIX_PARAM_RATIO:
+    case MIX_PARAM_START:
+    case MIX_PARAM_INTERVAL: {
       const MixParameters& params = mix->Parameters();
       params.StoreSettings();
       if (auto* m = PortOf<IMixSourcePort>(PageRole::Music)) m->SetMixGain(params.MusicFactor());
@@ -79,13 +80,13 @@ void COrvaneDlg::OnMixSource(LPARAM detail) {
       if (Counts(music) && Counts(voice)) RebuildMix();
       break;
     }
-    case 101:
+    case MIX_OUTPUT_FORMAT:
       if (!Counts(music)) return;
       RebuildMix();
       if (g_Telqua.init) g_Telqua.init(g_nOutputRate, g_nOutputChannels, 0);
       break;
     default:
-      break;  // 11, 12, 21, 22: selection moves that need no new mix
+      break;  // the selection moves need no new mix
   }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "resources/Orvane/OrvaneIds.h"
 #include "shell/update/UpdateHandOver.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
@@ -15,7 +16,7 @@
 
 class CUpdateDlg : public CSkinDialog {
  public:
-  static constexpr UINT IDD = 186;
+  static constexpr UINT IDD = IDD_UPDATE;
   static constexpr int kUrlSize = 512;
   using ThreadStarter = std::function<void(AFX_THREADPROC, LPVOID)>;
 

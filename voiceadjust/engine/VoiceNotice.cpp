@@ -4,5 +4,5 @@
 #include "platform/user/Message.h"
 
 void SendVoiceSettingsNotice(HWND host) {
-  SendMessageA(host, WM_PRIVATE_NOTIFY, PN_MIX_SOURCE, 20);
+  SendMessageA(host, WM_PRIVATE_NOTIFY, PN_MIX_SOURCE, MIX_VOICE_CHOSEN);
 }

@@ -1,10 +1,9 @@
-// The picture of the level display: a shaded strip with a grid, each pixel column showing the mean
-// level of its frames, the first channel growing up from the middle line and the second down.
+// The voice window's level strip: the shared strip at the scale this window uses.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/Platform.h"
+#include "skin/paint/LevelStrip.h"
 
 // width and height as the strip measures them (height = client bottom - top + 1); `columns` means
 // per channel, at most the width.

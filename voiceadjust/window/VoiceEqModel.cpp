@@ -6,13 +6,6 @@ namespace {
 
 constexpr float kMaxDb = 20.0f;
 
-struct Neighbour {
-  int offset;
-  float weight;
-};
-// The order in which neighbours follow a moved band.
-constexpr Neighbour kNeighbours[] = {{1, 0.75f}, {2, 0.6f}, {-1, 0.75f}, {-2, 0.6f}};
-
 }  // namespace
 
 bool VoiceEqModel::ModeOffered(int bands, int rate) {
@@ -28,10 +21,10 @@ std::vector<VoiceEqModel::SliderMove> VoiceEqModel::MoveBand(int slot, int pos, 
   const float delta = g - static_cast<float>(gainDb_[slot]);
   gainDb_[slot] = static_cast<int>(g);
   if (!linked) return moves;
-  for (const Neighbour& n : kNeighbours) {
+  for (const EqNeighbour& n : kEqNeighbours) {
     const int j = slot + n.offset;
     if (j < 0 || j >= bandCount_) continue;
-    const float weight = slot == 0 && n.offset == 2 ? 0.5f : n.weight;
+    const float weight = EqNeighbourWeight(slot, n);
     // A neighbour stays within the range its slider can show, so what it shows is what sounds.
     float gj = static_cast<float>(gainDb_[j]) + weight * delta;
     gj = std::fmax(-kMaxDb, std::fmin(kMaxDb, gj));

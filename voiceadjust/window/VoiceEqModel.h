@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "dsp/EqPresetTable.h"
+#include "dsp/EqSliderLaw.h"
 #include "voiceadjust/engine/VoiceEngine.h"
 
 class VoiceEqModel {
  public:
   static constexpr int kSlots = 32;
-  static constexpr int kFlatPos = 25;
-  static constexpr int kFlatPreGainPos = 12;
+  static constexpr int kFlatPos = kEqFlatPosition;
+  static constexpr int kFlatPreGainPos = kEqFlatPreGainPosition;
 
-  static float BandDb(int pos) { return 20.0f - 0.8f * static_cast<float>(pos); }
-  static int BandPos(float db) { return static_cast<int>(25.0f - 1.25f * db); }
-  static float PreGainDb(int pos) { return 1.5f * static_cast<float>(pos - 12); }
+  static float BandDb(int pos) { return EqBandDb(pos); }
+  static int BandPos(float db) { return EqBandPosition(db); }
+  static float PreGainDb(int pos) { return EqPreGainDb(pos); }
   // Whole-dB gains of a preset from the band sliders' positions.
   static int SavedDb(int pos) { return static_cast<int>(BandDb(pos)); }
   // 15, 25 and 31 bands need tables that the two low rates do not have.
