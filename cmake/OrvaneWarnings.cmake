@@ -24,9 +24,9 @@ if(ORV_BUILD_FUZZ)
 endif()
 
 if(ORV_SANITIZE STREQUAL "thread")
-  # g++ 12 reports string-operation overflows in the standard library's inlined copies once they are
-  # instrumented (a false alarm the plain build does not raise).
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-stringop-overflow)
+  # g++ 12 reports string-operation overflows and array bounds in the standard library's inlined copies
+  # once they are instrumented (false alarms the plain build does not raise).
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-stringop-overflow -Wno-array-bounds)
   add_link_options(-fsanitize=thread)
 elseif(ORV_SANITIZE STREQUAL "address" OR ORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
