@@ -139,8 +139,10 @@ TEST_F(VoiceClipPageTest, BlockLengthComesFromTheRecordsFrameLengthUntilTheIndex
   ASSERT_GT(View()->count, 1);
   EXPECT_EQ(View()->samplesPerBlock, (View()->pcmOffsets[1] - View()->pcmOffsets[0]) / 2 / record.channels);
 
-  // The index is gone: the view stays empty but knows the block length from the record.
+  // The index is gone: the view stays empty but knows the block length from the record. The clip is
+  // moved away meanwhile, so the index is not made again while the view is looked at.
   ASSERT_TRUE(fs::remove(record.peakIndexPath));
+  fs::rename(voice, voice + ".away");
   DoubleClickRow(0);
   ASSERT_NE(View(), nullptr);
   EXPECT_EQ(View()->count, 0);
