@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "XScreen.h"
+#include "X11ProgramSupport.h"
 #include "XvfbServer.h"
 #include "platform/Platform.h"
 #include "platform/display/ClipboardImage.h"
@@ -94,33 +95,7 @@ std::string WaitForClipboard(const std::string& display, const std::string& want
   return seen;
 }
 
-class ClipboardOnX11Test : public ::testing::Test {
- protected:
-  ScratchProgram scratch;
-  pid_t child = -1;
-
-  void SetUp() override { scratch.Install({"Orvane"}, {"Orvane", "skin", "Telqua", "Brevix"}); }
-  void TearDown() override {
-    if (child > 0) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
-  }
-
-  // The main window, once it is on the screen and painted.
-  ScreenRect WaitForMainWindow(XScreen& screen) {
-    for (const auto deadline = Clock::now() + std::chrono::seconds(60); Clock::now() < deadline;) {
-      for (const ScreenRect& r : screen.TopLevels())
-        if (r.w >= 500 && r.h >= 300) {
-          std::this_thread::sleep_for(std::chrono::seconds(2));
-          return r;
-        }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ADD_FAILURE() << "no main window within a minute";
-    return {};
-  }
-};
+class ClipboardOnX11Test : public x11test::ProgramOnX {};
 
 TEST_F(ClipboardOnX11Test, EditBoxCopiesToAndPastesFromTheXClipboard) {
   XvfbServer x;
@@ -132,18 +107,14 @@ TEST_F(ClipboardOnX11Test, EditBoxCopiesToAndPastesFromTheXClipboard) {
   ASSERT_TRUE(keys.Open());
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
-  WriteFile(scratch.program.File("Quenzo.ini"), "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server.DataBase() +
-                                                    "\n" + Gb("广告制作内容访问路径") + "=" + server.ClipBase() +
-                                                    "\n" + Gb("音乐广告MP3音频模式") + "=2\n");
+  WriteFile(scratch.program.File("Quenzo.ini"), x11test::SettingsText(server) + Gb("音乐广告MP3音频模式") + "=2\n");
   child = scratch.Start({"DISPLAY=" + x.Display(), "SDL_VIDEODRIVER=x11"});
   ASSERT_GT(child, 0);
   const ScreenRect main = WaitForMainWindow(screen);
   ASSERT_GT(main.w, 0);
   screen.Click(main.x + kSettingsTabX, main.y + kTabRowY);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const std::filesystem::path artifacts = std::filesystem::path(ORV_BIN_DIR).parent_path() / "test-artifacts";
-  std::filesystem::create_directories(artifacts);
-  EXPECT_TRUE(screen.SavePng(screen.Grab(), (artifacts / "x11-clipboard-settings.png").string()));
+  EXPECT_TRUE(screen.SavePng(screen.Grab(), x11test::ArtifactPath("x11-clipboard-settings.png")));
 
   // Out: the box's text, typed and copied with the keys.
   screen.Click(main.x + kAbrBoxX, main.y + kAbrBoxY);
