@@ -6,10 +6,11 @@
 #include "clips/ClipTables.h"
 #include "common/PrivateNotify.h"
 #include "production/waveview/mydrawview.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
+#include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/WorkerThreads.h"
 #include "shell/online/DictDownloadThread.h"
 
 namespace {

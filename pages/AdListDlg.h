@@ -16,7 +16,7 @@
 #include "pages/PageBase.h"
 #include "pages/PagePorts.h"
 #include "pages/ProducedAdRows.h"
-#include "shell/app/BusyState.h"
+#include "program/BusyState.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinListCtrl.h"

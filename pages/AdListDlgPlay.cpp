@@ -6,9 +6,9 @@
 #include "common/PrivateNotify.h"
 #include "pages/AdListDlg.h"
 #include "production/waveview/mydrawview.h"
+#include "program/Globals.h"
+#include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/WorkerThreads.h"
 
 namespace {
 

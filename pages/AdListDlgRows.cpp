@@ -8,10 +8,10 @@
 #include "pages/ProducedAdIntake.h"
 #include "platform/base/Path.h"
 #include "production/waveview/mydrawview.h"
+#include "program/AnalyseProgressPort.h"
+#include "program/Globals.h"
+#include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/AnalyseProgressPort.h"
-#include "shell/app/Globals.h"
-#include "shell/app/WorkerThreads.h"
 
 void CAdListDlg::AppendRow(int index, const Mp3FirstFrame* coding) {
   const AdRowTexts texts = MakeAdRowTexts(g_aTextClips[index], index, coding);

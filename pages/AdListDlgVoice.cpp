@@ -5,9 +5,9 @@
 #include "common/PrivateNotify.h"
 #include "pages/AdListDlg.h"
 #include "production/waveview/mydrawview.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
 
 namespace {
 

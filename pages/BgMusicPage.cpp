@@ -3,8 +3,8 @@
 #include "clips/ClipTables.h"
 #include "common/PrivateNotify.h"
 #include "production/waveview/mydrawview.h"
+#include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "common/PrivateNotify.h"
 #include "pages/ClipScanProgress.h"
 #include "production/waveview/mydrawview.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
+#include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
-#include "shell/app/WorkerThreads.h"
 #include "skin/paint/SkinColor.h"
 
 namespace {

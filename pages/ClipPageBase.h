@@ -20,7 +20,7 @@
 #include "pages/ClipPreview.h"
 #include "pages/ClipTable.h"
 #include "pages/PageBase.h"
-#include "shell/app/BusyState.h"
+#include "program/BusyState.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinListCtrl.h"

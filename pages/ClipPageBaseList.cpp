@@ -14,12 +14,12 @@
 #include "pages/ClipPageBase.h"
 #include "pages/ClipScanProgress.h"
 #include "platform/base/Path.h"
-#include "platform/display/DropFiles.h"
 #include "platform/base/Trace.h"
+#include "platform/display/DropFiles.h"
 #include "production/waveview/mydrawview.h"
+#include "program/Globals.h"
+#include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/WorkerThreads.h"
 #include "skin/paint/SkinColor.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Globals.h"
-#include "shell/app/WorkerThreads.h"
+#include "program/Globals.h"
+#include "program/WorkerThreads.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "clips/ClipTrack.h"
 #include "clips/WavClipPcm.h"
-#include "platform/base/Trace.h"
 #include "common/PrivateNotify.h"
 #include "pages/ClipPageBase.h"
+#include "platform/base/Trace.h"
 #include "production/waveview/mydrawview.h"
+#include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
 
 namespace {
 

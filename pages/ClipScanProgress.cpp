@@ -4,8 +4,7 @@
 #include <limits>
 
 #include "platform/Platform.h"
-#include "shell/app/AnalyseProgressDlg.h"
-#include "shell/app/Globals.h"
+#include "program/AnalyseProgressPort.h"
 
 namespace {
 
@@ -20,15 +19,15 @@ int BarValue(std::int64_t value, std::int64_t total) {
 
 void CClipScanProgress::Start(const char* sourcePath, std::int64_t total) {
   total_ = total;
-  CAnalyseProgressDlg* dialog = g_pAnalyseDlg;
-  if (dialog == nullptr) return;
-  ::SendMessageA(dialog->Progress().m_hWnd, PBM_SETRANGE32, 0, BarValue(total, total));
-  ::SendMessageA(dialog->FileLabel().m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sourcePath));
-  ::InvalidateRect(dialog->FileLabel().m_hWnd, nullptr, TRUE);
+  const AnalysePopupControls popup = FindAnalysePopup();
+  if (popup.bar == nullptr) return;
+  ::SendMessageA(popup.bar, PBM_SETRANGE32, 0, BarValue(total, total));
+  ::SendMessageA(popup.fileLabel, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sourcePath));
+  ::InvalidateRect(popup.fileLabel, nullptr, TRUE);
 }
 
 void CClipScanProgress::Advance(std::int64_t done) {
-  CAnalyseProgressDlg* dialog = g_pAnalyseDlg;
-  if (dialog == nullptr) return;
-  ::SendMessageA(dialog->Progress().m_hWnd, PBM_SETPOS, static_cast<WPARAM>(BarValue(done, total_)), 0);
+  const AnalysePopupControls popup = FindAnalysePopup();
+  if (popup.bar == nullptr) return;
+  ::SendMessageA(popup.bar, PBM_SETPOS, static_cast<WPARAM>(BarValue(done, total_)), 0);
 }

@@ -6,7 +6,7 @@
 #include "common/PrivateNotify.h"
 #include "pages/MixRun.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Settings.h"
+#include "program/Settings.h"
 #include "shell/online/KeyDataFiles.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "pages/MixRunPort.h"
-#include "shell/app/LibraryBinding.h"
+#include "program/LibraryBinding.h"
 
 class EncodeMp3Thread {
  public:

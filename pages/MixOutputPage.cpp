@@ -6,12 +6,12 @@
 #include "pages/EncodeMp3Thread.h"
 #include "pages/MixPlaybackThread.h"
 #include "production/waveview/mydrawview.h"
+#include "program/ForcedUpgrade.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
+#include "program/Settings.h"
+#include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/OrvaneDlg.h"
-#include "shell/app/Settings.h"
-#include "shell/app/WorkerThreads.h"
 
 namespace {
 

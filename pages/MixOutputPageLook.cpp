@@ -1,9 +1,9 @@
 // The mix page's view and the looks of its labels, sliders and buttons.
 #include "pages/MixOutputPage.h"
 #include "production/waveview/mydrawview.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Settings.h"
 
 namespace {
 

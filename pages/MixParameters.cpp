@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "common/PrivateNotify.h"
+#include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Settings.h"
 
 namespace {
 

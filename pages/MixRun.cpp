@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/PrivateNotify.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pages/MixRunPort.h"
-#include "shell/app/BusyState.h"
+#include "program/BusyState.h"
 
 class MixRun {
  public:

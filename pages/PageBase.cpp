@@ -1,7 +1,7 @@
 #include "pages/PageBase.h"
 
+#include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
 
 BOOL CPageBase::OnInitDialog() {
   CSkinDialog::OnInitDialog();

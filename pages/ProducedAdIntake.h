@@ -10,7 +10,7 @@
 #include "clips/ClipRecord.h"
 #include "clips/ClipScanState.h"
 #include "platform/base/Types.h"
-#include "shell/app/BusyState.h"
+#include "program/BusyState.h"
 
 // One intake's own scan, so a later intake never changes what an earlier worker decodes or destroys.
 struct ProducedAdIntake {

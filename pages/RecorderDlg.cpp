@@ -6,7 +6,7 @@
 #include "audio/RecordSession.h"
 #include "common/PrivateNotify.h"
 #include "pages/PageBase.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "audio/RecordSession.h"
 #include "common/PrivateNotify.h"
 #include "pages/RecorderDlg.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "skin/paint/SkinColor.h"
 
 namespace {

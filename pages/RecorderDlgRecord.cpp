@@ -7,9 +7,9 @@
 #include "pages/RecorderDlg.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/Settings.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
+#include "program/Settings.h"
 
 namespace {
 

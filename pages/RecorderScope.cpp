@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "skin/paint/SkinColor.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "common/PrivateNotify.h"
 #include "pages/SettingsPageLists.h"
 #include "platform/base/Trace.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
+#include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
 #include "shell/util/IniFile.h"
-#include "shell/app/Notify.h"
-#include "common/PrivateNotify.h"
-#include "shell/app/Settings.h"
 
 namespace {
 

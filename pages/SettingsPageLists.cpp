@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/app/Settings.h"
+#include "program/Settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "common/PrivateNotify.h"
 #include "platform/speech/SpeechVoice.h"
 #include "production/waveview/mydrawview.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "production/waveview/mydrawview.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
 #include "skin/paint/SkinColor.h"
 
 namespace {

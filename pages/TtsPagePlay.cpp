@@ -9,8 +9,8 @@
 #include "pages/TtsPage.h"
 #include "platform/base/Trace.h"
 #include "production/waveview/mydrawview.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "common/PrivateNotify.h"
 #include "production/waveview/mydrawview.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/app/LibraryBinding.h"
+#include "program/LibraryBinding.h"
 
 namespace {
 

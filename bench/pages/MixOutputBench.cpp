@@ -19,9 +19,9 @@
 #include "fxengine/FxSettingsRecord.h"
 #include "pages/EncodeMp3Thread.h"
 #include "pcmconvert/Cvemopcmchange.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/Settings.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
+#include "program/Settings.h"
 
 namespace {
 

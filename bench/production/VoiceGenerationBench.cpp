@@ -13,9 +13,9 @@
 
 #include "platform/base/ProgramFolder.h"
 #include "production/model/AdVoiceComposition.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/Settings.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
+#include "program/Settings.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/TestSupport.h"
 

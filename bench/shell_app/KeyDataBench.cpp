@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
+#include "shell/online/CatalogueRecords.h"
 #include "shell/online/KeyDataFiles.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "shell/app/Globals.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
 #include "shell/online/CatalogueJson.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "shell/online/CatalogueJson.h"
+#include "shell/online/CatalogueRecords.h"
 #include "shell/online/KeyDataFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

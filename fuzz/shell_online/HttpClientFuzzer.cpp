@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../platform_inet/FuzzReplyServer.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "shell/online/HttpClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "shell/online/AdCatalogueFile.h"
 #include "shell/online/KeyDataFiles.h"
 

@@ -8,8 +8,9 @@
 #include "production/model/ClipLocation.h"
 #include "production/model/KeyPhraseClipFile.h"
 #include "production/model/StreamBlockPlayer.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
+#include "shell/online/CatalogueRecords.h"
 
 AdVoiceComposition::AdVoiceComposition(CompositionPort* port)
     : port_(port),

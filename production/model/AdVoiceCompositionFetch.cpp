@@ -8,7 +8,7 @@
 #include "production/model/ClipDownload.h"
 #include "production/model/ClipLocation.h"
 #include "production/model/StatusText.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 
 namespace {
 

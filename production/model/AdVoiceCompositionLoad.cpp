@@ -5,7 +5,8 @@
 #include "platform/base/Trace.h"
 #include "production/model/AdVoiceComposition.h"
 #include "production/model/StatusText.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
+#include "shell/online/CatalogueRecords.h"
 #include "shell/online/KeyDataFiles.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "production/model/BlockDecoder.h"
 #include "production/model/CompositionWalk.h"
 #include "production/model/StatusText.h"
-#include "shell/app/Settings.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
+#include "program/Settings.h"
 #include "shell/online/KeyDataFiles.h"
 
 namespace {

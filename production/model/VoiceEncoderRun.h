@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/Mp3EncoderRun.h"
-#include "shell/app/LibraryBinding.h"
+#include "program/LibraryBinding.h"
 
 class VoiceEncoderRun {
  public:

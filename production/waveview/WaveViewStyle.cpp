@@ -1,6 +1,6 @@
 #include "production/waveview/WaveViewStyle.h"
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinSettings.h"
 

@@ -1,7 +1,7 @@
 #include "production/windows/AdVoiceDialogEntry.h"
 
 #include "production/windows/CAdVoiceDlg.h"
-#include "shell/app/AdVoiceDialogPort.h"
+#include "program/AdVoiceDialogPort.h"
 
 void RunAdVoiceDlg() {
   CAdVoiceDlg dialog;

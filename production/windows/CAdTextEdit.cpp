@@ -7,8 +7,8 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/afx/CommonFontDialog.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
 
 BEGIN_MESSAGE_MAP(CAdTextEdit, CRichEdit20Ctrl)
   ON_WM_RBUTTONDOWN()

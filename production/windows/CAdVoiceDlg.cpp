@@ -4,9 +4,10 @@
 #include <mutex>
 
 #include "common/PrivateNotify.h"
-#include "shell/app/FrameAttach.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/FrameAttach.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
+#include "shell/online/CatalogueRecords.h"
 #include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinColor.h"
 

@@ -10,8 +10,8 @@
 #include "production/display/CompositionTrackView.h"
 #include "production/model/StatusText.h"
 #include "production/windows/CPhraseAddDlg.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
 #include "shell/online/KeyDataFiles.h"
 
 BEGIN_MESSAGE_MAP(CAdVoiceEditPage, CSkinDialog)

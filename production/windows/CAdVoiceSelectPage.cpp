@@ -7,8 +7,9 @@
 
 #include "common/PrivateNotify.h"
 #include "production/model/StatusText.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
 #include "shell/online/AdCatalogueFetch.h"
 #include "shell/online/AdCatalogueFile.h"
 #include "shell/online/DictDownloadThread.h"

@@ -10,9 +10,10 @@
 #include "production/model/ClipLocation.h"
 #include "production/model/KeyPhraseClipFile.h"
 #include "production/model/StatusText.h"
-#include "shell/app/FrameAttach.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/FrameAttach.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
 #include "shell/online/HttpClient.h"
 
 BEGIN_MESSAGE_MAP(CPhraseAddDlg, CSkinDialog)

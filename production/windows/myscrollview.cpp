@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "common/PrivateNotify.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
+#include "shell/online/CatalogueRecords.h"
 #include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinBands.h"
 #include "skin/windows/BCMenu.h"

@@ -1,12 +1,27 @@
 #include "shell/app/AnalyseProgressDlg.h"
 
+#include "program/AnalyseProgressPort.h"
+#include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
+
+namespace {
+
+// The pop-up the main window holds open (g_pAnalyseDlg), as the scans find it.
+AnalysePopupControls OpenPopup() {
+  CAnalyseProgressDlg* dialog = g_pAnalyseDlg;
+  if (dialog == nullptr) return {};
+  return {dialog->Progress().m_hWnd, dialog->FileLabel().m_hWnd};
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CAnalyseProgressDlg, CSkinDialog)
   ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
-CAnalyseProgressDlg::CAnalyseProgressDlg(CWnd* parent) : CSkinDialog(IDD, parent) {}
+CAnalyseProgressDlg::CAnalyseProgressDlg(CWnd* parent) : CSkinDialog(IDD, parent) {
+  SetAnalysePopupFinder(&OpenPopup);
+}
 
 void CAnalyseProgressDlg::DoDataExchange(CDataExchange* pDX) {
   CSkinDialog::DoDataExchange(pDX);

@@ -1,6 +1,6 @@
 #include "shell/app/ColorScheme.h"
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "skin/paint/SkinColor.h"
 
 namespace {

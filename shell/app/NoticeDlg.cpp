@@ -1,7 +1,7 @@
 #include "shell/app/NoticeDlg.h"
-#include "shell/app/FrameAttach.h"
+#include "program/FrameAttach.h"
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
 
 BEGIN_MESSAGE_MAP(CNoticeDlg, CSkinDialog)

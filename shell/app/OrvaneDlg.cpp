@@ -1,19 +1,18 @@
 #include "shell/app/OrvaneDlg.h"
 
+#include "common/PrivateNotify.h"
 #include "pcmconvert/Cvemopcmchange.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "platform/shell/Shell.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
+#include "program/Notify.h"
+#include "program/PictureViewPort.h"
+#include "program/UpdateWindowPort.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/Notify.h"
-#include "common/PrivateNotify.h"
 #include "shell/app/AboutDlg.h"
-#include "shell/app/PictureViewPort.h"
 #include "shell/app/StartupChecks.h"
-#include "shell/app/UpdateWindowPort.h"
-#include "shell/update/ProgramVersion.h"
 
 namespace {
 constexpr UINT kAboutCommand = 0x10;
@@ -92,12 +91,3 @@ void COrvaneDlg::OnContact() {}
 
 // The tab control switches the pages itself.
 void COrvaneDlg::OnTabSelChange(NMHDR*, LRESULT* result) { *result = 0; }
-
-bool CheckForcedUpgrade() {
-  constexpr int kForcedMode = 3;
-  if (g_nLatestVersion > ProgramVersion() && g_nUpdateMode == kForcedMode) {
-    SendPrivateNotify(g_hMainWnd, PN_MIX_RESULT, 10);
-    return false;
-  }
-  return true;
-}

@@ -14,9 +14,10 @@
 
 #include "audio/MixBuilder.h"
 #include "audio/SpeechSynth.h"
+#include "program/ForcedUpgrade.h"
+#include "program/OutputNaming.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/MainWindowPages.h"
-#include "shell/app/OutputNaming.h"
 #include "shell/online/UpdateAnnouncement.h"
 #include "skin/controls/BaseTabCtrl.h"
 #include "skin/controls/LinkLabel.h"
@@ -167,6 +168,3 @@ class COrvaneDlg : public CSkinDialog {
   bool m_bClosing = false;
   bool m_bTornDown = false;
 };
-
-// False when the server forces an upgrade; the main window is told, and the encoding must not run.
-bool CheckForcedUpgrade();

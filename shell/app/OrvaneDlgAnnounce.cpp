@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/base/Trace.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
+#include "program/PictureViewPort.h"
+#include "program/Settings.h"
+#include "program/UpdateWindowPort.h"
 #include "shell/app/OrvaneDlg.h"
-#include "shell/app/PictureViewPort.h"
-#include "shell/app/Settings.h"
-#include "shell/app/UpdateWindowPort.h"
 #include "shell/online/WebNames.h"
 #include "shell/update/ProgramVersion.h"
 #include "shell/util/IniFile.h"

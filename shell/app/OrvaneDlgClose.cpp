@@ -3,15 +3,15 @@
 // is left half written.
 #include <cstdlib>
 
-#include "shell/app/Globals.h"
-#include "shell/app/WorkerThreads.h"
+#include "program/Globals.h"
+#include "program/PictureViewPort.h"
+#include "program/UpdateWindowPort.h"
+#include "program/WorkerThreads.h"
 #include "shell/app/AnalyseProgressDlg.h"
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
-#include "shell/app/PictureViewPort.h"
 #include "shell/app/ProgramInstance.h"
 #include "shell/app/SignalClose.h"
-#include "shell/app/UpdateWindowPort.h"
 
 void COrvaneDlg::ClosePath(bool ask) {
   if (m_bTornDown) return;

@@ -2,19 +2,19 @@
 // main thread, while a sender on a worker thread waits in SendMessage.
 #include <cstring>
 
+#include "common/PrivateNotify.h"
 #include "pages/PagePorts.h"
 #include "platform/base/Trace.h"
+#include "program/AdVoiceDialogPort.h"
+#include "program/CloseRequest.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
+#include "program/UpdateWindowPort.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
-#include "common/PrivateNotify.h"
-#include "shell/app/AdVoiceDialogPort.h"
 #include "shell/app/AnalyseProgressDlg.h"
-#include "shell/app/CloseRequest.h"
 #include "shell/app/JobResults.h"
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
-#include "shell/app/UpdateWindowPort.h"
 #include "shell/online/AnnouncementFetch.h"
 
 LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {

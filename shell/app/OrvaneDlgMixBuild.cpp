@@ -11,10 +11,10 @@
 #include "pages/MixParameters.h"
 #include "pages/PagePorts.h"
 #include "production/waveview/mydrawview.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
+#include "program/Settings.h"
 #include "shell/app/OrvaneDlg.h"
-#include "shell/app/Settings.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "audio/SpeechXml.h"
 #include "pages/PagePorts.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Settings.h"
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
 

@@ -6,8 +6,8 @@
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "platform/shell/Shell.h"
+#include "program/MakerLinks.h"
 #include "shell/util/RegistryKey.h"
-#include "shell/app/MakerLinks.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/user/User.h"
 #include "common/PrivateNotify.h"
-#include "shell/app/CloseRequest.h"
+#include "platform/user/User.h"
+#include "program/CloseRequest.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "imaging/RgbImage.h"
+#include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
 #include "skin/windows/SkinDialog.h"
 
 UINT g_nTintSourceBitmapId = IDB_MAIN_BACK;

@@ -7,7 +7,8 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
+#include "shell/online/CatalogueRecords.h"
 #include "shell/online/KeyDataFiles.h"
 
 bool AddAdCatalogueEntry(const AdCatalogueEntryText& e, int artistId) {

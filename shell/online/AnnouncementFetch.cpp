@@ -6,9 +6,9 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
-#include "shell/app/Settings.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
+#include "program/Settings.h"
 #include "shell/online/DictDownloadThread.h"
 #include "shell/online/HttpClient.h"
 #include "shell/online/KeyDataFiles.h"

@@ -13,8 +13,9 @@
 #include "common/PrivateNotify.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
 #include "shell/online/KeyDataFiles.h"
 
 namespace {

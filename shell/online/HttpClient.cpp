@@ -8,9 +8,9 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
-#include "shell/app/Globals.h"
-#include "shell/app/MakerLinks.h"
-#include "shell/app/Notify.h"
+#include "program/Globals.h"
+#include "program/MakerLinks.h"
+#include "program/Notify.h"
 
 namespace {
 

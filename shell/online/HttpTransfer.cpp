@@ -8,8 +8,8 @@
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "platform/base/Path.h"
 #include "platform/base/TempFiles.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Globals.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
 
 namespace {
 

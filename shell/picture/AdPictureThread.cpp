@@ -5,7 +5,7 @@
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Settings.h"
+#include "program/Settings.h"
 #include "shell/online/DictDownloadThread.h"
 #include "shell/online/HttpClient.h"
 #include "shell/online/KeyDataFiles.h"

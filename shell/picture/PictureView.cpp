@@ -4,9 +4,9 @@
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
+#include "program/PictureViewPort.h"
+#include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/PictureViewPort.h"
-#include "shell/app/WorkerThreads.h"
 #include "shell/picture/AdPictureThread.h"
 #include "shell/picture/mypicscrollview.h"
 

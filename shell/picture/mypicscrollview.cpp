@@ -10,7 +10,7 @@
 #include "imaging/JpegMemory.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Notify.h"
+#include "program/Notify.h"
 
 IMPLEMENT_DYNCREATE(mypicscrollview, CScrollView)
 

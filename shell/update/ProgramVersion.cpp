@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "platform/afx/Afx.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Settings.h"
 #include "shell/util/IniFile.h"
 
 namespace {

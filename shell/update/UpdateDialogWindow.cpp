@@ -3,10 +3,10 @@
 #include "common/PrivateNotify.h"
 #include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
-#include "shell/app/CloseRequest.h"
-#include "shell/app/Globals.h"
-#include "shell/app/UpdateWindowPort.h"
-#include "shell/app/WorkerThreads.h"
+#include "program/CloseRequest.h"
+#include "program/Globals.h"
+#include "program/UpdateWindowPort.h"
+#include "program/WorkerThreads.h"
 #include "shell/update/UpdateDlg.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/base/FileSystem.h"
 #include "platform/base/Process.h"
 #include "platform/base/Trace.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "shell/online/UpdateCrypto.h"
 
 const char kUpdateArchiveName[] = "softup.rar";

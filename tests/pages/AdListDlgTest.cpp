@@ -9,9 +9,10 @@
 #include "common/PrivateNotify.h"
 #include "platform/base/Path.h"
 #include "production/waveview/mydrawview.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
 #include "skin/paint/SkinColor.h"
 
 namespace pagestest {

@@ -9,9 +9,10 @@
 #include "common/PrivateNotify.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/ColorScheme.h"
-#include "shell/app/Globals.h"
 #include "skin/paint/SkinProfile.h"
 #include "skin/paint/SkinSettings.h"
 

@@ -4,7 +4,7 @@
 #include "platform/base/Path.h"
 #include "platform/display/WindowImage.h"
 #include "production/waveview/mydrawview.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 
 namespace pagestest {
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/afx/CommonFileDialog.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
+#include "program/Globals.h"
+#include "program/WorkerThreads.h"
 #include "shell/app/ColorScheme.h"
-#include "shell/app/Globals.h"
-#include "shell/app/WorkerThreads.h"
 #include "skin/paint/SkinProfile.h"
 #include "skin/paint/SkinSettings.h"
 

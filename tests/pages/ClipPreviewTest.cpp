@@ -17,9 +17,9 @@
 #include "pages/BgMusicPage.h"
 #include "pages/VoiceClipPage.h"
 #include "platform/display/TestInput.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
 #include "tests/pages/ClipPageFixture.h"
 #include "tests/pages/ClipTestFiles.h"
 

@@ -1,8 +1,8 @@
 // A clip scan shows its file and its progress in the main window's analysis pop-up, also for a
 // file longer than the bar can count.
 #include "pages/ClipScanProgress.h"
+#include "program/Globals.h"
 #include "shell/app/AnalyseProgressDlg.h"
-#include "shell/app/Globals.h"
 #include "tests/pages/ClipPageFixture.h"
 
 namespace cliptest {

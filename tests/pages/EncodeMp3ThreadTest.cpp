@@ -9,8 +9,8 @@
 
 #include "MixTestSupport.h"
 #include "pages/EncodeMp3Thread.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Settings.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "tests/clips/ClipsTestSupport.h"
 #include "tests/platform/TempFolder.h"
 

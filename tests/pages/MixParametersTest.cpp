@@ -5,7 +5,7 @@
 #include <set>
 
 #include "pages/MixParameters.h"
-#include "shell/app/Settings.h"
+#include "program/Settings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "MixTestSupport.h"
 #include "pages/MixPlaybackThread.h"
 #include "platform/media/Media.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "tests/clips/ClipsTestSupport.h"
 #include "tests/platform/TempFolder.h"
 

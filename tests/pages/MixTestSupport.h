@@ -15,7 +15,7 @@
 #include "audio/PcmEnvelope.h"
 #include "common/PrivateNotify.h"
 #include "pages/MixRunPort.h"
-#include "shell/app/LibraryBinding.h"
+#include "program/LibraryBinding.h"
 
 namespace mixtest {
 

@@ -14,7 +14,7 @@
 #include "clips/PeakIndexFile.h"
 #include "common/PrivateNotify.h"
 #include "pages/BgMusicPage.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "tests/pages/ClipPageFixture.h"
 #include "tests/pages/ClipTestFiles.h"
 

@@ -10,8 +10,8 @@
 #include "common/PrivateNotify.h"
 #include "pages/BgMusicPage.h"
 #include "platform/display/TestInput.h"
+#include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
 #include "tests/pages/ClipPageFixture.h"
 #include "tests/pages/ClipTestFiles.h"
 

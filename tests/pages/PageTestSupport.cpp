@@ -9,8 +9,8 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
+#include "program/Globals.h"
 #include "shell/app/ColorScheme.h"
-#include "shell/app/Globals.h"
 #include "skin/paint/SkinProfile.h"
 
 namespace pagestest {

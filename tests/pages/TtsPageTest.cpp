@@ -16,8 +16,8 @@
 #include "platform/display/WindowImage.h"
 #include "platform/speech/SpeechVoice.h"
 #include "production/waveview/mydrawview.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
 #include "skin/paint/SkinColor.h"
 #include "tests/pages/PageTestSupport.h"
 

@@ -11,9 +11,9 @@
 #include "platform/display/TestInput.h"
 #include "platform/speech/SpeechVoice.h"
 #include "production/waveview/mydrawview.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "shell/app/NoticeDlg.h"
-#include "shell/app/Settings.h"
 #include "tests/shell_app/MainWindowSupport.h"
 
 namespace apptest {

@@ -9,9 +9,9 @@
 #include "clips/ClipTables.h"
 #include "common/PrivateNotify.h"
 #include "pages/VoiceClipPage.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/LibraryBinding.h"
 #include "tests/pages/ClipPageFixture.h"
 #include "tests/pages/ClipTestFiles.h"
 

@@ -4,7 +4,7 @@
 
 #include "production/model/ClipLocation.h"
 #include "production/model/KeyPhraseClipFile.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/TestSupport.h"
 

@@ -6,7 +6,7 @@
 
 #include "production/model/AdVoiceComposition.h"
 #include "production/model/ClipDownload.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"

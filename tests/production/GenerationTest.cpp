@@ -6,8 +6,8 @@
 
 #include "common/PrivateNotify.h"
 #include "production/model/AdVoiceComposition.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Settings.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/TestSupport.h"
 

@@ -9,7 +9,7 @@
 
 #include "common/PrivateNotify.h"
 #include "production/model/AdVoiceComposition.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/TestSupport.h"
 

@@ -8,7 +8,8 @@
 #include <numbers>
 
 #include "audio/MpaFrameHeader.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
+#include "shell/online/CatalogueRecords.h"
 #include "shell/online/KeyDataFiles.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "production/model/TemplateSegmentBuilder.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/TestSupport.h"
 

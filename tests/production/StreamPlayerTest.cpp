@@ -8,7 +8,7 @@
 
 #include "production/model/AdVoiceComposition.h"
 #include "production/model/StreamBlockPlayer.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/TestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "common/PrivateNotify.h"
 #include "production/windows/CAdTextEdit.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "tests/production_windows/WindowsTestSupport.h"
 
 namespace {

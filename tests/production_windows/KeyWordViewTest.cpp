@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
-#include "resources/Orvane/OrvaneIds.h"
 #include "production/windows/myscrollview.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
+#include "resources/Orvane/OrvaneIds.h"
+#include "shell/online/CatalogueRecords.h"
 #include "skin/paint/SkinColor.h"
 #include "tests/production_windows/WindowsTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "shell/app/BusyState.h"
+#include "program/BusyState.h"
 
 namespace {
 

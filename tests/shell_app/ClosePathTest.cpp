@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "shell/app/Globals.h"
 #include "common/PrivateNotify.h"
-#include "shell/app/WorkerThreads.h"
-#include "shell/app/CloseRequest.h"
+#include "program/CloseRequest.h"
+#include "program/Globals.h"
+#include "program/WorkerThreads.h"
+#include "shell/online/CatalogueRecords.h"
 #include "skin/windows/SkinFrame.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_app/HubFixture.h"

@@ -8,8 +8,8 @@
 #include "imaging/RgbImage.h"
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
+#include "program/Globals.h"
 #include "shell/app/ColorScheme.h"
-#include "shell/app/Globals.h"
 #include "shell/app/TintedLooks.h"
 
 namespace {

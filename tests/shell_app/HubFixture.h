@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "shell/app/NoticeDlg.h"
 #include "tests/shell_app/FakePages.h"
 #include "tests/shell_app/MainWindowSupport.h"

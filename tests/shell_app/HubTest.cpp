@@ -4,8 +4,8 @@
 
 #include "platform/base/Path.h"
 
-#include "shell/app/Globals.h"
 #include "common/PrivateNotify.h"
+#include "program/Globals.h"
 #include "shell/app/AnalyseProgressDlg.h"
 #include "shell/app/NoticeDlg.h"
 #include "tests/shell_app/HubFixture.h"

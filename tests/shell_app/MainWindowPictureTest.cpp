@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/display/WindowImage.h"
-#include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
 #include "common/PrivateNotify.h"
+#include "platform/display/WindowImage.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
+#include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/AboutDlg.h"
 #include "shell/app/AnalyseProgressDlg.h"
 #include "shell/app/NoticeDlg.h"
-#include "tests/shell_app/MainWindowSupport.h"
-#include "tests/shell_online/CatalogueServer.h"
 #include "shell/update/UpdateDlg.h"
 #include "shell/util/IniFile.h"
-#include "shell/app/Settings.h"
+#include "tests/shell_app/MainWindowSupport.h"
+#include "tests/shell_online/CatalogueServer.h"
 
 namespace apptest {
 namespace {

@@ -9,9 +9,10 @@
 #include "pages/AdListDlg.h"
 #include "platform/display/TestInput.h"
 #include "production/waveview/mydrawview.h"
+#include "program/AdVoiceDialogPort.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/AdVoiceDialogPort.h"
-#include "shell/app/Globals.h"
 #include "tests/pages/PagesTestSupport.h"
 #include "tests/shell_app/MainWindowSupport.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/base/Path.h"
-#include "shell/app/Globals.h"
 #include "common/PrivateNotify.h"
-#include "shell/app/Settings.h"
+#include "platform/base/Path.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "tests/shell_app/HubFixture.h"
 
 namespace apptest {

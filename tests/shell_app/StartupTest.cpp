@@ -4,12 +4,13 @@
 #include <filesystem>
 
 #include "platform/Platform.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
+#include "program/LibraryBinding.h"
+#include "program/MakerLinks.h"
+#include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
 #include "shell/util/IniFile.h"
-#include "shell/app/LibraryBinding.h"
-#include "shell/app/MakerLinks.h"
-#include "shell/app/Settings.h"
 #include "skin/paint/SkinSettings.h"
 #include "tests/shell_app/MainWindowSupport.h"
 

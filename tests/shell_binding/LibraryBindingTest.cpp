@@ -7,7 +7,7 @@
 
 #include "platform/base/ProgramFolder.h"
 #include "platform/user/MessageBox.h"
-#include "shell/app/LibraryBinding.h"
+#include "program/LibraryBinding.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/app/Globals.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
 #include "shell/online/AdCatalogueFetch.h"
 #include "shell/online/CatalogueJson.h"
 #include "tests/platform_inet/LoopbackServer.h"

@@ -5,8 +5,9 @@
 #include <mutex>
 #include <thread>
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "shell/online/AdCatalogueFile.h"
+#include "shell/online/CatalogueRecords.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/base/ProgramFolder.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Settings.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "shell/online/AnnouncementFetch.h"
 #include "shell/online/DictDownloadThread.h"
 #include "shell/online/UpdateCrypto.h"

@@ -4,7 +4,8 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/base/CodePage.h"
-#include "shell/app/Globals.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
 #include "shell/online/CatalogueJson.h"
 #include "shell/online/KeyDataFiles.h"
 #include "tests/shell_online/TestSupport.h"

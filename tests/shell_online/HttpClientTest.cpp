@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "common/PrivateNotify.h"
-#include "shell/app/Globals.h"
-#include "shell/app/MakerLinks.h"
-#include "shell/app/Notify.h"
+#include "program/Globals.h"
+#include "program/MakerLinks.h"
+#include "program/Notify.h"
 #include "shell/online/HttpClient.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "common/PrivateNotify.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "shell/online/HttpTransfer.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"

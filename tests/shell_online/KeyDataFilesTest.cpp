@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "shell/app/Globals.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
 #include "shell/online/KeyDataFiles.h"
 #include "tests/shell_online/TestSupport.h"
 

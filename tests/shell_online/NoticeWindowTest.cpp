@@ -8,7 +8,7 @@
 #include "common/PrivateNotify.h"
 #include "platform/base/Base.h"
 #include "platform/user/User.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "shell/online/DictDownloadThread.h"
 #include "shell/online/HttpClient.h"
 #include "tests/platform_inet/LoopbackServer.h"

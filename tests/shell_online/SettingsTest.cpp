@@ -8,8 +8,8 @@
 #include "platform/base/Path.h"
 #include "platform/base/Profile.h"
 #include "platform/base/ProgramFolder.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Settings.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "shell/util/IniFile.h"
 #include "tests/shell_online/TestSupport.h"
 

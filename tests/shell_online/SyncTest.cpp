@@ -8,7 +8,8 @@
 #include <thread>
 
 #include "common/PrivateNotify.h"
-#include "shell/app/Globals.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
 #include "shell/online/DictDownloadThread.h"
 #include "shell/online/KeyDataFiles.h"
 #include "tests/platform_inet/LoopbackServer.h"

@@ -7,8 +7,9 @@
 #include <sstream>
 
 #include "platform/base/CodePage.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Notify.h"
+#include "program/CatalogueTables.h"
+#include "program/Globals.h"
+#include "program/Notify.h"
 
 namespace {
 std::mutex g_mutex;

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "shell/app/Globals.h"
-#include "shell/app/Settings.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "shell/picture/AdPictureThread.h"
 #include "shell/util/IniFile.h"
 #include "tests/platform_inet/LoopbackServer.h"

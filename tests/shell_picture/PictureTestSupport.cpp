@@ -6,7 +6,7 @@
 #include "imaging/JpegFile.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/user/WorkerBoxCheck.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 
 namespace picturetest {
 

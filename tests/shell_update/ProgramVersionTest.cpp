@@ -7,9 +7,9 @@
 
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
+#include "program/Globals.h"
+#include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/app/Globals.h"
-#include "shell/app/Settings.h"
 #include "shell/update/ProgramVersion.h"
 #include "shell/util/IniFile.h"
 #include "tests/shell_online/TestSupport.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/ProgramFolder.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "shell/update/UpdateHandOver.h"
 #include "tests/shell_update/UpdateTestSupport.h"
 

@@ -7,7 +7,7 @@
 
 #include "WaveViewTestSupport.h"
 #include "production/waveview/WaveViewLayout.h"
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinSettings.h"
 

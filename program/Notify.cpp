@@ -1,4 +1,4 @@
-#include "shell/app/Notify.h"
+#include "program/Notify.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "shell/app/MakerLinks.h"
+#include "program/MakerLinks.h"
 
 #include <cstdio>
 

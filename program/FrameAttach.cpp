@@ -1,4 +1,4 @@
-#include "shell/app/FrameAttach.h"
+#include "program/FrameAttach.h"
 
 namespace {
 

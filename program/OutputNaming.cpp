@@ -1,4 +1,4 @@
-#include "shell/app/OutputNaming.h"
+#include "program/OutputNaming.h"
 
 #include <cstdio>
 

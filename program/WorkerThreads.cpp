@@ -1,4 +1,4 @@
-#include "shell/app/WorkerThreads.h"
+#include "program/WorkerThreads.h"
 
 #include <chrono>
 #include <vector>

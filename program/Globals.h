@@ -7,17 +7,16 @@
 #include <mutex>
 
 #include "platform/base/Types.h"
-#include "shell/app/BusyState.h"
-#include "shell/online/CatalogueRecords.h"
+#include "program/BusyState.h"
+
+// The catalogue's records (shell/online/CatalogueRecords.h); its dictionary tables are in
+// CatalogueTables.h.
+struct KeyPhraseRecord;
+struct AdCatalogueRecord;
 
 constexpr int kPathBufferSize = 512;
 constexpr int kStatusTextSize = 1024;
 constexpr int kAdTextSize = 2048;
-
-struct ArtistFetchEntry {
-  std::int32_t artistId;
-  std::uint8_t fetched;
-};
 
 extern HWND g_hMainWnd;
 extern BusyState g_bBusy;
@@ -34,19 +33,6 @@ extern std::atomic<int> g_nAdCatalogueCount;
 inline std::atomic<int>& g_nKeyPhraseRecords = g_nKeyPhraseCount;
 inline std::atomic<int>& g_nAdCatalogue = g_nAdCatalogueCount;
 
-extern DictEntry g_aKeyTypeDict[kMaxDictEntries];
-extern DictEntry g_aArtistDict[kMaxDictEntries];
-extern DictEntry g_aActivityDict[kMaxDictEntries];
-extern DictEntry g_aHolidayDict[kMaxDictEntries];
-extern DictEntry g_aIndustryDict[kMaxDictEntries];
-extern DictEntry g_aPhraseTypeDict[kMaxDictEntries];
-extern std::atomic<int> g_nKeyTypeDictCount;
-extern std::atomic<int> g_nArtistDictCount;
-extern std::atomic<int> g_nActivityDictCount;
-extern std::atomic<int> g_nHolidayDictCount;
-extern std::atomic<int> g_nIndustryDictCount;
-extern std::atomic<int> g_nPhraseTypeDictCount;
-extern ArtistFetchEntry g_aArtistFetch[kMaxDictEntries];
 extern std::atomic<int> g_nDefaultArtistId;
 // The artist whose advertisements the selection page lists and whose phrases the phrase dialog offers.
 inline std::atomic<int>& g_nCurrentArtistId = g_nDefaultArtistId;

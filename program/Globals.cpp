@@ -1,6 +1,8 @@
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 
 #include <cstdlib>
+
+#include "shell/online/CatalogueRecords.h"
 
 HWND g_hMainWnd = nullptr;
 BusyState g_bBusy;
@@ -14,19 +16,6 @@ std::atomic<int> g_nKeyPhraseCount{0};
 AdCatalogueRecord* g_pAdCatalogue = nullptr;
 std::atomic<int> g_nAdCatalogueCount{0};
 
-DictEntry g_aKeyTypeDict[kMaxDictEntries];
-DictEntry g_aArtistDict[kMaxDictEntries];
-DictEntry g_aActivityDict[kMaxDictEntries];
-DictEntry g_aHolidayDict[kMaxDictEntries];
-DictEntry g_aIndustryDict[kMaxDictEntries];
-DictEntry g_aPhraseTypeDict[kMaxDictEntries];
-std::atomic<int> g_nKeyTypeDictCount{0};
-std::atomic<int> g_nArtistDictCount{0};
-std::atomic<int> g_nActivityDictCount{0};
-std::atomic<int> g_nHolidayDictCount{0};
-std::atomic<int> g_nIndustryDictCount{0};
-std::atomic<int> g_nPhraseTypeDictCount{0};
-ArtistFetchEntry g_aArtistFetch[kMaxDictEntries];
 std::atomic<int> g_nDefaultArtistId{0};
 std::atomic<BYTE> g_bCatalogueCurrent{0};
 

@@ -1,4 +1,4 @@
-#include "shell/app/LibraryBinding.h"
+#include "program/LibraryBinding.h"
 
 #include <cstring>
 #include <initializer_list>

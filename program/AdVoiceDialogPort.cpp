@@ -1,4 +1,4 @@
-#include "shell/app/AdVoiceDialogPort.h"
+#include "program/AdVoiceDialogPort.h"
 
 #include <utility>
 

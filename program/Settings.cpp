@@ -1,11 +1,11 @@
-#include "shell/app/Settings.h"
+#include "program/Settings.h"
 
 #include <cstring>
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
-#include "shell/app/Globals.h"
-#include "shell/app/MakerLinks.h"
+#include "program/Globals.h"
+#include "program/MakerLinks.h"
 #include "shell/online/WebNames.h"
 #include "shell/update/ProgramVersion.h"
 #include "shell/util/IniFile.h"

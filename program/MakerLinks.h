@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "shell/app/Globals.h"
+#include "program/Globals.h"
 
 extern char g_szMakerWebPage[kPathBufferSize];        // the web button and the web shortcut
 extern char g_szMakerMailLink[kPathBufferSize];       // the contact button
