@@ -13,6 +13,8 @@ import tempfile
 ENGINES = ["audio/", "dsp/", "fxengine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/",
            "clips/"]
 WINDOWS = ["skin/", "shell/", "pages/", "production/", "fxwindow/", "voiceadjust/window/"]
+# The shell's parts below the main window (shell/app/).
+SHELL_PARTS = ["shell/online/", "shell/util/", "shell/update/", "shell/picture/"]
 
 # name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt
 RULES = [
@@ -49,9 +51,26 @@ RULES = [
     # the page base (a header whose name holds "Base").
     {"name": "pages do not include each other",
      "folders": ["pages/"], "pages": True},
+    # The main window (shell/app/) sits on top: what lies below reaches it through the ports and
+    # the state in program/. A page is any file in pages/, whatever its name.
+    {"name": "the shell's parts do not include shell/app",
+     "folders": SHELL_PARTS, "not": ["shell/app/"]},
+    {"name": "pages do not include shell/app",
+     "folders": ["pages/"], "not": ["shell/app/"]},
+    # A main-window class is one that a header in shell/app/ defines.
+    {"name": "pages name no main-window class",
+     "folders": ["pages/"], "names_of": "shell/app/"},
+    {"name": "the waveform view does not include shell/app",
+     "folders": ["production/waveview/"], "not": ["shell/app/"]},
+    {"name": "production does not include shell/app",
+     "folders": ["production/"], "not": ["shell/app/"]},
+    {"name": "program/ includes no page, production window or shell/app",
+     "folders": ["program/"],
+     "not": ["pages/", "production/windows/", "production/display/", "production/waveview/", "shell/app/"]},
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+CLASS_DEFINITION = re.compile(r"^\s*(?:class|struct)\s+(?:\w+\s+)?([A-Za-z_]\w*)\s*(?:final\s*)?[:{]")
 SOURCE = re.compile(r"\.(h|hpp|c|cc|cpp)$")
 
 
@@ -85,15 +104,39 @@ def sources(root, folder):
                 yield os.path.relpath(os.path.join(base, f), root).replace(os.sep, "/")
 
 
+def defined_classes(root, folder):
+    """The classes and structs the headers of the folder define (not those they only declare)."""
+    names = set()
+    for path in sources(root, folder):
+        if path.endswith((".h", ".hpp")):
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                names.update(m.group(1) for m in map(CLASS_DEFINITION.match, f) if m)
+    return names
+
+
+def named(line, names):
+    """The first of the names the line's code (not its comment or include) uses, or None."""
+    if INCLUDE.match(line):
+        return None
+    words = set(re.findall(r"[A-Za-z_]\w*", line.split("//", 1)[0]))
+    return next((n for n in sorted(names) if n in words), None)
+
+
 def check(root):
     found = []
     for rule in RULES:
+        names = defined_classes(root, rule["names_of"]) if "names_of" in rule else set()
         for folder in rule["folders"]:
             for path in sources(root, folder):
                 if path in rule.get("exempt", []):
                     continue
                 with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
+                        if names:
+                            name = named(line, names)
+                            if name:
+                                found.append(f"{path}:{number}: names {name} ({rule['name']})")
+                            continue
                         m = INCLUDE.match(line)
                         if m and breaks(rule, path, resolve(root, path, m.group(1))):
                             found.append(f"{path}:{number}: includes \"{m.group(1)}\" ({rule['name']})")
@@ -127,6 +170,21 @@ def self_test():
         "pages/AdListDlg.h": "",
         "pages/AdListDlgRows.cpp": '#include "pages/AdListDlg.h"\n',
         "pages/MixPage.h": "",
+        "shell/online/Fetch.cpp": '#include "shell/online/Fetch.h"\n#include "shell/app/Globals.h"\n',
+        "shell/online/Fetch.h": "",
+        "shell/util/Text.cpp": '#include "program/Globals.h"\n#include "shell/online/Fetch.h"\n',
+        "shell/app/OrvaneDlg.h": '#include "program/Globals.h"\nclass COrvaneDlg : public CSkinDialog {\n};\n'
+                                 'class CNoticeDlg;\n',
+        "pages/MixRun.cpp": '#include "pages/MixRun.h"\n#include "program/Globals.h"\n#include "shell/app/OrvaneDlg.h"\n',
+        "pages/MixRun.h": "",
+        "pages/ClipScanProgress.cpp": 'class COrvaneDlg;\n// COrvaneDlg opens the pop-up\nvoid Show(COrvaneDlg& main);\n'
+                                      'void Tell(CNoticeDlg& notice);\n',
+        "production/waveview/WaveViewStyle.cpp": '#include "program/Globals.h"\n#include "shell/app/ColorScheme.h"\n',
+        "production/model/Comp.cpp": '#include "program/Notify.h"\n#include "shell/app/Notify.h"\n',
+        "program/Settings.h": "",
+        "program/Settings.cpp": '#include "program/Settings.h"\n#include "shell/online/Fetch.h"\n'
+                                '#include "pages/SettingsPage.h"\n#include "production/windows/CAdVoiceDlg.h"\n'
+                                '#include "shell/app/OrvaneDlg.h"\n',
     }
     expected = [
         'platform/base/A.h:2: includes "shell/app/Globals.h" (platform/ knows nothing of the product)',
@@ -141,6 +199,21 @@ def self_test():
         'platform/user/U.cpp:2: includes "platform/display/D.h" (platform/user does not include platform/display)',
         'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
         'pages/MixPage.cpp:3: includes "pages/AdListDlg.h" (pages do not include each other)',
+        'shell/online/Fetch.cpp:2: includes "shell/app/Globals.h" (the shell\'s parts do not include shell/app)',
+        'pages/MixRun.cpp:3: includes "shell/app/OrvaneDlg.h" (pages do not include shell/app)',
+        'pages/ClipScanProgress.cpp:1: names COrvaneDlg (pages name no main-window class)',
+        'pages/ClipScanProgress.cpp:3: names COrvaneDlg (pages name no main-window class)',
+        'production/waveview/WaveViewStyle.cpp:2: includes "shell/app/ColorScheme.h" '
+        '(the waveform view does not include shell/app)',
+        'production/waveview/WaveViewStyle.cpp:2: includes "shell/app/ColorScheme.h" '
+        '(production does not include shell/app)',
+        'production/model/Comp.cpp:2: includes "shell/app/Notify.h" (production does not include shell/app)',
+        'program/Settings.cpp:3: includes "pages/SettingsPage.h" '
+        '(program/ includes no page, production window or shell/app)',
+        'program/Settings.cpp:4: includes "production/windows/CAdVoiceDlg.h" '
+        '(program/ includes no page, production window or shell/app)',
+        'program/Settings.cpp:5: includes "shell/app/OrvaneDlg.h" '
+        '(program/ includes no page, production window or shell/app)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():
