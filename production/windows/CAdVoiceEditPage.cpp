@@ -241,6 +241,10 @@ void CAdVoiceEditPage::GenerationEnded(GenerationOutcome outcome, const std::str
   if (outcome == GenerationOutcome::kCompleted) HandVoiceOn();
 }
 
+void CAdVoiceEditPage::NotifyMainWindow(WPARAM code, LPARAM detail) {
+  if (g_hMainWnd != nullptr) SendPrivateNotify(g_hMainWnd, code, detail);
+}
+
 void CAdVoiceEditPage::HandVoiceOn() {
   if (m_hOwner != nullptr) SendPrivateNotify(m_hOwner, PN_VOICE_DIALOG, 2);
 }

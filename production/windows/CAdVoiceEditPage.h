@@ -62,6 +62,7 @@ class CAdVoiceEditPage : public CSkinDialog, public CompositionPort {
   void ShowDisplay(const CompositionDisplay& display) override;
   void PlaybackEnded() override;
   void GenerationEnded(GenerationOutcome outcome, const std::string& outputPath) override;
+  void NotifyMainWindow(WPARAM code, LPARAM detail) override;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -1,4 +1,4 @@
-#include "voiceadjust/engine/VoiceNotice.h"
+#include "voiceadjust/window/VoiceNotice.h"
 
 #include "common/PrivateNotify.h"
 #include "platform/user/Message.h"
