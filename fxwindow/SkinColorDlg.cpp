@@ -1,13 +1,15 @@
 #include "fxwindow/SkinColorDlg.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/FxMessages.h"
 #include "fxwindow/FxWindowGlobals.h"
 #include "fxwindow/SkinColorModel.h"
+#include "platform/base/Path.h"
+#include "platform/base/Profile.h"
 #include "platform/base/Trace.h"
 #include "resources/Telqua/TelquaIds.h"
-#include "shell/util/IniFile.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinSettings.h"
 
@@ -24,8 +26,10 @@ int SwatchIndex(UINT id) {
 
 // The host program's settings file: beside the program that loaded the library.
 void WriteSetting(LPCSTR key, int value) {
-  CIniFile ini;
-  if (!ini.WriteInt(key, kSkinSettingsSection, kSkinSettingsFile, value))
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  const std::string path = ProgramFolderGb() + "/" + kSkinSettingsFile;
+  if (!WritePrivateProfileStringA(kSkinSettingsSection, key, text, path.c_str()))
     ORV_TRACE_WARN("telqua", "skin setting %s not written to %s", key, kSkinSettingsFile);
 }
 

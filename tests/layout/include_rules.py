@@ -13,6 +13,14 @@ import tempfile
 ENGINES = ["audio/", "dsp/", "fxengine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/",
            "clips/"]
 WINDOWS = ["skin/", "shell/", "pages/", "production/", "fxwindow/", "voiceadjust/window/"]
+# The window system: engines report through a returned status or a callback and the caller shows it.
+WINDOW_SYSTEM = ["platform/user/", "platform/afx/", "platform/controls/", "platform/display/", "platform/Platform.h",
+                 "common/PrivateNotify.h"]
+# Pictures meet the screen and the clipboard: imaging may paint, copy and load its bitmaps.
+IMAGING_SCREEN = ["platform/user/Clipboard.h", "platform/user/Input.h", "platform/user/Paint.h",
+                  "platform/user/SysParams.h", "platform/user/UserConstants.h", "platform/afx/Resources.h"]
+# What builds into libTelqua and libBrevix: engine, window and exports.
+LIBRARIES = ["fxengine/", "fxwindow/", "voiceadjust/"]
 
 # name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt
 RULES = [
@@ -25,6 +33,20 @@ RULES = [
     # A library's exports file assembles engine and window, so it may name both.
     {"name": "engines know no window, skin or shell",
      "folders": ENGINES, "not": WINDOWS, "exempt": ["fxengine/TelquaExports.cpp"]},
+    # The recording mixer's change notices arrive at a hidden window of its own (the device's only way).
+    {"name": "engines know no window system",
+     "folders": [f for f in ENGINES if f != "imaging/"], "not": WINDOW_SYSTEM,
+     "exempt": ["fxengine/TelquaExports.cpp", "audio/MixerInputControl.cpp"]},
+    {"name": "imaging knows no window system beyond painting and the clipboard",
+     "folders": ["imaging/"], "not": WINDOW_SYSTEM, "allow": IMAGING_SCREEN},
+    {"name": "imaging shows no box",
+     "folders": ["imaging/"], "not": ["platform/user/MessageBox.h", "platform/user/User.h", "platform/afx/Afx.h",
+                                      "platform/afx/Dialog.h", "platform/Platform.h"]},
+    {"name": "the libraries know no program",
+     "folders": LIBRARIES, "not": ["shell/", "pages/", "production/"]},
+    # The page base (a header whose name holds "Base") gives the editing windows the pages' look.
+    {"name": "production names no page",
+     "folders": ["production/"], "pagesBelow": True},
     # The kit takes its resource ids from resources/skin/, never from a program's ids header.
     {"name": "the skin kit knows no program",
      "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "fxwindow/", "fxengine/", "voiceadjust/",
@@ -68,6 +90,10 @@ def stem(path):
 
 
 def breaks(rule, path, target):
+    if target in rule.get("allow", []):
+        return False
+    if rule.get("pagesBelow") and target.startswith("pages/") and "Base" not in stem(target):
+        return True
     if any(target.startswith(p) for p in rule.get("not", [])):
         return True
     if "only" in rule and not any(target.startswith(p) for p in rule["only"]):
@@ -127,6 +153,17 @@ def self_test():
         "pages/AdListDlg.h": "",
         "pages/AdListDlgRows.cpp": '#include "pages/AdListDlg.h"\n',
         "pages/MixPage.h": "",
+        "clips/Scan.cpp": '#include "clips/Scan.h"\n#include "common/PrivateNotify.h"\n',
+        "clips/Scan.h": "",
+        "encoder/Enc.cpp": '#include "platform/controls/ComboBox.h"\n',
+        "mp3kit/Dec.cpp": '#include "platform/display/Display.h"\n#include "platform/Platform.h"\n',
+        "audio/MixerInputControl.cpp": '#include "platform/user/User.h"\n',
+        "imaging/Pic.cpp": '#include "platform/user/Paint.h"\n#include "platform/afx/Resources.h"\n'
+                           '#include "platform/user/MessageBox.h"\n#include "platform/afx/Afx.h"\n',
+        "fxwindow/SkinDlg.cpp": '#include "fxwindow/SkinDlg.h"\n#include "shell/util/IniFile.h"\n',
+        "fxwindow/SkinDlg.h": "",
+        "voiceadjust/window/Dlg.cpp": '#include "pages/PageBase.h"\n#include "production/model/Track.h"\n',
+        "production/windows/EditPage.cpp": '#include "pages/PageBase.h"\n#include "pages/MixPage.h"\n',
     }
     expected = [
         'platform/base/A.h:2: includes "shell/app/Globals.h" (platform/ knows nothing of the product)',
@@ -141,6 +178,20 @@ def self_test():
         'platform/user/U.cpp:2: includes "platform/display/D.h" (platform/user does not include platform/display)',
         'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
         'pages/MixPage.cpp:3: includes "pages/AdListDlg.h" (pages do not include each other)',
+        'clips/Scan.cpp:2: includes "common/PrivateNotify.h" (engines know no window system)',
+        'encoder/Enc.cpp:1: includes "platform/controls/ComboBox.h" (engines know no window system)',
+        'mp3kit/Dec.cpp:1: includes "platform/display/Display.h" (engines know no window system)',
+        'mp3kit/Dec.cpp:2: includes "platform/Platform.h" (engines know no window system)',
+        'imaging/Pic.cpp:3: includes "platform/user/MessageBox.h" '
+        '(imaging knows no window system beyond painting and the clipboard)',
+        'imaging/Pic.cpp:4: includes "platform/afx/Afx.h" '
+        '(imaging knows no window system beyond painting and the clipboard)',
+        'imaging/Pic.cpp:3: includes "platform/user/MessageBox.h" (imaging shows no box)',
+        'imaging/Pic.cpp:4: includes "platform/afx/Afx.h" (imaging shows no box)',
+        'fxwindow/SkinDlg.cpp:2: includes "shell/util/IniFile.h" (the libraries know no program)',
+        'voiceadjust/window/Dlg.cpp:1: includes "pages/PageBase.h" (the libraries know no program)',
+        'voiceadjust/window/Dlg.cpp:2: includes "production/model/Track.h" (the libraries know no program)',
+        'production/windows/EditPage.cpp:2: includes "pages/MixPage.h" (production names no page)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():
