@@ -10,7 +10,7 @@
 #include "audio/RecordEncoder.h"
 #include "audio/RecordLevelMeter.h"
 #include "audio/RecordScopeRing.h"
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 
 struct RecordOptions {
   Mp3EncoderPort encoder;

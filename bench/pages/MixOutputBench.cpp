@@ -18,7 +18,7 @@
 #include "common/PrivateNotify.h"
 #include "fxengine/FxSettingsRecord.h"
 #include "pages/EncodeMp3Thread.h"
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 #include "shell/app/Globals.h"
 #include "shell/app/LibraryBinding.h"
 #include "shell/app/Settings.h"

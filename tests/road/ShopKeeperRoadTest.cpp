@@ -32,7 +32,7 @@
 #include "platform/display/WindowImage.h"
 #include "production/waveview/mydrawview.h"
 #include "production/windows/AdVoiceDialogEntry.h"
-#include "production/windows/CAdVoiceDlg.h"
+#include "production/windows/AdVoiceDlg.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "resources/Telqua/TelquaIds.h"
 #include "shell/app/Globals.h"

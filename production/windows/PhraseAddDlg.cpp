@@ -1,4 +1,4 @@
-#include "production/windows/CPhraseAddDlg.h"
+#include "production/windows/PhraseAddDlg.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "production/windows/CAdVoiceDlg.h"
+#include "production/windows/AdVoiceDlg.h"
 
 #include <cstdio>
 #include <mutex>

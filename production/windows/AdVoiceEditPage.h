@@ -14,7 +14,7 @@
 #include "production/model/AdVoiceComposition.h"
 #include "production/model/CompositionPort.h"
 #include "production/waveview/mydrawview.h"
-#include "production/windows/CAdTextEdit.h"
+#include "production/windows/AdTextEdit.h"
 #include "production/windows/myscrollview.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/Globals.h"

@@ -1,4 +1,4 @@
-#include "production/windows/CAdTextEdit.h"
+#include "production/windows/AdTextEdit.h"
 
 #include <algorithm>
 #include <cstring>

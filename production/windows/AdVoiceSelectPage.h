@@ -12,7 +12,7 @@
 
 #include "platform/Platform.h"
 #include "production/windows/AdCatalogueFilter.h"
-#include "production/windows/CAdTextEdit.h"
+#include "production/windows/AdTextEdit.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/WorkerThreads.h"
 #include "skin/controls/ColorComboBox.h"

@@ -1,4 +1,4 @@
-#include "production/windows/CAdVoiceEditPage.h"
+#include "production/windows/AdVoiceEditPage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include "pages/PageBase.h"
 #include "production/display/CompositionTrackView.h"
 #include "production/model/StatusText.h"
-#include "production/windows/CPhraseAddDlg.h"
+#include "production/windows/PhraseAddDlg.h"
 #include "shell/app/Globals.h"
 #include "shell/app/Notify.h"
 #include "shell/online/KeyDataFiles.h"

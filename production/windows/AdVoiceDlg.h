@@ -5,9 +5,9 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "production/windows/CAdSpareDlg.h"
-#include "production/windows/CAdVoiceEditPage.h"
-#include "production/windows/CAdVoiceSelectPage.h"
+#include "production/windows/AdSpareDlg.h"
+#include "production/windows/AdVoiceEditPage.h"
+#include "production/windows/AdVoiceSelectPage.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "skin/controls/BaseTabCtrl.h"
 #include "skin/windows/SkinDialog.h"

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 
 namespace {
 

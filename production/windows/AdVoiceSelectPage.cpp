@@ -1,4 +1,4 @@
-#include "production/windows/CAdVoiceSelectPage.h"
+#include "production/windows/AdVoiceSelectPage.h"
 
 #include <cstdlib>
 #include <cstring>
