@@ -16,7 +16,7 @@
 #include "audio/Mp3StreamPlayer.h"
 #include "bench/audio_mix/MixBenchSources.h"
 #include "common/PrivateNotify.h"
-#include "fxengine/FxSettingsRecord.h"
+#include "telqua/engine/FxSettingsRecord.h"
 #include "pages/EncodeMp3Thread.h"
 #include "pcmconvert/vemopcmchange.h"
 #include "shell/app/Globals.h"

@@ -10,9 +10,9 @@ import sys
 import tempfile
 
 # Engines and models: they know no window, skin or shell; they reach their windows only through ports.
-ENGINES = ["audio/", "dsp/", "fxengine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/",
+ENGINES = ["audio/", "dsp/", "telqua/engine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/",
            "clips/"]
-WINDOWS = ["skin/", "shell/", "pages/", "production/", "fxwindow/", "voiceadjust/window/"]
+WINDOWS = ["skin/", "shell/", "pages/", "production/", "telqua/window/", "voiceadjust/window/"]
 # The window system: engines report through a returned status or a callback and the caller shows it.
 WINDOW_SYSTEM = ["platform/user/", "platform/afx/", "platform/controls/", "platform/display/", "platform/Platform.h",
                  "common/PrivateNotify.h"]
@@ -20,7 +20,7 @@ WINDOW_SYSTEM = ["platform/user/", "platform/afx/", "platform/controls/", "platf
 IMAGING_SCREEN = ["platform/user/Clipboard.h", "platform/user/Input.h", "platform/user/Paint.h",
                   "platform/user/SysParams.h", "platform/user/UserConstants.h", "platform/afx/Resources.h"]
 # What builds into libTelqua and libBrevix: engine, window and exports.
-LIBRARIES = ["fxengine/", "fxwindow/", "voiceadjust/"]
+LIBRARIES = ["telqua/", "voiceadjust/"]
 
 # name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt
 RULES = [
@@ -30,13 +30,13 @@ RULES = [
      "folders": ["common/"], "only": ["common/", "platform/"]},
     {"name": "dsp/ knows only itself and the platform",
      "folders": ["dsp/"], "only": ["dsp/", "platform/"]},
-    # A library's exports file assembles engine and window, so it may name both.
+    # A library's exports file (beside its engine/ and window/) assembles the two, so it may name both.
     {"name": "engines know no window, skin or shell",
-     "folders": ENGINES, "not": WINDOWS, "exempt": ["fxengine/TelquaExports.cpp"]},
+     "folders": ENGINES, "not": WINDOWS},
     # The recording mixer's change notices arrive at a hidden window of its own (the device's only way).
     {"name": "engines know no window system",
      "folders": [f for f in ENGINES if f != "imaging/"], "not": WINDOW_SYSTEM,
-     "exempt": ["fxengine/TelquaExports.cpp", "audio/MixerInputControl.cpp"]},
+     "exempt": ["audio/MixerInputControl.cpp"]},
     {"name": "imaging knows no window system beyond painting and the clipboard",
      "folders": ["imaging/"], "not": WINDOW_SYSTEM, "allow": IMAGING_SCREEN},
     {"name": "imaging shows no box",
@@ -49,7 +49,7 @@ RULES = [
      "folders": ["production/"], "pagesBelow": True},
     # The kit takes its resource ids from resources/skin/, never from a program's ids header.
     {"name": "the skin kit knows no program",
-     "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "fxwindow/", "fxengine/", "voiceadjust/",
+     "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "telqua/window/", "telqua/engine/", "voiceadjust/",
                                    "updater/", "resources/Orvane/", "resources/Telqua/", "resources/Brevix/",
                                    "resources/Pelluck/"]},
     # The kit's own layers: paint/ lies below controls/ and windows/; a control may use a window's
@@ -64,7 +64,7 @@ RULES = [
     # The composition runs and is tested without windows; the editing page drives it through its port.
     {"name": "the production model knows no window",
      "folders": ["production/model/"],
-     "not": ["skin/", "pages/", "production/waveview/", "production/display/", "fxwindow/", "voiceadjust/window/",
+     "not": ["skin/", "pages/", "production/waveview/", "production/display/", "telqua/window/", "voiceadjust/window/",
              "platform/user/", "platform/gdi/", "platform/controls/", "platform/afx/", "platform/display/"]},
     # Pages talk through the message hub and the ports; a page file names no other page class
     # (headers named *Page.h, or *Dlg.h for a page that keeps its dialog's name), only its own and
@@ -132,11 +132,11 @@ def self_test():
         "platform/base/A.h": '#include "platform/base/B.h"\n#include "shell/app/Globals.h"\n',
         "platform/base/B.h": "",
         "common/Msg.h": '#include "platform/base/B.h"\n#include "skin/controls/X.h"\n',
-        "dsp/Eq.cpp": '#include "dsp/Eq.h"\n#include "fxengine/FxEngine.h"\n',
+        "dsp/Eq.cpp": '#include "dsp/Eq.h"\n#include "telqua/engine/FxEngine.h"\n',
         "dsp/Eq.h": "",
         "audio/Mix.cpp": '#include "audio/Mix.h"\n#include "pages/MusicPage.h"\n',
         "audio/Mix.h": "",
-        "fxengine/TelquaExports.cpp": '#include "skin/paint/SkinSettings.h"\n',
+        "telqua/TelquaExports.cpp": '#include "skin/paint/SkinSettings.h"\n',
         "platform/user/U.cpp": '#include "platform/base/B.h"\n#include "platform/display/D.h"\n',
         "platform/user/U.h": "",
         "platform/display/D.h": '#include "platform/user/U.h"\n',
@@ -160,15 +160,15 @@ def self_test():
         "audio/MixerInputControl.cpp": '#include "platform/user/User.h"\n',
         "imaging/Pic.cpp": '#include "platform/user/Paint.h"\n#include "platform/afx/Resources.h"\n'
                            '#include "platform/user/MessageBox.h"\n#include "platform/afx/Afx.h"\n',
-        "fxwindow/SkinDlg.cpp": '#include "fxwindow/SkinDlg.h"\n#include "shell/util/IniFile.h"\n',
-        "fxwindow/SkinDlg.h": "",
+        "telqua/window/SkinDlg.cpp": '#include "telqua/window/SkinDlg.h"\n#include "shell/util/IniFile.h"\n',
+        "telqua/window/SkinDlg.h": "",
         "voiceadjust/window/Dlg.cpp": '#include "pages/PageBase.h"\n#include "production/model/Track.h"\n',
         "production/windows/EditPage.cpp": '#include "pages/PageBase.h"\n#include "pages/MixPage.h"\n',
     }
     expected = [
         'platform/base/A.h:2: includes "shell/app/Globals.h" (platform/ knows nothing of the product)',
         'common/Msg.h:2: includes "skin/controls/X.h" (common/ holds shared numbers over the platform only)',
-        'dsp/Eq.cpp:2: includes "fxengine/FxEngine.h" (dsp/ knows only itself and the platform)',
+        'dsp/Eq.cpp:2: includes "telqua/engine/FxEngine.h" (dsp/ knows only itself and the platform)',
         'audio/Mix.cpp:2: includes "pages/MusicPage.h" (engines know no window, skin or shell)',
         'voiceadjust/engine/Voice.cpp:1: includes "voiceadjust/window/VoiceDlg.h" '
         '(engines know no window, skin or shell)',
@@ -188,7 +188,7 @@ def self_test():
         '(imaging knows no window system beyond painting and the clipboard)',
         'imaging/Pic.cpp:3: includes "platform/user/MessageBox.h" (imaging shows no box)',
         'imaging/Pic.cpp:4: includes "platform/afx/Afx.h" (imaging shows no box)',
-        'fxwindow/SkinDlg.cpp:2: includes "shell/util/IniFile.h" (the libraries know no program)',
+        'telqua/window/SkinDlg.cpp:2: includes "shell/util/IniFile.h" (the libraries know no program)',
         'voiceadjust/window/Dlg.cpp:1: includes "pages/PageBase.h" (the libraries know no program)',
         'voiceadjust/window/Dlg.cpp:2: includes "production/model/Track.h" (the libraries know no program)',
         'production/windows/EditPage.cpp:2: includes "pages/MixPage.h" (production names no page)',

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
-#include "fxengine/FxSettingsRecord.h"
+#include "telqua/engine/FxSettingsRecord.h"
 #include "pages/AdListDlg.h"
 #include "pages/BgMusicPage.h"
 #include "pages/MixOutputPage.h"
