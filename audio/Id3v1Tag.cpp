@@ -9,17 +9,6 @@
 #include <cstring>
 
 #include "platform/base/Path.h"
-#include "platform/user/Message.h"
-
-#ifndef CB_ADDSTRING
-#define CB_ADDSTRING 0x0143
-#endif
-#ifndef CB_SETCURSEL
-#define CB_SETCURSEL 0x014E
-#endif
-#ifndef CB_SETITEMDATA
-#define CB_SETITEMDATA 0x0151
-#endif
 
 const char* const g_id3Genres[kId3GenreCount + 1] = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
@@ -185,13 +174,4 @@ int CId3v1Tag::GenreIndex(const char* name) {
 
 const char* CId3v1Tag::GenreName(int index) {
   return index >= 0 && index < kId3GenreCount ? g_id3Genres[index] : "Other";
-}
-
-int CId3v1Tag::FillGenreCombo(HWND combo) {
-  for (int i = 0; i < kId3GenreCount; ++i) {
-    LRESULT item = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(g_id3Genres[i]));
-    if (item < 0) return 0;
-    if (SendMessageA(combo, CB_SETITEMDATA, static_cast<WPARAM>(item), i) < 0) return 0;
-  }
-  return SendMessageA(combo, CB_SETCURSEL, 93, 0) < 0 ? 0 : 1;
 }

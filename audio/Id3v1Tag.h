@@ -1,6 +1,7 @@
 // The ID3v1 tag: the 128-byte block at the end of an MP3 file.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/base/Types.h"
@@ -43,6 +44,7 @@ class CId3v1Tag {
   int GenreIndex(const char* name);
   // "Other" for an index outside the list.
   const char* GenreName(int index);
-  // Fills a combo box with the list (item data = index) and selects item 93.
-  int FillGenreCombo(HWND combo);
+  // The genre names in index order, for a list the window fills, and the entry it selects first.
+  std::span<const char* const> GenreList() const { return {g_id3Genres, kId3GenreCount}; }
+  static constexpr int kFirstGenreItem = 93;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 
 TrackSelection TrackSelection::Of(const TrackSnapshot& track) {
   TrackSelection s;

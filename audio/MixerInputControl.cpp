@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/User.h"
+
 RecordSourceEntry g_aRecordSources[kMaxRecordSources];
 int g_nRecordSourceCount = 0;
 CInputVolumeControl* g_pInputVolumeControl = nullptr;

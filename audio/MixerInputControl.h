@@ -2,8 +2,8 @@
 // recording destination, makes it the active input, and reads and sets its volume.
 #pragma once
 
+#include "platform/base/Types.h"
 #include "platform/media/Media.h"
-#include "platform/user/User.h"
 
 struct RecordSourceEntry {
   char name[256];

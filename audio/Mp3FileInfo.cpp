@@ -9,7 +9,6 @@
 
 #include "audio/MpaFrameHeader.h"
 #include "platform/base/Path.h"
-#include "platform/user/MessageBox.h"
 
 namespace {
 
@@ -194,9 +193,13 @@ int Mp3ReadFirstFrame(const char* path, int* layerIndex, int* vbrKind, int* vers
 int Mp3ProbeVersion(const char* path, int* firstFrameOffset, int* vbrKind) {
   int version = 0;
   int rc = Mp3ReadFirstFrame(path, nullptr, vbrKind, &version, firstFrameOffset, nullptr);
-  if (rc == -2) MessageBoxA(nullptr, "不是MP3类型文件", nullptr, MB_OK);
-  if (rc == -3) MessageBoxA(nullptr, "分析MP3文件错误", nullptr, MB_OK);
   return rc == 0 ? version : rc;
+}
+
+const char* Mp3ProbeFailureText(int result) {
+  if (result == -2) return "不是MP3类型文件";
+  if (result == -3) return "分析MP3文件错误";
+  return nullptr;
 }
 
 int Mp3ReadFileInfo(const char* path, int* bitrate, int* frameLength, int* sampleRate, int* channels,

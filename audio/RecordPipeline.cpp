@@ -1,8 +1,6 @@
 #include "audio/RecordPipeline.h"
 
 #include "audio/RecordCapture.h"
-#include "common/PrivateNotify.h"
-#include "platform/user/Message.h"
 
 namespace {
 constexpr double kFilterQuality = 0.5;
@@ -31,9 +29,7 @@ void RecordPipeline::Process(std::uint8_t* block, int bytes) {
   }
   ring_.Put(block, bytes);
   meter_.Feed(block, bytes, [this](int first, int second) {
-    if (options_.levelWindow != nullptr) {
-      PostMessageA(options_.levelWindow, WM_PRIVATE_NOTIFY, PN_REC_LEVEL, RecordLevelMeter::Pack(first, second));
-    }
+    if (options_.onLevel) options_.onLevel(first, second);
   });
   if (paused_ || outOfMemory_) return;
   if (!encoder_.EncodeRecordedBlock(block, bytes)) outOfMemory_ = true;

@@ -4,13 +4,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "audio/RecordEncoder.h"
 #include "audio/RecordLevelMeter.h"
 #include "audio/RecordScopeRing.h"
-#include "pcmconvert/Cvemopcmchange.h"
-#include "platform/base/Types.h"
+#include "pcmconvert/vemopcmchange.h"
 
 struct RecordOptions {
   Mp3EncoderPort encoder;
@@ -18,7 +18,8 @@ struct RecordOptions {
   bool noiseFilter = false;
   int lowCutHz = 300;  // the band from the low to the high cut-off passes the filter
   int highCutHz = 3200;
-  HWND levelWindow = nullptr;  // receives PN_REC_LEVEL
+  // Each level pair the meter measures (capture worker thread); the caller tells its window.
+  std::function<void(int first, int second)> onLevel;
 };
 
 class RecordPipeline {

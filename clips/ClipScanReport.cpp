@@ -1,7 +1,5 @@
 #include "clips/ClipScanReport.h"
 
-#include "platform/user/Message.h"
-#include "common/PrivateNotify.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 
@@ -9,8 +7,8 @@ namespace {
 
 constexpr int kReadsPerStep = 11;
 
-void Notify(HWND window, LPARAM detail) {
-  if (window != nullptr) SendMessageA(window, WM_PRIVATE_NOTIFY, PN_ANALYSE_PROGRESS, detail);
+void Tell(const ClipScanState& state, ClipScanStage stage) {
+  if (state.onStage) state.onStage(stage);
 }
 
 }  // namespace
@@ -22,7 +20,7 @@ FILE* OpenScanSource(const ClipScanState& state) {
 }
 
 void ClipScanReport::Begin() {
-  Notify(state_.reportWnd, ANALYSE_STARTED);
+  Tell(state_, ClipScanStage::kStarted);
 }
 
 void ClipScanReport::BeginLoop() {
@@ -40,5 +38,5 @@ void ClipScanReport::EndLoop() {
 }
 
 void ClipScanReport::End() {
-  Notify(state_.reportWnd, ANALYSE_ENDED);
+  Tell(state_, ClipScanStage::kEnded);
 }

@@ -1,4 +1,4 @@
-// How a scan thread tells the main window and the progress dialog where it stands.
+// How a scan thread tells its caller and the progress dialog where it stands.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 // The clip's source file, or null (told on the trace channel) when it cannot be opened.
 FILE* OpenScanSource(const ClipScanState& state);
 
-// The scan's reports: Begin sends PN_ANALYSE_PROGRESS 10 and shows the range and path, Read counts
-// the bytes read and moves the bar after every 11th read, and End sends 11. The busy flag is 1
-// from BeginLoop to EndLoop.
+// The scan's reports: Begin tells the start and shows the range and path, Read counts the bytes
+// read and moves the bar after every 11th read, and End tells the end. The busy flag is 1 from
+// BeginLoop to EndLoop.
 class ClipScanReport {
  public:
   explicit ClipScanReport(ClipScanState& state) : state_(state) {}

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "clips/ClipRecord.h"
@@ -23,6 +24,8 @@ struct Mp3FirstFrame {
 // Mp3ReadFirstFrame's result: 0, or -1 no file, -2 no frame sync, -3 no second frame.
 int ReadMp3FirstFrame(const char* path, Mp3FirstFrame* frame);
 
+enum class ClipScanStage { kStarted, kEnded };
+
 struct ClipScanState {
   std::string sourcePath;
   std::string peakIndexPath;
@@ -39,9 +42,10 @@ struct ClipScanState {
   int firstFrameOffset = 0;
   std::uint8_t refHeader[4] = {};
 
-  // Reporting: PN_ANALYSE_PROGRESS 10 and 11 go to reportWnd (the main window); progress (may be
-  // null) shows the bar; busy (may be null) is 1 while the read loop runs.
-  HWND reportWnd = nullptr;
+  // Reporting: onStage (may be empty) hears the scan start and end on the scan's thread and
+  // waits for the caller; progress (may be null) shows the bar; busy (may be null) is 1 while the
+  // read loop runs.
+  std::function<void(ClipScanStage stage)> onStage;
   ScanProgressPort* progress = nullptr;
   std::atomic<BYTE>* busy = nullptr;
 

@@ -18,27 +18,32 @@ extern "C" {
 #include "imaging/JpegMemory.h"
 #include "imaging/JpegTables.h"
 #include "platform/base/Path.h"
-#include "platform/user/MessageBox.h"
 
 namespace {
 
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf recovery;
-  bool quiet;  // pictures loaded for drawing fail silently
+  const JpegReport* report;  // null or empty: pictures loaded for drawing fail silently
 };
 
-void ShowOpenFailure(const char* prefix, const char* path) {
-  CString text;
-  text.Format("%s :\nCan't open %s\n", prefix, path);
-  MessageBoxA(nullptr, text.GetString(), nullptr, MB_OK);
+void Tell(const JpegReport* report, const char* text, const char* caption, bool error) {
+  if (report != nullptr && *report) (*report)(JpegMessage{text, caption, error});
 }
 
-void ShowOutOfMemory() { MessageBoxA(nullptr, "JpegFile :\nOut of memory", nullptr, MB_OK | MB_ICONERROR); }
+void TellOpenFailure(const JpegReport& report, const char* prefix, const char* path) {
+  CString text;
+  text.Format("%s :\nCan't open %s\n", prefix, path);
+  Tell(&report, text.GetString(), nullptr, false);
+}
 
-void InstallErrors(ErrorManager* err, jpeg_common_struct*) {
+void TellOutOfMemory(const JpegReport* report) {
+  Tell(report, "JpegFile :\nOut of memory", nullptr, true);
+}
+
+void InstallErrors(ErrorManager* err, const JpegReport* report) {
   jpeg_std_error(&err->pub);
-  err->quiet = false;
+  err->report = report;
   err->pub.error_exit = &JpegFile::OnFatalError;
 }
 
@@ -80,7 +85,7 @@ bool RunDecode(DecodeJob* job) {
     return true;
   }
   if (TooLarge(cinfo->image_width, cinfo->image_height)) {
-    if (!job->err.quiet) ShowOutOfMemory();
+    TellOutOfMemory(job->err.report);
     return false;
   }
   jpeg_start_decompress(cinfo);
@@ -88,7 +93,7 @@ bool RunDecode(DecodeJob* job) {
   const UINT h = job->forceSize ? job->height : cinfo->output_height;
   job->pixels = new (std::nothrow) BYTE[static_cast<size_t>(w) * h * 3]();
   if (!job->pixels) {
-    if (!job->err.quiet) ShowOutOfMemory();
+    TellOutOfMemory(job->err.report);
     return false;
   }
   job->width = w;
@@ -200,10 +205,10 @@ BYTE* GreyCopy(const BYTE* rgb, UINT width, UINT height) {
 
 void JpegFile::OnFatalError(jpeg_common_struct* cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  if (!err->quiet) {
+  if (err->report != nullptr && *err->report) {
     char message[JMSG_LENGTH_MAX] = {};
     (*cinfo->err->format_message)(cinfo, message);
-    MessageBoxA(nullptr, message, "JPEG Fatal Error", MB_OK | MB_ICONERROR);
+    Tell(err->report, message, "JPEG Fatal Error", true);
   }
   std::longjmp(err->recovery, 1);
 }
@@ -214,7 +219,6 @@ BYTE* DecodeJpegMemoryQuietly(const BYTE* data, std::size_t length, UINT* width,
   job.memory = data;
   job.memoryLength = static_cast<unsigned long>(length);
   InstallErrors(&job.err, nullptr);
-  job.err.quiet = true;
   const bool ok = RunDecode(&job);
   EndDecode(&job, ok);
   if (!ok) return nullptr;
@@ -223,15 +227,15 @@ BYTE* DecodeJpegMemoryQuietly(const BYTE* data, std::size_t length, UINT* width,
   return job.pixels;
 }
 
-BYTE* JpegFile::ReadToRgb(CString path, UINT* width, UINT* height) {
+BYTE* JpegFile::ReadToRgb(CString path, UINT* width, UINT* height, const JpegReport& report) {
   *width = *height = 0;
   DecodeJob job;
   job.file = PlatformFopen(path.GetString(), "rb");
   if (!job.file) {
-    ShowOpenFailure("JPEG", path.GetString());
+    TellOpenFailure(report, "JPEG", path.GetString());
     return nullptr;
   }
-  InstallErrors(&job.err, nullptr);
+  InstallErrors(&job.err, &report);
   const bool ok = RunDecode(&job);
   EndDecode(&job, ok);
   if (!ok) return nullptr;
@@ -240,15 +244,15 @@ BYTE* JpegFile::ReadToRgb(CString path, UINT* width, UINT* height) {
   return job.pixels;
 }
 
-BOOL JpegFile::ReadDimensions(CString path, UINT* width, UINT* height) {
+BOOL JpegFile::ReadDimensions(CString path, UINT* width, UINT* height, const JpegReport& report) {
   DecodeJob job;
   job.file = PlatformFopen(path.GetString(), "rb");
   if (!job.file) {
-    ShowOpenFailure("JPEG", path.GetString());
+    TellOpenFailure(report, "JPEG", path.GetString());
     return 0;
   }
   job.headerOnly = true;
-  InstallErrors(&job.err, nullptr);
+  InstallErrors(&job.err, &report);
   const bool ok = RunDecode(&job);
   EndDecode(&job, false);
   if (!ok) return 0;
@@ -258,7 +262,7 @@ BOOL JpegFile::ReadDimensions(CString path, UINT* width, UINT* height) {
 }
 
 BYTE* JpegFile::DecodeFrame(const BYTE* frame, UINT length, UINT* outWidth, UINT* outHeight, UINT width,
-                            UINT height) {
+                            UINT height, const JpegReport& report) {
   if (!frame || length < 2 || TooLarge(width, height) || width > 0xFFFF || height > 0xFFFF) return nullptr;
   const size_t total = kJpegFrameHeaderSize + length - 2;
   BYTE* block = new (std::nothrow) BYTE[total];
@@ -276,7 +280,7 @@ BYTE* JpegFile::DecodeFrame(const BYTE* frame, UINT length, UINT* outWidth, UINT
   job.forceSize = true;
   job.width = width;
   job.height = height;
-  InstallErrors(&job.err, nullptr);
+  InstallErrors(&job.err, &report);
   const bool ok = RunDecode(&job);
   EndDecode(&job, ok);
   delete[] block;
@@ -286,18 +290,19 @@ BYTE* JpegFile::DecodeFrame(const BYTE* frame, UINT length, UINT* outWidth, UINT
   return job.pixels;
 }
 
-BOOL JpegFile::WriteFromRgb(CString path, const BYTE* rgb, UINT width, UINT height, BOOL colour, int quality) {
+BOOL JpegFile::WriteFromRgb(CString path, const BYTE* rgb, UINT width, UINT height, BOOL colour, int quality,
+                            const JpegReport& report) {
   if (!rgb || width == 0 || height == 0) return 0;
   BYTE* grey = nullptr;
   if (!colour && !(grey = GreyCopy(rgb, width, height))) {
-    MessageBoxA(nullptr, "Memory error", nullptr, MB_OK);
+    Tell(&report, "Memory error", nullptr, false);
     return 0;
   }
   EncodeJob job;
-  InstallErrors(&job.err, nullptr);
+  InstallErrors(&job.err, &report);
   job.file = PlatformFopen(path.GetString(), "wb");
   if (!job.file) {
-    ShowOpenFailure("JpegFile", path.GetString());
+    TellOpenFailure(report, "JpegFile", path.GetString());
     delete[] grey;
     return 0;
   }
@@ -315,18 +320,18 @@ BOOL JpegFile::WriteFromRgb(CString path, const BYTE* rgb, UINT width, UINT heig
 }
 
 int JpegFile::EncodeToMemory(BYTE* out, UINT capacity, const BYTE* rgb, UINT width, UINT height, BOOL colour,
-                             int quality) {
+                             int quality, const JpegReport& report) {
   if (!rgb) return -1;
   if (width == 0) return -2;
   if (height == 0) return -3;
   if (!out) return -4;
   BYTE* grey = nullptr;
   if (!colour && !(grey = GreyCopy(rgb, width, height))) {
-    MessageBoxA(nullptr, "内存分配失败", nullptr, MB_OK);
+    Tell(&report, "内存分配失败", nullptr, false);
     return -4;
   }
   EncodeJob job;
-  InstallErrors(&job.err, nullptr);
+  InstallErrors(&job.err, &report);
   job.memory.buffer = out;
   job.memory.capacity = capacity;
   job.rows = colour ? rgb : grey;

@@ -50,7 +50,7 @@ int CAdListDlg::AddProducedAd(const char* path) {
     AppendRow(index, &coding);
     g_nTextClips = index + 1;
     SaveRecords();
-    intake->scan.reportWnd = g_hMainWnd;
+    intake->reportWnd = g_hMainWnd;
     intake->scan.progress = AnalyseProgressPort();
     intake->busy.emplace(g_bBusy);
     intake->outputFolder = g_szOutputDir;

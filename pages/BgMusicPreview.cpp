@@ -122,6 +122,7 @@ BgMusicPreview::Outcome BgMusicPreview::PlayMp3(const PreviewTrack& t, int first
   int vbrKind = 0;
   const int decoderKind = Mp3ProbeVersion(t.path.c_str(), &firstFrame, &vbrKind);
   if (decoderKind < 0) {
+    if (const char* text = Mp3ProbeFailureText(decoderKind)) MessageBoxA(nullptr, text, nullptr, MB_OK);
     player_.ClosePlayback();
     port_.RunEnded();
     return Outcome::kNotMpeg;

@@ -6,6 +6,7 @@
 #include "clips/Mp3ClipScan.h"
 #include "clips/WavClipScan.h"
 #include "pages/ClipPageBase.h"
+#include "pages/ClipScanNotice.h"
 #include "pages/ClipScanProgress.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
@@ -46,7 +47,7 @@ bool CClipPageBase::StartScan(ClipRecord& record, bool wav, const Mp3FirstFrame*
   m_scanRecord = record;
   m_bScanListed = listed;
   if (!m_pScanProgress) m_pScanProgress = std::make_unique<CClipScanProgress>();
-  m_scan.reportWnd = g_hMainWnd;
+  m_scan.onStage = ScanNoticesTo(g_hMainWnd);
   m_scan.progress = m_pScanProgress.get();
   m_bScanWav = wav;
   m_bScanning = true;

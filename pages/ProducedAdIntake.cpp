@@ -12,6 +12,7 @@
 #include "clips/Mp3ClipScan.h"
 #include "clips/PcmCacheFile.h"
 #include "common/PrivateNotify.h"
+#include "pages/ClipScanNotice.h"
 #include "pages/ProducedAdFiles.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
@@ -82,6 +83,7 @@ bool DestroyProducedMp3(const std::string& path, const std::string& folder) {
 
 int RunProducedAdIntake(ProducedAdIntake& intake) {
   ClipScanState& scan = intake.scan;
+  scan.onStage = ScanNoticesTo(intake.reportWnd);
   const int result = ScanMp3Clip(scan);
   intake.busy.reset();
   if (result != 0) return result;
@@ -91,7 +93,8 @@ int RunProducedAdIntake(ProducedAdIntake& intake) {
     return 0;
   }
   DestroyProducedMp3(scan.sourcePath, intake.outputFolder);
-  if (scan.reportWnd != nullptr) SendMessageA(scan.reportWnd, WM_PRIVATE_NOTIFY, PN_SHOW_NEWEST_AD, kNewestAdReady);
+  if (intake.reportWnd != nullptr)
+    SendMessageA(intake.reportWnd, WM_PRIVATE_NOTIFY, PN_SHOW_NEWEST_AD, kNewestAdReady);
   return 0;
 }
 

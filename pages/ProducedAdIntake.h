@@ -15,6 +15,7 @@
 // One intake's own scan, so a later intake never changes what an earlier worker decodes or destroys.
 struct ProducedAdIntake {
   ClipScanState scan;
+  HWND reportWnd = nullptr;  // the main window: the scan's notices and PN_SHOW_NEWEST_AD
   std::string outputFolder;  // the MP3 is destroyed only when it lies inside this folder
   // Counted in by the page when it starts the worker, so the program is busy before the worker
   // runs; the worker lets go once the files are written.
@@ -29,7 +30,7 @@ struct ProducedAdIntake {
 bool PrepareProducedAd(const char* path, const char* text, const std::string& programFolder, const SYSTEMTIME& now,
                        TextClipRecord* record, Mp3FirstFrame* coding, ProducedAdIntake* intake);
 
-// The worker's run: decodes (PN_ANALYSE_PROGRESS 10 and 11 to the scan's report window), destroys
+// The worker's run: decodes (PN_ANALYSE_PROGRESS 10 and 11 to the report window), destroys
 // the MP3 when the files are complete and then sends PN_SHOW_NEWEST_AD 11. 0 when done, -3 when the
 // MP3 cannot be opened (nothing is sent or written).
 int RunProducedAdIntake(ProducedAdIntake& intake);

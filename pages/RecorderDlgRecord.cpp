@@ -4,6 +4,7 @@
 
 #include "audio/MixerInputControl.h"
 #include "audio/RecordSession.h"
+#include "common/PrivateNotify.h"
 #include "pages/RecorderDlg.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
@@ -54,7 +55,9 @@ void CRecorderDlg::OnRecord() {
   }
   options.lowCutHz = m_nLowCut;
   options.highCutHz = m_nHighCut;
-  options.levelWindow = m_hWnd;
+  options.onLevel = [window = m_hWnd](int first, int second) {
+    ::PostMessageA(window, WM_PRIVATE_NOTIFY, PN_REC_LEVEL, RecordLevelMeter::Pack(first, second));
+  };
   if (const int result = session.Start(options); result != 0) {
     ORV_TRACE_ERROR("recorder", "the recording did not start (%d)", result);
     ::MessageBoxA(m_hWnd, "打开录音设备失败", "Ardento ", MB_OK);

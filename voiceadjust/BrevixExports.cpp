@@ -6,6 +6,7 @@
 #include "platform/base/Types.h"
 #include "skin/paint/SkinSettings.h"
 #include "voiceadjust/engine/VoiceEngine.h"
+#include "voiceadjust/window/VoiceNotice.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ ORV_EXPORT int audiomix_get_sample() {
   return Engine().InitRate();
 }
 ORV_EXPORT HWND audiomix_set_mainwnd(HWND host) {
+  Engine().SetHostNotice(&SendVoiceSettingsNotice);
   Engine().SetHostWindow(host);
   return host;
 }

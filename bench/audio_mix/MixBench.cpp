@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/audio_mix/MixBenchSources.h"
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 
 namespace {
 

@@ -5,12 +5,10 @@
 #include <cstdlib>
 
 #include "platform/afx/DialogManager.h"
+#include "platform/controls/ControlConstants.h"
 
 namespace {
 
-constexpr UINT kBmGetCheck = 0x00F0, kBmSetCheck = 0x00F1;
-constexpr UINT kCbGetCurSel = 0x0147, kCbSetCurSel = 0x014E, kCbSelectString = 0x014D;
-constexpr UINT kEmSetSel = 0x00B1;
 // The class library's own prompts for a field that must hold a whole number, in the program's language.
 constexpr const char kPromptInteger[] = "请输入一个整数。";
 constexpr const char kPromptUnsigned[] = "请输入一个正整数。";
@@ -65,7 +63,7 @@ HWND CDataExchange::PrepareCtrl(int id) {
 void CDataExchange::Fail() {
   if (m_bSaveAndValidate && last_ != nullptr) {
     SetFocus(last_);
-    SendMessageA(last_, kEmSetSel, 0, -1);
+    SendMessageA(last_, EM_SETSEL, 0, -1);
   }
   throw AfxUserException{};
 }
@@ -92,8 +90,10 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) {
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
   HWND h = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) value = static_cast<int>(SendMessageA(h, kBmGetCheck, 0, 0));
-  else SendMessageA(h, kBmSetCheck, static_cast<WPARAM>(value), 0);
+  if (dx->m_bSaveAndValidate)
+    value = static_cast<int>(SendMessageA(h, BM_GETCHECK, 0, 0));
+  else
+    SendMessageA(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
@@ -103,24 +103,27 @@ void DDX_Radio(CDataExchange* dx, int id, int& value) {
   for (HWND h = first; h != nullptr; h = GetWindow(h, GW_HWNDNEXT), ++index) {
     if (h != first && (GetWindowLongA(h, GWL_STYLE) & WS_GROUP)) break;
     if (dx->m_bSaveAndValidate) {
-      if (SendMessageA(h, kBmGetCheck, 0, 0) != 0) value = index;
+      if (SendMessageA(h, BM_GETCHECK, 0, 0) != 0) value = index;
     } else {
-      SendMessageA(h, kBmSetCheck, index == value ? 1 : 0, 0);
+      SendMessageA(h, BM_SETCHECK, index == value ? 1 : 0, 0);
     }
   }
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
   HWND h = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) index = static_cast<int>(SendMessageA(h, kCbGetCurSel, 0, 0));
-  else SendMessageA(h, kCbSetCurSel, static_cast<WPARAM>(index), 0);
+  if (dx->m_bSaveAndValidate)
+    index = static_cast<int>(SendMessageA(h, CB_GETCURSEL, 0, 0));
+  else
+    SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_CBString(CDataExchange* dx, int id, CString& value) {
   HWND h = dx->PrepareCtrl(id);
   if (dx->m_bSaveAndValidate) {
     value = TextOf(h);
-  } else if (SendMessageA(h, kCbSelectString, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) < 0) {
+  } else if (SendMessageA(h, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                          reinterpret_cast<LPARAM>(value.GetString())) < 0) {
     SetWindowTextA(h, value);
   }
 }

@@ -12,30 +12,22 @@
 
 #include "platform/afx/Resources.h"
 #include "platform/base/Trace.h"
+#include "platform/controls/ControlConstants.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/User.h"
 
 namespace {
 
-// Control protocol values the dialog manager speaks (the control classes define the public names).
-constexpr UINT kBmGetCheck = 0x00F0, kBmSetCheck = 0x00F1, kBmSetStyle = 0x00F4, kEmSetSel = 0x00B1;
-constexpr UINT kBmClick = 0x00F5;
-constexpr DWORD kSsTypeMask = 0x1F, kSsIcon = 0x03;
-constexpr UINT kStmSetIcon = 0x0170;
-
 // An icon static of a template names its icon resource in its text, by number or by name.
 void ShowTemplateIcon(HWND control, const DialogItemTemplate& item, HINSTANCE module) {
-  if ((item.style & kSsTypeMask) != kSsIcon || item.text.empty()) return;
+  if ((item.style & SS_TYPEMASK) != SS_ICON || item.text.empty()) return;
   if (strcasecmp(item.className.c_str(), "Static") != 0) return;
   const bool number = item.text.find_first_not_of("0123456789") == std::string::npos;
   const LPCSTR name = number ? MAKEINTRESOURCE(std::atoi(item.text.c_str())) : item.text.c_str();
-  if (HICON icon = LoadIconA(module, name)) SendMessageA(control, kStmSetIcon, reinterpret_cast<WPARAM>(icon), 0);
+  if (HICON icon = LoadIconA(module, name))
+    SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 }
-constexpr LRESULT kRadioButton = 0x40;
-constexpr LRESULT kWantArrows = 0x1, kWantTab = 0x2, kWantAllKeys = 0x4, kHasSetSel = 0x8,
-                  kDefPushButton = 0x10, kUndefPushButton = 0x20;
 constexpr DWORD kDsModalFrame = 0x80, kDsControl = 0x400, kDsCenter = 0x800;
-constexpr DWORD kBsPushButton = 0x0, kBsDefPushButton = 0x1;
 
 struct DialogState {
   HFONT font = nullptr;
@@ -126,18 +118,18 @@ LRESULT DlgCode(HWND control, const MSG* msg) {
 // Keeps the default look on the button that Enter would press.
 void SetDefaultButton(HWND dialog, int oldId, int newId) {
   HWND oldBtn = oldId != 0 ? GetDlgItem(dialog, oldId) : nullptr;
-  if (oldBtn != nullptr && (DlgCode(oldBtn, nullptr) & kDefPushButton))
-    SendMessageA(oldBtn, kBmSetStyle, kBsPushButton, TRUE);
+  if (oldBtn != nullptr && (DlgCode(oldBtn, nullptr) & DLGC_DEFPUSHBUTTON))
+    SendMessageA(oldBtn, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   HWND newBtn = newId != 0 ? GetDlgItem(dialog, newId) : nullptr;
-  if (newBtn != nullptr && (DlgCode(newBtn, nullptr) & kUndefPushButton))
-    SendMessageA(newBtn, kBmSetStyle, kBsDefPushButton, TRUE);
+  if (newBtn != nullptr && (DlgCode(newBtn, nullptr) & DLGC_UNDEFPUSHBUTTON))
+    SendMessageA(newBtn, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 // A hidden dialog cannot hold the focus yet: the control is remembered and focused on activation.
 void SetDialogFocus(HWND dialog, HWND control) {
   if (control == nullptr) return;
   UpdateState(dialog, [&](DialogState& s) { s.focus = control; });
-  if (DlgCode(control, nullptr) & kHasSetSel) SendMessageA(control, kEmSetSel, 0, -1);
+  if (DlgCode(control, nullptr) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
   SetFocus(control);
 }
 
@@ -253,7 +245,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE module, const DialogTemplate* t, HWND 
     SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ShowTemplateIcon(c, item, module);
     DialogState s;
-    if (StateOf(dlg, s) && s.defId == 0 && (DlgCode(c, nullptr) & kDefPushButton))
+    if (StateOf(dlg, s) && s.defId == 0 && (DlgCode(c, nullptr) & DLGC_DEFPUSHBUTTON))
       UpdateState(dlg, [&](DialogState& st) { st.defId = item.id; });
   }
 
@@ -424,17 +416,17 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
   if (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd)) return FALSE;
   if (msg->message == WM_KEYDOWN) {
     LRESULT code = DlgCode(msg->hwnd, msg);
-    const bool wantsAll = (code & kWantAllKeys) != 0;
+    const bool wantsAll = (code & DLGC_WANTALLKEYS) != 0;
     switch (msg->wParam) {
       case VK_TAB:
-        if (wantsAll || (code & kWantTab)) break;
+        if (wantsAll || (code & DLGC_WANTTAB)) break;
         SetDialogFocus(dlg, GetNextDlgTabItem(dlg, GetFocus(), GetKeyState(VK_SHIFT) < 0));
         return TRUE;
       case VK_RETURN: {
         if (wantsAll) break;
         int id = IDOK;
         HWND focus = GetFocus();
-        if (focus != nullptr && (DlgCode(focus, nullptr) & (kDefPushButton | kUndefPushButton))) {
+        if (focus != nullptr && (DlgCode(focus, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
           id = GetDlgCtrlID(focus);
         } else {
           LRESULT def = SendMessageA(dlg, DM_GETDEFID, 0, 0);
@@ -457,13 +449,13 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
       case VK_UP:
       case VK_RIGHT:
       case VK_DOWN: {
-        if (wantsAll || (code & kWantArrows)) break;
+        if (wantsAll || (code & DLGC_WANTARROWS)) break;
         HWND focus = GetFocus();
         HWND next = GetNextDlgGroupItem(dlg, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
         if (next == nullptr || next == focus) return TRUE;
         SetDialogFocus(dlg, next);
         // Moving onto a radio button of the group chooses it, as clicking would.
-        if (DlgCode(next, nullptr) & kRadioButton) SendMessageA(next, kBmClick, 0, 0);
+        if (DlgCode(next, nullptr) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
         return TRUE;
       }
       default:
@@ -568,13 +560,13 @@ UINT GetDlgItemInt(HWND dlg, int id, BOOL* translated, BOOL isSigned) {
 BOOL CheckDlgButton(HWND dlg, int id, UINT check) {
   HWND c = GetDlgItem(dlg, id);
   if (c == nullptr) return FALSE;
-  SendMessageA(c, kBmSetCheck, check, 0);
+  SendMessageA(c, BM_SETCHECK, check, 0);
   return TRUE;
 }
 
 UINT IsDlgButtonChecked(HWND dlg, int id) {
   HWND c = GetDlgItem(dlg, id);
-  return c == nullptr ? 0 : static_cast<UINT>(SendMessageA(c, kBmGetCheck, 0, 0));
+  return c == nullptr ? 0 : static_cast<UINT>(SendMessageA(c, BM_GETCHECK, 0, 0));
 }
 
 BOOL CheckRadioButton(HWND dlg, int first, int last, int check) {

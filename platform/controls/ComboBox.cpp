@@ -462,13 +462,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT:
       return PaintOrPrint(h, wParam, [&](HDC dc) { PaintField(h, s, dc); });
     case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      SendMessageA(s->list, WM_SETFONT, wParam, 0);
-      if (s->edit) SendMessageA(s->edit, WM_SETFONT, wParam, 0);
-      if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
-      return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
+      return FontMessage(h, msg, wParam, lParam, &s->font, [&] {
+        SendMessageA(s->list, WM_SETFONT, wParam, 0);
+        if (s->edit) SendMessageA(s->edit, WM_SETFONT, wParam, 0);
+      });
     case WM_SETTEXT:
       if (!s->edit) return DefWindowProcA(h, msg, wParam, lParam);
       SetFieldText(s, lParam ? reinterpret_cast<const char*>(lParam) : "");

@@ -52,6 +52,20 @@ DWORD StyleOf(HWND hwnd);
 void NotifyParent(HWND hwnd, int code);
 // The brush the parent picks with WM_CTLCOLOR*, with the DC's colours set by it; never null.
 HBRUSH ControlColor(HWND hwnd, HDC dc, UINT msg);
+// WM_SETFONT and WM_GETFONT of a control that keeps its font in *font: WM_SETFONT keeps the new
+// font, runs `changed` and redraws when the message's low word of lParam asks for it; WM_GETFONT
+// returns the font kept.
+template <class Changed>
+LRESULT FontMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT* font, Changed changed) {
+  if (msg == WM_GETFONT) return reinterpret_cast<LRESULT>(*font);
+  *font = reinterpret_cast<HFONT>(wParam);
+  changed();
+  if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+inline LRESULT FontMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HFONT* font) {
+  return FontMessage(hwnd, msg, wParam, lParam, font, [] {});
+}
 // The font set with WM_SETFONT, else the default GUI font.
 HFONT ControlFont(HWND hwnd, HFONT set);
 // Registers a control class once; used by the start-up registration.

@@ -993,14 +993,12 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(s->text.size());
     case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      DropSizedFonts(s);
-      if (s->focus) OnSetFocus(h, s);
-      Publish(h, s);
-      if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
-      return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
+      return FontMessage(h, msg, wParam, lParam, &s->font, [&] {
+        DropSizedFonts(s);
+        if (s->focus) OnSetFocus(h, s);
+        Publish(h, s);
+      });
     case WM_ENABLE:
       InvalidateRect(h, nullptr, FALSE);
       return 0;

@@ -528,13 +528,11 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT:
       return PaintOrPrint(h, wParam, [&](HDC dc) { Paint(h, s, dc); });
     case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      if (!OwnerDraw(Style(h, s))) s->itemHeight = FontHeight(h, s);
-      Publish(h, s);
-      if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
-      return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
+      return FontMessage(h, msg, wParam, lParam, &s->font, [&] {
+        if (!OwnerDraw(Style(h, s))) s->itemHeight = FontHeight(h, s);
+        Publish(h, s);
+      });
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:

@@ -956,14 +956,12 @@ LRESULT ListViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARA
     case WM_PRINTCLIENT:
       return PaintOrPrint(h, wParam, [&](HDC dc) { Paint(h, s, dc); });
     case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      s->fontHeight = 0;
-      SendMessageA(s->header, WM_SETFONT, wParam, lParam);
-      SyncHeader(h, s);
-      if (LOWORD(lParam)) InvalidateRect(h, nullptr, FALSE);
-      return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
+      return FontMessage(h, msg, wParam, lParam, &s->font, [&] {
+        s->fontHeight = 0;
+        SendMessageA(s->header, WM_SETFONT, wParam, lParam);
+        SyncHeader(h, s);
+      });
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:

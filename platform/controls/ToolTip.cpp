@@ -297,10 +297,8 @@ LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
+      return FontMessage(h, msg, wParam, 0, &s->font);  // a tip is drawn anew each time it shows
     case WM_TIMER:
       if (wParam == kShowTimer) {
         KillTimer(h, kShowTimer);

@@ -209,6 +209,20 @@ void WaveDevice::PostLocked(UINT msg, WAVEHDR* header) {
   noticeReady_.notify_one();
 }
 
+MMRESULT WaveDevice::QueueLocked(WAVEHDR* header) {
+  if ((header->dwFlags & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
+  if ((header->dwFlags & WHDR_INQUEUE) != 0) return WAVERR_STILLPLAYING;
+  header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  queue_.push_back(header);
+  return MMSYSERR_NOERROR;
+}
+
+void WaveDevice::ReturnFrontLocked(UINT msg) {
+  PostLocked(msg, queue_.front());
+  queue_.pop_front();
+  frontDone_ = 0;
+}
+
 void WaveDevice::SdlCallback(void* self, std::uint8_t* stream, int length) {
   auto* device = static_cast<WaveDevice*>(self);
   std::lock_guard<std::mutex> lock(device->mutex_);

@@ -1,7 +1,8 @@
-// Shared core of the wave output and input devices: the SDL device, the queue
-// of notices and the thread that delivers them to the caller's callback.
+// Shared core of the wave output and input devices: the SDL device, the caller's blocks in
+// order, the queue of notices and the thread that delivers them to the caller's callback.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,11 @@ class WaveDevice {
   bool OnNoticeThread() const { return std::this_thread::get_id() == noticeThreadId_; }
   // Waits until every notice posted so far has reached the callback.
   void WaitDelivered();
+  // Blocks are queued.
+  bool Busy() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !queue_.empty();
+  }
 
   static MMRESULT Prepare(WAVEHDR* header, UINT size);
   static MMRESULT Unprepare(WAVEHDR* header, UINT size);
@@ -46,8 +52,31 @@ class WaveDevice {
   // Queues a notice; the header (if any) turns done right before delivery. mutex_ held.
   void PostLocked(UINT msg, WAVEHDR* header);
 
+  // Queues a prepared block that is not queued yet. mutex_ held.
+  MMRESULT QueueLocked(WAVEHDR* header);
+  // Moves bytes between the stream and the queued blocks, front first, while `run` holds:
+  // copy(header, offset, stream, bytes) moves one piece, and each block done goes back with
+  // doneMsg. Returns the bytes of the stream left over. mutex_ held.
+  template <class Copy>
+  DWORD PumpLocked(std::uint8_t* stream, DWORD length, bool run, UINT doneMsg, Copy copy) {
+    while (run && length > 0 && !queue_.empty()) {
+      WAVEHDR* header = queue_.front();
+      const DWORD take = std::min(length, header->dwBufferLength - frontDone_);
+      copy(header, frontDone_, stream, take);
+      stream += take;
+      length -= take;
+      frontDone_ += take;
+      if (frontDone_ >= header->dwBufferLength) ReturnFrontLocked(doneMsg);
+    }
+    return length;
+  }
+  // Gives the front block back with msg; the next block starts from its beginning. mutex_ held.
+  void ReturnFrontLocked(UINT msg);
+
   std::mutex mutex_;
   WAVEFORMATEX format_{};
+  std::deque<WAVEHDR*> queue_;
+  DWORD frontDone_ = 0;  // bytes of the front block already moved
 
  private:
   struct Notice {

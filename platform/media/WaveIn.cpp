@@ -1,8 +1,6 @@
 #include "platform/media/WaveIn.h"
 
-#include <algorithm>
 #include <cstring>
-#include <deque>
 
 #include "platform/media/WaveDevice.h"
 
@@ -14,46 +12,33 @@ class WaveInDevice final : public WaveDevice {
 
   MMRESULT Add(WAVEHDR* header) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if ((header->dwFlags & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
-    if ((header->dwFlags & WHDR_INQUEUE) != 0) return WAVERR_STILLPLAYING;
-    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-    header->dwBytesRecorded = 0;
-    queue_.push_back(header);
-    return MMSYSERR_NOERROR;
+    const MMRESULT result = QueueLocked(header);
+    if (result == MMSYSERR_NOERROR) header->dwBytesRecorded = 0;
+    return result;
   }
 
   void SetRecording(bool on) {
     std::lock_guard<std::mutex> lock(mutex_);
     recording_ = on;
-    if (!on && !queue_.empty() && queue_.front()->dwBytesRecorded > 0) ReturnFront();
+    if (!on && !queue_.empty() && frontDone_ > 0) ReturnFrontLocked(WIM_DATA);
   }
 
   void Reset() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       recording_ = false;
-      while (!queue_.empty()) ReturnFront();
+      while (!queue_.empty()) ReturnFrontLocked(WIM_DATA);
     }
     WaitDelivered();
   }
 
-  bool Busy() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !queue_.empty();
-  }
-
  protected:
   void Transfer(std::uint8_t* stream, int length) override {
-    auto remaining = static_cast<DWORD>(length);
-    while (recording_ && remaining > 0 && !queue_.empty()) {
-      WAVEHDR* header = queue_.front();
-      const DWORD take = std::min(remaining, header->dwBufferLength - header->dwBytesRecorded);
-      std::memcpy(header->lpData + header->dwBytesRecorded, stream, take);
-      stream += take;
-      remaining -= take;
-      header->dwBytesRecorded += take;
-      if (header->dwBytesRecorded >= header->dwBufferLength) ReturnFront();
-    }
+    PumpLocked(stream, static_cast<DWORD>(length), recording_, WIM_DATA,
+               [](WAVEHDR* header, DWORD at, const std::uint8_t* from, DWORD bytes) {
+                 std::memcpy(header->lpData + at, from, bytes);
+                 header->dwBytesRecorded = at + bytes;
+               });
   }
 
   void Deliver(UINT msg, DWORD_PTR callback, DWORD_PTR instance, DWORD_PTR param1) override {
@@ -62,12 +47,6 @@ class WaveInDevice final : public WaveDevice {
   }
 
  private:
-  void ReturnFront() {
-    PostLocked(WIM_DATA, queue_.front());
-    queue_.pop_front();
-  }
-
-  std::deque<WAVEHDR*> queue_;
   bool recording_ = false;
 };
 

@@ -1,8 +1,6 @@
 #include "platform/media/WaveOut.h"
 
-#include <algorithm>
 #include <cstring>
-#include <deque>
 
 #include "platform/media/WaveDevice.h"
 
@@ -14,11 +12,7 @@ class WaveOutDevice final : public WaveDevice {
 
   MMRESULT Write(WAVEHDR* header) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if ((header->dwFlags & WHDR_PREPARED) == 0) return WAVERR_UNPREPARED;
-    if ((header->dwFlags & WHDR_INQUEUE) != 0) return WAVERR_STILLPLAYING;
-    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-    queue_.push_back(header);
-    return MMSYSERR_NOERROR;
+    return QueueLocked(header);
   }
 
   void SetPaused(bool paused) {
@@ -29,35 +23,19 @@ class WaveOutDevice final : public WaveDevice {
   void Reset() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      for (WAVEHDR* header : queue_) PostLocked(WOM_DONE, header);
-      queue_.clear();
-      offset_ = 0;
+      while (!queue_.empty()) ReturnFrontLocked(WOM_DONE);
     }
     WaitDelivered();
   }
 
-  bool Busy() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !queue_.empty();
-  }
-
  protected:
   void Transfer(std::uint8_t* stream, int length) override {
-    auto remaining = static_cast<DWORD>(length);
-    while (!paused_ && remaining > 0 && !queue_.empty()) {
-      WAVEHDR* header = queue_.front();
-      const DWORD take = std::min(remaining, header->dwBufferLength - offset_);
-      std::memcpy(stream, header->lpData + offset_, take);
-      stream += take;
-      remaining -= take;
-      offset_ += take;
-      if (offset_ >= header->dwBufferLength) {
-        queue_.pop_front();
-        offset_ = 0;
-        PostLocked(WOM_DONE, header);
-      }
-    }
-    std::memset(stream, format_.wBitsPerSample == 8 ? 0x80 : 0, remaining);
+    const DWORD left = PumpLocked(stream, static_cast<DWORD>(length), !paused_, WOM_DONE,
+                                  [](WAVEHDR* header, DWORD at, std::uint8_t* to, DWORD bytes) {
+                                    std::memcpy(to, header->lpData + at, bytes);
+                                  });
+    // What no block fills is silence.
+    std::memset(stream + (length - left), format_.wBitsPerSample == 8 ? 0x80 : 0, left);
   }
 
   void Deliver(UINT msg, DWORD_PTR callback, DWORD_PTR instance, DWORD_PTR param1) override {
@@ -66,8 +44,6 @@ class WaveOutDevice final : public WaveDevice {
   }
 
  private:
-  std::deque<WAVEHDR*> queue_;
-  DWORD offset_ = 0;
   bool paused_ = false;
 };
 

@@ -9,7 +9,6 @@
 #include "production/model/KeyPhraseClipFile.h"
 #include "production/model/StreamBlockPlayer.h"
 #include "program/Globals.h"
-#include "program/Notify.h"
 #include "shell/online/CatalogueRecords.h"
 
 AdVoiceComposition::AdVoiceComposition(CompositionPort* port)
@@ -52,8 +51,8 @@ void AdVoiceComposition::ProcessEvents() {
 void AdVoiceComposition::TellGenerationEnded(const CompositionEvent& e) {
   const auto outcome = static_cast<GenerationOutcome>(e.a);
   if (port_ != nullptr) port_->GenerationEnded(outcome, e.text);
-  if (outcome != GenerationOutcome::kCancelled && g_hMainWnd != nullptr)
-    SendPrivateNotify(g_hMainWnd, PN_VOICE_RESULT, outcome == GenerationOutcome::kCompleted ? 80 : 6);
+  if (outcome != GenerationOutcome::kCancelled && port_ != nullptr)
+    port_->NotifyMainWindow(PN_VOICE_RESULT, outcome == GenerationOutcome::kCompleted ? 80 : 6);
 }
 
 void AdVoiceComposition::ApplyEvent(const CompositionEvent& e, bool& rebuild) {
@@ -97,7 +96,7 @@ void AdVoiceComposition::ApplyEvent(const CompositionEvent& e, bool& rebuild) {
       break;
     case Kind::kPlaybackEnded:
       runActive_ = false;
-      if (g_hMainWnd != nullptr) SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, RUN_ENDED_DETAIL);
+      if (port_ != nullptr) port_->NotifyMainWindow(PN_RUN_ENDED, RUN_ENDED_DETAIL);
       if (port_ != nullptr) port_->PlaybackEnded();
       break;
     case Kind::kGenerationEnded: {

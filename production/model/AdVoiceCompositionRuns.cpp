@@ -12,7 +12,6 @@
 #include "production/model/CompositionWalk.h"
 #include "production/model/StatusText.h"
 #include "program/Globals.h"
-#include "program/Notify.h"
 #include "program/Settings.h"
 #include "shell/online/KeyDataFiles.h"
 
@@ -69,7 +68,7 @@ int AdVoiceComposition::StartRun(bool generate, const std::string& outputPath) {
   }
   std::fclose(probe);
   if (track_.decoderKind < 0) {
-    if (g_hMainWnd != nullptr) SendPrivateNotify(g_hMainWnd, PN_RUN_ENDED, RUN_ENDED_DETAIL);
+    if (port_ != nullptr) port_->NotifyMainWindow(PN_RUN_ENDED, RUN_ENDED_DETAIL);
     return -1;
   }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/MpaFrameHeader.h"
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/base/Types.h"
 #include "production/model/CompositionDisplay.h"
 #include "production/model/CompositionTrack.h"
 
@@ -41,4 +42,7 @@ class CompositionPort {
   // after the events taken with it are applied and before the hub hears the result, so a completed
   // voice is to be handed on here.
   virtual void GenerationEnded(GenerationOutcome outcome, const std::string& outputPath) = 0;
+  // The main window hears a private notice (code and detail from common/PrivateNotify.h) and has
+  // handled it when this returns.
+  virtual void NotifyMainWindow(WPARAM code, LPARAM detail) = 0;
 };

@@ -1,6 +1,6 @@
 #include "production/windows/AdVoiceDialogEntry.h"
 
-#include "production/windows/CAdVoiceDlg.h"
+#include "production/windows/AdVoiceDlg.h"
 #include "program/AdVoiceDialogPort.h"
 
 void RunAdVoiceDlg() {

@@ -1,7 +1,7 @@
 #include "shell/app/OrvaneDlg.h"
 
 #include "common/PrivateNotify.h"
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "platform/shell/Shell.h"

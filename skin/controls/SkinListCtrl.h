@@ -10,10 +10,9 @@
 #include "platform/Platform.h"
 #include "platform/afx/ListCtrl.h"
 #include "platform/afx/OleDateTime.h"
-#include "skin/controls/ListHScrollBar.h"
 #include "skin/controls/ListItemRecord.h"
+#include "skin/controls/ListScrollBar.h"
 #include "skin/controls/ListSortKey.h"
-#include "skin/controls/ListVScrollBar.h"
 #include "skin/controls/SkinHeaderCtrl.h"
 
 class CSkinListCtrl : public CListCtrl {

@@ -191,7 +191,8 @@ TEST(Mp3FrameSyncTest, SecondByteFFIsNoSync) {
   EXPECT_EQ(Mp3FindFrameSync(bytes.data(), static_cast<int>(bytes.size())), 6);
 }
 
-TEST_F(Mp3FileInfoTest, ErrorsAndProbeMessages) {
+// The probe shows nothing itself: its caller shows the text of a failed probe.
+TEST_F(Mp3FileInfoTest, ErrorsAndProbeFailureTexts) {
   std::mutex mutex;
   std::vector<std::string> shown;
   PlatformSetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
@@ -206,8 +207,11 @@ TEST_F(Mp3FileInfoTest, ErrorsAndProbeMessages) {
   EXPECT_EQ(Mp3ReadFormat(File("zeros.mp3").c_str(), &layer, &vbr, &version), -2);
   EXPECT_EQ(FileInfo(File("missing.mp3")).rc, -1);
   PlatformSetMessageBoxHandler(nullptr);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "不是MP3类型文件");
+  EXPECT_TRUE(shown.empty());
+  EXPECT_STREQ(Mp3ProbeFailureText(-2), "不是MP3类型文件");
+  EXPECT_STREQ(Mp3ProbeFailureText(-3), "分析MP3文件错误");
+  EXPECT_EQ(Mp3ProbeFailureText(-1), nullptr);
+  EXPECT_EQ(Mp3ProbeFailureText(0), nullptr);
 }
 
 TEST(ReadBigEndian32Test, MostSignificantByteFirst) {

@@ -6,7 +6,7 @@
 #include "MixTestTracks.h"
 #include "audio/MixBuilder.h"
 #include "audio/PcmEnvelope.h"
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 
 namespace {
 

@@ -56,7 +56,9 @@ Heard Record(double toneHz, bool filter) {
   options.encoder = record_test::RealEncoder();
   options.settings = record_test::Mono22k();
   options.noiseFilter = filter;
-  options.levelWindow = levels.hwnd;
+  options.onLevel = [window = levels.hwnd](int first, int second) {
+    PostMessageA(window, WM_PRIVATE_NOTIFY, PN_REC_LEVEL, RecordLevelMeter::Pack(first, second));
+  };
   EXPECT_TRUE(pipeline.Begin(options));
   const std::vector<std::int16_t> input = record_test::Tone(kRate, toneHz, 2.0, 12000);
   const int block = 4096;

@@ -155,7 +155,10 @@ TEST(WavClipScanTest, ReportsToTheMainWindowFromItsThread) {
   g_reports = &reports;
   std::atomic<BYTE> busy{0};
   RecordingProgress progress(reports, busy);
-  clip.state.reportWnd = main;
+  clip.state.onStage = [main](ClipScanStage stage) {
+    SendMessageA(main, WM_PRIVATE_NOTIFY, PN_ANALYSE_PROGRESS,
+                 stage == ClipScanStage::kStarted ? ANALYSE_STARTED : ANALYSE_ENDED);
+  };
   clip.state.progress = &progress;
   clip.state.busy = &busy;
   CWinThread* thread = AfxBeginThread(ScanWavThread, &clip.state);

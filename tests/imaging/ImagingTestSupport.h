@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/JpegFile.h"
 #include "platform/user/MessageBox.h"
 
 class ScratchDir {
@@ -34,7 +35,8 @@ class ScratchDir {
   static inline int counter_ = 0;
 };
 
-// Answers every message box with OK and keeps what it would have shown.
+// Answers every message box with OK and keeps what it would have shown; Report() shows what the
+// JPEG reader tells as the program's boxes would, an error with its sign.
 class MessageRecorder {
  public:
   struct Shown {
@@ -52,6 +54,11 @@ class MessageRecorder {
   std::vector<Shown> Messages() {
     std::lock_guard<std::mutex> lock(mutex_);
     return shown_;
+  }
+  JpegReport Report() {
+    return [](const JpegMessage& m) {
+      MessageBoxA(nullptr, m.text, m.caption, MB_OK | (m.error ? MB_ICONERROR : 0));
+    };
   }
 
  private:

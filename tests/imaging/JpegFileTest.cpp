@@ -49,10 +49,10 @@ TEST(JpegFileTest, FileRoundTripKeepsOrientationAndColoursThroughThePictureViewC
   const UINT w = 32, h = 16;
   std::vector<BYTE> rgb = Quadrants(w, h);
   const std::string path = dir.File("picture.jpg");
-  ASSERT_EQ(JpegFile::WriteFromRgb(path.c_str(), rgb.data(), w, h, TRUE, 95), 1);
+  ASSERT_EQ(JpegFile::WriteFromRgb(path.c_str(), rgb.data(), w, h, TRUE, 95, messages.Report()), 1);
 
   UINT rw = 1, rh = 1;
-  BYTE* packed = JpegFile::ReadToRgb(path.c_str(), &rw, &rh);
+  BYTE* packed = JpegFile::ReadToRgb(path.c_str(), &rw, &rh, messages.Report());
   ASSERT_NE(packed, nullptr);
   EXPECT_EQ(rw, w);
   EXPECT_EQ(rh, h);
@@ -85,11 +85,11 @@ TEST(JpegFileTest, GreyFileReadsAsThreeEqualBytes) {
   ScratchDir dir;
   std::vector<BYTE> rgb = Quadrants(16, 16);
   const std::string path = dir.File("grey.jpg");
-  ASSERT_EQ(JpegFile::WriteFromRgb(path.c_str(), rgb.data(), 16, 16, FALSE, 90), 1);
+  ASSERT_EQ(JpegFile::WriteFromRgb(path.c_str(), rgb.data(), 16, 16, FALSE, 90, messages.Report()), 1);
   UINT w = 0, h = 0;
-  ASSERT_EQ(JpegFile::ReadDimensions(path.c_str(), &w, &h), 1);
+  ASSERT_EQ(JpegFile::ReadDimensions(path.c_str(), &w, &h, messages.Report()), 1);
   EXPECT_EQ(w, 16u);
-  std::unique_ptr<BYTE[]> out(JpegFile::ReadToRgb(path.c_str(), &w, &h));
+  std::unique_ptr<BYTE[]> out(JpegFile::ReadToRgb(path.c_str(), &w, &h, messages.Report()));
   ASSERT_TRUE(out);
   for (UINT i = 0; i < w * h; ++i) {
     ASSERT_EQ(out[3 * i], out[3 * i + 1]);
@@ -102,7 +102,7 @@ TEST(JpegFileTest, GreyFileReadsAsThreeEqualBytes) {
 TEST(JpegFileTest, MissingFileShowsTheOpenMessageAndClearsTheSize) {
   MessageRecorder messages;
   UINT w = 7, h = 7;
-  EXPECT_EQ(JpegFile::ReadToRgb("/nonexistent/none.jpg", &w, &h), nullptr);
+  EXPECT_EQ(JpegFile::ReadToRgb("/nonexistent/none.jpg", &w, &h, messages.Report()), nullptr);
   EXPECT_EQ(w, 0u);
   EXPECT_EQ(h, 0u);
   ASSERT_EQ(messages.Messages().size(), 1u);
@@ -114,13 +114,13 @@ TEST(JpegFileTest, EncodeToMemoryResultCodes) {
   std::vector<BYTE> rgb = Quadrants(64, 64);
   std::vector<BYTE> out(100000);
   const UINT cap = static_cast<UINT>(out.size());
-  EXPECT_EQ(JpegFile::EncodeToMemory(out.data(), cap, nullptr, 0, 0, TRUE, 75), -1);
-  EXPECT_EQ(JpegFile::EncodeToMemory(out.data(), cap, rgb.data(), 0, 0, TRUE, 75), -2);
-  EXPECT_EQ(JpegFile::EncodeToMemory(out.data(), cap, rgb.data(), 64, 0, TRUE, 75), -3);
-  EXPECT_EQ(JpegFile::EncodeToMemory(out.data(), 100, rgb.data(), 64, 64, TRUE, 75), -4);
+  EXPECT_EQ(JpegFile::EncodeToMemory(out.data(), cap, nullptr, 0, 0, TRUE, 75, messages.Report()), -1);
+  EXPECT_EQ(JpegFile::EncodeToMemory(out.data(), cap, rgb.data(), 0, 0, TRUE, 75, messages.Report()), -2);
+  EXPECT_EQ(JpegFile::EncodeToMemory(out.data(), cap, rgb.data(), 64, 0, TRUE, 75, messages.Report()), -3);
+  EXPECT_EQ(JpegFile::EncodeToMemory(out.data(), 100, rgb.data(), 64, 64, TRUE, 75, messages.Report()), -4);
   ASSERT_EQ(messages.Messages().size(), 1u);
   EXPECT_EQ(messages.Messages()[0].caption, "JPEG Fatal Error");
-  int n = JpegFile::EncodeToMemory(out.data(), cap, rgb.data(), 64, 64, TRUE, 75);
+  int n = JpegFile::EncodeToMemory(out.data(), cap, rgb.data(), 64, 64, TRUE, 75, messages.Report());
   ASSERT_GT(n, 100);
   EXPECT_EQ(out[0], 0xFF);
   EXPECT_EQ(out[1], 0xD8);
@@ -143,15 +143,15 @@ TEST(JpegFileTest, HeaderlessFrameDecodesBehindTheStandardTables) {
   frame.insert(frame.end(), full.begin() + static_cast<long>(data), full.end());
 
   UINT fw = 0, fh = 0;
-  std::unique_ptr<BYTE[]> fromFrame(
-      JpegFile::DecodeFrame(frame.data(), static_cast<UINT>(frame.size()), &fw, &fh, w, h));
+  std::unique_ptr<BYTE[]> fromFrame(JpegFile::DecodeFrame(frame.data(), static_cast<UINT>(frame.size()), &fw,
+                                                          &fh, w, h, messages.Report()));
   ASSERT_TRUE(fromFrame);
   EXPECT_EQ(fw, w);
   EXPECT_EQ(fh, h);
   const std::string path = dir.File("full.jpg");
   ScratchDir::Write(path, full);
   UINT rw = 0, rh = 0;
-  std::unique_ptr<BYTE[]> fromFile(JpegFile::ReadToRgb(path.c_str(), &rw, &rh));
+  std::unique_ptr<BYTE[]> fromFile(JpegFile::ReadToRgb(path.c_str(), &rw, &rh, messages.Report()));
   ASSERT_TRUE(fromFile);
   EXPECT_EQ(std::memcmp(fromFrame.get(), fromFile.get(), w * h * 3), 0);
   EXPECT_TRUE(messages.Messages().empty());
@@ -220,7 +220,7 @@ TEST(JpegFileTest, HostileFilesAreRefused) {
     const std::string path = dir.File("hostile.jpg");
     ScratchDir::Write(path, c.bytes);
     UINT w = 5, h = 5;
-    BYTE* out = JpegFile::ReadToRgb(path.c_str(), &w, &h);
+    BYTE* out = JpegFile::ReadToRgb(path.c_str(), &w, &h, messages.Report());
     EXPECT_EQ(out, nullptr) << c.name;
     delete[] out;
     EXPECT_EQ(w, 0u) << c.name;
@@ -231,7 +231,7 @@ TEST(JpegFileTest, HostileFilesAreRefused) {
   const std::string cut = dir.File("cut.jpg");
   ScratchDir::Write(cut, std::vector<BYTE>(large.begin(), large.end() - 40));
   UINT w = 0, h = 0;
-  std::unique_ptr<BYTE[]> out(JpegFile::ReadToRgb(cut.c_str(), &w, &h));
+  std::unique_ptr<BYTE[]> out(JpegFile::ReadToRgb(cut.c_str(), &w, &h, messages.Report()));
   EXPECT_TRUE(out);
   EXPECT_EQ(w, 256u);
 }

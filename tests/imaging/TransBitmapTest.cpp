@@ -164,7 +164,7 @@ TEST(PictureBitmapTest, LoadsPictureFilesOnceIntoAnEmptyObject) {
   ASSERT_EQ(bmp.Write(&image), 0);
   std::vector<BYTE> rgb(16 * 8 * 3, 200);
   const std::string jpgPath = dir.File("p.jpg");
-  ASSERT_EQ(JpegFile::WriteFromRgb(jpgPath.c_str(), rgb.data(), 16, 8, TRUE, 90), 1);
+  ASSERT_EQ(JpegFile::WriteFromRgb(jpgPath.c_str(), rgb.data(), 16, 8, TRUE, 90, messages.Report()), 1);
   const std::string emptyPath = dir.File("empty.bin");
   ScratchDir::Write(emptyPath, {});
   const std::string junkPath = dir.File("junk.jpg");

@@ -10,9 +10,17 @@ import sys
 import tempfile
 
 # Engines and models: they know no window, skin or shell; they reach their windows only through ports.
-ENGINES = ["audio/", "dsp/", "fxengine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/",
+ENGINES = ["audio/", "dsp/", "telqua/engine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/",
            "clips/"]
-WINDOWS = ["skin/", "shell/", "pages/", "production/", "fxwindow/", "voiceadjust/window/"]
+WINDOWS = ["skin/", "shell/", "pages/", "production/", "telqua/window/", "voiceadjust/window/"]
+# The window system: engines report through a returned status or a callback and the caller shows it.
+WINDOW_SYSTEM = ["platform/user/", "platform/afx/", "platform/controls/", "platform/display/", "platform/Platform.h",
+                 "common/PrivateNotify.h"]
+# Pictures meet the screen and the clipboard: imaging may paint, copy and load its bitmaps.
+IMAGING_SCREEN = ["platform/user/Clipboard.h", "platform/user/Input.h", "platform/user/Paint.h",
+                  "platform/user/SysParams.h", "platform/user/UserConstants.h", "platform/afx/Resources.h"]
+# What builds into libTelqua and libBrevix: engine, window and exports.
+LIBRARIES = ["telqua/", "voiceadjust/"]
 # The shell's parts below the main window (shell/app/).
 SHELL_PARTS = ["shell/online/", "shell/util/", "shell/update/", "shell/picture/"]
 
@@ -24,12 +32,26 @@ RULES = [
      "folders": ["common/"], "only": ["common/", "platform/"]},
     {"name": "dsp/ knows only itself and the platform",
      "folders": ["dsp/"], "only": ["dsp/", "platform/"]},
-    # A library's exports file assembles engine and window, so it may name both.
+    # A library's exports file (beside its engine/ and window/) assembles the two, so it may name both.
     {"name": "engines know no window, skin or shell",
-     "folders": ENGINES, "not": WINDOWS, "exempt": ["fxengine/TelquaExports.cpp"]},
+     "folders": ENGINES, "not": WINDOWS},
+    # The recording mixer's change notices arrive at a hidden window of its own (the device's only way).
+    {"name": "engines know no window system",
+     "folders": [f for f in ENGINES if f != "imaging/"], "not": WINDOW_SYSTEM,
+     "exempt": ["audio/MixerInputControl.cpp"]},
+    {"name": "imaging knows no window system beyond painting and the clipboard",
+     "folders": ["imaging/"], "not": WINDOW_SYSTEM, "allow": IMAGING_SCREEN},
+    {"name": "imaging shows no box",
+     "folders": ["imaging/"], "not": ["platform/user/MessageBox.h", "platform/user/User.h", "platform/afx/Afx.h",
+                                      "platform/afx/Dialog.h", "platform/Platform.h"]},
+    {"name": "the libraries know no program",
+     "folders": LIBRARIES, "not": ["shell/", "pages/", "production/"]},
+    # The page base (a header whose name holds "Base") gives the editing windows the pages' look.
+    {"name": "production names no page",
+     "folders": ["production/"], "pagesBelow": True},
     # The kit takes its resource ids from resources/skin/, never from a program's ids header.
     {"name": "the skin kit knows no program",
-     "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "fxwindow/", "fxengine/", "voiceadjust/",
+     "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "telqua/window/", "telqua/engine/", "voiceadjust/",
                                    "updater/", "resources/Orvane/", "resources/Telqua/", "resources/Brevix/",
                                    "resources/Pelluck/"]},
     # The kit's own layers: paint/ lies below controls/ and windows/; a control may use a window's
@@ -44,7 +66,7 @@ RULES = [
     # The composition runs and is tested without windows; the editing page drives it through its port.
     {"name": "the production model knows no window",
      "folders": ["production/model/"],
-     "not": ["skin/", "pages/", "production/waveview/", "production/display/", "fxwindow/", "voiceadjust/window/",
+     "not": ["skin/", "pages/", "production/waveview/", "production/display/", "telqua/window/", "voiceadjust/window/",
              "platform/user/", "platform/gdi/", "platform/controls/", "platform/afx/", "platform/display/"]},
     # Pages talk through the message hub and the ports; a page file names no other page class
     # (headers named *Page.h, or *Dlg.h for a page that keeps its dialog's name), only its own and
@@ -87,6 +109,10 @@ def stem(path):
 
 
 def breaks(rule, path, target):
+    if target in rule.get("allow", []):
+        return False
+    if rule.get("pagesBelow") and target.startswith("pages/") and "Base" not in stem(target):
+        return True
     if any(target.startswith(p) for p in rule.get("not", [])):
         return True
     if "only" in rule and not any(target.startswith(p) for p in rule["only"]):
@@ -149,11 +175,11 @@ def self_test():
         "platform/base/A.h": '#include "platform/base/B.h"\n#include "shell/app/Globals.h"\n',
         "platform/base/B.h": "",
         "common/Msg.h": '#include "platform/base/B.h"\n#include "skin/controls/X.h"\n',
-        "dsp/Eq.cpp": '#include "dsp/Eq.h"\n#include "fxengine/FxEngine.h"\n',
+        "dsp/Eq.cpp": '#include "dsp/Eq.h"\n#include "telqua/engine/FxEngine.h"\n',
         "dsp/Eq.h": "",
         "audio/Mix.cpp": '#include "audio/Mix.h"\n#include "pages/MusicPage.h"\n',
         "audio/Mix.h": "",
-        "fxengine/TelquaExports.cpp": '#include "skin/paint/SkinSettings.h"\n',
+        "telqua/TelquaExports.cpp": '#include "skin/paint/SkinSettings.h"\n',
         "platform/user/U.cpp": '#include "platform/base/B.h"\n#include "platform/display/D.h"\n',
         "platform/user/U.h": "",
         "platform/display/D.h": '#include "platform/user/U.h"\n',
@@ -161,7 +187,7 @@ def self_test():
         "skin/windows/W.h": '#include "skin/paint/P.h"\n#include "skin/controls/X.h"\n',
         "voiceadjust/engine/Voice.cpp": '#include "voiceadjust/window/VoiceDlg.h"\n',
         "skin/controls/X.h": '#include "common/Msg.h"\n  #  include "shell/app/TrayIcon.h"\n'
-                             '// #include "shell/app/Settings.h"\n#include "skin/windows/W.h"\n',
+                             '// #include "program/Settings.h"\n#include "skin/windows/W.h"\n',
         "pages/PageBase.h": "",
         "pages/MusicPage.h": '#include "pages/PageBase.h"\n#include "pages/BasePage.h"\n',
         "pages/BasePage.h": "",
@@ -183,13 +209,24 @@ def self_test():
         "production/model/Comp.cpp": '#include "program/Notify.h"\n#include "shell/app/Notify.h"\n',
         "program/Settings.h": "",
         "program/Settings.cpp": '#include "program/Settings.h"\n#include "shell/online/Fetch.h"\n'
-                                '#include "pages/SettingsPage.h"\n#include "production/windows/CAdVoiceDlg.h"\n'
+                                '#include "pages/SettingsPage.h"\n#include "production/windows/AdVoiceDlg.h"\n'
                                 '#include "shell/app/OrvaneDlg.h"\n',
+        "clips/Scan.cpp": '#include "clips/Scan.h"\n#include "common/PrivateNotify.h"\n',
+        "clips/Scan.h": "",
+        "encoder/Enc.cpp": '#include "platform/controls/ComboBox.h"\n',
+        "mp3kit/Dec.cpp": '#include "platform/display/Display.h"\n#include "platform/Platform.h"\n',
+        "audio/MixerInputControl.cpp": '#include "platform/user/User.h"\n',
+        "imaging/Pic.cpp": '#include "platform/user/Paint.h"\n#include "platform/afx/Resources.h"\n'
+                           '#include "platform/user/MessageBox.h"\n#include "platform/afx/Afx.h"\n',
+        "telqua/window/SkinDlg.cpp": '#include "telqua/window/SkinDlg.h"\n#include "shell/util/IniFile.h"\n',
+        "telqua/window/SkinDlg.h": "",
+        "voiceadjust/window/Dlg.cpp": '#include "pages/PageBase.h"\n#include "production/model/Track.h"\n',
+        "production/windows/EditPage.cpp": '#include "pages/PageBase.h"\n#include "pages/MixPage.h"\n',
     }
     expected = [
         'platform/base/A.h:2: includes "shell/app/Globals.h" (platform/ knows nothing of the product)',
         'common/Msg.h:2: includes "skin/controls/X.h" (common/ holds shared numbers over the platform only)',
-        'dsp/Eq.cpp:2: includes "fxengine/FxEngine.h" (dsp/ knows only itself and the platform)',
+        'dsp/Eq.cpp:2: includes "telqua/engine/FxEngine.h" (dsp/ knows only itself and the platform)',
         'audio/Mix.cpp:2: includes "pages/MusicPage.h" (engines know no window, skin or shell)',
         'voiceadjust/engine/Voice.cpp:1: includes "voiceadjust/window/VoiceDlg.h" '
         '(engines know no window, skin or shell)',
@@ -210,10 +247,24 @@ def self_test():
         'production/model/Comp.cpp:2: includes "shell/app/Notify.h" (production does not include shell/app)',
         'program/Settings.cpp:3: includes "pages/SettingsPage.h" '
         '(program/ includes no page, production window or shell/app)',
-        'program/Settings.cpp:4: includes "production/windows/CAdVoiceDlg.h" '
+        'program/Settings.cpp:4: includes "production/windows/AdVoiceDlg.h" '
         '(program/ includes no page, production window or shell/app)',
         'program/Settings.cpp:5: includes "shell/app/OrvaneDlg.h" '
         '(program/ includes no page, production window or shell/app)',
+        'clips/Scan.cpp:2: includes "common/PrivateNotify.h" (engines know no window system)',
+        'encoder/Enc.cpp:1: includes "platform/controls/ComboBox.h" (engines know no window system)',
+        'mp3kit/Dec.cpp:1: includes "platform/display/Display.h" (engines know no window system)',
+        'mp3kit/Dec.cpp:2: includes "platform/Platform.h" (engines know no window system)',
+        'imaging/Pic.cpp:3: includes "platform/user/MessageBox.h" '
+        '(imaging knows no window system beyond painting and the clipboard)',
+        'imaging/Pic.cpp:4: includes "platform/afx/Afx.h" '
+        '(imaging knows no window system beyond painting and the clipboard)',
+        'imaging/Pic.cpp:3: includes "platform/user/MessageBox.h" (imaging shows no box)',
+        'imaging/Pic.cpp:4: includes "platform/afx/Afx.h" (imaging shows no box)',
+        'telqua/window/SkinDlg.cpp:2: includes "shell/util/IniFile.h" (the libraries know no program)',
+        'voiceadjust/window/Dlg.cpp:1: includes "pages/PageBase.h" (the libraries know no program)',
+        'voiceadjust/window/Dlg.cpp:2: includes "production/model/Track.h" (the libraries know no program)',
+        'production/windows/EditPage.cpp:2: includes "pages/MixPage.h" (production names no page)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():

@@ -210,6 +210,25 @@ TEST_F(ClipPreviewTest, Mp3ClipsPlayThroughTheDecoderOfTheirMpegVersion) {
   }
 }
 
+// The page's run, not the MP3 analysis, shows the box for a clip that is no MP3 any more.
+TEST_F(ClipPreviewTest, AClipNoLongerAnMp3IsToldInABoxAndNotPlayed) {
+  CBgMusicPage& page = Open<CBgMusicPage>();
+  const std::string mp3 = File("replaced.mp3");
+  if (!MakeMp3(mp3, 1.5, 44100, 2, "-b 128")) GTEST_SKIP() << "sox or lame missing";
+  AddAndShow(mp3);
+  // The same length without a frame sync.
+  const std::string zeros(static_cast<std::size_t>(std::filesystem::file_size(mp3)), '\0');
+  std::ofstream(mp3, std::ios::binary | std::ios::trunc)
+      .write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  ClearBoxes();
+  ClickItem(IDC_CLIP_PLAY);
+  ASSERT_TRUE(WaitRunOver(page.Player()));
+  const std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "不是MP3类型文件");
+  EXPECT_TRUE(Played().empty());
+}
+
 TEST_F(ClipPreviewTest, StopAndDeleteEndTheRunThatPlays) {
   CBgMusicPage& page = Open<CBgMusicPage>();
   AddAndShow(WriteWav(File("a.wav"), 22050, 2, 16, LoudSamples(16, 22050 * 4 * 3)));

@@ -75,7 +75,7 @@ TEST_F(ProducedAdIntakeTest, TheWorkerDecodesThenDestroysTheMp3AndAsksForTheNewe
       ClipTrack track;
       indexWhole.push_back(LoadClipTrack(record.clip, &track) && track.index.Count() > 0);
     };
-    intake->scan.reportWnd = main.hwnd();
+    intake->reportWnd = main.hwnd();
     intake->outputFolder = Out();
     ASSERT_NE(AfxBeginThread(FastCheckThread55, intake.release()), nullptr);
     ASSERT_TRUE(FakeMainWindow::PumpUntil([&] { return main.notices.size() >= 3; }));
@@ -107,7 +107,7 @@ TEST_F(ProducedAdIntakeTest, AnIncompleteCacheKeepsTheMp3AndAnnouncesNothing) {
   fs::remove(record.clip.pcmCachePath);
   fs::create_directory(record.clip.pcmCachePath);
   FakeMainWindow main;
-  intake->scan.reportWnd = main.hwnd();
+  intake->reportWnd = main.hwnd();
   intake->outputFolder = Out();
   ASSERT_EQ(RunProducedAdIntake(*intake), 0);
   PlatformPumpMessages();

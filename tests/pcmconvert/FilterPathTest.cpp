@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pcmconvert/BiquadFilter.h"
-#include "pcmconvert/Cvemopcmchange.h"
+#include "pcmconvert/vemopcmchange.h"
 #include "pcmconvert/PcmSampleCodec.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "audio/MpaFrameHeader.h"
 #include "program/Globals.h"
+#include "program/Notify.h"
 #include "shell/online/CatalogueRecords.h"
 #include "shell/online/KeyDataFiles.h"
 
@@ -187,6 +188,10 @@ int AddCatalogueRecord(const std::string& name, const std::string& text) {
   CopyText(r.text, sizeof r.text, text);
   g_nAdCatalogueCount = index + 1;
   return index;
+}
+
+void FakePort::NotifyMainWindow(WPARAM code, LPARAM detail) {
+  if (g_hMainWnd != nullptr) SendPrivateNotify(g_hMainWnd, code, detail);
 }
 
 void FakePort::Wake() {

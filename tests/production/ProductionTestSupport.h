@@ -68,6 +68,8 @@ class FakePort : public CompositionPort {
     lastStatus = display.statusText;
   }
   void PlaybackEnded() override { ++playbackEnds; }
+  // As the editing page does: to the main window, where the notice recorder hears it.
+  void NotifyMainWindow(WPARAM code, LPARAM detail) override;
   void GenerationEnded(GenerationOutcome outcome, const std::string& path) override {
     generations.push_back({outcome, path});
   }

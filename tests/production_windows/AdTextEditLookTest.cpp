@@ -10,7 +10,7 @@
 
 #include "platform/afx/CommonFontDialog.h"
 #include "platform/display/WindowImage.h"
-#include "production/windows/CAdTextEdit.h"
+#include "production/windows/AdTextEdit.h"
 #include "tests/production_windows/WindowsTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
-#include "production/windows/CAdTextEdit.h"
+#include "production/windows/AdTextEdit.h"
 #include "program/Globals.h"
 #include "tests/production_windows/WindowsTestSupport.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "production/windows/CAdTextEdit.h"
-#include "production/windows/CPhraseAddDlg.h"
+#include "production/windows/AdTextEdit.h"
+#include "production/windows/PhraseAddDlg.h"
 #include "tests/production_windows/WindowsTestSupport.h"
 #include "tests/shell_online/TestSupport.h"
 

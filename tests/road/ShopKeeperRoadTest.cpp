@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
-#include "fxengine/FxSettingsRecord.h"
+#include "telqua/engine/FxSettingsRecord.h"
 #include "pages/AdListDlg.h"
 #include "pages/BgMusicPage.h"
 #include "pages/MixOutputPage.h"
@@ -32,7 +32,7 @@
 #include "platform/display/WindowImage.h"
 #include "production/waveview/mydrawview.h"
 #include "production/windows/AdVoiceDialogEntry.h"
-#include "production/windows/CAdVoiceDlg.h"
+#include "production/windows/AdVoiceDlg.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
 #include "program/LibraryBinding.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
-#include "fxengine/FxSettingsRecord.h"
+#include "telqua/engine/FxSettingsRecord.h"
 #include "pages/AdListDlg.h"
 #include "pages/MixOutputPage.h"
 #include "platform/display/TestInput.h"

@@ -2,7 +2,7 @@
 // program fills in at start-up.
 #pragma once
 
-#include "fxwindow/TelquaSkinProfile.h"
+#include "telqua/window/TelquaSkinProfile.h"
 #include "skin/paint/SkinProfile.h"
 #include "voiceadjust/window/BrevixSkinProfile.h"
 

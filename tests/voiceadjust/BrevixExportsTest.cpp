@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fxengine/FxSettingsRecord.h"
+#include "telqua/engine/FxSettingsRecord.h"
 #include "tests/voiceadjust/BrevixLibrary.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "tests/voiceadjust/VoiceSignals.h"
 #include "voiceadjust/engine/VoiceEngine.h"
+#include "voiceadjust/window/VoiceNotice.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ class VoiceNotice : public ::testing::Test {
 
 TEST_F(VoiceNotice, SentOncePerPendingChangeAndReentrant) {
   engine.NotifyHostIfChanged();  // no host yet
+  engine.SetHostNotice(&SendVoiceSettingsNotice);
   engine.SetHostWindow(host_);
   engine.NotifyHostIfChanged();  // nothing changed
   EXPECT_EQ(notices, 0);

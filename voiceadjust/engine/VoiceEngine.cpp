@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "dsp/FxBlocks.h"
-#include "voiceadjust/engine/VoiceNotice.h"
 #include "voiceadjust/engine/VoiceWindowPort.h"
 
 namespace {
@@ -225,8 +224,9 @@ CompressorSettings VoiceEngine::compressorSettings() const {
 
 void VoiceEngine::NotifyHostIfChanged() {
   const HWND host = host_.load();
-  if (!host || !changed_.load()) return;
-  SendVoiceSettingsNotice(host);
+  const HostNotice notice = notice_.load();
+  if (!host || !notice || !changed_.load()) return;
+  notice(host);
   changed_.store(false);
 }
 

@@ -37,6 +37,9 @@ class VoiceEngine {
   int InitRate() const { return initRate_; }
   int InitChannels() const { return initChannels_; }
   void SetHostWindow(HWND hwnd) { host_.store(hwnd); }
+  // What tells the host window that the settings changed; the library's exports set it.
+  using HostNotice = void (*)(HWND host);
+  void SetHostNotice(HostNotice notice) { notice_.store(notice); }
   HWND hostWindow() const { return host_.load(); }
   int SetTitle(const char* title);
   const char* title() const { return title_; }
@@ -84,6 +87,7 @@ class VoiceEngine {
   std::atomic<std::uint8_t> eqOn_{0}, reverbOn_{0}, compOn_{0}, reverbFirst_{0}, shown_{0};
   std::atomic<bool> changed_{false};
   std::atomic<HWND> host_{nullptr};
+  std::atomic<HostNotice> notice_{nullptr};
   int rate_ = -1, channels_ = 2;
   int initRate_ = 1, initChannels_ = 0;
   bool prepared_ = false;

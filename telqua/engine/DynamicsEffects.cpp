@@ -1,0 +1,341 @@
+#include "telqua/engine/DynamicsEffects.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool Below(float x, int t) {
+  return (x >= 0 && x < t) || (x > -t && x <= 0);
+}
+
+}  // namespace
+
+void Distortion::Configure(const DistortionSettings& s, int rate, int channels) {
+  settings_ = s;
+  rate_ = rate;
+  channels_ = channels;
+  OnePoleBankReset(4, 1.5, input_);
+  OnePoleBankSetup(s.lowPassHz, input_, rate, channels);
+  OnePoleBankReset(4, 1.0, resonator_);
+  OnePoleBankSetup(s.noiseHz, resonator_, rate, channels);
+  lastValue_[0] = lastValue_[1] = 0;
+}
+
+void Distortion::Process(float* buf, int n, int channel) {
+  float* bufs[1] = {buf};
+  const int channels[1] = {channel};
+  Fused<1>(bufs, channels, n);
+}
+
+namespace {
+
+// Two channels as the two lanes of one value; each lane does what the scalar code does.
+typedef double D2 __attribute__((vector_size(16)));
+typedef float F2 __attribute__((vector_size(8)));
+typedef std::int32_t I2 __attribute__((vector_size(8)));
+typedef std::int64_t M2 __attribute__((vector_size(16)));
+
+D2 Widen(F2 v) {
+  return __builtin_convertvector(v, D2);
+}
+
+F2 Narrow(D2 v) {
+  return __builtin_convertvector(v, F2);
+}
+
+F2 Limit2(F2 v, float lo, float hi) {
+  const F2 l = {lo, lo}, h = {hi, hi};
+  return v < l ? l : v > h ? h : v;
+}
+
+D2 CopySign2(D2 magnitude, D2 sign) {
+  const M2 bit = {INT64_MIN, INT64_MIN};
+  M2 m, s;
+  std::memcpy(&m, &magnitude, sizeof(m));
+  std::memcpy(&s, &sign, sizeof(s));
+  const M2 r = (m & ~bit) | (s & bit);
+  D2 out;
+  std::memcpy(&out, &r, sizeof(out));
+  return out;
+}
+
+}  // namespace
+
+void Distortion::ProcessPair(float* left, float* right, int n) {
+  const int stages = static_cast<int>(input_.stageCount);
+  if (stages != 4) {
+    float* bufs[2] = {left, right};
+    const int channels[2] = {0, 1};
+    Fused<2>(bufs, channels, n);
+    return;
+  }
+  const ResonatorTuning tune = ResonatorTune(settings_.noiseHz, rate_, channels_);
+  D2 h[4], s[4];
+  for (int st = 0; st < 4; ++st) {
+    h[st] = D2{input_.input[4 * st], input_.input[4 * st + 1]};
+    s[st] = D2{input_.state[4 * st], input_.state[4 * st + 1]};
+  }
+  D2 rh = {resonator_.input[4], resonator_.input[5]};
+  D2 rp = {resonator_.state[4], resonator_.state[5]};
+  D2 rv = {resonator_.state2[4], resonator_.state2[5]};
+  I2 last = {lastValue_[0], lastValue_[1]};
+  const double step = input_.step, inverseScale = input_.inverseScale, scale = input_.scale,
+               stageGain = input_.outputGain;
+  const double slew = settings_.slewLimit, drive = settings_.drive, outputGain = settings_.outputGain;
+  for (int i = 0; i < n; ++i) {
+    F2 x = {left[i], right[i]};
+    // OnePoleStep's high-pass branch, each stage's output a float as between the block passes.
+    for (int st = 0; st < 4; ++st) {
+      const D2 in = Widen(x);
+      const D2 d = in - h[st];
+      h[st] = in;
+      s[st] = s[st] + (d - s[st] * step) * inverseScale;
+      x = Narrow(s[st] * scale * stageGain);
+    }
+    D2 v = drive * Widen(x) * 0.0625;
+    const D2 prev = __builtin_convertvector(last, D2);
+    const D2 up = prev + slew, down = prev - slew;
+    v = v - prev > slew ? up : prev - v > slew ? down : v;
+    last = __builtin_convertvector(Limit2(Narrow(v), -1e9f, 1e9f), I2);
+    x = Narrow(outputGain * v / 256);
+    // ResonatorStep.
+    const D2 in = Widen(x);
+    const D2 d = in - rh;
+    rh = in;
+    rv = rv + (d - tune.k * rp - 300 * rv) * tune.g;
+    rp = rp + rv;
+    const D2 out = 500 * rp;
+    const D2 top = {1e9, 1e9}, bottom = {-1e9, -1e9};
+    const D2 held = out > top ? top : out < bottom ? bottom : out;
+    const D2 whole = CopySign2(__builtin_convertvector(__builtin_convertvector(held, I2), D2), out);
+    x = Limit2(Narrow(out != out ? out : whole), -32768.0f, 32767.0f);
+    left[i] = x[0];
+    right[i] = x[1];
+  }
+  for (int st = 0; st < 4; ++st) {
+    input_.input[4 * st] = h[st][0];
+    input_.input[4 * st + 1] = h[st][1];
+    input_.state[4 * st] = s[st][0];
+    input_.state[4 * st + 1] = s[st][1];
+  }
+  resonator_.input[4] = rh[0];
+  resonator_.input[5] = rh[1];
+  resonator_.state[4] = rp[0];
+  resonator_.state[5] = rp[1];
+  resonator_.state2[4] = rv[0];
+  resonator_.state2[5] = rv[1];
+  lastValue_[0] = last[0];
+  lastValue_[1] = last[1];
+}
+
+template <int count>
+void Distortion::Fused(float* const* bufs, const int* channels, int n) {
+  constexpr int kMaxStages = 10;
+  const int stages = static_cast<int>(input_.stageCount);
+  const ResonatorTuning tune = ResonatorTune(settings_.noiseHz, rate_, channels_);
+  // The chains' states in locals for the pass: the high-pass stages (branch 0), the slew limiter's
+  // last value and the resonator (slot 1).
+  double h[count][kMaxStages], s[count][kMaxStages];
+  double rh[count], rp[count], rv[count];
+  int last[count];
+  for (int c = 0; c < count; ++c) {
+    const int ch = channels[c];
+    for (int st = 0; st < stages; ++st) {
+      h[c][st] = input_.input[4 * st + ch];
+      s[c][st] = input_.state[4 * st + ch];
+    }
+    rh[c] = resonator_.input[4 + ch];
+    rp[c] = resonator_.state[4 + ch];
+    rv[c] = resonator_.state2[4 + ch];
+    last[c] = lastValue_[ch];
+  }
+  const double slew = settings_.slewLimit;
+  const int drive = settings_.drive, outputGain = settings_.outputGain;
+  auto sample = [&](int c, float x) {
+    for (int st = 0; st < stages; ++st) x = OnePoleStep(x, h[c][st], s[c][st], 0, input_);
+    double v = drive * static_cast<double>(x) * 0.0625;
+    const double prev = last[c];
+    if (v - prev > slew) {
+      v = prev + slew;
+    } else if (prev - v > slew) {
+      v = prev - slew;
+    }
+    last[c] = static_cast<int>(Limit(static_cast<float>(v), -1e9f, 1e9f));
+    x = static_cast<float>(outputGain * v / 256);
+    x = ResonatorStep(x, rh[c], rp[c], rv[c], tune);
+    return Limit(x, -32768.0f, 32767.0f);
+  };
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < count; ++c) bufs[c][i] = sample(c, bufs[c][i]);
+  for (int c = 0; c < count; ++c) {
+    const int ch = channels[c];
+    for (int st = 0; st < stages; ++st) {
+      input_.input[4 * st + ch] = h[c][st];
+      input_.state[4 * st + ch] = s[c][st];
+    }
+    resonator_.input[4 + ch] = rh[c];
+    resonator_.state[4 + ch] = rp[c];
+    resonator_.state2[4 + ch] = rv[c];
+    lastValue_[ch] = last[c];
+  }
+}
+
+void Overdrive::Init(int rate, int channels) {
+  rate_ = rate;
+  channels_ = channels;
+  const double k = 0.25 / rate;
+  c1_ = k / (k + 0.0002209);
+  c2_ = 0.0002209 / (k + 0.0002209);
+  // s_j = c2 s_(j-1) + c1 u_j with u_j = (1 - j/4) p + (j/4) in, unrolled from the state before.
+  double grow[4], fromLast[4], fromNext[4];
+  double g = 1, a = 0, b = 0;
+  for (int j = 0; j < 4; ++j) {
+    g *= c2_;
+    a = c2_ * a + c1_ * (1 - j * 0.25);
+    b = c2_ * b + c1_ * (j * 0.25);
+    grow[j] = g;
+    fromLast[j] = a;
+    fromNext[j] = b;
+  }
+  for (int h = 0; h < 2; ++h) {
+    grow_[h] = FourStepCascade::Pair{grow[2 * h], grow[2 * h + 1]};
+    fromLast_[h] = FourStepCascade::Pair{fromLast[2 * h], fromLast[2 * h + 1]};
+    fromNext_[h] = FourStepCascade::Pair{fromNext[2 * h], fromNext[2 * h + 1]};
+  }
+  double high[5], low[5];
+  ChebyshevDesign(4.0 * rate, 12000, 1, 1, high);
+  ChebyshevDesign(4.0 * rate, 5500, 1, 1, low);
+  sections_.Design(high, low);
+  for (int ch = 0; ch < 2; ++ch) {
+    s_[ch] = p_[ch] = 0;
+    sectionState_[ch] = FourStepCascade::State{};
+  }
+  OnePoleBankReset(10, 1.0, lowPass_);
+  Configure(settings_);
+}
+
+void Overdrive::Configure(const OverdriveSettings& s) {
+  settings_ = s;
+  if (diode_.resistance() != s.resistance) diode_.Build(s.resistance);
+  OnePoleBankSetup(s.lowPassHz, lowPass_, rate_, channels_);
+}
+
+// A block that probes silent leaves the channel as it is and restarts its sub-samples from 0.
+bool Overdrive::Silent(const float* buf, int n, int channel) {
+  static const int kProbe[] = {0, 1, 16, 17, 24, 25, 32, 33};
+  bool silent = buf[n - 1] == 0;
+  for (int p : kProbe) silent = silent && (p >= n || buf[p] == 0);
+  if (silent) p_[channel] = 0;
+  return silent;
+}
+
+void Overdrive::Process(float* buf, int n, int channel) {
+  if (n <= 0 || Silent(buf, n, channel)) return;
+  float* bufs[1] = {buf};
+  const int channels[1] = {channel};
+  Run<1>(bufs, channels, n);
+}
+
+void Overdrive::ProcessPair(float* left, float* right, int n) {
+  if (n <= 0) return;
+  const bool quietLeft = Silent(left, n, 0), quietRight = Silent(right, n, 1);
+  if (quietLeft || quietRight) {
+    if (!quietLeft) Process(left, n, 0);
+    if (!quietRight) Process(right, n, 1);
+    return;
+  }
+  float* bufs[2] = {left, right};
+  const int channels[2] = {0, 1};
+  Run<2>(bufs, channels, n);
+}
+
+template <int count>
+void Overdrive::Run(float* const* bufs, const int* channels, int n) {
+  typedef FourStepCascade::Pair Pair;
+  // The state lives in locals for the pass, so that the chain from sample to sample stays in registers;
+  // the channels of a pair run side by side, so that their chains overlap.
+  double p[count], s[count];
+  FourStepCascade::State z[count];
+  for (int c = 0; c < count; ++c) {
+    p[c] = p_[channels[c]];
+    s[c] = s_[channels[c]];
+    z[c] = sectionState_[channels[c]];
+  }
+  const Pair quarter[2] = {{0, 0.25}, {0.5, 0.75}};
+  for (int i = 0; i < n; ++i) {
+    double v[count][4], in[count];
+    for (int c = 0; c < count; ++c) {
+      // Held to the 16-bit range, the diode's current stays within its table.
+      in[c] = Limit(bufs[c][i], -32768.0f, 32767.0f) * 0.0032;
+      const double last = p[c], state = s[c];
+      // Four sub-samples from the last input towards this one through the node, whose smoothed input
+      // comes straight from the state before them: d = u - V solves d / r + diodes(d) = -bias.
+      for (int h = 0; h < 2; ++h) {
+        const Pair u = last + quarter[h] * (in[c] - last);
+        const Pair smooth = grow_[h] * state + fromLast_[h] * last + fromNext_[h] * in[c];
+        const Pair node = u + diode_.Voltage2((u - smooth) * (1.0 / 4700));
+        v[c][2 * h] = node[0];
+        v[c][2 * h + 1] = node[1];
+        if (h == 1) s[c] = smooth[1];
+      }
+    }
+    for (int c = 0; c < count; ++c) {
+      const double out = sections_.Run(z[c], v[c]);
+      p[c] = in[c];
+      bufs[c][i] = Limit(static_cast<float>(out * 1000), -32768.0f, 32767.0f);
+    }
+  }
+  for (int c = 0; c < count; ++c) {
+    p_[channels[c]] = p[c];
+    s_[channels[c]] = s[c];
+    sectionState_[channels[c]] = z[c];
+    if (settings_.lowPassOn != 0) OnePoleLowPassCascade(bufs[c], n, lowPass_, channels[c]);
+  }
+}
+
+void NoiseGate::Reset() {
+  quietCount_ = attackPos_ = releasePos_ = 0;
+  open_ = false;
+  attackGain_ = releaseGain_ = 1.0f;
+}
+
+void NoiseGate::Process(float* buf, int n) {
+  const GateSettings& s = settings_;
+  for (int i = 0; i < n; ++i) {
+    const float x = buf[i];
+    const bool quiet = (!open_ && Below(x, s.openThreshold)) || (open_ && Below(x, s.closeThreshold));
+    if (quiet) {
+      ++quietCount_;
+      if (quietCount_ >= s.holdSamples) {
+        if (Below(x, s.closeThreshold)) {
+          open_ = false;
+          attackGain_ = 1.0f;
+          attackPos_ = 0;
+        }
+        if (s.releaseSamples == 0) {
+          releaseGain_ = 0;
+        } else if (releasePos_ < s.releaseSamples) {
+          ++releasePos_;
+          releaseGain_ = static_cast<float>(s.releaseSamples - releasePos_) / s.releaseSamples;
+        }
+      }
+    } else {
+      quietCount_ = 0;
+      releasePos_ = 0;
+      releaseGain_ = 1.0f;
+      open_ = true;
+      if (s.attackSamples == 0 || attackPos_ >= s.attackSamples) {
+        attackGain_ = 1.0f;
+      } else {
+        ++attackPos_;
+        attackGain_ = static_cast<float>(attackPos_) / s.attackSamples;
+      }
+    }
+    buf[i] = releaseGain_ * attackGain_ * x;
+  }
+}
+
+void InvertProcess(float* buf, int n) {
+  for (int i = 0; i < n; ++i) buf[i] = buf[i] <= -32768.0f ? 32767.0f : -buf[i];
+}

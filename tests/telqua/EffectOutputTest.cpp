@@ -1,0 +1,159 @@
+// Every effect's output on a fixed input, pinned by a checksum of the 16-bit samples: the faster
+// forms of the filters must give the very samples the plain forms gave. A changed checksum prints
+// the new one; take it only for a change of what an effect is meant to do.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "telqua/engine/FxEngine.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// Tones, noise, a loud burst and a stretch of silence: every branch of the effects gets used.
+std::vector<std::int16_t> Input(int channels, int frames) {
+  std::vector<std::int16_t> s(static_cast<size_t>(frames) * channels);
+  unsigned seed = 7;
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    seed = seed * 1103515245u + 12345u;
+    const double noise = ((seed >> 16) & 0x7FFF) / 32768.0 - 0.5;
+    double v = 6000 * std::sin(2 * M_PI * 220 * t) + 4000 * std::sin(2 * M_PI * 1375 * t) +
+               2000 * std::sin(2 * M_PI * 5100 * t) + 1500 * noise;
+    if (i > frames / 2 && i < frames / 2 + 3000) v *= 4;
+    if (i > frames * 3 / 4 && i < frames * 3 / 4 + 4000) v = 0;
+    for (int ch = 0; ch < channels; ++ch) {
+      const double w = ch == 0 ? v : 0.8 * v + 900 * std::sin(2 * M_PI * 97 * t);
+      s[static_cast<size_t>(i) * channels + ch] = static_cast<std::int16_t>(w > 32767    ? 32767
+                                                                            : w < -32768 ? -32768
+                                                                                         : w);
+    }
+  }
+  return s;
+}
+
+std::uint64_t Fnv(const std::vector<std::int16_t>& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::int16_t v : s) {
+    const auto u = static_cast<std::uint16_t>(v);
+    h = (h ^ (u & 0xFF)) * 1099511628211ull;
+    h = (h ^ (u >> 8)) * 1099511628211ull;
+  }
+  return h;
+}
+
+std::uint8_t* Flag(FxSettingsRecord& r, int id) {
+  std::uint8_t* flags[17] = {nullptr,        &r.eqOn,     &r.compOn,   &r.pitchOn,   &r.distortionOn,
+                             &r.overdriveOn, &r.modOn,    &r.echoOn,   &r.flangerOn, &r.phaserOn,
+                             &r.gateOn,      &r.chorusOn, &r.reverbOn, &r.wahOn,     &r.bassOn,
+                             &r.invertOn,    &r.vibratoOn};
+  return flags[id];
+}
+
+// One effect alone on the input, in blocks of uneven lengths (one longer than the work buffer).
+std::vector<std::int16_t> RunAlone(int channels, int id,
+                                   const std::function<void(FxSettingsRecord&)>& setup) {
+  FxEngine engine;
+  engine.Init(kRate, channels, 0);
+  FxSettingsRecord r;
+  std::memset(&r, 0, sizeof(r));
+  engine.Get(&r);
+  *Flag(r, id) = 1;
+  if (setup) setup(r);
+  engine.Set(r);
+  std::vector<std::int16_t> pcm = Input(channels, 30000);
+  const int blocks[] = {1000, 2048, 37, 5000, 1};
+  size_t at = 0;
+  for (int b = 0; at < pcm.size(); ++b) {
+    const size_t n = std::min<size_t>(static_cast<size_t>(blocks[b % 5]) * channels, pcm.size() - at);
+    engine.Change(pcm.data() + at, static_cast<int>(n * 2));
+    at += n;
+  }
+  return pcm;
+}
+
+struct Case {
+  const char* name;
+  int id;
+  int channels;
+  std::function<void(FxSettingsRecord&)> setup;
+  std::uint64_t want;
+};
+
+void EqGains(FxSettingsRecord& r, std::initializer_list<int> gains) {
+  int b = 0;
+  for (int g : gains) r.eqPreset.gainDb[b++] = g;
+}
+
+TEST(EffectOutput, EveryEffectGivesItsPinnedSamples) {
+  const std::vector<Case> cases = {
+      {"equalizer one band", kFxEqualizer, 2,
+       [](FxSettingsRecord& r) {
+         EqGains(r, {0, 0, 0, 6});
+       },
+       0x2f56288bb06018f9ull},
+      {"equalizer all bands", kFxEqualizer, 2,
+       [](FxSettingsRecord& r) {
+         EqGains(r, {3, -4, 6, -12, 8, 1, -2, 12, -20, 5});
+       },
+       0x539ad1a6deb17254ull},
+      {"equalizer flat", kFxEqualizer, 2, nullptr, 0xc3f034d49c632ce1ull},
+      {"equalizer pre-gain", kFxEqualizer, 2,
+       [](FxSettingsRecord& r) {
+         EqGains(r, {0, 5, 0, 0, -6, 0, 0, 0, 0, 9});
+         r.eqPreGainPos = 18;
+       },
+       0xf9f4f6dc4917506ull},
+      {"equalizer 31 bands", kFxEqualizer, 2,
+       [](FxSettingsRecord& r) {
+         r.eqPreset.bandCount = 31;
+         for (int b = 0; b < 31; ++b) r.eqPreset.gainDb[b] = b % 3 == 0 ? 0 : (b * 7) % 25 - 12;
+       },
+       0xe6082e27d3b6410aull},
+      {"equalizer second pass", kFxEqualizer, 2,
+       [](FxSettingsRecord& r) {
+         EqGains(r, {2, 0, 4, 0, -3, 0, 0, 6, 0, 1});
+         r.eqSecondPass = 1;
+       },
+       0xec850a74b05779c6ull},
+      {"equalizer mono", kFxEqualizer, 1,
+       [](FxSettingsRecord& r) {
+         EqGains(r, {4, 0, -8, 6, 0, 0, 3});
+       },
+       0xd9f23f2aaaf8a851ull},
+      {"compressor", kFxCompressor, 2, nullptr, 0x2789b723aadb057bull},
+      {"pitch", kFxPitchShifter, 2, [](FxSettingsRecord& r) { r.pitchOctaves = 0.3f; },
+       0x2d48279f0d8cda99ull},
+      {"distortion", kFxDistortion, 2, nullptr, 0xef614319cd439ae4ull},
+      {"distortion mono", kFxDistortion, 1, nullptr, 0xd849b5fef90960e3ull},
+      {"overdrive", kFxOverdrive, 2, nullptr, 0xbb1932aa0b4c8c33ull},
+      {"overdrive low-pass", kFxOverdrive, 2, [](FxSettingsRecord& r) { r.overdriveLowPassOn = 1; },
+       0x9c4268a7a5e1fd55ull},
+      {"tremolo", kFxModulation, 2, nullptr, 0x7966c0f188034f23ull},
+      {"echo", kFxEcho, 2, nullptr, 0xfbb82ba76610f889ull},
+      {"flanger", kFxFlanger, 2, nullptr, 0x6961b706bcf26dbdull},
+      {"phaser", kFxPhaser, 2, nullptr, 0x77229cd30c9ceb28ull},
+      {"phaser mono", kFxPhaser, 1, nullptr, 0x51b330e8075c51ebull},
+      {"noise gate", kFxNoiseGate, 2, nullptr, 0xbe4e99d2534f8985ull},
+      {"chorus", kFxChorus, 2, nullptr, 0x3af64c07126ff008ull},
+      {"reverb", kFxReverb, 2, nullptr, 0xe4835af1f3cffcc6ull},
+      {"wawa", kFxWah, 2, nullptr, 0x102876f20ef8163aull},
+      {"wawa mono", kFxWah, 1, nullptr, 0x426d2ed0ad7db60aull},
+      {"superbass", kFxSuperBass, 2, nullptr, 0x24ee46094524d7dull},
+      {"superbass mono", kFxSuperBass, 1, nullptr, 0x9f7ee2a708160573ull},
+      {"invert", kFxInvert, 2, nullptr, 0x70c8e7887692c03cull},
+      {"vibrato", kFxVibrato, 2, nullptr, 0x12bef2bd62b61316ull},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t got = Fnv(RunAlone(c.channels, c.id, c.setup));
+    EXPECT_EQ(got, c.want) << c.name << ": 0x" << std::hex << got;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The overdrive against a direct model kept here: each sub-sample's diode equation solved by
+// bisection in double precision, the two sections in their plain difference equations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/FxBlocks.h"
+#include "telqua/engine/DiodeNodeTable.h"
+#include "telqua/engine/DynamicsEffects.h"
+#include "telqua/engine/FourStepCascade.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+// d with d / r + 2e-11 sinh(d / 0.3) = b.
+double Bisect(double b, double r) {
+  double lo = -40, hi = 40;
+  for (int i = 0; i < 56; ++i) {
+    const double mid = (lo + hi) / 2;
+    (mid / r + 2e-11 * std::sinh(mid / 0.3) > b ? hi : lo) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+struct Direct {
+  double y1 = 0, y2 = 0, x1 = 0, x2 = 0;
+  double Run(const double* c, double x) {
+    const double y = c[0] * x + c[1] * x1 + c[2] * x2 + c[3] * y1 + c[4] * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// One channel of the overdrive without its low-pass option.
+class ReferenceOverdrive {
+ public:
+  ReferenceOverdrive(int rate, double resistance) : r_(resistance) {
+    const double k = 0.25 / rate;
+    c1_ = k / (k + 0.0002209);
+    c2_ = 0.0002209 / (k + 0.0002209);
+    ChebyshevDesign(4.0 * rate, 12000, 1, 1, high_);
+    ChebyshevDesign(4.0 * rate, 5500, 1, 1, low_);
+  }
+  void Process(float* buf, int n) {
+    const int probes[] = {0, 1, 16, 17, 24, 25, 32, 33};
+    bool silent = buf[n - 1] == 0;
+    for (int at : probes) silent = silent && (at >= n || buf[at] == 0);
+    if (silent) {
+      p_ = 0;
+      return;
+    }
+    for (int i = 0; i < n; ++i) {
+      const double in = buf[i] * 0.0032;
+      double out = 0;
+      for (int k = 0; k < 4; ++k) {
+        const double u = p_ + k * 0.25 * (in - p_);
+        s_ = c2_ * s_ + c1_ * u;
+        const double v = u + Bisect((u - s_) / 4700, r_);
+        out = lowHist_.Run(low_, highHist_.Run(high_, v));
+      }
+      p_ = in;
+      buf[i] = static_cast<float>(std::min(32767.0, std::max(-32768.0, out * 1000)));
+    }
+  }
+
+ private:
+  double r_, c1_, c2_, p_ = 0, s_ = 0;
+  double high_[5], low_[5];
+  Direct highHist_, lowHist_;
+};
+
+std::vector<float> Signal(int kind, int frames) {
+  std::vector<float> s(static_cast<size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    const double t = i / 44100.0;
+    double v = 0;
+    switch (kind) {
+      case 0:  // a chord at a moderate level
+        v = 6000 * std::sin(2 * kPi * 220 * t) + 4000 * std::sin(2 * kPi * 1375 * t) +
+            1500 * std::sin(2 * kPi * 5100 * t);
+        break;
+      case 1:  // a full-scale square wave: its edges used to overflow the diode's exponential
+        v = std::sin(2 * kPi * 220 * t) >= 0 ? 32767 : -32768;
+        break;
+      default:  // full-scale steps every few samples
+        v = (i / 3) % 2 ? 32767 : -32768;
+        break;
+    }
+    s[static_cast<size_t>(i)] = static_cast<float>(std::trunc(v));
+  }
+  return s;
+}
+
+void RunBlocks(Overdrive& od, std::vector<float>& x, int channel) {
+  for (size_t at = 0; at < x.size(); at += 1000)
+    od.Process(x.data() + at, static_cast<int>(std::min<size_t>(1000, x.size() - at)), channel);
+}
+
+TEST(DiodeNodeTable, MatchesTheDiodeEquationAcrossItsRange) {
+  for (double r : {100.0, 520.0, 2000.0, 10000.0}) {
+    DiodeNodeTable table;
+    table.Build(r);
+    double worst = 0;
+    // Nodes, midpoints and points between them, both signs.
+    for (int i = -6000; i <= 6000; ++i) {
+      const double b = i * (DiodeNodeTable::kMaxCurrent / 6000) * 0.9973;
+      const double d = Bisect(b, r);
+      worst = std::max(worst, std::fabs(table.Voltage(b) - d));
+      ASSERT_NEAR(table.Solve(b), d, 1e-12) << r << " " << b;
+    }
+    EXPECT_LT(worst, 1e-6) << r;
+    EXPECT_NEAR(table.Voltage(1.0), Bisect(DiodeNodeTable::kMaxCurrent, r), 1e-9)
+        << "past the table: its end";
+  }
+}
+
+TEST(FourStepCascade, MatchesTheTwoSectionsStepByStep) {
+  double high[5], low[5];
+  ChebyshevDesign(4 * 44100.0, 12000, 1, 1, high);
+  ChebyshevDesign(4 * 44100.0, 5500, 1, 1, low);
+  FourStepCascade cascade;
+  cascade.Design(high, low);
+  FourStepCascade::State state;
+  Direct a, b;
+  for (int i = 0; i < 5000; ++i) {
+    double x[4], want = 0;
+    for (int k = 0; k < 4; ++k) {
+      x[k] = std::sin(0.05 * (4 * i + k)) * 50 + ((4 * i + k) % 97 == 0 ? 80 : 0);
+      want = b.Run(low, a.Run(high, x[k]));
+    }
+    ASSERT_NEAR(cascade.Run(state, x), want, 1e-9) << i;
+  }
+}
+
+// Within 0.01 of the direct model, on material at a normal level and on full-scale edges, where the
+// exponential of a float used to overflow into a NaN that reset the node to 0: a dropout of up to
+// full scale.
+TEST(Overdrive, MatchesTheDiodeModelAndStaysFiniteOnLoudEdges) {
+  for (int resistance : {100, 520, 2000, 10000}) {
+    for (int kind : {0, 1, 2}) {
+      Overdrive od;
+      od.Init(44100, 1);
+      od.Configure(OverdriveSettings{resistance, 3500, 0});
+      ReferenceOverdrive reference(44100, resistance);
+      std::vector<float> got = Signal(kind, 6000), want = got;
+      RunBlocks(od, got, 0);
+      for (size_t at = 0; at < want.size(); at += 1000)
+        reference.Process(want.data() + at, static_cast<int>(std::min<size_t>(1000, want.size() - at)));
+      double worst = 0;
+      for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(got[i])) << i;
+        worst = std::max(worst, static_cast<double>(std::fabs(got[i] - want[i])));
+      }
+      EXPECT_LT(worst, 0.01) << "resistance " << resistance << " signal " << kind;
+    }
+  }
+}
+
+// Each channel runs on its own state: a stereo pass gives each channel what it gives alone, and a
+// silent channel beside a loud one stays silent.
+TEST(Overdrive, ChannelsKeepTheirOwnState) {
+  const std::vector<float> chord = Signal(0, 20000), edges = Signal(1, 20000), silence(20000, 0.0f);
+  struct Case {
+    const std::vector<float>* left;
+    const std::vector<float>* right;
+  };
+  for (const Case& c : {Case{&chord, &edges}, Case{&edges, &silence}, Case{&silence, &chord}}) {
+    Overdrive stereo;
+    stereo.Init(44100, 2);
+    stereo.Configure(OverdriveSettings{});
+    std::vector<float> left = *c.left, right = *c.right;
+    for (size_t at = 0; at < left.size(); at += 1000) {
+      const int n = static_cast<int>(std::min<size_t>(1000, left.size() - at));
+      stereo.Process(left.data() + at, n, 0);
+      stereo.Process(right.data() + at, n, 1);
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+      Overdrive mono;
+      mono.Init(44100, 1);
+      mono.Configure(OverdriveSettings{});
+      std::vector<float> alone = ch == 0 ? *c.left : *c.right;
+      RunBlocks(mono, alone, 0);
+      EXPECT_EQ(ch == 0 ? left : right, alone) << "channel " << ch;
+    }
+    if (c.right == &silence) {
+      EXPECT_EQ(right, silence);
+    }
+  }
+}
+
+}  // namespace
