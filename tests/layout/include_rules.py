@@ -49,6 +49,13 @@ RULES = [
     # the page base (a header whose name holds "Base").
     {"name": "pages do not include each other",
      "folders": ["pages/"], "pages": True},
+    # The mix session decides and builds without windows; the pages and the main window use it. The
+    # program's state it reads ("allow") still lies in the main window's folder.
+    {"name": "the mix session knows no window, page, shell or production",
+     "folders": ["mixsession/"],
+     "not": ["platform/user/", "platform/afx/", "platform/controls/", "platform/display/", "skin/", "pages/",
+             "shell/", "production/", "fxwindow/", "voiceadjust/window/", "common/PrivateNotify.h"],
+     "allow": ["shell/app/Settings.h", "shell/app/LibraryBinding.h"]},
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -68,6 +75,8 @@ def stem(path):
 
 
 def breaks(rule, path, target):
+    if target in rule.get("allow", []):
+        return False
     if any(target.startswith(p) for p in rule.get("not", [])):
         return True
     if "only" in rule and not any(target.startswith(p) for p in rule["only"]):
@@ -127,6 +136,9 @@ def self_test():
         "pages/AdListDlg.h": "",
         "pages/AdListDlgRows.cpp": '#include "pages/AdListDlg.h"\n',
         "pages/MixPage.h": "",
+        "mixsession/Session.cpp": '#include "mixsession/Session.h"\n#include "shell/app/Settings.h"\n'
+                                  '#include "pages/MixPage.h"\n#include "platform/afx/Afx.h"\n',
+        "mixsession/Session.h": "",
     }
     expected = [
         'platform/base/A.h:2: includes "shell/app/Globals.h" (platform/ knows nothing of the product)',
@@ -141,6 +153,10 @@ def self_test():
         'platform/user/U.cpp:2: includes "platform/display/D.h" (platform/user does not include platform/display)',
         'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
         'pages/MixPage.cpp:3: includes "pages/AdListDlg.h" (pages do not include each other)',
+        'mixsession/Session.cpp:3: includes "pages/MixPage.h" '
+        '(the mix session knows no window, page, shell or production)',
+        'mixsession/Session.cpp:4: includes "platform/afx/Afx.h" '
+        '(the mix session knows no window, page, shell or production)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():
