@@ -40,8 +40,8 @@ void Repaint(CWnd* w) {
 
 }  // namespace
 
-// A music or voice source, a selection or a mix parameter changed. The mix parameters are the mix
-// page's: without it there is no mix.
+// A music or voice source, a selection, a mix parameter or the output format changed. Without the
+// mix page, which loads the session's parameters and shows its mix, there is no mix.
 void COrvaneDlg::OnMixSource(LPARAM detail) {
   const std::optional<MixEvent> event = SourceEventOf(detail);
   if (!event || !PortOf<IMixOutputPort>(PageRole::Mix)) return;
