@@ -59,14 +59,14 @@ void COrvaneDlg::HandToMixSession(MixEvent event) {
   }
   mydrawview* voice = MixSourceView(PageRole::ProducedAds);
   if (outcome.voiceTablesChanged && voice && m_mixSession->Voice()) ShowMixTables(*voice, *m_mixSession->Voice());
+  // A voice that counts is shown anew, whether the mix was built, waits or only the voice was adjusted.
+  if (event == MixEvent::kVoiceChosen && outcome.decision != MixDecision::kNone) Repaint(voice);
   switch (outcome.decision) {
     case MixDecision::kRebuilt:
       if (mix) mix->ShowMix();
-      if (event == MixEvent::kVoiceChosen) Repaint(voice);
       break;
     case MixDecision::kVoiceAdjusted:
       Repaint(Page(PageRole::ProducedAds));
-      Repaint(voice);
       break;
     default: break;
   }
