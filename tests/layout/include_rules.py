@@ -14,7 +14,8 @@ ENGINES = ["audio/", "dsp/", "fxengine/", "voiceadjust/engine/", "encoder/", "pc
            "clips/"]
 WINDOWS = ["skin/", "shell/", "pages/", "production/", "fxwindow/", "voiceadjust/window/"]
 
-# name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt
+# name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt, "allow"
+# (include paths that pass a "not")
 RULES = [
     {"name": "platform/ knows nothing of the product",
      "folders": ["platform/"], "only": ["platform/"]},
