@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "common/PrivateNotify.h"
+#include "mixsession/MixSession.h"
 #include "pages/EncodeMp3Thread.h"
 #include "pages/MixPlaybackThread.h"
+#include "pages/MixTrackView.h"
 #include "production/waveview/mydrawview.h"
 #include "program/ForcedUpgrade.h"
 #include "program/Globals.h"
@@ -103,8 +105,8 @@ BOOL CMixOutputPage::OnInitDialog() {
   m_flags.dragging = 0;
   m_flags.seekRequest = 0;
   m_bSyncChannels = 0;
-  m_params.LoadSettings();
-  for (const MixParamControl& c : MixParamControls()) ShowParameter(c, m_params.Value(c.param));
+  m_session->Parameters().LoadSettings();
+  for (const MixParamControl& c : MixParamControls()) ShowParameter(c, Parameters().Value(c.param));
   RefreshEditBoxes();
   m_lblStatus.SetCaption("广告音乐合成状态");
   if (g_Telqua.init) g_Telqua.init(g_nEncSampleRate, g_nEncChannels, 0);
@@ -115,7 +117,7 @@ BOOL CMixOutputPage::OnInitDialog() {
 void CMixOutputPage::OnShowWindow(BOOL show, UINT status) {
   CPageBase::OnShowWindow(show, status);
   for (const MixParamControl& c : MixParamControls()) {
-    const int value = m_params.Value(c.param);
+    const int value = Parameters().Value(c.param);
     SliderOf(c.param).SetPos(value + c.sliderOffset);
     ShowParameter(c, value);
   }
@@ -123,6 +125,14 @@ void CMixOutputPage::OnShowWindow(BOOL show, UINT status) {
   if (m_pView && m_pView->count > 1) m_pView->Invalidate();
   // Only a shown page takes the focus: a page being hidden must not take it from the next one.
   if (show) m_btnPlay.SetFocus();
+}
+
+const MixParameters& CMixOutputPage::Parameters() const { return m_session->Parameters(); }
+
+void CMixOutputPage::ShowMix() {
+  if (!m_pView) return;
+  ShowMixTrack(*m_pView, m_session->Mix());
+  if (m_pView->GetSafeHwnd()) m_pView->Invalidate();
 }
 
 void CMixOutputPage::SetOutputPath(const char* path) {
@@ -139,7 +149,10 @@ void CMixOutputPage::OnMainWindowClosing() {
 
 // ---- Buttons
 
-bool CMixOutputPage::HasMix() const { return m_pView && m_pView->seconds >= 1 && m_pView->count >= 1; }
+bool CMixOutputPage::HasMix() const {
+  const TrackSnapshot& mix = m_session->Mix().track;
+  return mix.seconds >= 1 && mix.count >= 1;
+}
 
 void CMixOutputPage::OnPlayPause() {
   if (!HasMix() || (g_bBusy && !m_flags.running)) return;
@@ -174,13 +187,12 @@ void CMixOutputPage::OnMix() {
 }
 
 // The run is claimed before its thread starts, so a second press cannot start another; a thread
-// that finds nothing to do gives the claim back.
+// that finds nothing to do gives the claim back. The run reads the session's mix as it is now.
 bool CMixOutputPage::StartRun(AFX_THREADPROC proc) {
   m_flags.running = 1;
   {
     std::lock_guard<std::mutex> hold(m_runTrackLock);
-    m_runTrack.reset();
-    if (m_pView) m_runTrack = m_pView->Snapshot();
+    m_runTrack = m_session->Mix().track;
   }
   const WorkerStop stop{[this] { OnStop(); }, {}};
   if (ProgramWorkers().Start(proc, this, THREAD_PRIORITY_TIME_CRITICAL, stop)) return true;

@@ -1,7 +1,7 @@
-// The mix-output page, the main window's third tab: shows the mix (the music with the voice laid
-// over it) that the main window builds into the page's waveform view, holds the nine mix
-// parameters and announces each change, plays the mix through the output effects and encodes it
-// into the output MP3.
+// The mix-output page, the main window's third tab: shows the mix session's mix (the music with
+// the voice laid over it) in its waveform view, sets the session's nine mix parameters and
+// announces each change, plays the mix through the output effects and encodes it into the output
+// MP3.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "audio/Mp3StreamPlayer.h"
-#include "pages/MixParameters.h"
+#include "pages/MixParamControls.h"
 #include "pages/MixRunPort.h"
 #include "pages/PageBase.h"
 #include "pages/PagePorts.h"
@@ -20,6 +20,7 @@
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinSlider.h"
 
+class MixSession;
 class mydrawview;
 
 class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPort {
@@ -35,11 +36,13 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   static UINT EncodeMp3Thread(LPVOID page);
 
   // IMixOutputPort: what the main window reads and writes.
+  void UseSession(MixSession& session) override { m_session = &session; }
+  void ShowMix() override;
   void SetOutputPath(const char* path) override;
   CString OutputPath() const override;
-  mydrawview* MixView() const override { return m_pView; }
-  const MixParameters& Parameters() const override { return m_params; }
-  MixSelections& StoredSelections() override { return m_selections; }
+
+  mydrawview* MixView() const { return m_pView; }
+  const MixParameters& Parameters() const;
 
   bool IsRunning() const override { return m_flags.running != 0; }
   MixRunFlags& RunFlags() { return m_flags; }
@@ -104,7 +107,7 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   void MoveCursor(int block) override;
   void NotifyMain(WPARAM code, LPARAM detail) override;
 
-  MixSelections m_selections;
+  MixSession* m_session = nullptr;
   mydrawview* m_pView = nullptr;
   Mp3StreamPlayer m_player{kPlayerBlocks};
   MixRunFlags m_flags;
@@ -112,7 +115,6 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   std::mutex m_runTrackLock;
   std::optional<TrackSnapshot> m_runTrack;
   BYTE m_bSyncChannels = 0;
-  MixParameters m_params;
   char m_szOutputPath[512] = {};
   // Set while the page writes its own edit boxes, whose change notices are then not the user's;
   // also until the dialog is set up, when the boxes are filled one by one.

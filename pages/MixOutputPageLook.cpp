@@ -128,8 +128,9 @@ void CMixOutputPage::StyleLabels() {
 void CMixOutputPage::StyleSliders() {
   for (const MixParamControl& c : MixParamControls()) {
     CSkinSlider& slider = SliderOf(c.param);
-    slider.SetRange(0, c.high + c.sliderOffset, TRUE);
-    slider.SetPos(c.defaultValue + c.sliderOffset);
+    const MixParamRange& range = RangeOf(c.param);
+    slider.SetRange(0, range.high + c.sliderOffset, TRUE);
+    slider.SetPos(range.defaultValue + c.sliderOffset);
     Apply(slider, c.param == MixParam::kRatio ? kRatioSlider : kParamSlider);
   }
   m_sldPosition.SetRange(0, 60, TRUE);

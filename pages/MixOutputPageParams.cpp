@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/PrivateNotify.h"
+#include "mixsession/MixSession.h"
 #include "pages/MixOutputPage.h"
 #include "production/waveview/mydrawview.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -68,7 +69,7 @@ void CMixOutputPage::OnParamEdited(UINT editId) {
   const MixParam p = c->param;
   const int value = m_nEditValues[static_cast<std::size_t>(p)];
   if (!MixParameters::Accepts(p, value)) {
-    m_nEditValues[static_cast<std::size_t>(p)] = m_params.Value(p);
+    m_nEditValues[static_cast<std::size_t>(p)] = Parameters().Value(p);
     RefreshEditBoxes();
     return;
   }
@@ -89,7 +90,7 @@ void CMixOutputPage::ShowParameter(const MixParamControl& c, int value) {
 }
 
 void CMixOutputPage::TakeParameter(MixParam p, int value) {
-  m_params.Set(p, value);
+  m_session->Parameters().Set(p, value);
   ShowParameter(ControlOf(p), value);
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/Platform.h"
 
-class MixParameters;
+class MixSession;
 class mydrawview;
 
 // The produced-advertisement page.
@@ -28,26 +28,18 @@ class ISpeechTextPort {
   virtual void TakeSpeechClip(const char* path) = 0;
 };
 
-// The music and voice selections (start and end block of each) the mix was last built from.
-struct MixSelections {
-  int musicStart = 0;
-  int voiceStart = 0;
-  int musicEnd = 0;
-  int voiceEnd = 0;
-};
-
-// The mix-output page: the view the main window builds the mix into, the mix parameters, and the
-// file its next encoding writes.
+// The mix-output page: it shows, plays and encodes the mix of the session the main window gives
+// it, sets the session's parameters, and holds the file its next encoding writes.
 class IMixOutputPort {
  public:
   virtual ~IMixOutputPort() = default;
+  // Given before the page's window is made; the session outlives the page.
+  virtual void UseSession(MixSession& session) = 0;
+  // The session's mix was built anew: the page's view shows it.
+  virtual void ShowMix() = 0;
   virtual void SetOutputPath(const char* path) = 0;
   virtual CString OutputPath() const = 0;
-  // Null before the page's window exists.
-  virtual mydrawview* MixView() const = 0;
-  virtual const MixParameters& Parameters() const = 0;
-  virtual MixSelections& StoredSelections() = 0;
-  // A playback or encoding of the mix is under way (or starting): the view's track is being read.
+  // A playback or encoding of the mix is under way (or starting): the session's mix is being read.
   virtual bool IsRunning() const = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "shell/app/OrvaneDlg.h"
 
 #include "common/PrivateNotify.h"
-#include "pcmconvert/vemopcmchange.h"
+#include "pages/PagePorts.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "platform/shell/Shell.h"
@@ -36,8 +36,10 @@ COrvaneDlg::COrvaneDlg(CWnd* parent, MainWindowServices services)
   if (!m_services.soundOutputs) m_services.soundOutputs = [] { return waveOutGetNumDevs(); };
   if (!m_services.directXVersion) m_services.directXVersion = ReadDirectXVersion;
   if (!m_services.loadLibraries) m_services.loadLibraries = LoadRunTimeLibraries;
+  m_mixSession = std::make_unique<MixSession>();
+  m_mixSession->SetReport(MixProgressReport());
   for (const MainPageSlot& slot : m_services.pages) m_pages[static_cast<int>(slot.role)] = slot.make();
-  m_converter = std::make_unique<Cvemopcmchange>();
+  if (auto* mix = PortOf<IMixOutputPort>(PageRole::Mix)) mix->UseSession(*m_mixSession);
   m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
 }
 

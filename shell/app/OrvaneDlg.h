@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/MixBuilder.h"
 #include "audio/SpeechSynth.h"
+#include "mixsession/MixSession.h"
 #include "program/ForcedUpgrade.h"
 #include "program/OutputNaming.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -26,7 +26,6 @@
 #include "skin/windows/SkinDialog.h"
 #include "skin/windows/SkinFrame.h"
 
-class Cvemopcmchange;
 class IPictureView;
 class mydrawview;
 class IUpdateWindow;
@@ -63,7 +62,8 @@ class COrvaneDlg : public CSkinDialog {
   CSkinLabel& StatusLabel() { return m_lblStatus; }
   CSpeechSynth& Speech() { return m_speech; }
   int SpeechPitch() const { return m_nPitch; }
-  bool IsMixRunning() const { return m_bMixRunning; }
+  bool IsMixRunning() const { return m_mixSession->RunActive(); }
+  MixSession& Session() { return *m_mixSession; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -104,7 +104,6 @@ class COrvaneDlg : public CSkinDialog {
   void OnStatusText();
   void OnMixSource(LPARAM detail);
   void OnMixRun(LPARAM detail);
-  void OnMixRunEnded();
   void OnShowNewestAd();
   void OnJobResult(WPARAM code, LPARAM detail);
   void OnAnalyseProgress(LPARAM detail);
@@ -117,14 +116,11 @@ class COrvaneDlg : public CSkinDialog {
     return dynamic_cast<Port*>(Page(role));
   }
 
-  // The mix (OrvaneDlgMixRules.cpp, OrvaneDlgMixBuild.cpp): a rebuild waits while the mix plays or
-  // encodes, then builds the mix from the music and voice pages' views into the mix page's view.
-  void RebuildMix();
-  void BuildMixOutput();
-  void RebuildMixEnvelope();
-  void ApplyVoiceAdjust();
+  // The mix (OrvaneDlgMixRules.cpp, OrvaneDlgMixBuild.cpp): the session takes each event with the
+  // music and voice pages' tracks; the pages' views show what it built.
+  void HandToMixSession(MixEvent event);
   mydrawview* MixSourceView(PageRole role) const;
-  mydrawview* MixTargetView() const;
+  std::optional<TrackSnapshot> MixSourceTrack(PageRole role) const;
   MixBuildReport MixProgressReport();
 
   // Speech (OrvaneDlgSpeech.cpp).
@@ -139,9 +135,10 @@ class COrvaneDlg : public CSkinDialog {
   void DestroyModelessDialogs();
 
   CSkinFrame m_frame;
+  // Made before the pages and gone after them: the mix page holds it.
+  std::unique_ptr<MixSession> m_mixSession;
   std::array<std::unique_ptr<CPageBase>, kPageRoleCount> m_pages;
   MainWindowServices m_services;
-  std::unique_ptr<Cvemopcmchange> m_converter;
   CImageList m_tabImages;
   CLinkLabel m_lnkRecording;
   CSkinButton m_btnHelp;
@@ -162,8 +159,6 @@ class COrvaneDlg : public CSkinDialog {
   std::string m_strDataBaseAtStart;
   std::string m_strClipBaseAtStart;
   OutputNamer m_namer;
-  bool m_bMixRunning = false;
-  MixBuildGate m_mixGate;
   bool m_bStarted = false;
   bool m_bClosing = false;
   bool m_bTornDown = false;

@@ -70,11 +70,8 @@ void COrvaneDlg::OnStatusText() {
 
 void COrvaneDlg::OnMixRun(LPARAM detail) {
   switch (detail) {
-    case MIX_RUN_STARTED: m_bMixRunning = true; break;
-    case MIX_RUN_ENDED:
-      m_bMixRunning = false;
-      OnMixRunEnded();
-      break;
+    case MIX_RUN_STARTED: HandToMixSession(MixEvent::kRunStarted); break;
+    case MIX_RUN_ENDED: HandToMixSession(MixEvent::kRunEnded); break;
     case MIX_RUN_HIDE_VOICE_WINDOW:
       if (g_Brevix.get_dispstatus && g_Brevix.get_dispstatus() == 1) {
         g_bVoiceAdjustShown = 0;

@@ -24,7 +24,8 @@ LIBRARIES = ["telqua/", "voiceadjust/"]
 # The shell's parts below the main window (shell/app/).
 SHELL_PARTS = ["shell/online/", "shell/util/", "shell/update/", "shell/picture/"]
 
-# name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt
+# name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt, "allow"
+# (include paths that pass a "not")
 RULES = [
     {"name": "platform/ knows nothing of the product",
      "folders": ["platform/"], "only": ["platform/"]},
@@ -89,6 +90,11 @@ RULES = [
     {"name": "program/ includes no page, production window or shell/app",
      "folders": ["program/"],
      "not": ["pages/", "production/windows/", "production/display/", "production/waveview/", "shell/app/"]},
+    # The mix session decides and builds without windows; the pages and the main window use it.
+    {"name": "the mix session knows no window, page, shell or production",
+     "folders": ["mixsession/"],
+     "not": ["platform/user/", "platform/afx/", "platform/controls/", "platform/display/", "skin/", "pages/",
+             "shell/", "production/", "telqua/window/", "voiceadjust/window/", "common/PrivateNotify.h"]},
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -222,6 +228,9 @@ def self_test():
         "telqua/window/SkinDlg.h": "",
         "voiceadjust/window/Dlg.cpp": '#include "pages/PageBase.h"\n#include "production/model/Track.h"\n',
         "production/windows/EditPage.cpp": '#include "pages/PageBase.h"\n#include "pages/MixPage.h"\n',
+        "mixsession/Session.cpp": '#include "mixsession/Session.h"\n#include "program/Settings.h"\n'
+                                  '#include "pages/MixPage.h"\n#include "platform/afx/Afx.h"\n',
+        "mixsession/Session.h": "",
     }
     expected = [
         'platform/base/A.h:2: includes "shell/app/Globals.h" (platform/ knows nothing of the product)',
@@ -265,6 +274,10 @@ def self_test():
         'voiceadjust/window/Dlg.cpp:1: includes "pages/PageBase.h" (the libraries know no program)',
         'voiceadjust/window/Dlg.cpp:2: includes "production/model/Track.h" (the libraries know no program)',
         'production/windows/EditPage.cpp:2: includes "pages/MixPage.h" (production names no page)',
+        'mixsession/Session.cpp:3: includes "pages/MixPage.h" '
+        '(the mix session knows no window, page, shell or production)',
+        'mixsession/Session.cpp:4: includes "platform/afx/Afx.h" '
+        '(the mix session knows no window, page, shell or production)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():

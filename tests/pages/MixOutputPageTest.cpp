@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
+#include "mixsession/MixSession.h"
 #include "pages/MixOutputPage.h"
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
@@ -113,6 +114,7 @@ class MixOutputPageTest : public ::testing::Test {
   CMixOutputPage& Open() {
     EXPECT_TRUE(m_host.CreateEx(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 820, 420, nullptr, nullptr));
     m_page = std::make_unique<CMixOutputPage>();
+    m_page->UseSession(m_session);
     PageUnderTest() = m_page.get();
     EXPECT_TRUE(m_page->Create(CMixOutputPage::IDD, &m_host));
     m_page->ShowWindow(SW_SHOW);
@@ -120,13 +122,22 @@ class MixOutputPageTest : public ::testing::Test {
     return *m_page;
   }
 
-  // A mix of `blocks` blocks of `spb` frames in the page's view, as the main window builds it.
+  // A mix of `blocks` blocks of `spb` frames in the session, built from music alone at its own
+  // rate, and shown in the page's view as the main window has it shown.
   void LoadMix(int blocks, int spb = 1152, int rate = 44100) {
     mydrawview& v = *m_page->MixView();
     std::vector<std::uint8_t> pcm(static_cast<std::size_t>(blocks) * spb * 4);
     auto* s = reinterpret_cast<std::int16_t*>(pcm.data());
     for (std::size_t i = 0; i < pcm.size() / 2; ++i) s[i] = static_cast<std::int16_t>(3000 * std::sin(i * 0.05));
     mixtest::ShowTrack(v, std::move(pcm), rate, spb);
+    const int outputRate = g_nOutputRate;
+    g_nOutputRate = rate;
+    m_session.SetSources(v.Snapshot(), std::nullopt);
+    ASSERT_EQ(m_session.RebuildMix().decision, MixDecision::kRebuilt);
+    g_nOutputRate = outputRate;
+    m_page->ShowMix();
+    ASSERT_EQ(v.pcmBytes, static_cast<int>(v.pcm.size()));
+    ASSERT_EQ(v.count, blocks);
     v.SetScrollSizes(MM_TEXT, CSize(v.count + 20, 80));
     v.Invalidate();
     v.UpdateWindow();
@@ -212,6 +223,7 @@ class MixOutputPageTest : public ::testing::Test {
 
   ScratchFolder m_folder;
   CWnd m_host;
+  MixSession m_session;
   std::unique_ptr<CMixOutputPage> m_page;
   std::vector<std::string> m_boxes;
 };

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "pages/MixParameters.h"
 #include "pages/PagePorts.h"
 #include "pages/PlaceholderPage.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -50,15 +49,13 @@ class FakeAdsPage : public StatusPage, public IProducedAdsPort {
 class FakeMixPage : public StatusPage, public IMixOutputPort {
  public:
   FakeMixPage() : StatusPage(IDD_MIX_PAGE) {}
+  void UseSession(MixSession&) override {}
+  void ShowMix() override { ++shown; }
   void SetOutputPath(const char* path) override { output = path; }
   CString OutputPath() const override { return output.c_str(); }
-  mydrawview* MixView() const override { return nullptr; }
-  const MixParameters& Parameters() const override { return parameters; }
-  MixSelections& StoredSelections() override { return selections; }
   bool IsRunning() const override { return false; }
   std::string output;
-  MixParameters parameters;
-  MixSelections selections;
+  int shown = 0;
 };
 
 class FakeSpeechPage : public StatusPage, public ISpeechTextPort {

@@ -236,12 +236,12 @@ TEST_F(MixEndToEndTest, SourcesAndParametersRebuildTheMixOnlyWhenTheyChangeIt) {
   mixtest::ShowTrack(*Voice().CurrentView(), Tone(Folder(), "voice", 2, 1000, 0.5), kRate, kSamplesPerBlock);
   Notify(PN_MIX_SOURCE, 20);
   EXPECT_FALSE(rebuilt());
-  EXPECT_EQ(Mix().StoredSelections().voiceEnd, Voice().CurrentView()->selEnd);
+  EXPECT_EQ(m_dlg->Session().StoredSelections().voiceEnd, Voice().CurrentView()->selEnd);
 
   mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 10, 200, 0.25), kRate, kSamplesPerBlock);
   Notify(PN_MIX_SOURCE, 10);
   EXPECT_TRUE(rebuilt());
-  EXPECT_EQ(Mix().StoredSelections().musicEnd, Music().CurrentView()->selEnd);
+  EXPECT_EQ(m_dlg->Session().StoredSelections().musicEnd, Music().CurrentView()->selEnd);
   Notify(PN_MIX_SOURCE, 20);
   EXPECT_TRUE(rebuilt());
 
@@ -251,7 +251,7 @@ TEST_F(MixEndToEndTest, SourcesAndParametersRebuildTheMixOnlyWhenTheyChangeIt) {
   Music().CurrentView()->selStart = 40;
   Notify(PN_MIX_SOURCE, 41);
   EXPECT_TRUE(rebuilt());
-  EXPECT_EQ(Mix().StoredSelections().musicStart, 40);
+  EXPECT_EQ(m_dlg->Session().StoredSelections().musicStart, 40);
   for (LPARAM moving : {11, 12, 21, 22}) {
     Notify(PN_MIX_SOURCE, moving);
     EXPECT_FALSE(rebuilt()) << moving;

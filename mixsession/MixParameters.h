@@ -1,43 +1,21 @@
-// The nine mix parameters of the mix page: their controls (slider, value label, edit box), ranges,
-// label texts and the details each announces to the main window, and the page's working copy of
-// their values with the five factors the mix builder uses.
+// The nine mix parameters: their ranges and defaults, the values and the five factors the mix
+// builder uses, and the program's mix settings they come from and go back to.
 #pragma once
 
 #include <array>
-#include <span>
-#include <string>
 
 #include "audio/MixAssembly.h"
-#include "platform/Platform.h"
 
 enum class MixParam { kMusicGain, kVoiceGain, kRatio, kStart, kInterval, kLeftGain, kRightGain, kTail, kRepeats };
 inline constexpr int kMixParamCount = 9;
 
-// How a value label shows its value: "%ddB", "%d-%d" (the ratio and its rest to 100), "%d秒", "%d次".
-enum class MixLabelKind { kDecibels, kShares, kSeconds, kTimes };
-
-struct MixParamControl {
-  MixParam param;
-  UINT slider;
-  UINT label;
-  UINT edit;
-  int low;           // the values accepted
+struct MixParamRange {
+  int low;  // the values accepted
   int high;
-  int sliderOffset;  // slider position = value + offset; the slider runs 0 .. high + offset
-  MixLabelKind labelKind;
-  LPARAM sliderDetail;  // PN_MIX_SOURCE detail when the slider is released
-  LPARAM editDetail;    // and when the edit box takes a value
   int defaultValue;
 };
 
-// In the order of the parameter fields.
-std::span<const MixParamControl> MixParamControls();
-const MixParamControl& ControlOf(MixParam param);
-// Null when the id is no parameter control of that kind.
-const MixParamControl* ControlOfSlider(UINT id);
-const MixParamControl* ControlOfEdit(UINT id);
-
-std::string MixParamLabel(MixParam param, int value);
+const MixParamRange& RangeOf(MixParam param);
 
 class MixParameters {
  public:
