@@ -24,7 +24,7 @@ void CAdListDlg::AppendRow(int index, const Mp3FirstFrame* coding) {
 void CAdListDlg::ColourColumns() {
   if (m_list.GetItemCount() == 0) return;
   for (int column = 0; column < kAdGradedColumns; ++column) {
-    const AdColumnColours c = GradedAdColumnColours(column, g_crThemeText, g_crThemeBack);
+    const AdColumnColours c = GradedAdColumnColours(column, g_crThemeText, g_crThemeShade);
     m_list.SetItemTextColor(-1, column, c.text, FALSE);
     m_list.SetItemBkColor(-1, column, c.back, FALSE);
   }

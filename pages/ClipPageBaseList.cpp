@@ -85,7 +85,7 @@ void CClipPageBase::AppendRow(int index, ClipRowOrigin origin, const Mp3ColumnFa
 
 void CClipPageBase::ApplyColumnColours() {
   for (int c = 0; c < kClipGradedColumns; ++c) {
-    const ClipColumnColours colours = GradedColumnColours(c, g_crThemeText, g_crThemeBack);
+    const ClipColumnColours colours = GradedColumnColours(c, g_crThemeText, g_crThemeShade);
     m_list.SetItemTextColor(-1, c, colours.text);
     m_list.SetItemBkColor(-1, c, colours.back);
   }

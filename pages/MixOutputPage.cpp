@@ -109,7 +109,7 @@ BOOL CMixOutputPage::OnInitDialog() {
   for (const MixParamControl& c : MixParamControls()) ShowParameter(c, Parameters().Value(c.param));
   RefreshEditBoxes();
   m_lblStatus.SetCaption("广告音乐合成状态");
-  if (g_Telqua.init) g_Telqua.init(g_nEncSampleRate, g_nEncChannels, 0);
+  if (g_Telqua.init) g_Telqua.init(g_nOutputRate, g_nOutputChannels, 0);
   m_bRefreshingEdits = false;
   return TRUE;
 }

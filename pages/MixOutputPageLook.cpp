@@ -96,8 +96,8 @@ void CMixOutputPage::CreateView() {
   v.pickStart = false;
   v.pickEnd = false;
   v.dragMode = 0;
-  v.rate = g_nEncSampleRate;
-  v.channels = g_nEncChannels;
+  v.rate = g_nOutputRate;
+  v.channels = g_nOutputChannels;
   v.seconds = 0;
   v.kind = 0;
   v.CreateFonts(true);

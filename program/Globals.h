@@ -29,13 +29,10 @@ extern KeyPhraseRecord* g_pKeyPhraseRecords;
 extern std::atomic<int> g_nKeyPhraseCount;
 extern AdCatalogueRecord* g_pAdCatalogue;
 extern std::atomic<int> g_nAdCatalogueCount;
-// The names the production pages use for the same counts.
-inline std::atomic<int>& g_nKeyPhraseRecords = g_nKeyPhraseCount;
-inline std::atomic<int>& g_nAdCatalogue = g_nAdCatalogueCount;
 
+// The artist whose advertisements the selection page lists and whose phrases the phrase dialog
+// offers; start-up preselects it.
 extern std::atomic<int> g_nDefaultArtistId;
-// The artist whose advertisements the selection page lists and whose phrases the phrase dialog offers.
-inline std::atomic<int>& g_nCurrentArtistId = g_nDefaultArtistId;
 extern std::atomic<BYTE> g_bCatalogueCurrent;
 
 extern int g_nCurrentVersion;
@@ -46,13 +43,9 @@ extern char g_szAnnouncedPictureId[kPathBufferSize];
 extern BYTE g_bLocalTestMode;
 extern char g_szStatusText[kStatusTextSize];
 extern COLORREF g_crInterfaceTint;
-extern COLORREF g_crThemeFace;
-extern COLORREF g_crThemeShade;
+extern COLORREF g_crThemeFace;   // the dark scheme colour
+extern COLORREF g_crThemeShade;  // the list back
 extern COLORREF g_crThemeText;
-// The names the pages use for the theme: the list back (the shade) and the dark scheme colour
-// (the face).
-inline COLORREF& g_crThemeBack = g_crThemeShade;
-inline COLORREF& g_crThemeDark = g_crThemeFace;
 extern std::atomic<BYTE> g_bSpeechPaused;
 // Defined with the library binding, which resets them.
 extern std::atomic<BYTE> g_bOutputEffectsOn;

@@ -24,17 +24,6 @@ extern int g_nFileType;      // stored choices, kept and written back only
 extern int g_nFileSaveMode;
 extern int g_nMp3Method;
 
-// The names the pages use for the encoder settings.
-inline int& g_nEncSampleRate = g_nOutputRate;
-inline int& g_nEncChannels = g_nOutputChannels;
-inline int& g_nEncMode = g_nEncodeMode;
-inline int& g_nEncMpegVersion = g_nMpegVersion;
-inline int& g_nEncCbrKbps = g_nCbrKbps;
-inline int& g_nEncVbrQuality = g_nVbrQuality;
-inline int& g_nEncVbrMinKbps = g_nVbrMinKbps;
-inline int& g_nEncVbrMaxKbps = g_nVbrMaxKbps;
-inline int& g_nEncAbrKbps = g_nAbrKbps;
-
 // MixSettings: how voice and music are mixed.
 extern int g_nMusicGainDb;
 extern int g_nVoiceGainDb;
@@ -45,17 +34,6 @@ extern int g_nVoiceStartSec;
 extern int g_nVoiceIntervalSec;
 extern int g_nMusicTailSec;
 extern int g_nVoiceRepeats;
-
-// The names the pages use for the mix settings.
-inline int& g_nMixMusicGainDb = g_nMusicGainDb;
-inline int& g_nMixVoiceGainDb = g_nVoiceGainDb;
-inline int& g_nMixRatio = g_nMusicRatio;
-inline int& g_nMixLeftGainDb = g_nLeftGainDb;
-inline int& g_nMixRightGainDb = g_nRightGainDb;
-inline int& g_nMixStartSec = g_nVoiceStartSec;
-inline int& g_nMixIntervalSec = g_nVoiceIntervalSec;
-inline int& g_nMixTailSec = g_nMusicTailSec;
-inline int& g_nMixRepeats = g_nVoiceRepeats;
 
 // The 14 selectable Layer III bit rates (kbit/s) and 3 sample rates of each MPEG version.
 extern const int kMpegBitRates[3][14];

@@ -20,7 +20,7 @@ AdVoiceComposition::~AdVoiceComposition() { events_->Detach(); }
 
 bool AdVoiceComposition::RecordCopy(int r, KeyPhraseRecord* out) const {
   std::lock_guard<std::mutex> hold(CatalogueMutex());
-  if (g_pKeyPhraseRecords == nullptr || r < 0 || r >= g_nKeyPhraseRecords) return false;
+  if (g_pKeyPhraseRecords == nullptr || r < 0 || r >= g_nKeyPhraseCount) return false;
   *out = g_pKeyPhraseRecords[r];
   return true;
 }

@@ -16,7 +16,7 @@ constexpr char kTooLargeTemplate[] = "广告模板文件%s的关键词和短语�
 
 bool CatalogueRecordCopy(int index, AdCatalogueRecord* out) {
   std::lock_guard<std::mutex> hold(CatalogueMutex());
-  if (g_pAdCatalogue == nullptr || index < 0 || index >= g_nAdCatalogue) return false;
+  if (g_pAdCatalogue == nullptr || index < 0 || index >= g_nAdCatalogueCount) return false;
   *out = g_pAdCatalogue[index];
   out->text[sizeof out->text - 1] = '\0';
   out->name[sizeof out->name - 1] = '\0';
@@ -52,7 +52,7 @@ AdVoiceComposition::LoadResult AdVoiceComposition::LoadAdVoiceTemplate(int index
   TemplateSegments result;
   {
     std::lock_guard<std::mutex> hold(CatalogueMutex());
-    const int records = g_pKeyPhraseRecords != nullptr ? g_nKeyPhraseRecords.load() : 0;
+    const int records = g_pKeyPhraseRecords != nullptr ? g_nKeyPhraseCount.load() : 0;
     TemplateSegmentBuilder builder(voice, record.text, path.c_str(),
                                    std::span<const KeyPhraseRecord>(g_pKeyPhraseRecords, static_cast<std::size_t>(records)));
     result = builder.Build(*built);

@@ -26,7 +26,7 @@ bool TemplateOpens(int index) {
   std::string path;
   {
     std::lock_guard<std::mutex> lock(CatalogueMutex());
-    if (g_pAdCatalogue == nullptr || index < 0 || index >= g_nAdCatalogue) return false;
+    if (g_pAdCatalogue == nullptr || index < 0 || index >= g_nAdCatalogueCount) return false;
     const AdCatalogueRecord& r = g_pAdCatalogue[index];
     if (!IsPlainFileName(r.name)) return false;
     path = KeyDataPath(r.name);
@@ -76,7 +76,7 @@ void CAdVoiceDlg::StyleTabs() {
   m_tabs.m_nGradientStyle = 20;
   m_tabs.m_crText = 0;
   m_tabs.m_crSelected = ColorDarken(g_crThemeText, kTabSelectedDarken);
-  m_tabs.m_crNormal = g_crThemeDark;
+  m_tabs.m_crNormal = g_crThemeFace;
 }
 
 BOOL CAdVoiceDlg::AttachFrameSkin() {

@@ -282,7 +282,7 @@ bool CAdVoiceEditPage::EditingRefused() {
 }
 
 void CAdVoiceEditPage::ChooseSlotClip(int segment, int record) {
-  if (record >= 0 && record < g_nKeyPhraseRecords && !EditingRefused())
+  if (record >= 0 && record < g_nKeyPhraseCount && !EditingRefused())
     m_composition->ReplaceSegmentClip(segment, record);
   // Also after a refusal: the box shows the segment's clip again.
   m_composition->RebuildDisplay();

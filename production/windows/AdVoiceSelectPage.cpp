@@ -56,7 +56,7 @@ constexpr int kAdTextHeight = 260;
 // A record's fields the page shows or fetches, copied under the catalogue's lock.
 bool CopyRecord(int index, AdCatalogueRecord* out) {
   std::lock_guard<std::mutex> lock(CatalogueMutex());
-  if (g_pAdCatalogue == nullptr || index < 0 || index >= g_nAdCatalogue) return false;
+  if (g_pAdCatalogue == nullptr || index < 0 || index >= g_nAdCatalogueCount) return false;
   *out = g_pAdCatalogue[index];
   out->text[sizeof out->text - 1] = '\0';
   out->name[sizeof out->name - 1] = '\0';
@@ -193,7 +193,7 @@ void CAdVoiceSelectPage::StartPage() {
     std::lock_guard<std::mutex> lock(CatalogueMutex());
     m_filter.artist = g_aArtistDict[1].id;
   }
-  g_nCurrentArtistId = m_filter.artist;
+  g_nDefaultArtistId = m_filter.artist;
   for (CColorComboBox* box : {&m_cmbIndustry, &m_cmbActivity, &m_cmbHoliday, &m_cmbArtist}) box->SetCurSel(0);
   const int row = ArtistFetchRow(m_filter.artist);
   if (row >= 0) m_cmbArtist.SetCurSel(row);
@@ -201,7 +201,7 @@ void CAdVoiceSelectPage::StartPage() {
     ShowEmptyKeyWordList();
     return;
   }
-  if (LoadAdCatalogueFile() && g_nAdCatalogue > 0) ShowEmptyKeyWordList();
+  if (LoadAdCatalogueFile() && g_nAdCatalogueCount > 0) ShowEmptyKeyWordList();
   if (row >= 0) m_cmbArtist.SetCurSel(row);
   StartCatalogueThread();
 }
@@ -219,7 +219,7 @@ void CAdVoiceSelectPage::OnArtistChanged() {
     if (item < 0 || item >= g_nArtistDictCount) return;
     m_filter.artist = g_aArtistDict[item].id;
   }
-  g_nCurrentArtistId = m_filter.artist;
+  g_nDefaultArtistId = m_filter.artist;
   if (ArtistNeedsFetch(m_filter.artist)) {
     StartCatalogueThread();
     return;
@@ -262,7 +262,7 @@ void CAdVoiceSelectPage::FillList(const char* keyWord) {
   std::vector<AdCatalogueRecord> rows;
   {
     std::lock_guard<std::mutex> lock(CatalogueMutex());
-    listed = FilterAdCatalogue(g_pAdCatalogue, g_nAdCatalogue, m_filter);
+    listed = FilterAdCatalogue(g_pAdCatalogue, g_nAdCatalogueCount, m_filter);
     rows.reserve(listed.size());
     for (int i : listed) rows.push_back(g_pAdCatalogue[i]);
   }
@@ -363,7 +363,8 @@ UINT CAdVoiceSelectPage::CatalogueThread(LPVOID parameter) {
   auto* page = static_cast<CAdVoiceSelectPage*>(parameter);
   // The pages of the artist chosen when the fetch began, all recorded under that artist.
   const AdCatalogueFetchResult result = FetchArtistCatalogue(page->m_nFetchArtist, page->m_stop);
-  if (!result.stopped) page->TellStatus(FormatStatus(kCatalogueDone, result.notAdded, g_nAdCatalogue.load()));
+  if (!result.stopped)
+    page->TellStatus(FormatStatus(kCatalogueDone, result.notAdded, g_nAdCatalogueCount.load()));
   SendPrivateNotify(page->m_hWnd, PN_CATALOGUE_READY, 1);
   return 0;
 }
@@ -392,7 +393,7 @@ UINT CAdVoiceSelectPage::FetchVoiceThread(LPVOID parameter) {
       {
         std::lock_guard<std::mutex> lock(CatalogueMutex());
         // The catalogue may have been rebuilt meanwhile: only the same record learns of its file.
-        if (index < g_nAdCatalogue && std::strcmp(g_pAdCatalogue[index].name, record.name) == 0) {
+        if (index < g_nAdCatalogueCount && std::strcmp(g_pAdCatalogue[index].name, record.name) == 0) {
           g_pAdCatalogue[index].file_present = 1;
           g_pAdCatalogue[index].file_len = size;
         }

@@ -52,7 +52,7 @@ constexpr int kReadBuffer = 8192;
 
 bool CopyKeyPhrase(int index, KeyPhraseRecord* out) {
   std::lock_guard<std::mutex> lock(CatalogueMutex());
-  if (g_pKeyPhraseRecords == nullptr || index < 0 || index >= g_nKeyPhraseRecords) return false;
+  if (g_pKeyPhraseRecords == nullptr || index < 0 || index >= g_nKeyPhraseCount) return false;
   *out = g_pKeyPhraseRecords[index];
   out->text[sizeof out->text - 1] = '\0';
   out->clip[sizeof out->clip - 1] = '\0';
@@ -101,7 +101,7 @@ BOOL CPhraseAddDlg::OnInitDialog() {
     box->SetNextBkColor(kBoxBack);
   }
   m_entries.clear();
-  m_nArtistId = g_nCurrentArtistId;
+  m_nArtistId = g_nDefaultArtistId;
   m_nCategoryId = 0;
   m_nChosenRecord = -1;
   if (m_nMode == 2 || m_nMode == 3) {
@@ -146,7 +146,7 @@ void CPhraseAddDlg::FillEntries() {
   m_cmbEntry.ClearItems();
   {
     std::lock_guard<std::mutex> lock(CatalogueMutex());
-    const int records = g_pKeyPhraseRecords != nullptr ? g_nKeyPhraseRecords.load() : 0;
+    const int records = g_pKeyPhraseRecords != nullptr ? g_nKeyPhraseCount.load() : 0;
     m_entries = ListPhraseEntries(std::span<const KeyPhraseRecord>(g_pKeyPhraseRecords, static_cast<std::size_t>(records)),
                                   m_nMode, m_nArtistId, m_nCategoryId);
   }

@@ -103,7 +103,7 @@ const std::vector<KeyWordRect>& myscrollview::LayoutSegments(std::span<const Key
   segments_.assign(segments.begin(), segments.end());
   {
     std::lock_guard<std::mutex> lock(CatalogueMutex());
-    const int records = g_pKeyPhraseRecords != nullptr ? g_nKeyPhraseRecords.load() : 0;
+    const int records = g_pKeyPhraseRecords != nullptr ? g_nKeyPhraseCount.load() : 0;
     layout_ = LayOutKeyWords(segments_, std::span<const KeyPhraseRecord>(g_pKeyPhraseRecords, static_cast<std::size_t>(records)),
                              artistId, userName, scrollWidth, scrollHeight);
   }

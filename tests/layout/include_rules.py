@@ -202,7 +202,7 @@ def self_test():
         "pages/AdListDlg.h": "",
         "pages/AdListDlgRows.cpp": '#include "pages/AdListDlg.h"\n',
         "pages/MixPage.h": "",
-        "shell/online/Fetch.cpp": '#include "shell/online/Fetch.h"\n#include "shell/app/Globals.h"\n',
+        "shell/online/Fetch.cpp": '#include "shell/online/Fetch.h"\n#include "shell/app/OrvaneDlg.h"\n',
         "shell/online/Fetch.h": "",
         "shell/util/Text.cpp": '#include "program/Globals.h"\n#include "shell/online/Fetch.h"\n',
         "shell/app/OrvaneDlg.h": '#include "program/Globals.h"\nclass COrvaneDlg : public CSkinDialog {\n};\n'
@@ -212,7 +212,7 @@ def self_test():
         "pages/ClipScanProgress.cpp": 'class COrvaneDlg;\n// COrvaneDlg opens the pop-up\nvoid Show(COrvaneDlg& main);\n'
                                       'void Tell(CNoticeDlg& notice);\n',
         "production/waveview/WaveViewStyle.cpp": '#include "program/Globals.h"\n#include "shell/app/ColorScheme.h"\n',
-        "production/model/Comp.cpp": '#include "program/Notify.h"\n#include "shell/app/Notify.h"\n',
+        "production/model/Comp.cpp": '#include "program/Notify.h"\n#include "shell/app/MainWindowPages.h"\n',
         "program/Settings.h": "",
         "program/Settings.cpp": '#include "program/Settings.h"\n#include "shell/online/Fetch.h"\n'
                                 '#include "pages/SettingsPage.h"\n#include "production/windows/AdVoiceDlg.h"\n'
@@ -245,7 +245,7 @@ def self_test():
         'platform/user/U.cpp:2: includes "platform/display/D.h" (platform/user does not include platform/display)',
         'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
         'pages/MixPage.cpp:3: includes "pages/AdListDlg.h" (pages do not include each other)',
-        'shell/online/Fetch.cpp:2: includes "shell/app/Globals.h" (the shell\'s parts do not include shell/app)',
+        'shell/online/Fetch.cpp:2: includes "shell/app/OrvaneDlg.h" (the shell\'s parts do not include shell/app)',
         'pages/MixRun.cpp:3: includes "shell/app/OrvaneDlg.h" (pages do not include shell/app)',
         'pages/ClipScanProgress.cpp:1: names COrvaneDlg (pages name no main-window class)',
         'pages/ClipScanProgress.cpp:3: names COrvaneDlg (pages name no main-window class)',
@@ -253,7 +253,8 @@ def self_test():
         '(the waveform view does not include shell/app)',
         'production/waveview/WaveViewStyle.cpp:2: includes "shell/app/ColorScheme.h" '
         '(production does not include shell/app)',
-        'production/model/Comp.cpp:2: includes "shell/app/Notify.h" (production does not include shell/app)',
+        'production/model/Comp.cpp:2: includes "shell/app/MainWindowPages.h" '
+        '(production does not include shell/app)',
         'program/Settings.cpp:3: includes "pages/SettingsPage.h" '
         '(program/ includes no page, production window or shell/app)',
         'program/Settings.cpp:4: includes "production/windows/AdVoiceDlg.h" '

@@ -46,7 +46,7 @@ TEST_F(AdListPageTest, TheListFileKeepsProducedAdsAndWavClipsUpToAThousand) {
   }
   // The first eight columns are graded from the theme's list colours; the rest keep the list's.
   EXPECT_EQ(List().GetItemTextColor(1, 0), ColorBrighten(g_crThemeText, 170));
-  EXPECT_EQ(List().GetItemBkColor(1, 7), ColorDarken(g_crThemeBack, 41));
+  EXPECT_EQ(List().GetItemBkColor(1, 7), ColorDarken(g_crThemeShade, 41));
 }
 
 TEST_F(AdListPageTest, ALoadStopsAtAThousandAndAtTheLastWholeRecord) {

@@ -267,7 +267,7 @@ TEST_F(RecorderDlgTest, LevelMessagesDrawTheBarsAndTheDecibels) {
   ::GetClientRect(Item(IDC_REC_BAR_FIRST), &bar);
   HDC dc = ::GetDC(Item(IDC_REC_BAR_FIRST));
   // The peak holds the full level; the second bar held almost nothing.
-  EXPECT_EQ(::GetPixel(dc, bar.right - 3, bar.bottom / 2), ColorDarken(g_crThemeBack, 92));
+  EXPECT_EQ(::GetPixel(dc, bar.right - 3, bar.bottom / 2), ColorDarken(g_crThemeShade, 92));
   ::ReleaseDC(Item(IDC_REC_BAR_FIRST), dc);
   m_dlg->SendMessage(WM_PRIVATE_NOTIFY, PN_REC_LEVEL, RecordLevelMeter::Pack(32767, 0));
   dc = ::GetDC(Item(IDC_REC_BAR_FIRST));

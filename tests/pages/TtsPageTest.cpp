@@ -319,7 +319,7 @@ TEST_F(TtsPageTest, ListsTheFirstThousandRecordsAndKeepsTheirFiles) {
   EXPECT_EQ(std::string(list.GetItemText(2, 12)), source);
   for (int column = 0; column < 8; ++column) {
     EXPECT_EQ(list.GetItemTextColor(0, column), ColorBrighten(g_crThemeText, (8 - column) * 20 + 10)) << column;
-    EXPECT_EQ(list.GetItemBkColor(0, column), ColorDarken(g_crThemeBack, (8 - column) * 20 + 21)) << column;
+    EXPECT_EQ(list.GetItemBkColor(0, column), ColorDarken(g_crThemeShade, (8 - column) * 20 + 21)) << column;
   }
 }
 

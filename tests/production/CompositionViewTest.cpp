@@ -68,7 +68,7 @@ TEST_F(WaveViewTest, TheCompositionFillsTheWaveformView) {
   ViewPort port(view);
   AdVoiceComposition composition(&port);
   int index = -1;
-  for (int i = 0; i < g_nAdCatalogue; ++i)
+  for (int i = 0; i < g_nAdCatalogueCount; ++i)
     if (std::string(g_pAdCatalogue[i].name) == "ad_11_1001.tpl") index = i;
   ASSERT_EQ(composition.LoadAdVoiceTemplate(index), AdVoiceComposition::LoadResult::kLoaded);
   ASSERT_TRUE(port.PumpUntilIdle(composition));

@@ -81,7 +81,7 @@ class EndToEnd : public ::testing::TestWithParam<const char*> {
     std::snprintf(g_szClipBaseUrl, sizeof g_szClipBaseUrl, "%s", server.ClipBase().c_str());
     SetSyncPauseMs(0);
     DictDownloadThread(nullptr);
-    ASSERT_GT(g_nKeyPhraseRecords, 0);
+    ASSERT_GT(g_nKeyPhraseCount, 0);
     SetProgramFolderUtf8(ORV_BIN_DIR);
     ASSERT_EQ(LoadEncoderLibrary(), 0);
     g_nEncodeMode = 0;
@@ -102,7 +102,7 @@ TEST_P(EndToEnd, TheVoiceHoldsEverySegmentWhereTheCompositionPutsIt) {
   // The selection page's part: the template is downloaded into the key-data folder.
   const std::string name = GetParam();
   int index = -1;
-  for (int i = 0; i < g_nAdCatalogue; ++i)
+  for (int i = 0; i < g_nAdCatalogueCount; ++i)
     if (name == g_pAdCatalogue[i].name) index = i;
   ASSERT_GE(index, 0);
   ASSERT_TRUE(ClipDownload::Fetch(server.ClipBase() + name).Store(KeyDataPath(name.c_str())));

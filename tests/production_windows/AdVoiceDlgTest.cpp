@@ -183,10 +183,10 @@ class AdVoiceDialog : public ::testing::Test {
     std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s/", dir.Path().c_str());
     SetSyncPauseMs(0);
     DictDownloadThread(nullptr);
-    ASSERT_GT(g_nKeyPhraseRecords, 0);
+    ASSERT_GT(g_nKeyPhraseCount, 0);
     ASSERT_GE(g_nArtistDictCount, 2);
     // The catalogue starts empty and out of date, so the first show fetches the artist's pages.
-    g_nAdCatalogue = 0;
+    g_nAdCatalogueCount = 0;
     g_bCatalogueCurrent = 0;
     for (auto& flag : g_aArtistFetch) flag.fetched = 0;
     std::filesystem::remove(dir.File("adinfo.dat"));
@@ -280,7 +280,7 @@ TEST_F(AdVoiceDialog, AnAdvertisementIsChosenEditedAndMadeIntoAVoiceTheMainWindo
     CAdVoiceEditPage& edit = dlg.EditPage();
     ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
     // The chosen artist's pages until the empty one; every row is that artist's.
-    const int artist = g_nCurrentArtistId;
+    const int artist = g_nDefaultArtistId;
     EXPECT_EQ(artist, g_aArtistDict[1].id);
     EXPECT_EQ(server->Requests("record_id=" + std::to_string(artist) + "&page_id=3"), 1);
     EXPECT_EQ(server->Requests("record_id=" + std::to_string(artist) + "&page_id=4"), 0);
@@ -450,7 +450,7 @@ TEST_F(AdVoiceDialog, TemplateDownloadsThatFailLeaveTheRecordToBeFetchedAgain) {
       EXPECT_FALSE(std::filesystem::exists(GbToUtf8(KeyDataPath(g_pAdCatalogue[index].name))));
       EXPECT_EQ(dlg.EditPage().Composition().Segments().Count(), 0);
       // Out-of-range loads are ignored.
-      for (LPARAM bad : {LPARAM{-1}, static_cast<LPARAM>(g_nAdCatalogue.load())})
+      for (LPARAM bad : {LPARAM{-1}, static_cast<LPARAM>(g_nAdCatalogueCount.load())})
         SendMessageA(dlg.m_hWnd, WM_PRIVATE_NOTIFY, PN_LOAD_TEMPLATE, bad);
       EXPECT_EQ(dlg.EditPage().Composition().Segments().Count(), 0);
     });
@@ -470,7 +470,8 @@ TEST_F(AdVoiceDialog, ClosingWhileTheCatalogueIsFetchedStopsTheFetchFirst) {
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(runningAtClose, 1);
   EXPECT_EQ(dlg.SelectPage().RunningWorkers(), 0) << "the dialog ended only after its fetch";
-  EXPECT_FALSE(IsArtistFetched(g_nCurrentArtistId)) << "a stopped fetch leaves the artist to be fetched again";
+  EXPECT_FALSE(IsArtistFetched(g_nDefaultArtistId))
+      << "a stopped fetch leaves the artist to be fetched again";
   EXPECT_EQ(g_szProducedAdPath[0], '\0');
 }
 
@@ -479,7 +480,7 @@ TEST_F(AdVoiceDialog, ClosingWhileTheCatalogueIsFetchedStopsTheFetchFirst) {
 TEST_F(AdVoiceDialog, ThePhraseDialogOffersOnlyWhatItCanPlayAndInsert) {
   CPhraseAddDlg empty;
   empty.m_nMode = 3;
-  g_nCurrentArtistId = 999;  // no records
+  g_nDefaultArtistId = 999;  // no records
   g_script = [&] {
     ASSERT_TRUE(WaitFor([&] { return empty.m_hWnd != nullptr && IsWindowVisible(empty.m_hWnd); }));
     EXPECT_TRUE(empty.Entries().empty());
@@ -495,7 +496,7 @@ TEST_F(AdVoiceDialog, ThePhraseDialogOffersOnlyWhatItCanPlayAndInsert) {
 
   CPhraseAddDlg dlg;
   dlg.m_nMode = 2;
-  g_nCurrentArtistId = g_aArtistDict[1].id;
+  g_nDefaultArtistId = g_aArtistDict[1].id;
   std::string status;
   g_script = [&] {
     ASSERT_TRUE(WaitFor([&] { return dlg.m_hWnd != nullptr && IsWindowVisible(dlg.m_hWnd); }));
@@ -510,7 +511,7 @@ TEST_F(AdVoiceDialog, ThePhraseDialogOffersOnlyWhatItCanPlayAndInsert) {
   EXPECT_EQ(dlg.m_bConfirmed, 1);
   ASSERT_GE(dlg.m_nChosenRecord, 0);
   EXPECT_EQ(g_pKeyPhraseRecords[dlg.m_nChosenRecord].kind, 2);
-  EXPECT_EQ(g_pKeyPhraseRecords[dlg.m_nChosenRecord].artistId, g_nCurrentArtistId);
+  EXPECT_EQ(g_pKeyPhraseRecords[dlg.m_nChosenRecord].artistId, g_nDefaultArtistId);
   EXPECT_TRUE(std::filesystem::exists(GbToUtf8(ClipFilePath(g_pKeyPhraseRecords[dlg.m_nChosenRecord].clip))))
       << "the clip was fetched for the audition";
   EXPECT_EQ(status, Gb("播放完成，请选择其他功能"));

@@ -65,14 +65,14 @@ class KeyWordViewTest : public ::testing::Test {
   void TearDown() override {
     delete view;
     DestroyWindow(owner);
-    g_nKeyPhraseRecords = 0;
+    g_nKeyPhraseCount = 0;
     PlatformSetMessageBoxHandler({});
     prodtest::Pump();
   }
 
   void SetRecords(const std::vector<KeyPhraseRecord>& records) {
     for (std::size_t i = 0; i < records.size(); ++i) g_pKeyPhraseRecords[i] = records[i];
-    g_nKeyPhraseRecords = static_cast<int>(records.size());
+    g_nKeyPhraseCount = static_cast<int>(records.size());
   }
   RECT BoxPlace(int n) {
     RECT r;

@@ -279,10 +279,10 @@ void MakeAdvertisement(CAdVoiceDlg& dlg, std::vector<std::string>& keyWords, std
   HWND artists = ::GetDlgItem(select.m_hWnd, IDC_SEL_ARTIST);
   const int artistLines = static_cast<int>(SendMessageA(artists, CB_GETCOUNT, 0, 0));
   const int shown = static_cast<int>(SendMessageA(artists, CB_GETCURSEL, 0, 0));
-  const int artistBefore = g_nCurrentArtistId;
+  const int artistBefore = g_nDefaultArtistId;
   if (artistLines > 1) {
     prodtest::ChooseLine(artists, shown == 0 ? 1 : 0);
-    if (g_nCurrentArtistId == artistBefore) return fail("choosing an artist changed nothing");
+    if (g_nDefaultArtistId == artistBefore) return fail("choosing an artist changed nothing");
     if (!WaitFor(listed)) return fail("the new artist's catalogue was not listed");
   }
 
@@ -355,8 +355,9 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
   ASSERT_TRUE(dlg.IsStarted());
 
   // Start-up and synchronisation: the dictionaries and the catalogue come from the server.
-  ASSERT_TRUE(WaitFor([] { return !DictDownloadRunning() && g_nArtistDictCount >= 2 && g_nKeyPhraseRecords > 0; },
-                      std::chrono::seconds(120)));
+  ASSERT_TRUE(
+      WaitFor([] { return !DictDownloadRunning() && g_nArtistDictCount >= 2 && g_nKeyPhraseCount > 0; },
+              std::chrono::seconds(120)));
   EXPECT_GT(m_server.Requests("downdict.dat"), 0);
 
   // "制作" on the produced-advertisement page opens the production dialog, modal.

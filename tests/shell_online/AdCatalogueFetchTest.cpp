@@ -61,7 +61,7 @@ TEST_F(AdCataloguePages, PagesAreFetchedUntilTheEmptyPageAndTheFileIsWrittenOnce
   EXPECT_EQ(r.notAdded, 0);
   EXPECT_EQ(AllPageRequests(), 3);
   EXPECT_EQ(server->Requests("record_id=11&page_id=3"), 1);
-  ASSERT_EQ(g_nAdCatalogue, 3);
+  ASSERT_EQ(g_nAdCatalogueCount, 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(g_pAdCatalogue[i].artist_id, 11);
   EXPECT_EQ(std::string(g_pAdCatalogue[0].text), Gb("欢迎光临好运超市，本店新鲜水果全场八折"));
   EXPECT_STREQ(g_pAdCatalogue[0].name, "ad_11_1001.tpl");
@@ -75,7 +75,7 @@ TEST_F(AdCataloguePages, PagesAreFetchedUntilTheEmptyPageAndTheFileIsWrittenOnce
   // The same pages again add nothing; each entry counts as already present.
   const AdCatalogueFetchResult again = FetchArtistCatalogue(11, stop);
   EXPECT_EQ(again.notAdded, 3);
-  EXPECT_EQ(g_nAdCatalogue, 3);
+  EXPECT_EQ(g_nAdCatalogueCount, 3);
 }
 
 TEST_F(AdCataloguePages, AServerThatNeverSendsAnEmptyPageIsStoppedByTheLimits) {
@@ -123,7 +123,7 @@ TEST_F(AdCataloguePages, NoServerEndsTheRunAtTheFirstPageAndKeepsTheCatalogue) {
   EXPECT_EQ(r.requests, 1);
   EXPECT_TRUE(r.ended);
   EXPECT_TRUE(IsArtistFetched(11));
-  EXPECT_EQ(g_nAdCatalogue, 1);
+  EXPECT_EQ(g_nAdCatalogueCount, 1);
   EXPECT_EQ(ReadFile(dir.File("adinfo.dat")).size(), 4 + sizeof(AdCatalogueRecord));
 }
 
@@ -132,7 +132,7 @@ TEST_F(AdCataloguePages, APageThatCannotBeStoredYieldsNothingAndDoesNotMarkTheAr
   int notAdded = 0;
   EXPECT_EQ(FetchCataloguePage(11, 1, notAdded), 0);
   EXPECT_EQ(server->Requests("record_id=11&page_id=1"), 1);
-  EXPECT_EQ(g_nAdCatalogue, 0);
+  EXPECT_EQ(g_nAdCatalogueCount, 0);
   EXPECT_FALSE(IsArtistFetched(11));
 }
 
@@ -168,7 +168,7 @@ TEST_F(AdCataloguePages, PageRepliesYieldTheirElementsOrNothing) {
     ResetCatalogueState(dir.Path());
     int notAdded = 0;
     EXPECT_EQ(AddAdCataloguePage(Gb(c.reply.c_str()), 11, notAdded), c.yield);
-    EXPECT_EQ(g_nAdCatalogue, c.added);
+    EXPECT_EQ(g_nAdCatalogueCount, c.added);
   }
   ResetCatalogueState(dir.Path());
   int notAdded = 0;

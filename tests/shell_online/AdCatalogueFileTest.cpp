@@ -38,7 +38,7 @@ TEST_F(AdCatalogueFileTest, DuplicatesPerArtistAndHostileNames) {
   for (const char* hostile : {"../x", "a\\..\\b", "/etc/passwd", ""})
     EXPECT_FALSE(AddAdCatalogueEntry(Entry("2", "20", hostile), 11)) << hostile;
   EXPECT_FALSE(AddAdCatalogueEntry(Entry("3", "30", std::string(600, 'n').c_str()), 11));
-  ASSERT_EQ(g_nAdCatalogue, 3);
+  ASSERT_EQ(g_nAdCatalogueCount, 3);
   const AdCatalogueRecord& r = g_pAdCatalogue[0];
   EXPECT_EQ(r.artist_id, 11);
   EXPECT_EQ(r.file_present, 1);
@@ -60,9 +60,9 @@ TEST_F(AdCatalogueFileTest, SaveAndLoadRoundTrip) {
   for (int i = 0; i < 3; ++i) AddAdCatalogueEntry(Entry(std::to_string(i).c_str(), "1", "a.tpl"), 11);
   ASSERT_TRUE(SaveAdCatalogueFile());
   EXPECT_EQ(ReadFile(dir.File("adinfo.dat")).size(), 4u + 3 * sizeof(AdCatalogueRecord));
-  g_nAdCatalogue = 0;
+  g_nAdCatalogueCount = 0;
   ASSERT_TRUE(LoadAdCatalogueFile());
-  EXPECT_EQ(g_nAdCatalogue, 3);
+  EXPECT_EQ(g_nAdCatalogueCount, 3);
   EXPECT_EQ(g_pAdCatalogue[2].ad_id, 2);
 
   // A file shorter than its count keeps the whole records it has.
@@ -70,10 +70,10 @@ TEST_F(AdCatalogueFileTest, SaveAndLoadRoundTrip) {
   cut.resize(cut.size() - 10);
   WriteFile(dir.File("adinfo.dat"), cut);
   ASSERT_TRUE(LoadAdCatalogueFile());
-  EXPECT_EQ(g_nAdCatalogue, 2);
+  EXPECT_EQ(g_nAdCatalogueCount, 2);
   WriteFile(dir.File("adinfo.dat"), std::string(4, '\0'));
   ASSERT_TRUE(LoadAdCatalogueFile());
-  EXPECT_EQ(g_nAdCatalogue, 0);
+  EXPECT_EQ(g_nAdCatalogueCount, 0);
 }
 
 // The selection page reads the file while the start-up dictionary download may rebuild the array:
@@ -92,7 +92,7 @@ TEST_F(AdCatalogueFileTest, LoadingWaitsForTheCatalogueLock) {
   download.unlock();
   page.join();
   EXPECT_TRUE(loaded);
-  EXPECT_EQ(g_nAdCatalogue, 1);
+  EXPECT_EQ(g_nAdCatalogueCount, 1);
 }
 
 }  // namespace
