@@ -207,6 +207,13 @@ void Overdrive::Init(int rate, int channels) {
   ChebyshevDesign(4.0 * rate, 12000, 1, 1, high);
   ChebyshevDesign(4.0 * rate, 5500, 1, 1, low);
   sections_.Design(high, low);
+  sections_.Columns(lanes_.byState, lanes_.byInput, lanes_.outByState, lanes_.outByInput);
+  for (int j = 0; j < 4; ++j) {
+    lanes_.grow[j] = grow[j];
+    lanes_.fromLast[j] = fromLast[j];
+    lanes_.fromNext[j] = fromNext[j];
+  }
+  lanes_.intervals = DiodeNodeTable::intervals();
   for (int ch = 0; ch < 2; ++ch) {
     s_[ch] = p_[ch] = 0;
     sectionState_[ch] = FourStepCascade::State{};
@@ -234,7 +241,7 @@ void Overdrive::Process(float* buf, int n, int channel) {
   if (n <= 0 || Silent(buf, n, channel)) return;
   float* bufs[1] = {buf};
   const int channels[1] = {channel};
-  Run<1>(bufs, channels, n);
+  Dispatch(bufs, channels, 1, n);
 }
 
 void Overdrive::ProcessPair(float* left, float* right, int n) {
@@ -247,7 +254,39 @@ void Overdrive::ProcessPair(float* left, float* right, int n) {
   }
   float* bufs[2] = {left, right};
   const int channels[2] = {0, 1};
-  Run<2>(bufs, channels, n);
+  Dispatch(bufs, channels, 2, n);
+}
+
+void Overdrive::Dispatch(float* const* bufs, const int* channels, int count, int n) {
+  if (wide_)
+    RunWide(bufs, channels, count, n);
+  else if (count == 2)
+    Run<2>(bufs, channels, n);
+  else
+    Run<1>(bufs, channels, n);
+}
+
+void Overdrive::RunWide(float* const* bufs, const int* channels, int count, int n) {
+  lanes_.cubics = diode_.coefficients();
+  lanes_.perStep = diode_.perStep();
+  OverdriveLaneState states[2];
+  for (int c = 0; c < count; ++c) {
+    const int ch = channels[c];
+    states[c].last = p_[ch];
+    states[c].smooth = s_[ch];
+    const FourStepCascade::State& z = sectionState_[ch];
+    const double zs[4] = {z.first[0], z.first[1], z.second[0], z.second[1]};
+    std::memcpy(states[c].z, zs, sizeof(zs));
+  }
+  OverdriveLanesRun(lanes_, bufs, states, count, n);
+  for (int c = 0; c < count; ++c) {
+    const int ch = channels[c];
+    p_[ch] = states[c].last;
+    s_[ch] = states[c].smooth;
+    sectionState_[ch].first = FourStepCascade::Pair{states[c].z[0], states[c].z[1]};
+    sectionState_[ch].second = FourStepCascade::Pair{states[c].z[2], states[c].z[3]};
+    if (settings_.lowPassOn != 0) OnePoleLowPassCascade(bufs[c], n, lowPass_, ch);
+  }
 }
 
 template <int count>
