@@ -478,13 +478,17 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // Most quadruples are all zeros; in the others each line's sign bit follows only a set line.
     if ((sym & 15) != 0) {
-      for (int k = 0; k < 4; ++k) {
+      auto take = [&](int k) {
         const std::uint32_t set = (sym >> (3 - k)) & 1;
         const std::uint32_t sign = br.PeekAvailable(1) & set;
         br.SkipAvailable(static_cast<int>(set));
         const float m = WithSign(multAt(i + k), sign);
         v[k] = set ? m : 0.0f;
-      }
+      };
+      take(0);
+      take(1);
+      take(2);
+      take(3);
     }
     if (br.Position() > endBit) break;  // overran part2_3_length: drop this quadruple
     for (int k = 0; k < 4; ++k) out[i + k] = v[k];
