@@ -302,28 +302,37 @@ void Overdrive::Run(float* const* bufs, const int* channels, int n) {
     z[c] = sectionState_[channels[c]];
   }
   const Pair quarter[2] = {{0, 0.25}, {0.5, 0.75}};
-  for (int i = 0; i < n; ++i) {
-    double v[count][4], in[count];
+  // The node voltages of a stretch first, then the stretch through the sections: the two chains
+  // from sample to sample no longer wait on each other.
+  constexpr int kStretch = 256;
+  double v[count][kStretch][4];
+  for (int at = 0; at < n; at += kStretch) {
+    const int m = n - at < kStretch ? n - at : kStretch;
     for (int c = 0; c < count; ++c) {
-      // Held to the 16-bit range, the diode's current stays within its table.
-      in[c] = Limit(bufs[c][i], -32768.0f, 32767.0f) * 0.0032;
-      const double last = p[c], state = s[c];
-      // Four sub-samples from the last input towards this one through the node, whose smoothed input
-      // comes straight from the state before them: d = u - V solves d / r + diodes(d) = -bias.
-      for (int h = 0; h < 2; ++h) {
-        const Pair u = last + quarter[h] * (in[c] - last);
-        const Pair smooth = grow_[h] * state + fromLast_[h] * last + fromNext_[h] * in[c];
-        const Pair node = u + diode_.Voltage2((u - smooth) * (1.0 / 4700));
-        v[c][2 * h] = node[0];
-        v[c][2 * h + 1] = node[1];
-        if (h == 1) s[c] = smooth[1];
+      double last = p[c], state = s[c];
+      for (int i = 0; i < m; ++i) {
+        // Held to the 16-bit range, the diode's current stays within its table.
+        const double in = Limit(bufs[c][at + i], -32768.0f, 32767.0f) * 0.0032;
+        // Four sub-samples from the last input towards this one through the node, whose smoothed
+        // input comes straight from the state before them: d = u - V solves d / r + diodes(d) = -bias.
+        for (int h = 0; h < 2; ++h) {
+          const Pair u = last + quarter[h] * (in - last);
+          const Pair smooth = grow_[h] * state + fromLast_[h] * last + fromNext_[h] * in;
+          const Pair node = u + diode_.Voltage2((u - smooth) * (1.0 / 4700));
+          v[c][i][2 * h] = node[0];
+          v[c][i][2 * h + 1] = node[1];
+          if (h == 1) state = smooth[1];
+        }
+        last = in;
       }
+      p[c] = last;
+      s[c] = state;
     }
-    for (int c = 0; c < count; ++c) {
-      const double out = sections_.Run(z[c], v[c]);
-      p[c] = in[c];
-      bufs[c][i] = Limit(static_cast<float>(out * 1000), -32768.0f, 32767.0f);
-    }
+    for (int i = 0; i < m; ++i)
+      for (int c = 0; c < count; ++c) {
+        const double out = sections_.Run(z[c], v[c][i]);
+        bufs[c][at + i] = Limit(static_cast<float>(out * 1000), -32768.0f, 32767.0f);
+      }
   }
   for (int c = 0; c < count; ++c) {
     p_[channels[c]] = p[c];
