@@ -145,9 +145,6 @@ inline std::uint32_t ReadSymbol(MpaBitReader& br, const std::uint32_t* entries) 
   return e & 0xFFu;
 }
 
-// Reverses the lanes of a vector.
-#define MPA_REVERSE8(v) __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0)
-
 // The IMDCT, windowing and overlap-add of the subbands below `active`, and the overlap alone
 // above. Subbands from firstTyped on use the window of blockType, those below the normal window.
 // Kept inline so that each processor variant below gets its own copy.
