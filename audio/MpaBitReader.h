@@ -13,17 +13,19 @@ class MpaBitReader {
 
   // Moves to an absolute bit position (may lie past the end).
   void Seek(int bitPos) {
-    pos_ = bitPos < 0 ? 0 : bitPos;
+    const int pos = bitPos < 0 ? 0 : bitPos;
     fill_ = 0;
     cache_ = 0;
-    next_ = static_cast<std::size_t>(pos_) >> 3;
+    next_ = static_cast<std::size_t>(pos) >> 3;
     Refill();
-    const int skip = pos_ & 7;
+    const int skip = pos & 7;
     cache_ <<= skip;
     fill_ -= skip;
   }
 
-  int Position() const { return pos_; }
+  // Every byte loaded counts eight bits, every bit taken leaves the cache: the position needs no
+  // count of its own in the tight loops.
+  int Position() const { return static_cast<int>(8 * next_) - fill_; }
 
   // Up to 32 bits.
   std::uint32_t Peek(int n) {
@@ -35,7 +37,6 @@ class MpaBitReader {
     if (fill_ < n) Refill();
     cache_ <<= n;
     fill_ -= n;
-    pos_ += n;
   }
 
   std::uint32_t Read(int n) {
@@ -55,7 +56,6 @@ class MpaBitReader {
   void SkipAvailable(int n) {
     cache_ <<= n;
     fill_ -= n;
-    pos_ += n;
   }
   std::uint32_t ReadAvailable(int n) {
     const std::uint32_t v = PeekAvailable(n);
@@ -69,7 +69,6 @@ class MpaBitReader {
 
   const std::uint8_t* data_;
   std::size_t bytes_;
-  int pos_ = 0;
   std::size_t next_ = 0;  // next byte to load into the cache
   std::uint64_t cache_ = 0;
   int fill_ = 0;

@@ -1,5 +1,6 @@
 #include "audio/MpaHuffmanTables.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -254,39 +255,40 @@ std::uint32_t Symbol(const MpaHuffmanCodeTable& t, int s) {
   return static_cast<std::uint32_t>(((s / t.size) << 4) | (s % t.size));
 }
 
-// Builds one level of the lookup for the codes that share `prefix` (of prefixLen bits).
-void BuildLevel(const MpaHuffmanCodeTable& t, int symbols, std::uint32_t prefix, int prefixLen, int bits,
-                std::vector<std::uint32_t>& out, std::size_t base) {
-  for (int s = 0; s < symbols; ++s) {
-    const int len = t.lengths[s];
-    if (len <= prefixLen) continue;
-    const std::uint32_t code = t.codes[s];
-    if ((code >> (len - prefixLen)) != prefix) continue;
-    const int rest = len - prefixLen;
-    const std::uint32_t tail = code & ((1u << rest) - 1);
+// Builds one level of the lookup for the codes among `candidates`: those longer than prefixLen bits
+// that start with `prefix`. Each link's codes are handed down to it, so that a level looks only at
+// its own codes.
+void BuildLevel(const MpaHuffmanCodeTable& t, const std::vector<int>& candidates, std::uint32_t prefix, int prefixLen,
+                int bits, std::vector<std::uint32_t>& out, std::size_t base) {
+  // The codes under each slot that go past this level, and the longest part of them past it: a
+  // link's own width.
+  std::vector<std::vector<int>> below(std::size_t{1} << bits);
+  std::vector<int> deepest(std::size_t{1} << bits, 0);
+  for (int s : candidates) {
+    const int rest = t.lengths[s] - prefixLen;
+    if (rest <= bits) continue;
+    const std::uint32_t slot = (t.codes[s] & ((1u << rest) - 1)) >> (rest - bits);
+    below[slot].push_back(s);
+    deepest[slot] = std::max(deepest[slot], rest - bits);
+  }
+  for (int s : candidates) {
+    const int rest = t.lengths[s] - prefixLen;
+    const std::uint32_t tail = t.codes[s] & ((1u << rest) - 1);
     if (rest <= bits) {
       // Leaf: fill every entry whose leading bits are this code's tail.
       const std::uint32_t first = tail << (bits - rest);
       const std::uint32_t count = 1u << (bits - rest);
       for (std::uint32_t i = 0; i < count; ++i)
         out[base + first + i] = (static_cast<std::uint32_t>(rest) << 16) | Symbol(t, s);
-    } else {
-      const std::uint32_t slot = tail >> (rest - bits);
-      if (out[base + slot] & 0x80000000u) continue;  // that link is already built
-      int deepest = 0;
-      const std::uint32_t linkPrefix = (prefix << bits) | slot;
-      for (int u = 0; u < symbols; ++u) {
-        const int l = t.lengths[u];
-        if (l > prefixLen + bits &&
-            static_cast<std::uint32_t>(t.codes[u] >> (l - prefixLen - bits)) == linkPrefix)
-          deepest = l - prefixLen - bits > deepest ? l - prefixLen - bits : deepest;
-      }
-      const std::size_t child = out.size();
-      out.resize(child + (std::size_t{1} << deepest), 0);
-      out[base + slot] =
-          0x80000000u | (static_cast<std::uint32_t>(deepest) << 24) | static_cast<std::uint32_t>(child);
-      BuildLevel(t, symbols, linkPrefix, prefixLen + bits, deepest, out, child);
+      continue;
     }
+    const std::uint32_t slot = tail >> (rest - bits);
+    if (out[base + slot] & 0x80000000u) continue;  // that link is already built
+    const int width = deepest[slot];
+    const std::size_t child = out.size();
+    out.resize(child + (std::size_t{1} << width), 0);
+    out[base + slot] = 0x80000000u | (static_cast<std::uint32_t>(width) << 24) | static_cast<std::uint32_t>(child);
+    BuildLevel(t, below[slot], (prefix << bits) | slot, prefixLen + bits, width, out, child);
   }
 }
 
@@ -309,9 +311,12 @@ struct Lookups {
         shared = true;
       }
       if (shared) continue;
-      const int symbols = t.size * t.size;
+      const int symbols = i < 32 ? t.size * t.size : 16;
+      std::vector<int> codes;
+      for (int s = 0; s < symbols; ++s)
+        if (t.lengths[s] > 0) codes.push_back(s);
       storage[i].assign(std::size_t{1} << kMpaHuffRootBits, 0);
-      BuildLevel(t, i < 32 ? symbols : 16, 0, 0, kMpaHuffRootBits, storage[i], 0);
+      BuildLevel(t, codes, 0, 0, kMpaHuffRootBits, storage[i], 0);
       tables[i].entries = storage[i].data();
     }
   }

@@ -122,6 +122,15 @@ float Gain(int q) {
   return Tables().gain[q + kGainOffset];
 }
 
+// v with its sign bit flipped where sign is 1.
+inline float WithSign(float v, std::uint32_t sign) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof(bits));
+  bits ^= sign << 31;
+  std::memcpy(&v, &bits, sizeof(v));
+  return v;
+}
+
 // Reads one Huffman symbol with the multi-level lookup, from bits the caller made available (no
 // code is longer than 19 bits).
 inline std::uint32_t ReadSymbol(MpaBitReader& br, const std::uint32_t* entries) {
@@ -135,9 +144,6 @@ inline std::uint32_t ReadSymbol(MpaBitReader& br, const std::uint32_t* entries) 
   br.SkipAvailable(static_cast<int>((e >> 16) & 31));
   return e & 0xFFu;
 }
-
-// Reverses the lanes of a vector.
-#define MPA_REVERSE8(v) __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0)
 
 // The IMDCT, windowing and overlap-add of the subbands below `active`, and the overlap alone
 // above. Subbands from firstTyped on use the window of blockType, those below the normal window.
@@ -415,8 +421,16 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     while (i >= seg->end) ++seg;
     return seg->mult;
   };
-
+  // The multiplier of every big-value line, so that their loop takes it without a branch.
   const int bigEnd = std::min(g.bigValues * 2, 576);
+  alignas(32) float mult[576];
+  for (int k = 0, from = 0; from < bigEnd; ++k) {
+    const int to = std::min(segments[k].end, bigEnd);
+    if (to <= from) continue;
+    std::fill(mult + from, mult + to, segments[k].mult);
+    from = to;
+  }
+
   int i = 0;
   int extent = 0;
   for (int region = 0; region < 3; ++region) {
@@ -431,27 +445,25 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     }
     const MpaHuffmanLookup& lut = MpaBigValueLookup(table);
     const int linbits = lut.linbits;
+    // A value's sign bit follows it only when it is not zero: read without a branch, as zeros and
+    // non-zeros alternate unpredictably.
     for (; i < regionEnd; i += 2) {
       // A pair takes at most 19 + 2 * (13 + 1) bits.
       br.Need(47);
       const std::uint32_t sym = ReadSymbol(br, lut.entries);
       int x = static_cast<int>(sym >> 4);
       int y = static_cast<int>(sym & 15);
-      float vx = 0.0f, vy = 0.0f;
-      if (x) {
-        if (x == 15 && linbits) x += static_cast<int>(br.ReadAvailable(linbits));
-        vx = t.pow43[x] * multAt(i);
-        if (br.ReadAvailable(1)) vx = -vx;
-        extent = i + 1;
-      }
-      if (y) {
-        if (y == 15 && linbits) y += static_cast<int>(br.ReadAvailable(linbits));
-        vy = t.pow43[y] * multAt(i + 1);
-        if (br.ReadAvailable(1)) vy = -vy;
-        extent = i + 2;
-      }
-      out[i] = vx;
-      out[i + 1] = vy;
+      if (x == 15 && linbits) x += static_cast<int>(br.ReadAvailable(linbits));
+      const std::uint32_t xSet = x != 0;
+      const std::uint32_t xSign = br.PeekAvailable(1) & xSet;
+      br.SkipAvailable(static_cast<int>(xSet));
+      if (y == 15 && linbits) y += static_cast<int>(br.ReadAvailable(linbits));
+      const std::uint32_t ySet = y != 0;
+      const std::uint32_t ySign = br.PeekAvailable(1) & ySet;
+      br.SkipAvailable(static_cast<int>(ySet));
+      out[i] = WithSign(t.pow43[x] * mult[i], xSign);
+      out[i + 1] = WithSign(t.pow43[y] * mult[i + 1], ySign);
+      extent = ySet ? i + 2 : xSet ? i + 1 : extent;
     }
   }
   if (br.Position() > endBit) return false;
@@ -461,14 +473,14 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     br.Need(10);  // a code of up to 6 bits and four signs
     const std::uint32_t sym = ReadSymbol(br, quads);
     float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    int last = -1;
-    // Most quadruples are all zeros; the others' four lines are unrolled.
-    if (sym != 0) {
+    // Most quadruples are all zeros; in the others each line's sign bit follows only a set line.
+    if ((sym & 15) != 0) {
       auto take = [&](int k) {
-        if (!(sym & (8u >> k))) return;
-        const float m = multAt(i + k);
-        v[k] = br.ReadAvailable(1) ? -m : m;
-        last = k;
+        const std::uint32_t set = (sym >> (3 - k)) & 1;
+        const std::uint32_t sign = br.PeekAvailable(1) & set;
+        br.SkipAvailable(static_cast<int>(set));
+        const float m = WithSign(multAt(i + k), sign);
+        v[k] = set ? m : 0.0f;
       };
       take(0);
       take(1);
@@ -477,7 +489,7 @@ bool MpaLayer3::DecodeSpectrum(MpaBitReader& br, const Granule& g, int ch, int e
     }
     if (br.Position() > endBit) break;  // overran part2_3_length: drop this quadruple
     for (int k = 0; k < 4; ++k) out[i + k] = v[k];
-    if (last >= 0) extent = i + last + 1;
+    if ((sym & 15) != 0) extent = i + 4 - __builtin_ctz(sym & 15);
     i += 4;
   }
   if (i < 576) std::fill(out + i, out + 576, 0.0f);
@@ -637,16 +649,26 @@ void MpaLayer3::Hybrid(const Granule& g, int ch, int gr) {
     boundaries = std::min((extent + 7) / 18, 31);
   else if (g.mixed)
     boundaries = extent > 10 ? 1 : 0;
-  const MpaFloats8 cs = MPA_LOAD8(t.cs);
-  const MpaFloats8 ca = MPA_LOAD8(t.ca);
+  // In halves of four lines: a reversal of four is one shuffle on every processor, where one of
+  // eight went through memory on the baseline one.
+  typedef float Floats4 __attribute__((vector_size(16)));
+  Floats4 cs[2], ca[2];
+  std::memcpy(cs, t.cs, sizeof(cs));
+  std::memcpy(ca, t.ca, sizeof(ca));
   for (int sb = 1; sb <= boundaries; ++sb) {
-    // The eight lines below the boundary, nearest first, and the eight above it.
-    const MpaFloats8 below = MPA_LOAD8(x + 18 * sb - 8);
-    const MpaFloats8 lo = MPA_REVERSE8(below);
-    const MpaFloats8 hi = MPA_LOAD8(x + 18 * sb);
-    const MpaFloats8 newLo = lo * cs - hi * ca;
-    MPA_STORE8(x + 18 * sb) = hi * cs + lo * ca;
-    MPA_STORE8(x + 18 * sb - 8) = MPA_REVERSE8(newLo);
+    float* at = x + 18 * sb;
+    for (int h = 0; h < 2; ++h) {
+      // Four lines below the boundary, nearest first, and the four above it that meet them.
+      Floats4 below, hi;
+      std::memcpy(&below, at - 4 - 4 * h, sizeof(below));
+      std::memcpy(&hi, at + 4 * h, sizeof(hi));
+      const Floats4 lo = __builtin_shufflevector(below, below, 3, 2, 1, 0);
+      const Floats4 newLo = lo * cs[h] - hi * ca[h];
+      const Floats4 newHi = hi * cs[h] + lo * ca[h];
+      const Floats4 newBelow = __builtin_shufflevector(newLo, newLo, 3, 2, 1, 0);
+      std::memcpy(at + 4 * h, &newHi, sizeof(newHi));
+      std::memcpy(at - 4 - 4 * h, &newBelow, sizeof(newBelow));
+    }
   }
 
   int active = std::max((extent + 17) / 18, boundaries + (boundaries > 0 ? 1 : 0));

@@ -200,10 +200,20 @@ void PcmConverter::Emit(const std::int16_t* samples, std::size_t frames) {
   // More output channels than the converter ran on: each takes its source channel modulo their count.
   const std::size_t from = static_cast<std::size_t>(rateChannels_);
   const std::size_t to = static_cast<std::size_t>(outChannels_);
+  if (from == 1 && to == 2) {
+    // Mono made stereo, the common case: each value twice.
+    for (std::size_t i = 0; i < frames; ++i) {
+      const std::uint32_t v = static_cast<std::uint16_t>(samples[i]);
+      const std::uint32_t pair = v | (v << 16);
+      std::memcpy(dest + i * 2 * sizeof(std::int16_t), &pair, sizeof(pair));
+    }
+    return;
+  }
+  std::size_t source[kMaxChannels];
+  for (std::size_t c = 0; c < to; ++c) source[c] = c % from;
   for (std::size_t i = 0; i < frames; ++i)
     for (std::size_t c = 0; c < to; ++c)
-      std::memcpy(dest + (i * to + c) * sizeof(std::int16_t), samples + i * from + c % from,
-                  sizeof(std::int16_t));
+      std::memcpy(dest + (i * to + c) * sizeof(std::int16_t), samples + i * from + source[c], sizeof(std::int16_t));
 }
 
 int PcmConverter::Deliver(std::uint8_t* out, int capacity) {

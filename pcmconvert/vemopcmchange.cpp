@@ -34,13 +34,7 @@ int FilterData(BiquadFilter& filter, unsigned char* pcm, int bytes, int channels
   const int frames = bytes / (2 * channels);
   if (channels == 2) {
     // Both channels' chains in one step, so that they overlap.
-    for (int i = 0; i < frames; ++i) {
-      std::uint8_t* p = pcm + i * 4;
-      const float left = filter.ProcessChecked(0, Read16(p));
-      const float right = filter.ProcessChecked(1, Read16(p + 2));
-      Write16(p, left);
-      Write16(p + 2, right);
-    }
+    filter.RunStereo(pcm, frames, Read16, Write16);
     return bytes;
   }
   for (int i = 0; i < frames; ++i) {

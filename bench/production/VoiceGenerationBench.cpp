@@ -8,6 +8,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -119,12 +121,8 @@ void BM_GenerateVoice(benchmark::State& state) {
                                                      benchmark::Counter::kIsRate);
 }
 
-void BM_LameSamePcm(benchmark::State& state) {
-  Composition& c = Shared();
-  if (!c.ready) {
-    state.SkipWithError("no composition");
-    return;
-  }
+// The PCM a generation hands to the encoder, caught once.
+const std::vector<short>& CaughtPcm(Composition& c) {
   if (g_pcm.empty()) {
     QuorbelApi catching = g_Quorbel;
     g_code = g_Quorbel.code;
@@ -133,33 +131,67 @@ void BM_LameSamePcm(benchmark::State& state) {
     c.Generate();
     c.composition->SetEncoder(g_Quorbel);
   }
-  const int frames = static_cast<int>(g_pcm.size() / 2);
+  return g_pcm;
+}
+
+// LAME alone on the caught PCM at the encoder library's own settings.
+void EncodeWithLame(const std::vector<short>& pcm) {
+  const int frames = static_cast<int>(pcm.size() / 2);
   std::vector<unsigned char> out(static_cast<std::size_t>(frames) * 5 / 4 + 7200);
+  lame_global_flags* lame = lame_init();
+  lame_set_in_samplerate(lame, 44100);
+  lame_set_out_samplerate(lame, 44100);
+  lame_set_num_channels(lame, 2);
+  lame_set_mode(lame, JOINT_STEREO);
+  lame_set_bWriteVbrTag(lame, 0);
+  lame_set_VBR(lame, vbr_off);
+  lame_set_brate(lame, 128);
+  lame_init_params(lame);
+  int bytes = 0;
+  for (int at = 0; at < frames; at += 1152) {
+    const int n = std::min(1152, frames - at);
+    bytes += lame_encode_buffer_interleaved(lame, const_cast<short*>(pcm.data()) + static_cast<std::size_t>(at) * 2,
+                                            n, out.data() + bytes, static_cast<int>(out.size()) - bytes);
+  }
+  bytes += lame_encode_flush(lame, out.data() + bytes, static_cast<int>(out.size()) - bytes);
+  lame_close(lame);
+  benchmark::DoNotOptimize(bytes);
+}
+
+void BM_LameSamePcm(benchmark::State& state) {
+  Composition& c = Shared();
+  if (!c.ready) {
+    state.SkipWithError("no composition");
+    return;
+  }
+  const std::vector<short>& pcm = CaughtPcm(c);
   for (auto _ : state) {
     const double start = ProcessCpuSeconds();
-    lame_global_flags* lame = lame_init();
-    // The encoder library's own settings of LAME.
-    lame_set_in_samplerate(lame, 44100);
-    lame_set_out_samplerate(lame, 44100);
-    lame_set_num_channels(lame, 2);
-    lame_set_mode(lame, JOINT_STEREO);
-    lame_set_bWriteVbrTag(lame, 0);
-    lame_set_VBR(lame, vbr_off);
-    lame_set_brate(lame, 128);
-    lame_init_params(lame);
-    int bytes = 0;
-    for (int at = 0; at < frames; at += 1152) {
-      const int n = std::min(1152, frames - at);
-      bytes += lame_encode_buffer_interleaved(lame, g_pcm.data() + static_cast<std::size_t>(at) * 2, n,
-                                              out.data() + bytes, static_cast<int>(out.size()) - bytes);
-    }
-    bytes += lame_encode_flush(lame, out.data() + bytes, static_cast<int>(out.size()) - bytes);
-    lame_close(lame);
-    benchmark::DoNotOptimize(bytes);
+    EncodeWithLame(pcm);
     state.SetIterationTime(ProcessCpuSeconds() - start);
   }
   state.counters["x_real_time"] = benchmark::Counter(kComposedSeconds * static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
+}
+
+// The two in turn, best CPU time of each: a shared machine's load changes over the seconds that the
+// benchmarks above take one after the other, and pairs of runs see the same load.
+void PrintRatio() {
+  Composition& c = Shared();
+  if (!c.ready) return;
+  c.composition->SetEncoder(g_Quorbel);
+  const std::vector<short>& pcm = CaughtPcm(c);
+  double generate = 1e9, lame = 1e9;
+  for (int run = 0; run < 9; ++run) {
+    double start = ProcessCpuSeconds();
+    if (!c.Generate()) return;
+    generate = std::min(generate, ProcessCpuSeconds() - start);
+    start = ProcessCpuSeconds();
+    EncodeWithLame(pcm);
+    lame = std::min(lame, ProcessCpuSeconds() - start);
+  }
+  std::printf("\nbest of 9 alternating runs, CPU: generation %.1f ms, LAME alone %.1f ms, ratio %.2f\n",
+              generate * 1e3, lame * 1e3, generate / lame);
 }
 
 // Times are CPU seconds of the process; x_real_time is seconds of voice per second of CPU.
@@ -168,4 +200,10 @@ BENCHMARK(BM_LameSamePcm)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  PrintRatio();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -18,6 +18,10 @@ class DiodeNodeTable {
 
   void Build(double resistance);
   double resistance() const { return resistance_; }
+  // The table as it is laid out: per interval {c0, c1, c2, c3} over t in [0, 1], x = |b| perStep.
+  const double* coefficients() const { return &cubics_[0].c0; }
+  double perStep() const { return perStep_; }
+  static constexpr int intervals() { return kIntervals; }
   // d for current b; odd in b.
   double Voltage(double b) const {
     double x = std::fabs(b) * perStep_;

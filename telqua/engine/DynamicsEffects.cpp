@@ -207,6 +207,13 @@ void Overdrive::Init(int rate, int channels) {
   ChebyshevDesign(4.0 * rate, 12000, 1, 1, high);
   ChebyshevDesign(4.0 * rate, 5500, 1, 1, low);
   sections_.Design(high, low);
+  sections_.Columns(lanes_.byState, lanes_.byInput, lanes_.outByState, lanes_.outByInput);
+  for (int j = 0; j < 4; ++j) {
+    lanes_.grow[j] = grow[j];
+    lanes_.fromLast[j] = fromLast[j];
+    lanes_.fromNext[j] = fromNext[j];
+  }
+  lanes_.intervals = DiodeNodeTable::intervals();
   for (int ch = 0; ch < 2; ++ch) {
     s_[ch] = p_[ch] = 0;
     sectionState_[ch] = FourStepCascade::State{};
@@ -234,7 +241,7 @@ void Overdrive::Process(float* buf, int n, int channel) {
   if (n <= 0 || Silent(buf, n, channel)) return;
   float* bufs[1] = {buf};
   const int channels[1] = {channel};
-  Run<1>(bufs, channels, n);
+  Dispatch(bufs, channels, 1, n);
 }
 
 void Overdrive::ProcessPair(float* left, float* right, int n) {
@@ -247,7 +254,39 @@ void Overdrive::ProcessPair(float* left, float* right, int n) {
   }
   float* bufs[2] = {left, right};
   const int channels[2] = {0, 1};
-  Run<2>(bufs, channels, n);
+  Dispatch(bufs, channels, 2, n);
+}
+
+void Overdrive::Dispatch(float* const* bufs, const int* channels, int count, int n) {
+  if (wide_)
+    RunWide(bufs, channels, count, n);
+  else if (count == 2)
+    Run<2>(bufs, channels, n);
+  else
+    Run<1>(bufs, channels, n);
+}
+
+void Overdrive::RunWide(float* const* bufs, const int* channels, int count, int n) {
+  lanes_.cubics = diode_.coefficients();
+  lanes_.perStep = diode_.perStep();
+  OverdriveLaneState states[2];
+  for (int c = 0; c < count; ++c) {
+    const int ch = channels[c];
+    states[c].last = p_[ch];
+    states[c].smooth = s_[ch];
+    const FourStepCascade::State& z = sectionState_[ch];
+    const double zs[4] = {z.first[0], z.first[1], z.second[0], z.second[1]};
+    std::memcpy(states[c].z, zs, sizeof(zs));
+  }
+  OverdriveLanesRun(lanes_, bufs, states, count, n);
+  for (int c = 0; c < count; ++c) {
+    const int ch = channels[c];
+    p_[ch] = states[c].last;
+    s_[ch] = states[c].smooth;
+    sectionState_[ch].first = FourStepCascade::Pair{states[c].z[0], states[c].z[1]};
+    sectionState_[ch].second = FourStepCascade::Pair{states[c].z[2], states[c].z[3]};
+    if (settings_.lowPassOn != 0) OnePoleLowPassCascade(bufs[c], n, lowPass_, ch);
+  }
 }
 
 template <int count>
@@ -263,28 +302,37 @@ void Overdrive::Run(float* const* bufs, const int* channels, int n) {
     z[c] = sectionState_[channels[c]];
   }
   const Pair quarter[2] = {{0, 0.25}, {0.5, 0.75}};
-  for (int i = 0; i < n; ++i) {
-    double v[count][4], in[count];
+  // The node voltages of a stretch first, then the stretch through the sections: the two chains
+  // from sample to sample no longer wait on each other.
+  constexpr int kStretch = 256;
+  double v[count][kStretch][4];
+  for (int at = 0; at < n; at += kStretch) {
+    const int m = n - at < kStretch ? n - at : kStretch;
     for (int c = 0; c < count; ++c) {
-      // Held to the 16-bit range, the diode's current stays within its table.
-      in[c] = Limit(bufs[c][i], -32768.0f, 32767.0f) * 0.0032;
-      const double last = p[c], state = s[c];
-      // Four sub-samples from the last input towards this one through the node, whose smoothed input
-      // comes straight from the state before them: d = u - V solves d / r + diodes(d) = -bias.
-      for (int h = 0; h < 2; ++h) {
-        const Pair u = last + quarter[h] * (in[c] - last);
-        const Pair smooth = grow_[h] * state + fromLast_[h] * last + fromNext_[h] * in[c];
-        const Pair node = u + diode_.Voltage2((u - smooth) * (1.0 / 4700));
-        v[c][2 * h] = node[0];
-        v[c][2 * h + 1] = node[1];
-        if (h == 1) s[c] = smooth[1];
+      double last = p[c], state = s[c];
+      for (int i = 0; i < m; ++i) {
+        // Held to the 16-bit range, the diode's current stays within its table.
+        const double in = Limit(bufs[c][at + i], -32768.0f, 32767.0f) * 0.0032;
+        // Four sub-samples from the last input towards this one through the node, whose smoothed
+        // input comes straight from the state before them: d = u - V solves d / r + diodes(d) = -bias.
+        for (int h = 0; h < 2; ++h) {
+          const Pair u = last + quarter[h] * (in - last);
+          const Pair smooth = grow_[h] * state + fromLast_[h] * last + fromNext_[h] * in;
+          const Pair node = u + diode_.Voltage2((u - smooth) * (1.0 / 4700));
+          v[c][i][2 * h] = node[0];
+          v[c][i][2 * h + 1] = node[1];
+          if (h == 1) state = smooth[1];
+        }
+        last = in;
       }
+      p[c] = last;
+      s[c] = state;
     }
-    for (int c = 0; c < count; ++c) {
-      const double out = sections_.Run(z[c], v[c]);
-      p[c] = in[c];
-      bufs[c][i] = Limit(static_cast<float>(out * 1000), -32768.0f, 32767.0f);
-    }
+    for (int i = 0; i < m; ++i)
+      for (int c = 0; c < count; ++c) {
+        const double out = sections_.Run(z[c], v[c][i]);
+        bufs[c][at + i] = Limit(static_cast<float>(out * 1000), -32768.0f, 32767.0f);
+      }
   }
   for (int c = 0; c < count; ++c) {
     p_[channels[c]] = p[c];

@@ -6,6 +6,7 @@
 #include "dsp/FxBlocks.h"
 #include "telqua/engine/DiodeNodeTable.h"
 #include "telqua/engine/FourStepCascade.h"
+#include "telqua/engine/OverdriveLanes.h"
 
 struct DistortionSettings {
   int slewLimit = 10000;
@@ -52,11 +53,16 @@ class Overdrive {
   // Both channels of a stereo pass side by side: what a pass of each gives.
   void ProcessPair(float* left, float* right, int n);
   const OverdriveSettings& settings() const { return settings_; }
+  // The four sub-samples side by side where the processor has AVX2 (the default there); the same
+  // samples either way.
+  void UseWideLanes(bool on) { wide_ = on && OverdriveLanesAvailable(); }
 
  private:
   bool Silent(const float* buf, int n, int channel);
+  void Dispatch(float* const* bufs, const int* channels, int count, int n);
   template <int count>
   void Run(float* const* bufs, const int* channels, int n);
+  void RunWide(float* const* bufs, const int* channels, int count, int n);
 
   OverdriveSettings settings_;
   int rate_ = 44100, channels_ = 2;
@@ -71,6 +77,8 @@ class Overdrive {
   FourStepCascade::State sectionState_[2];
   DiodeNodeTable diode_;
   OnePoleBank lowPass_;
+  OverdriveLanes lanes_;
+  bool wide_ = OverdriveLanesAvailable();
 };
 
 struct GateSettings {

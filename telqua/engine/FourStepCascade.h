@@ -33,6 +33,20 @@ class FourStepCascade {
     const Pair out = outIn + outState;
     return out[0] + out[1];
   }
+  // The matrices as plain rows of four: column j of the state and input matrices (the two sections'
+  // states in order), then the output's weights on the states and on the inputs.
+  void Columns(double (&byState)[4][4], double (&byInput)[4][4], double (&outByState)[4],
+               double (&outByInput)[4]) const {
+    for (int j = 0; j < 4; ++j)
+      for (int r = 0; r < 4; ++r) {
+        byState[j][r] = byState_[j][r / 2][r % 2];
+        byInput[j][r] = byInput_[j][r / 2][r % 2];
+      }
+    for (int r = 0; r < 4; ++r) {
+      outByState[r] = outByState_[r / 2][r % 2];
+      outByInput[r] = outByInput_[r / 2][r % 2];
+    }
+  }
 
  private:
   // Column j of each matrix as two pairs: rows 0-1 (first section's states), rows 2-3 (second's).

@@ -193,4 +193,38 @@ TEST(Overdrive, ChannelsKeepTheirOwnState) {
   }
 }
 
+// The AVX2 pass gives the two-lane pass's very samples: mono and stereo, with the low-pass, through
+// blocks shorter and longer than its stretch, across the range of resistances and levels.
+TEST(Overdrive, WideLanesGiveThePlainSamples) {
+  if (!OverdriveLanesAvailable()) GTEST_SKIP() << "no AVX2 here";
+  const int blocks[] = {1000, 37, 1, 600, 256, 257};
+  for (int resistance : {100, 520, 10000}) {
+    for (int lowPassOn : {0, 1}) {
+      std::vector<float> out[2][2];
+      for (int wide : {0, 1}) {
+        Overdrive od;
+        od.Init(44100, 2);
+        od.UseWideLanes(wide != 0);
+        od.Configure(OverdriveSettings{resistance, 3500, lowPassOn});
+        std::vector<float> left = Signal(0, 12000), right = Signal(resistance == 520 ? 2 : 1, 12000);
+        // Stereo passes first, then the left channel alone, which takes the mono form.
+        size_t at = 0;
+        for (int b = 0; at < left.size(); ++b) {
+          const int n = static_cast<int>(std::min<size_t>(blocks[b % 6], left.size() - at));
+          if (at < left.size() / 2)
+            od.ProcessPair(left.data() + at, right.data() + at, n);
+          else
+            od.Process(left.data() + at, n, 0);
+          at += static_cast<size_t>(n);
+        }
+        out[wide][0] = left;
+        out[wide][1] = right;
+      }
+      for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ(out[1][ch], out[0][ch]) << "resistance " << resistance << " low-pass " << lowPassOn
+                                           << " channel " << ch;
+    }
+  }
+}
+
 }  // namespace
