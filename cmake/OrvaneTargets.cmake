@@ -35,10 +35,15 @@ function(orv_add_gtest name)
   # Test discovery cannot pass a list as one property value, so several labels
   # become one ("platform-user"); ctest -L matches a regular expression, so -L user still finds it.
   string(JOIN "-" labels ${A_LABELS})
+  # Instrumented builds run several times slower: the long end-to-end tests need more than 300 s.
+  set(timeout 300)
+  if(ORV_SANITIZE)
+    set(timeout 900)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
 endfunction()
 
 # orv_add_bench(<name> SOURCES ... [LIBS ...])

@@ -28,6 +28,12 @@ int Read(const PlatformFile& file, std::uint8_t* buffer, int bytes) {
 
 }  // namespace
 
+bool BgMusicPreview::BeginRun() {
+  if (!ClipPreview::BeginRun()) return false;
+  paused = 0;
+  return true;
+}
+
 int BgMusicPreview::Run(const PreviewTrack& t) {
   if (t.count < 1 || t.seconds < 1 || t.rate < 1 || t.channels < 1) return -1;
   if (!PlatformOpenFile(t.path.c_str(), "rb")) {
@@ -51,7 +57,6 @@ int BgMusicPreview::Run(const PreviewTrack& t) {
 void BgMusicPreview::StartLoop(const PreviewTrack& t, int first, int last) {
   dragging = 0;
   seekRequest = 0;
-  paused = 0;
   playStartBlock = first;
   playEndBlock = last;
   base_ = t.srcOffsets[first];
@@ -75,7 +80,6 @@ BgMusicPreview::Outcome BgMusicPreview::PlayWav(const PreviewTrack& t, int first
     return Outcome::kNoFile;
   }
   StartLoop(t, first, last);
-  player_.m_bPlaying = 1;
   // The index counts from the first sample, behind the header.
   std::int64_t position = t.srcOffsets[first];
   Seek(file, kWavHeaderBytes + position);
@@ -127,7 +131,6 @@ BgMusicPreview::Outcome BgMusicPreview::PlayMp3(const PreviewTrack& t, int first
     port_.RunEnded();
     return Outcome::kNotMpeg;
   }
-  player_.m_bPlaying = 1;
   player_.BeginRun(decoderKind);
   const int step = Mp3ReadStep(t.rate);
   const PlatformFile file = PlatformOpenFile(t.path.c_str(), "rb");

@@ -19,6 +19,9 @@ class BgMusicPreview : public ClipPreview {
   // open, -3 when it does not open once the output is open, else 0.
   int Run(const PreviewTrack& track);
 
+  // Page's thread: the run claimed as ClipPreview::BeginRun does, not paused; a pause given from
+  // then on holds for the run.
+  bool BeginRun();
   // Page's thread, while playing: the new paused state.
   bool TogglePause() { return paused ^= 1; }
 

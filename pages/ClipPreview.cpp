@@ -8,7 +8,14 @@
 
 bool ClipPreview::BeginRun() {
   bool idle = false;
-  return running_.compare_exchange_strong(idle, true);
+  if (!running_.compare_exchange_strong(idle, true)) return false;
+  player_.m_bPlaying = 1;
+  return true;
+}
+
+void ClipPreview::FinishRun() {
+  player_.m_bPlaying = 0;
+  running_ = false;
 }
 
 void ClipPreview::StopAndWait() {
@@ -18,8 +25,6 @@ void ClipPreview::StopAndWait() {
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    // A run that had not begun to play turns the flag on after the first stop.
-    Stop();
   }
 }
 

@@ -19,10 +19,11 @@ class ClipPreview {
   ClipPreview(const ClipPreview&) = delete;
   ClipPreview& operator=(const ClipPreview&) = delete;
 
-  // Page's thread, before the run's thread starts: false while a run is under way.
+  // Page's thread, before the run's thread starts: false while a run is under way. Raises the
+  // playing flag here, so a stop given before the run's loop begins holds.
   bool BeginRun();
-  // The run's thread, after its body returned.
-  void FinishRun() { running_ = false; }
+  // The run's thread, after its body returned (or the page's, when the thread did not start).
+  void FinishRun();
   // From BeginRun until FinishRun.
   bool IsRunning() const { return running_; }
   // While the run's loop plays; clearing it (Stop) ends the run after the piece in hand.

@@ -37,7 +37,6 @@ void VoiceClipPreview::PlayPieces(const PreviewTrack& t) {
   std::int64_t position = 0;
   dragging = 0;
   seekRequest = 0;
-  player_.m_bPlaying = 1;
   port_.SetSliderRange(t.pcmBytes);
   port_.SetSliderPos(0);
   port_.EnableRunButtons(true);

@@ -14,8 +14,8 @@ unset DISPLAY WAYLAND_DISPLAY
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 
-# The tests that start workers once more, under ThreadSanitizer, when asked: the run still reports
-# races in the main window's tests and the road, so it is not yet part of every run.
-if [[ "${ORV_TSAN:-}" == "1" ]]; then
+# The tests that start workers once more, under ThreadSanitizer (ORV_TSAN=0 leaves it out, for a
+# quicker run by hand).
+if [[ "${ORV_TSAN:-1}" != "0" ]]; then
   bash "$root/scripts/tsan.sh"
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests that start workers with ThreadSanitizer into build-tsan/ (or $ORV_TSAN_DIR) and
-# runs them headless; any report fails the run. Only third-party code may be suppressed
-# (scripts/tsan-suppressions.txt).
+# runs them headless; any report fails the run. No benchmark, fuzz target or X11 test is built here.
+# Only third-party code may be suppressed (scripts/tsan-suppressions.txt).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORV_TSAN_DIR:-$root/build-tsan}
@@ -15,7 +15,7 @@ labels='^(pages|production|production-windows|shell-app|audio|audio_mix|audio_re
 
 extra=()
 [[ "${CI:-}" == "true" ]] && extra+=(-DORV_WERROR=ON)
-cmake -S "$root" -B "$build" -G Ninja -DORV_SANITIZE=thread -DORV_BUILD_BENCH=OFF "${extra[@]}" "$@" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DORV_SANITIZE=thread -DORV_BUILD_BENCH=OFF -DORV_BUILD_FUZZ=OFF "${extra[@]}" "$@" >/dev/null
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 
 export SDL_VIDEODRIVER=offscreen

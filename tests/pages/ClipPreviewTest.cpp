@@ -15,7 +15,9 @@
 #include "clips/ClipListFile.h"
 #include "common/PrivateNotify.h"
 #include "pages/BgMusicPage.h"
+#include "pages/BgMusicPreview.h"
 #include "pages/VoiceClipPage.h"
+#include "pages/VoiceClipPreview.h"
 #include "platform/display/TestInput.h"
 #include "program/Globals.h"
 #include "program/LibraryBinding.h"
@@ -148,7 +150,8 @@ TEST_F(ClipPreviewTest, PauseResumeAndASeekPlayTheSamplesOfEachPlace) {
   mydrawview* shown = View();
 
   ClickItem(IDC_CLIP_PLAY);
-  ASSERT_TRUE(WaitFor([&page] { return page.Player().IsPlaying(); }));
+  // The first piece is on its way once the slider has left the start.
+  ASSERT_TRUE(WaitFor([this] { return ::SendMessageA(Item(IDC_CLIP_SLIDER), TBM_GETPOS, 0, 0) > 0; }));
   ClickItem(IDC_CLIP_PLAY);
   ASSERT_EQ(page.Player().paused, 1);
   EXPECT_EQ(Status(), "播放暂停文件 " + std::string(View()->trackPath));
@@ -250,6 +253,77 @@ TEST_F(ClipPreviewTest, StopAndDeleteEndTheRunThatPlays) {
   EXPECT_EQ(Rows(), 0);
   EXPECT_EQ(View()->count, 0);
   EXPECT_EQ(g_bBusy, 0);
+}
+
+// What a run shows, for a run driven on the test's own thread.
+class RecordingPreviewPort : public PreviewPort {
+ public:
+  void ShowStatus(const char* text) override { texts.emplace_back(text); }
+  void SetSliderRange(int) override {}
+  void SetSliderPos(int position) override { furthest = std::max(furthest, position); }
+  void MoveCursor(int block) override { furthest = std::max(furthest, block); }
+  void ShowPlaying(bool) override {}
+  void EnableRunButtons(bool) override {}
+  void SetBusy(bool) override {}
+  void RunEnded() override {}
+
+  std::vector<std::string> texts;
+  int furthest = 0;  // the furthest cursor block or slider place shown
+};
+
+// A clip's file with 1764-byte blocks, read by both previews.
+PreviewTrack StopTrack(const std::string& path, bool wav, std::size_t bytes) {
+  PreviewTrack t;
+  t.path = t.shownPath = path;
+  t.wav = wav;
+  t.wavDataBytes = static_cast<std::int64_t>(bytes);
+  std::vector<std::int32_t> offsets;
+  for (std::size_t at = 0; at + 1764 <= bytes; at += 1764) offsets.push_back(static_cast<std::int32_t>(at));
+  t.srcOffsets = offsets;
+  t.pcmOffsets = offsets;
+  t.count = static_cast<int>(offsets.size());
+  t.selEnd = t.count - 1;
+  t.rate = 22050;
+  t.channels = 2;
+  t.seconds = 1;
+  return t;
+}
+
+// The page raises the playing flag as it claims the run, before the run's thread starts: a stop
+// pressed before that thread reaches its loop ends the run without a piece played.
+TEST_F(ClipPreviewTest, AStopPressedAsThePreviewStartsHolds) {
+  const std::size_t bytes = 22050 * 4;
+  const std::vector<std::uint8_t> samples = LoudSamples(16, bytes);
+  const std::string wav = WriteWav(File("stop.wav"), 22050, 2, 16, samples);
+  const std::string mp3 = File("stop.mp3");
+  if (!MakeMp3(mp3, 1.0, 22050, 2, "-b 64")) GTEST_SKIP() << "sox or lame missing";
+  PreviewTrack voice = StopTrack(wav, false, bytes);
+  voice.pcm = samples;
+  voice.pcmBytes = static_cast<int>(bytes);
+  struct Case {
+    const char* what;
+    bool music;
+    PreviewTrack track;
+  };
+  const Case cases[] = {{"music WAV", true, StopTrack(wav, true, bytes)},
+                        {"music MP3", true, StopTrack(mp3, false, static_cast<std::size_t>(fs::file_size(mp3)))},
+                        {"voice", false, voice}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingPreviewPort port;
+    BgMusicPreview music(port);
+    VoiceClipPreview speech(port);
+    ClipPreview& preview = c.music ? static_cast<ClipPreview&>(music) : speech;
+    ASSERT_TRUE(c.music ? music.BeginRun() : speech.BeginRun());
+    EXPECT_TRUE(preview.IsPlaying());
+    preview.Stop();
+    // The run's thread, late.
+    EXPECT_EQ(c.music ? music.Run(c.track) : speech.Run(c.track), 0);
+    preview.FinishRun();
+    EXPECT_EQ(port.furthest, 0) << "a piece was played";
+    EXPECT_FALSE(preview.IsPlaying());
+    EXPECT_FALSE(preview.IsRunning());
+  }
 }
 
 // The voice preview plays the view's PCM whole, in pieces of 8192 bytes; while the voice window is

@@ -28,7 +28,17 @@ class FakePlayer : public BlockPlayer {
     std::atomic<int> interrupts{0};
     std::atomic<int> closes{0};
     bool refuseOpen = false;
-    std::function<void(int)> onPlay;  // with the number of blocks played so far
+
+    // What each block played calls, with the number of blocks played so far; a test may change it
+    // while a run plays.
+    void OnPlay(std::function<void(int)> f) {
+      std::lock_guard<std::mutex> hold(mutex);
+      onPlay = std::move(f);
+    }
+
+   private:
+    friend class FakePlayer;
+    std::function<void(int)> onPlay;
   };
   explicit FakePlayer(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
   bool Open(PcmFormat format) override {
@@ -37,6 +47,7 @@ class FakePlayer : public BlockPlayer {
   }
   void Play(const std::uint8_t* data, int bytes, const CompositionSegment&) override {
     int played = 0;
+    std::function<void(int)> onPlay;
     {
       std::lock_guard<std::mutex> hold(shared_->mutex);
       bool same = true;
@@ -44,8 +55,9 @@ class FakePlayer : public BlockPlayer {
       shared_->blocks.push_back(same ? data[0] : -1);
       shared_->lengths.push_back(bytes);
       played = static_cast<int>(shared_->blocks.size());
+      onPlay = shared_->onPlay;
     }
-    if (shared_->onPlay) shared_->onPlay(played);
+    if (onPlay) onPlay(played);
   }
   void Interrupt() override { ++shared_->interrupts; }
   void Close() override { ++shared_->closes; }
@@ -156,11 +168,11 @@ TEST_F(Playback, PauseHoldsTheNextBlockAndStopEndsTheRun) {
   std::mutex gate;
   gate.lock();
   std::atomic<bool> held{false};
-  player->onPlay = [&](int played) {
+  player->OnPlay([&](int played) {
     if (played != 3) return;
     held = true;
     std::lock_guard<std::mutex> wait(gate);
-  };
+  });
   ASSERT_EQ(composition.Play(), 0);
   EXPECT_TRUE(composition.Running());
   EXPECT_TRUE(g_bBusy);
@@ -176,9 +188,9 @@ TEST_F(Playback, PauseHoldsTheNextBlockAndStopEndsTheRun) {
     std::lock_guard<std::mutex> hold(player->mutex);
     EXPECT_EQ(player->blocks.size(), 3u);
   }
-  player->onPlay = [&](int played) {
+  player->OnPlay([&](int played) {
     if (played == 6) composition.Stop();
-  };
+  });
   composition.TogglePause();
   ASSERT_TRUE(port.PumpUntilIdle(composition));
   EXPECT_EQ(player->blocks, (std::vector<int>{0, 1, 101, 102, 103, 4}));

@@ -253,7 +253,13 @@ class ShopKeeperRoad : public MainWindowTest {
   std::string Encode() {
     const std::size_t before = Boxes().size();
     Click(Item(PageRole::Mix, IDC_MIX_ENCODE));
-    EXPECT_TRUE(WaitFor([&] { return Boxes().size() > before; }, std::chrono::seconds(120)));
+    // The mix passes the effects and the encoder; instrumented builds take many times as long.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr auto kEncoding = std::chrono::seconds(600);
+#else
+    constexpr auto kEncoding = std::chrono::seconds(120);
+#endif
+    EXPECT_TRUE(WaitFor([&] { return Boxes().size() > before; }, kEncoding));
     if (Boxes().size() <= before) return "";
     EXPECT_EQ(Boxes().back().caption, Gb("广告制作合成操作"));
     // The box shows before the run has let go of the page.

@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <mpg123.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -320,8 +321,11 @@ TEST_F(MixEndToEndTest, TheAdvertisementPlaysOnWhileAParameterRebuildsTheVoiceTa
   const std::int32_t* tablesBefore = voice.pcmOffsets.data();
   Click(::GetDlgItem(ads.m_hWnd, IDC_ADL_PLAY));
   ASSERT_TRUE(ads.IsPlaying());
+  // By the clock: under the sanitizers one pump of the main window takes far longer than a
+  // millisecond, and counted pumps would outlast the advertisement.
   const auto pumpFor = [&](int ms) {
-    for (int k = 0; k < ms; ++k) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
       Pump();
       Sleep(1);
     }
@@ -331,8 +335,8 @@ TEST_F(MixEndToEndTest, TheAdvertisementPlaysOnWhileAParameterRebuildsTheVoiceTa
   ASSERT_NE(voice.pcmOffsets.data(), tablesBefore) << "the rebuild replaced the voice's tables";
   pumpFor(100);
   const int cursorAfterRebuild = voice.cursorX;
-  pumpFor(1500);
-  EXPECT_GT(voice.cursorX, cursorAfterRebuild) << "the cursor follows the playback";
+  EXPECT_TRUE(pagestest::FakeMainWindow::PumpUntil([&] { return voice.cursorX > cursorAfterRebuild; }))
+      << "the cursor follows the playback";
   EXPECT_TRUE(ads.IsPlaying());
   Click(::GetDlgItem(ads.m_hWnd, IDC_ADL_STOP));
   ASSERT_TRUE(pagestest::FakeMainWindow::PumpUntil([&] { return !ads.IsPlaying(); }));

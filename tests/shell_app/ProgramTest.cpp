@@ -163,7 +163,13 @@ TEST_F(ProgramTest, SigtermEndsItPromptlyWhileADownloadTrickles) {
   const auto signalled = std::chrono::steady_clock::now();
   int status = 0;
   ASSERT_TRUE(Ended(status)) << "still running";
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
+  // The trickle would hold it for minutes; an instrumented build ends several times slower.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  constexpr auto kPromptly = std::chrono::seconds(10);
+#else
+  constexpr auto kPromptly = std::chrono::seconds(3);
+#endif
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, kPromptly);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

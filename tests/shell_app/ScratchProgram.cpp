@@ -38,7 +38,8 @@ pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const s
   }
   // The sanitizers' options (suppressions among them) hold for the program as for its test.
   for (char** e = environ; *e; ++e) {
-    for (const char* kept : {"PATH=", "LANG=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS="}) {
+    for (const char* kept :
+         {"PATH=", "LANG=", "ASAN_OPTIONS=", "UBSAN_OPTIONS=", "LSAN_OPTIONS=", "TSAN_OPTIONS="}) {
       if (std::strncmp(*e, kept, std::strlen(kept)) == 0) env.emplace_back(*e);
     }
   }
