@@ -39,10 +39,6 @@ char g_szProducedAdText[kAdTextSize] = "";
 BYTE* g_pTemplateAudio = nullptr;
 int g_nTemplateAudioBytes = 0;
 
-CNoticeDlg* g_pNoticeDlg = nullptr;
-CUpdateDlg* g_pUpdateDlg = nullptr;
-CAnalyseProgressDlg* g_pAnalyseDlg = nullptr;
-
 const char kLocalDataBaseUrl[] = "http://127.0.0.1/mp3web/testjson/";
 const char kLocalClipBaseUrl[] = "http://127.0.0.1/mp3web/mp3key/";
 // No outside catalogue server is configured in this build: the local one stands in.

@@ -62,13 +62,6 @@ extern char g_szProducedAdText[kAdTextSize];
 extern BYTE* g_pTemplateAudio;
 extern int g_nTemplateAudioBytes;
 
-class CNoticeDlg;
-class CUpdateDlg;
-class CAnalyseProgressDlg;
-extern CNoticeDlg* g_pNoticeDlg;
-extern CUpdateDlg* g_pUpdateDlg;
-extern CAnalyseProgressDlg* g_pAnalyseDlg;
-
 // Held while the synchronisation rewrites the record arrays, the dictionary tables and
 // their files; another writer of the same tables takes it too.
 std::mutex& CatalogueMutex();

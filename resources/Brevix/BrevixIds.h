@@ -79,8 +79,8 @@
 #define IDC_VA_COMP_GROUP 1106
 #define IDC_VA_REVERB_GROUP 1107
 
-// The equaliser page. Band slot i has slider 1020 + i and label 1001 (i = 0), 1002 (i = 1) or
-// 1050 + i.
+// The equaliser page. Band slot i has slider IDC_EQ_BAND_SLIDER0 + i and label IDC_EQ_BAND_LABEL0
+// (i = 0), IDC_EQ_BAND_LABEL1 (i = 1) or IDC_EQ_BAND_LABEL_BASE + i.
 #define IDC_EQ_SECOND_PASS 1003
 #define IDC_EQ_LINKED 1004
 #define IDC_EQ_PREGAIN_LABEL 1005

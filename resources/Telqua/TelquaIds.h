@@ -45,11 +45,11 @@
 #define IDB_FX_CHAIN_ICONS 3050
 #define IDB_FX_BACKGROUND 3060
 
-// Effects window (3000).
+// Effects window (IDD_FX_WINDOW).
 #define IDC_FX_TAB 3000
 #define IDC_FX_DISPLAY 3152
 
-// Effects-chain page (3021).
+// Effects-chain page (IDD_FX_CHAIN_PAGE).
 #define IDC_CHAIN_TITLE 3004
 #define IDC_CHAIN_SWITCH_LINE 3005
 #define IDC_CHAIN_ORDER_TITLE 3006
@@ -80,7 +80,7 @@
 #define IDC_CHAIN_SWITCH_FRAME 3150
 #define IDC_CHAIN_LIST_FRAME 3151
 
-// About box (3023).
+// About box (IDD_FX_ABOUT).
 #define IDC_ABOUT_PRODUCT 3004
 #define IDC_ABOUT_RIGHTS 3006
 #define IDC_ABOUT_NOTICE 3008
@@ -89,7 +89,7 @@
 #define IDC_ABOUT_MAIL 3084
 #define IDC_ABOUT_WEB 3085
 
-// Skin settings dialog (3058).
+// Skin settings dialog (IDD_FX_SKIN).
 #define IDC_SKIN_RED_CAPTION 3004
 #define IDC_SKIN_GREEN_CAPTION 3005
 #define IDC_SKIN_RED_VALUE 3006
@@ -112,7 +112,8 @@
 #define IDC_SKIN_SAVE 3084
 #define IDC_SKIN_ALPHA_FRAME 3153
 
-// Equaliser page (3001). Band 0's slider is 3068, band i's (1..31) 3003 + 2i; band i's label 3004 + 2i.
+// Equaliser page (IDD_FX_EQ_PAGE). Band 0's slider is IDC_EQ_BAND0, band i's (1..31) IDC_EQ_FRAME + 2i;
+// band i's label IDC_EQ_FIRST_LABEL + 2i.
 #define IDC_EQ_FRAME 3003
 #define IDC_EQ_FIRST_LABEL 3004
 #define IDC_EQ_BAND0 3068
@@ -135,7 +136,7 @@
 #define IDC_EQ_PREGAIN 3087
 #define IDC_EQ_PREGAIN_CAPTION 3095
 
-// Preset name dialog (3016).
+// Preset name dialog (IDD_FX_PRESET_NAME).
 #define IDC_NAME_CAPTION 3004
 #define IDC_NAME_OK 3082
 #define IDC_NAME_EDIT 3083

@@ -4,6 +4,8 @@
 #include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
 
+CAnalyseProgressDlg* g_pAnalyseDlg = nullptr;
+
 namespace {
 
 // The pop-up the main window holds open (g_pAnalyseDlg), as the scans find it.

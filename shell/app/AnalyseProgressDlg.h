@@ -28,3 +28,6 @@ class CAnalyseProgressDlg : public CSkinDialog {
   CSkinLabel m_lblFile;
   CSkinProgress m_progress;
 };
+
+// The scan pop-up the main window holds open, while it is open.
+extern CAnalyseProgressDlg* g_pAnalyseDlg;

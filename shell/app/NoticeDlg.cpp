@@ -4,6 +4,8 @@
 #include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
 
+CNoticeDlg* g_pNoticeDlg = nullptr;
+
 BEGIN_MESSAGE_MAP(CNoticeDlg, CSkinDialog)
   ON_BN_CLICKED(IDC_NOTICE_CLOSE, OnCloseButton)
 END_MESSAGE_MAP()

@@ -38,3 +38,6 @@ class CNoticeDlg : public CSkinDialog {
   CSkinLabel m_lblText;
   BOOL m_bAttachPending = TRUE;
 };
+
+// The main window's notice pop-up, while it exists.
+extern CNoticeDlg* g_pNoticeDlg;

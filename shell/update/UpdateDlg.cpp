@@ -12,6 +12,8 @@
 #include "shell/update/ProgramVersion.h"
 #include "shell/update/UpdateTexts.h"
 
+CUpdateDlg* g_pUpdateDlg = nullptr;
+
 namespace {
 
 constexpr int kLargestArchive = 0x200000;

@@ -70,3 +70,6 @@ class CUpdateDlg : public CSkinDialog {
   CSkinButton m_btnUpgrade;
   BOOL m_bAttachPending = TRUE;
 };
+
+// The update dialog the main window created, while it exists.
+extern CUpdateDlg* g_pUpdateDlg;

@@ -87,6 +87,10 @@ RULES = [
      "folders": ["production/waveview/"], "not": ["shell/app/"]},
     {"name": "production does not include shell/app",
      "folders": ["production/"], "not": ["shell/app/"]},
+    # The main window's pop-ups and their pointers live beside it; program/ lies below and reaches
+    # them through its ports.
+    {"name": "program/ names no main-window class",
+     "folders": ["program/"], "names_of": "shell/app/"},
     {"name": "program/ includes no page, production window or shell/app",
      "folders": ["program/"],
      "not": ["pages/", "production/windows/", "production/display/", "production/waveview/", "shell/app/"]},
@@ -214,6 +218,8 @@ def self_test():
         "production/waveview/WaveViewStyle.cpp": '#include "program/Globals.h"\n#include "shell/app/ColorScheme.h"\n',
         "production/model/Comp.cpp": '#include "program/Notify.h"\n#include "shell/app/MainWindowPages.h"\n',
         "program/Settings.h": "",
+        "program/Globals.h": '// COrvaneDlg reads these\nclass COrvaneDlg;\nextern COrvaneDlg* g_pMainDlg;\n'
+                             'extern int g_nMixGainDb;\n',
         "program/Settings.cpp": '#include "program/Settings.h"\n#include "shell/online/Fetch.h"\n'
                                 '#include "pages/SettingsPage.h"\n#include "production/windows/AdVoiceDlg.h"\n'
                                 '#include "shell/app/OrvaneDlg.h"\n',
@@ -255,6 +261,8 @@ def self_test():
         '(production does not include shell/app)',
         'production/model/Comp.cpp:2: includes "shell/app/MainWindowPages.h" '
         '(production does not include shell/app)',
+        'program/Globals.h:2: names COrvaneDlg (program/ names no main-window class)',
+        'program/Globals.h:3: names COrvaneDlg (program/ names no main-window class)',
         'program/Settings.cpp:3: includes "pages/SettingsPage.h" '
         '(program/ includes no page, production window or shell/app)',
         'program/Settings.cpp:4: includes "production/windows/AdVoiceDlg.h" '

@@ -9,6 +9,7 @@
 #include "program/CloseRequest.h"
 #include "program/Globals.h"
 #include "program/WorkerThreads.h"
+#include "shell/app/AnalyseProgressDlg.h"
 #include "shell/online/CatalogueRecords.h"
 #include "skin/windows/SkinFrame.h"
 #include "tests/platform_inet/LoopbackServer.h"

@@ -26,6 +26,7 @@
 #include "production/waveview/mydrawview.h"
 #include "program/LibraryBinding.h"
 #include "program/Settings.h"
+#include "shell/app/AnalyseProgressDlg.h"
 #include "tests/pages/PagesTestSupport.h"
 #include "tests/pages/TrackInView.h"
 #include "tests/shell_app/DecodedMp3.h"

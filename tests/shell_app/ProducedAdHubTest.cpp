@@ -13,6 +13,7 @@
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
+#include "shell/app/AnalyseProgressDlg.h"
 #include "tests/pages/PagesTestSupport.h"
 #include "tests/shell_app/MainWindowSupport.h"
 

@@ -10,6 +10,7 @@
 #include "program/MakerLinks.h"
 #include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
+#include "shell/app/NoticeDlg.h"
 #include "shell/util/IniFile.h"
 #include "skin/paint/SkinSettings.h"
 #include "tests/shell_app/MainWindowSupport.h"
