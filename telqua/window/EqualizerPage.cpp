@@ -20,7 +20,8 @@ const char kPresetTip[] = "请通过下拉框选择转换方式 快速转换时�
 
 int BandOfSlider(int id) {
   if (id == IDC_EQ_BAND0) return 0;
-  if (id >= 3005 && id <= 3065 && id % 2 == 1) return (id - 3003) / 2;
+  const int offset = id - IDC_EQ_FRAME;  // band i's slider is IDC_EQ_FRAME + 2i, i in 1..31
+  if (offset >= 2 && offset <= 62 && offset % 2 == 0) return offset / 2;
   return -1;
 }
 
