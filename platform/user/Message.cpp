@@ -45,6 +45,8 @@ struct QueueHolder {
     t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.queue == q; }), t.end());
     S().queues.erase(q->threadId);
     delete q;
+    // A window destroyed later on this thread (at exit) gets a fresh queue, never this one.
+    q = nullptr;
   }
 };
 
