@@ -55,14 +55,6 @@ void CollectSubtree(Wnd* w, std::vector<HWND>* out) {
   for (Wnd* c : w->children) CollectSubtree(c, out);
 }
 
-// A window whose thread has ended (the main thread's, at exit) has nobody to take its messages: the
-// thread that destroys it takes it over, so that it and its controls still hear of their end and
-// free what they hold.
-void AdoptOrphansLocked(Wnd* w, ThreadQueue* queue) {
-  if (w->queue == nullptr) w->queue = queue;
-  for (Wnd* c : w->children) AdoptOrphansLocked(c, queue);
-}
-
 }  // namespace
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
@@ -148,20 +140,16 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND hwnd) {
   std::vector<HWND> owned, subtree;
   bool isChild;
-  bool orphan;
-  {
-    Lock lock(Mutex());
-    Wnd* w = FindLocked(hwnd);
-    orphan = w != nullptr && w->queue == nullptr;
-  }
-  ThreadQueue* adopter = orphan ? CurrentQueue() : nullptr;
   {
     Lock lock(Mutex());
     Wnd* w = FindLocked(hwnd);
     if (w == nullptr) return FALSE;
+    // The main thread's windows outlive its queue at exit, where static objects (a library's, as it
+    // unloads) may still destroy theirs. Nobody takes their messages then, and taking them apart
+    // without those would lose what their controls hold: they stay whole until the process ends.
+    if (w->queue == nullptr) return FALSE;
     if (w->destroying) return TRUE;
     w->destroying = true;
-    if (adopter != nullptr) AdoptOrphansLocked(w, adopter);
     isChild = w->parent != nullptr;
     if (!isChild)
       for (auto& [h, o] : S().windows)
