@@ -116,12 +116,14 @@ bool StartLocked(Host& h) {
   return h.active;
 }
 
-// The display's thread closes SDL's video at exit, with the display windows still shown; from then
-// on the display stays closed. Another thread leaves SDL alone: SDL is driven from one thread only.
+// The display's thread closes a headless SDL video at exit, with the display windows still shown;
+// from then on the display stays closed. Another thread leaves SDL alone: SDL is driven from one
+// thread only. A desktop display is left to the process's end: its server may have gone first, and
+// any call on a lost X connection ends the process with an error.
 void EndAtExit() {
   Host& h = H();
   std::lock_guard<std::mutex> g(h.lock);
-  if (!h.active || h.thread != std::this_thread::get_id()) return;
+  if (!h.active || h.desktop || h.thread != std::this_thread::get_id()) return;
   for (auto& [hwnd, shown] : h.windows) SDL_DestroyWindow(shown.win);
   h.windows.clear();
   h.changed.clear();
