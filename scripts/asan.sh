@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export ORV_BUILD_DIR=${ORV_BUILD_DIR:-$root/build-asan}
 
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$ORV_BUILD_DIR" -G Ninja -DORV_SANITIZE=ON >/dev/null
+# The benchmarks are no tests: the sanitizer tree leaves them out.
+cmake -S "$root" -B "$ORV_BUILD_DIR" -G Ninja -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$ORV_BUILD_DIR" --parallel "${ORV_JOBS:-$(nproc)}"
 
 export SDL_VIDEODRIVER=offscreen

@@ -88,6 +88,8 @@ void ReadScreenLocked(Host& h) {
                                                                         : h.bounds;
 }
 
+void EndAtExit();
+
 bool StartLocked(Host& h) {
   if (h.tried) return h.active;
   h.tried = true;
@@ -101,6 +103,7 @@ bool StartLocked(Host& h) {
     setenv("SDL_VIDEO_EGL_DRIVER", "none", 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   h.active = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (h.active) std::atexit(EndAtExit);
   // X windows take their pixels straight, not through a GL texture: for that SDL would make each
   // window again on its first frame, dropping what was set on the X window before (its opacity).
   const char* current = h.active ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -111,6 +114,23 @@ bool StartLocked(Host& h) {
   // The desktop's clipboard where the display is X; headless, the clipboard stays in the process.
   if (current != nullptr && std::strcmp(current, "x11") == 0) StartXClipboard();
   return h.active;
+}
+
+// The display's thread closes a headless SDL video at exit, with the display windows still shown;
+// from then on the display stays closed. Another thread leaves SDL alone: SDL is driven from one
+// thread only. A desktop display is left to the process's end: its server may have gone first, and
+// any call on a lost X connection ends the process with an error.
+void EndAtExit() {
+  Host& h = H();
+  std::lock_guard<std::mutex> g(h.lock);
+  if (!h.active || h.desktop || h.thread != std::this_thread::get_id()) return;
+  for (auto& [hwnd, shown] : h.windows) SDL_DestroyWindow(shown.win);
+  h.windows.clear();
+  h.changed.clear();
+  h.dirty.clear();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  h.active = false;
+  h.desktop = false;
 }
 
 void DestroyShown(Host& h, HWND hwnd) {

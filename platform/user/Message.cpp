@@ -45,6 +45,7 @@ struct QueueHolder {
     t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.queue == q; }), t.end());
     S().queues.erase(q->threadId);
     delete q;
+    q = nullptr;  // a later call on this thread (at exit) makes a new queue, never uses this one
   }
 };
 

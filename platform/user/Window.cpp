@@ -144,6 +144,10 @@ BOOL DestroyWindow(HWND hwnd) {
     Lock lock(Mutex());
     Wnd* w = FindLocked(hwnd);
     if (w == nullptr) return FALSE;
+    // The main thread's windows outlive its queue at exit, where static objects (a library's, as it
+    // unloads) may still destroy theirs. Nobody takes their messages then, and taking them apart
+    // without those would lose what their controls hold: they stay whole until the process ends.
+    if (w->queue == nullptr) return FALSE;
     if (w->destroying) return TRUE;
     w->destroying = true;
     isChild = w->parent != nullptr;
@@ -592,4 +596,3 @@ UINT RegisterWindowMessageA(LPCSTR name) {
   m.emplace(name, id);
   return id;
 }
-

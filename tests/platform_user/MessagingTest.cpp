@@ -126,6 +126,34 @@ TEST_F(UserTest, AWorkersWindowsEndWithItAndSendsToThemReturnZero) {
   EXPECT_EQ(SendMessageA(orphan, kWork, 0, 0), 0);
 }
 
+// The main thread's windows outlive its queue at exit. A static object that destroys one then (a
+// library's, as the library unloads) leaves it whole: nobody can take its messages, and taken apart
+// without them its controls would lose what they hold.
+HWND g_leftAtExit = nullptr;
+HWND g_controlAtExit = nullptr;
+
+TEST_F(UserTest, AWindowDestroyedAfterItsThreadEndedStaysWholeWithItsControls) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        g_leftAtExit = Make(WS_OVERLAPPEDWINDOW, 10, 10, 200, 100);
+        g_controlAtExit = CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 60, 5, 50, 20,
+                                          g_leftAtExit, nullptr, nullptr, nullptr);
+        // Destroyed after the thread's own exit work, as static objects are.
+        struct Owner {
+          ~Owner() {
+            const BOOL destroyed = DestroyWindow(g_leftAtExit);
+            const bool whole = !destroyed && IsWindow(g_leftAtExit) && IsWindow(g_controlAtExit) &&
+                               UserTest::current->Count(WM_DESTROY, g_leftAtExit) == 0;
+            if (!whole) std::_Exit(3);
+          }
+        };
+        static Owner owner;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(UserTest, PeekMessageHonoursRangeWindowAndRemoveFlags) {
   HWND a = Make(WS_OVERLAPPEDWINDOW, 10, 10, 200, 100);
   HWND b = Make(WS_OVERLAPPEDWINDOW, 10, 10, 200, 100);

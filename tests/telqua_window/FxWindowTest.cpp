@@ -28,6 +28,23 @@ TEST_F(FxWindowTest, BeginMakesOneHiddenTopmostWindowWithTwoTabs) {
   EXPECT_FALSE(Visible(SkinDialog())) << "the skin dialog starts hidden";
 }
 
+// The host never calls vemomix_close: the window, shown with its chain list filled, goes with the
+// library at exit, and what its controls hold with it (the leak check of a sanitizer build tells).
+TEST(FxWindowUnclosed, TheWindowGoesWithTheLibraryAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Exports& lib = Lib();
+        lib.begin();
+        lib.init(44100, 2, 0);
+        lib.setdisp(1);
+        Pump();
+        if (FindTopLevel(kWindowCaption) == nullptr) std::_Exit(2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FxWindowTest, ExportsShowAndHideTheWindowAndReportIt) {
   struct Step {
     const char* what;
