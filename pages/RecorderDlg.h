@@ -5,9 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
 
+#include "audio/RecordLevelPost.h"
 #include "audio/RecordPlayback.h"
 #include "pages/RecorderScope.h"
 #include "platform/Platform.h"
@@ -98,6 +100,8 @@ class CRecorderDlg : public CSkinDialog {
   CRect m_rcBars[2];
   short m_nPeaks[2] = {0, 0};
   int m_nLevelMessages = 0;
+  // Shared with the capture thread, which may outlive a level message.
+  std::shared_ptr<RecordLevelPost> m_levelPost = std::make_shared<RecordLevelPost>();
 
   std::atomic<bool> m_bPlaying{false};
   RecordPlayback m_playback;

@@ -105,7 +105,7 @@ LRESULT CRecorderDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
   } else if (code == PN_REC_LEVEL) {
     int first = 0;
     int second = 0;
-    RecordLevelMeter::Unpack(detail, &first, &second);
+    RecordLevelMeter::Unpack(m_levelPost->Take(detail), &first, &second);
     ShowLevels(first, second);
   }
   return 0;

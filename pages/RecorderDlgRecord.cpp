@@ -55,8 +55,9 @@ void CRecorderDlg::OnRecord() {
   }
   options.lowCutHz = m_nLowCut;
   options.highCutHz = m_nHighCut;
-  options.onLevel = [window = m_hWnd](int first, int second) {
-    ::PostMessageA(window, WM_PRIVATE_NOTIFY, PN_REC_LEVEL, RecordLevelMeter::Pack(first, second));
+  options.onLevel = [window = m_hWnd, post = m_levelPost](int first, int second) {
+    const LPARAM packed = RecordLevelMeter::Pack(first, second);
+    if (post->Offer(packed)) ::PostMessageA(window, WM_PRIVATE_NOTIFY, PN_REC_LEVEL, packed);
   };
   if (const int result = session.Start(options); result != 0) {
     ORV_TRACE_ERROR("recorder", "the recording did not start (%d)", result);

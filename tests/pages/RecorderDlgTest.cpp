@@ -276,6 +276,23 @@ TEST_F(RecorderDlgTest, LevelMessagesDrawTheBarsAndTheDecibels) {
   ::ReleaseDC(Item(IDC_REC_BAR_FIRST), dc);
 }
 
+// A window too busy to take the level messages finds one waiting, carrying the newest level,
+// however long it was away: the messages do not pile up and the display does not fall behind.
+TEST_F(RecorderDlgTest, LevelMessagesDoNotPileUpInTheQueue) {
+  CardPlays(0.2, 4.0);
+  Open();
+  RecordFor(0.1);
+  Sleep(1000);
+  int waiting = 0;
+  MSG m;
+  while (::PeekMessageA(&m, m_dlg->m_hWnd, WM_PRIVATE_NOTIFY, WM_PRIVATE_NOTIFY, PM_REMOVE)) {
+    waiting += m.wParam == PN_REC_LEVEL;
+    ::DispatchMessageA(&m);
+  }
+  EXPECT_LE(waiting, 1) << "one second of levels comes as 50 messages";
+  Click(Item(IDC_REC_STOP));
+}
+
 // build/test-artifacts/recorder.png: a recording running, scope, bars, time and status.
 TEST_F(RecorderDlgTest, Picture) {
   CardPlays(0.3, 4.0);
