@@ -25,6 +25,7 @@ class CBgMusicPage : public CClipPageBase, public IMixSourcePort {
 
  protected:
   ClipPreview& Preview() override { return m_preview; }
+  bool PreviewPaused() const override { return m_preview.paused != 0; }
   std::span<const ClipButtonFace> ButtonFaces() const override;
   void OnSelectionMoved(bool start, int block) override;
   void OnSliderDragged(int value) override;

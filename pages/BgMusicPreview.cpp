@@ -185,9 +185,9 @@ void BgMusicPreview::FollowPosition(const PreviewTrack& t, std::int64_t position
     if (b >= lastTextBlock_ + kTextEveryBlocks && !dragging) {
       const double at = t.pcmOffsets[b] / static_cast<double>(t.rate * t.channels * 2);
       if (textWithPath) {
-        ShowText("正在播放MP3音频文件%s %.2f秒/%d秒", t.shownPath.c_str(), at, t.seconds);
+        ShowProgressText("正在播放MP3音频文件%s %.2f秒/%d秒", t.shownPath.c_str(), at, t.seconds);
       } else {
-        ShowText("正在播放MP3音频文件 %.2f秒/%d秒", at, t.seconds);
+        ShowProgressText("正在播放MP3音频文件 %.2f秒/%d秒", at, t.seconds);
       }
       lastTextBlock_ = b;
     }

@@ -129,6 +129,7 @@ void CClipPageBase::SendUi(PreviewUi what, LPARAM value) {
 }
 
 void CClipPageBase::ShowStatus(const char* text) { SendUi(PreviewUi::kStatus, reinterpret_cast<LPARAM>(text)); }
+void CClipPageBase::ShowProgress(const char* text) { SendUi(PreviewUi::kProgress, reinterpret_cast<LPARAM>(text)); }
 void CClipPageBase::SetSliderRange(int maximum) { SendUi(PreviewUi::kSliderRange, maximum); }
 void CClipPageBase::SetSliderPos(int position) { SendUi(PreviewUi::kSliderPos, position); }
 void CClipPageBase::MoveCursor(int block) { SendUi(PreviewUi::kCursor, block); }
@@ -156,6 +157,9 @@ void CClipPageBase::ShowPlayButton(bool playing) {
 LRESULT CClipPageBase::OnPreviewUi(WPARAM what, LPARAM value) {
   switch (static_cast<PreviewUi>(what)) {
     case PreviewUi::kStatus: SetStatus(reinterpret_cast<const char*>(value)); break;
+    case PreviewUi::kProgress:
+      if (!PreviewPaused()) SetStatus(reinterpret_cast<const char*>(value));
+      break;
     case PreviewUi::kSliderRange: m_slider.SetRange(0, static_cast<int>(value), TRUE); break;
     case PreviewUi::kSliderPos: m_slider.SetPos(static_cast<int>(value)); break;
     case PreviewUi::kCursor:

@@ -127,6 +127,9 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
 
   // PreviewPort, on the preview's thread.
   void ShowStatus(const char* text) override;
+  void ShowProgress(const char* text) override;
+  // True while the page's preview is paused: position texts still on their way are dropped.
+  virtual bool PreviewPaused() const { return false; }
   void SetSliderRange(int maximum) override;
   void SetSliderPos(int position) override;
   void MoveCursor(int block) override;
@@ -153,7 +156,7 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   std::int64_t m_nViewSize = 0;  // the shown clip's size field (the music slider's text divides by it)
 
  private:
-  enum class PreviewUi : WPARAM { kStatus, kSliderRange, kSliderPos, kCursor, kPlaying, kRunButtons };
+  enum class PreviewUi : WPARAM { kStatus, kProgress, kSliderRange, kSliderPos, kCursor, kPlaying, kRunButtons };
 
   void StyleControls();
   void StyleList();

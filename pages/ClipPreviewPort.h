@@ -21,6 +21,8 @@ class PreviewPort {
  public:
   virtual ~PreviewPort() = default;
   virtual void ShowStatus(const char* text) = 0;
+  // A running position text: the page drops it when it arrives after a pause.
+  virtual void ShowProgress(const char* text) { ShowStatus(text); }
   virtual void SetSliderRange(int maximum) = 0;
   virtual void SetSliderPos(int position) = 0;
   // The view's playback cursor (PN_VIEW_CURSOR).

@@ -239,7 +239,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
       auto* b = static_cast<BitmapObj*>(o);
       if (!dc->memory) return nullptr;
       // One bitmap in one memory DC at a time, as the platform requires.
-      if (b != s.bitmap && b->selected > 0 && !b->stock) return nullptr;
+      if (b != s.bitmap && !b->stock && SelectionCount(b) > 0) return nullptr;
       old = s.bitmap;
       SelectInto(s.bitmap, o);
       break;

@@ -45,6 +45,11 @@ void ReleaseSelection(Object* o) {
   if (--o->selected == 0 && o->deletePending) Table().erase(o);
 }
 
+int SelectionCount(const Object* o) {
+  std::lock_guard<std::recursive_mutex> g(TableLock());
+  return o ? o->selected : 0;
+}
+
 HRGN NewRegion(Rgn rgn) {
   auto obj = std::make_unique<RegionObj>();
   obj->rgn = std::move(rgn);

@@ -94,6 +94,8 @@ inline PaletteObj* LookupPalette(HGDIOBJ h) { return LookupAs<PaletteObj>(h, Kin
 // Selection bookkeeping so that deleting a selected object cannot leave a DC dangling.
 void AddSelection(Object* o);
 void ReleaseSelection(Object* o);
+// Under the table's lock: DCs of other threads select shared (stock) objects at the same time.
+int SelectionCount(const Object* o);
 HGDIOBJ HandleOf(Object* o);
 std::recursive_mutex& TableLock();
 

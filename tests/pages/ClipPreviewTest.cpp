@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "clips/ClipListFile.h"
 #include "common/PrivateNotify.h"
@@ -137,6 +139,37 @@ TEST_F(ClipPreviewTest, WavClipsPlayTheirSamplesFromBehindTheHeaderWidenedWhenEi
     EXPECT_EQ(Details(PN_RUN_ENDED), (std::vector<LPARAM>{9999999}));
     EXPECT_EQ(g_bBusy, 0);
   }
+}
+
+// The music page with the run's side of its port in reach.
+struct ProgressProbePage : CBgMusicPage {
+  using CBgMusicPage::SetStatus;
+  void HandProgress(const char* text) { ShowProgress(text); }
+};
+
+// The run's thread may be handing over a position text as the pause is clicked: once paused, the
+// page keeps its pause text.
+TEST_F(ClipPreviewTest, APositionTextArrivingAfterThePauseLeavesThePauseText) {
+  ProgressProbePage& page = Open<ProgressProbePage>();
+  struct Case {
+    std::uint8_t paused;
+    const char* shown;
+  };
+  const Case cases[] = {{1, "paused"}, {0, "position 2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.paused));
+    page.SetStatus("paused");
+    page.Player().paused = c.paused;
+    std::atomic<bool> handed{false};
+    std::thread run([&] {
+      page.HandProgress("position 2");
+      handed = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return handed.load(); }));
+    run.join();
+    EXPECT_EQ(Status(), c.shown);
+  }
+  page.Player().paused = 0;
 }
 
 TEST_F(ClipPreviewTest, PauseResumeAndASeekPlayTheSamplesOfEachPlace) {
