@@ -26,7 +26,7 @@ endif()
 if(ORV_SANITIZE STREQUAL "thread")
   # g++ 12 reports string-operation overflows and array bounds in the standard library's inlined copies
   # once they are instrumented (false alarms the plain build does not raise).
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-stringop-overflow -Wno-array-bounds)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
   add_link_options(-fsanitize=thread)
 elseif(ORV_SANITIZE STREQUAL "address" OR ORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
