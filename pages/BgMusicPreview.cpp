@@ -184,11 +184,13 @@ void BgMusicPreview::FollowPosition(const PreviewTrack& t, std::int64_t position
     playStartBlock = b;
     if (b >= lastTextBlock_ + kTextEveryBlocks && !dragging) {
       const double at = t.pcmOffsets[b] / static_cast<double>(t.rate * t.channels * 2);
+      CString text;
       if (textWithPath) {
-        ShowProgressText("正在播放MP3音频文件%s %.2f秒/%d秒", t.shownPath.c_str(), at, t.seconds);
+        text.Format("正在播放MP3音频文件%s %.2f秒/%d秒", t.shownPath.c_str(), at, t.seconds);
       } else {
-        ShowProgressText("正在播放MP3音频文件 %.2f秒/%d秒", at, t.seconds);
+        text.Format("正在播放MP3音频文件 %.2f秒/%d秒", at, t.seconds);
       }
+      port_.ShowProgress(text);
       lastTextBlock_ = b;
     }
     break;

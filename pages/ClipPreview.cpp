@@ -47,12 +47,3 @@ void ClipPreview::ShowText(const char* format, ...) {
   va_end(args);
   port_.ShowStatus(text);
 }
-
-void ClipPreview::ShowProgressText(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  CString text;
-  text.FormatV(format, args);
-  va_end(args);
-  port_.ShowProgress(text);
-}

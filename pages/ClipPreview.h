@@ -45,8 +45,6 @@ class ClipPreview {
   static WAVEFORMATEX Pcm16Format(int rate, int channels);
   // The status line, from a printf format.
   void ShowText(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // The running position: a text the page may drop once paused.
-  void ShowProgressText(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   PreviewPort& port_;
   Mp3StreamPlayer player_{kBlocks};
