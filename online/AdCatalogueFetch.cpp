@@ -1,19 +1,19 @@
-#include "shell/online/AdCatalogueFetch.h"
+#include "online/AdCatalogueFetch.h"
 
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 
+#include "online/AdCatalogueFile.h"
+#include "online/CatalogueJson.h"
+#include "online/DictDownloadThread.h"
+#include "online/HttpClient.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
-#include "shell/online/AdCatalogueFile.h"
-#include "shell/online/CatalogueJson.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/HttpClient.h"
-#include "shell/online/KeyDataFiles.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "shell/online/AdCatalogueFile.h"
+#include "online/AdCatalogueFile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "online/KeyDataFiles.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "program/Globals.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/KeyDataFiles.h"
+#include "webdata/CatalogueRecords.h"
 
 bool AddAdCatalogueEntry(const AdCatalogueEntryText& e, int artistId) {
   if (!AllocateRecordArrays()) return false;

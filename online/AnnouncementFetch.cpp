@@ -1,18 +1,18 @@
-#include "shell/online/AnnouncementFetch.h"
+#include "online/AnnouncementFetch.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "common/PrivateNotify.h"
+#include "online/DictDownloadThread.h"
+#include "online/HttpClient.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/Trace.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
 #include "program/Settings.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/HttpClient.h"
-#include "shell/online/KeyDataFiles.h"
-#include "shell/util/IniFile.h"
+#include "util/IniFile.h"
 
 const char kAnnouncementFile[] = "announce.json";
 const char kAnnouncementKeySetting[] = "软件升级公钥";

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "shell/online/UpdateAnnouncement.h"
+#include "webdata/UpdateAnnouncement.h"
 
 // Name of the announcement under the data base address.
 extern const char kAnnouncementFile[];

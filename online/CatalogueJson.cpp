@@ -1,4 +1,4 @@
-#include "shell/online/CatalogueJson.h"
+#include "online/CatalogueJson.h"
 
 #include <json/json.h>
 
@@ -11,12 +11,12 @@
 #include <tuple>
 
 #include "common/PrivateNotify.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Trace.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
-#include "shell/online/KeyDataFiles.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/online/AdCatalogueFile.h"
-#include "shell/online/CatalogueRecords.h"
+#include "online/AdCatalogueFile.h"
+#include "webdata/CatalogueRecords.h"
 
 // Dictionary reply: the six members in file order; a member is taken when it is a
 // non-empty array.

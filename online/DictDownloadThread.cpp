@@ -1,4 +1,4 @@
-#include "shell/online/DictDownloadThread.h"
+#include "online/DictDownloadThread.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
+#include "online/CatalogueJson.h"
+#include "online/HttpClient.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Threads.h"
@@ -17,11 +20,8 @@
 #include "program/Globals.h"
 #include "program/MakerLinks.h"
 #include "program/Notify.h"
-#include "shell/online/CatalogueJson.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/Crc32Mpeg2.h"
-#include "shell/online/HttpClient.h"
-#include "shell/online/KeyDataFiles.h"
+#include "webdata/CatalogueRecords.h"
+#include "webdata/Crc32Mpeg2.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/online/HttpClient.h"
+#include "online/HttpClient.h"
 
 #include <cstdlib>
 #include <cstring>

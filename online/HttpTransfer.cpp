@@ -1,4 +1,4 @@
-#include "shell/online/HttpTransfer.h"
+#include "online/HttpTransfer.h"
 
 #include <cstdio>
 #include <memory>

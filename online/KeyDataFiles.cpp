@@ -1,4 +1,4 @@
-#include "shell/online/KeyDataFiles.h"
+#include "online/KeyDataFiles.h"
 
 #include <fcntl.h>
 #include <unistd.h>

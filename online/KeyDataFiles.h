@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
-#include "shell/online/CatalogueRecords.h"
+#include "webdata/CatalogueRecords.h"
 
 // True for a bare file name: not empty, no "/" or "\" character, not "." or "..".
 bool IsPlainFileName(const char* name);

@@ -1,4 +1,4 @@
-#include "pages/PageBase.h"
+#include "pagebase/PageBase.h"
 
 #include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"

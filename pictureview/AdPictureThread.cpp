@@ -1,17 +1,17 @@
-#include "shell/picture/AdPictureThread.h"
+#include "pictureview/AdPictureThread.h"
 
 #include <cstdlib>
 #include <memory>
 
+#include "online/DictDownloadThread.h"
+#include "online/HttpClient.h"
+#include "online/KeyDataFiles.h"
+#include "pictureview/mypicscrollview.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Trace.h"
 #include "program/Settings.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/HttpClient.h"
-#include "shell/online/KeyDataFiles.h"
-#include "shell/online/WebNames.h"
-#include "shell/picture/mypicscrollview.h"
-#include "shell/util/IniFile.h"
+#include "util/IniFile.h"
+#include "webdata/WebNames.h"
 
 std::string PictureBaseUrl() { return WebOrigin(DataBaseUrl()) + "/user/"; }
 

@@ -1,14 +1,14 @@
 // The picture view as the main window's picture: created hidden over the placeholder, its
 // downloads run as the program's workers, so that the close path waits for them before the view
 // goes.
+#include "pictureview/AdPictureThread.h"
+#include "pictureview/mypicscrollview.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "platform/inet/Inet.h"
 #include "program/PictureViewPort.h"
 #include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/picture/AdPictureThread.h"
-#include "shell/picture/mypicscrollview.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/picture/mypicscrollview.h"
+#include "pictureview/mypicscrollview.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "shell/update/ProgramVersion.h"
+#include "program/ProgramVersion.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 #include "program/Globals.h"
 #include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/util/IniFile.h"
+#include "util/IniFile.h"
 
 namespace {
 

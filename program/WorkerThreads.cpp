@@ -3,9 +3,9 @@
 #include <chrono>
 #include <vector>
 
+#include "online/AnnouncementFetch.h"
+#include "online/DictDownloadThread.h"
 #include "platform/user/User.h"
-#include "shell/online/AnnouncementFetch.h"
-#include "shell/online/DictDownloadThread.h"
 
 struct WorkerThreads::Job {
   WorkerThreads* owner;

@@ -7,7 +7,7 @@
 #include "program/Globals.h"
 #include "program/UpdateWindowPort.h"
 #include "program/WorkerThreads.h"
-#include "shell/update/UpdateDlg.h"
+#include "programupdate/UpdateDlg.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "shell/update/UpdateDlg.h"
+#include "programupdate/UpdateDlg.h"
 
 #include <cstdio>
 
+#include "online/HttpTransfer.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "program/FrameAttach.h"
 #include "program/Globals.h"
+#include "program/ProgramVersion.h"
+#include "programupdate/UpdateTexts.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/online/HttpTransfer.h"
-#include "shell/update/ProgramVersion.h"
-#include "shell/update/UpdateTexts.h"
 
 CUpdateDlg* g_pUpdateDlg = nullptr;
 

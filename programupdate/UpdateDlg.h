@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "programupdate/UpdateHandOver.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/update/UpdateHandOver.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinProgress.h"

@@ -1,10 +1,10 @@
-#include "shell/update/UpdateHandOver.h"
+#include "programupdate/UpdateHandOver.h"
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Process.h"
 #include "platform/base/Trace.h"
 #include "program/Globals.h"
-#include "shell/online/UpdateCrypto.h"
+#include "webdata/UpdateCrypto.h"
 
 const char kUpdateArchiveName[] = "softup.rar";
 

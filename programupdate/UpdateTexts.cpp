@@ -1,4 +1,4 @@
-#include "shell/update/UpdateTexts.h"
+#include "programupdate/UpdateTexts.h"
 
 #include <cstdio>
 

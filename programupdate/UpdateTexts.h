@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/base/Types.h"
-#include "shell/update/UpdateHandOver.h"
+#include "programupdate/UpdateHandOver.h"
 
 std::string UpdateOfferText(int currentVersion, int latestVersion);
 std::string UpdateProgressText(LPARAM bytesSoFar);

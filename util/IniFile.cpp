@@ -1,4 +1,4 @@
-#include "shell/util/IniFile.h"
+#include "util/IniFile.h"
 
 #include <cstdio>
 

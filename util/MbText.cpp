@@ -1,4 +1,4 @@
-#include "shell/util/MbText.h"
+#include "util/MbText.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/util/PathParts.h"
+#include "util/PathParts.h"
 
 CString PathFolderPart(const char* path) {
   if (path == nullptr) return CString();

@@ -1,4 +1,4 @@
-#include "shell/util/RegistryKey.h"
+#include "util/RegistryKey.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/util/SystemUtil.h"
+#include "util/SystemUtil.h"
 
 namespace {
 

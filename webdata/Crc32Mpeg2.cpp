@@ -1,4 +1,4 @@
-#include "shell/online/Crc32Mpeg2.h"
+#include "webdata/Crc32Mpeg2.h"
 
 #include <array>
 #include <cstdio>

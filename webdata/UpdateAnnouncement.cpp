@@ -1,4 +1,4 @@
-#include "shell/online/UpdateAnnouncement.h"
+#include "webdata/UpdateAnnouncement.h"
 
 #include <json/json.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/base/Trace.h"
-#include "shell/online/UpdateCrypto.h"
-#include "shell/online/WebNames.h"
+#include "webdata/UpdateCrypto.h"
+#include "webdata/WebNames.h"
 
 namespace {
 

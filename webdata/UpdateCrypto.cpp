@@ -1,4 +1,4 @@
-#include "shell/online/UpdateCrypto.h"
+#include "webdata/UpdateCrypto.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "shell/online/WebNames.h"
+#include "webdata/WebNames.h"
 
 #include <cctype>
 #include <cstdio>

@@ -4,12 +4,12 @@
 #include <mutex>
 
 #include "common/PrivateNotify.h"
+#include "online/KeyDataFiles.h"
 #include "program/FrameAttach.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinColor.h"
+#include "webdata/CatalogueRecords.h"
 
 BEGIN_MESSAGE_MAP(CAdVoiceDlg, CSkinDialog)
   ON_NOTIFY(NM_CLICK, IDC_VOICE_TABS, OnTabClick)

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
+#include "online/AdCatalogueFetch.h"
+#include "online/DictDownloadThread.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/WindowImage.h"
@@ -31,9 +34,6 @@
 #include "program/Globals.h"
 #include "program/LibraryBinding.h"
 #include "program/Settings.h"
-#include "shell/online/AdCatalogueFetch.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinProfile.h"
 #include "tests/production_windows/AdVoiceDriving.h"
 #include "tests/production_windows/WindowsTestSupport.h"
