@@ -12,6 +12,7 @@
 #include "program/Globals.h"
 #include "program/Notify.h"
 #include "program/Settings.h"
+#include "program/WorkerThreads.h"
 #include "util/IniFile.h"
 
 const char kAnnouncementFile[] = "announce.json";
@@ -71,6 +72,11 @@ UINT SyncAndAnnouncementThread(LPVOID parameter) {
   DictDownloadThread(parameter);
   FetchAnnouncement();
   return 0;
+}
+
+CWinThread* StartDictDownload() {
+  return ProgramWorkers().Start(SyncAndAnnouncementThread, nullptr, THREAD_PRIORITY_NORMAL,
+                                WorkerStop{StopDictDownload, ResumeDictDownload});
 }
 
 std::optional<UpdateAnnouncement> TakeAnnouncement() {

@@ -17,5 +17,8 @@ extern const char kAnnouncementKeySetting[];
 void FetchAnnouncement();
 // Worker procedure: the catalogue synchronisation (DictDownloadThread), then the announcement.
 UINT SyncAndAnnouncementThread(LPVOID parameter);
+// Starts the catalogue and dictionary synchronisation, and after it the reading of the server's
+// announcement, as one of the program's workers.
+CWinThread* StartDictDownload();
 // The announcement kept by the last fetch, taken once.
 std::optional<UpdateAnnouncement> TakeAnnouncement();

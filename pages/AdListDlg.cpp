@@ -5,6 +5,7 @@
 #include "clips/ClipListFile.h"
 #include "clips/ClipTables.h"
 #include "common/PrivateNotify.h"
+#include "online/AnnouncementFetch.h"
 #include "online/DictDownloadThread.h"
 #include "production/waveview/mydrawview.h"
 #include "program/CatalogueTables.h"

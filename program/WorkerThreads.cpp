@@ -3,8 +3,6 @@
 #include <chrono>
 #include <vector>
 
-#include "online/AnnouncementFetch.h"
-#include "online/DictDownloadThread.h"
 #include "platform/user/User.h"
 
 struct WorkerThreads::Job {
@@ -81,9 +79,4 @@ WorkerThreads& ProgramWorkers() {
   // Never destroyed: workers may still report to it while the process ends.
   static auto* workers = new WorkerThreads;
   return *workers;
-}
-
-CWinThread* StartDictDownload() {
-  return ProgramWorkers().Start(SyncAndAnnouncementThread, nullptr, THREAD_PRIORITY_NORMAL,
-                                WorkerStop{StopDictDownload, ResumeDictDownload});
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "online/AnnouncementFetch.h"
 #include "online/DictDownloadThread.h"
 #include "online/KeyDataFiles.h"
 #include "platform/base/Path.h"
