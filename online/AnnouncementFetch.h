@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/base/WinThread.h"
 #include "webdata/UpdateAnnouncement.h"
 
 // Name of the announcement under the data base address.
