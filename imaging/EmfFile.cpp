@@ -18,8 +18,8 @@ using Object = CMetafilePlayer::Object;
 
 Point At32(const CMetafileBytes& r, std::size_t at) { return {double(r.I32(at)), double(r.I32(at + 4))}; }
 
-bool PixelsFit(long himetric) {
-  const long pixels = (himetric * 96 + 1270) / 2540;
+bool PixelsFit(long long himetric) {
+  const long long pixels = (himetric * 96 + 1270) / 2540;
   return pixels > 0 && pixels <= kMostPixels;
 }
 
@@ -119,11 +119,13 @@ std::unique_ptr<CEmfFile> CEmfFile::Read(const BYTE* bytes, std::size_t length) 
   file->m_objects = all.U16(56);
   file->m_devicePixels = {all.I32(72), all.I32(76)};
   file->m_deviceMm = {all.I32(80), all.I32(84)};
-  const SIZE himetric = file->Himetric();
+  const long long width = static_cast<long long>(file->m_frame.right) - file->m_frame.left;
+  const long long height = static_cast<long long>(file->m_frame.bottom) - file->m_frame.top;
   if (file->m_devicePixels.cx <= 0 || file->m_devicePixels.cy <= 0 || file->m_deviceMm.cx <= 0 ||
-      file->m_deviceMm.cy <= 0 || !PixelsFit(himetric.cx) || !PixelsFit(himetric.cy)) {
+      file->m_deviceMm.cy <= 0 || !PixelsFit(width) || !PixelsFit(height)) {
     return nullptr;
   }
+  file->m_himetric = {static_cast<LONG>(width), static_cast<LONG>(height)};
   std::size_t at = 0;
   for (bool ended = false; !ended;) {
     if (!all.Holds(at, 8, 1)) return nullptr;
@@ -204,15 +206,15 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
     case 64: player.StrokePath(); break;
     case 68: player.AbortPath(); break;
     case 76:  // a bitmap copied
-      Dib(player, r, At32(r, 24), {double(r.I32(24) + r.I32(32)), double(r.I32(28) + r.I32(36))}, r.I32(44),
+      Dib(player, r, At32(r, 24), {double(r.I32(24)) + r.I32(32), double(r.I32(28)) + r.I32(36)}, r.I32(44),
           r.I32(48), r.I32(32), r.I32(36), 84, r.U32(40));
       break;
     case 77:  // a bitmap stretched
-      Dib(player, r, At32(r, 24), {double(r.I32(24) + r.I32(32)), double(r.I32(28) + r.I32(36))}, r.I32(44),
+      Dib(player, r, At32(r, 24), {double(r.I32(24)) + r.I32(32), double(r.I32(28)) + r.I32(36)}, r.I32(44),
           r.I32(48), r.I32(100), r.I32(104), 84, r.U32(40));
       break;
     case 81:  // DIB pixels stretched
-      Dib(player, r, At32(r, 24), {double(r.I32(24) + r.I32(72)), double(r.I32(28) + r.I32(76))}, r.I32(32),
+      Dib(player, r, At32(r, 24), {double(r.I32(24)) + r.I32(72), double(r.I32(28)) + r.I32(76)}, r.I32(32),
           r.I32(36), r.I32(40), r.I32(44), 48, r.U32(68));
       break;
     case 82: player.PutObject(r.U32(8), Font(r)); break;

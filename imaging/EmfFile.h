@@ -15,7 +15,7 @@ class CEmfFile : public CMetafile {
   static std::unique_ptr<CEmfFile> Read(const BYTE* bytes, std::size_t length);
   static bool Claims(const BYTE* bytes, std::size_t length);
 
-  SIZE Himetric() const override { return {m_frame.right - m_frame.left, m_frame.bottom - m_frame.top}; }
+  SIZE Himetric() const override { return m_himetric; }
   void Play(HDC dc, int width, int height) const override;
 
  private:
@@ -24,5 +24,6 @@ class CEmfFile : public CMetafile {
   std::vector<BYTE> m_records;  // from the header record to the end record
   std::size_t m_objects = 0;
   RECT m_frame{};  // 0.01 mm
+  SIZE m_himetric{};
   SIZE m_devicePixels{}, m_deviceMm{};
 };

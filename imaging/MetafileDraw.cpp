@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "imaging/MetafilePlayer.h"
 
@@ -11,6 +12,12 @@ namespace {
 constexpr int kBezierSteps = 16;
 constexpr int kEllipseSteps = 64;
 constexpr long kMostDibSide = 16384;
+constexpr double kMostFontPixels = 512;
+
+double Pin(double v, double lo, double hi) {
+  if (!(v > lo)) return lo;  // NaN too
+  return v < hi ? v : hi;
+}
 
 std::vector<POINT> EllipsePoints(POINT a, POINT b) {
   const double cx = (a.x + b.x) / 2.0, cy = (a.y + b.y) / 2.0, rx = std::abs(b.x - a.x) / 2.0,
@@ -21,6 +28,25 @@ std::vector<POINT> EllipsePoints(POINT a, POINT b) {
     out.push_back({static_cast<LONG>(std::lround(cx + rx * std::cos(t))), static_cast<LONG>(std::lround(cy + ry * std::sin(t)))});
   }
   return out;
+}
+
+// The font as the drawing layer draws it, in target pixels. The layer keeps every font it made,
+// so only what changes the drawing is kept: a face name it does not know is the default face,
+// and sizes, weights and angles come in whole steps.
+LOGFONT DrawnFont(const LOGFONT& logical, double scale) {
+  LOGFONT lf{};
+  const std::string face(logical.lfFaceName, strnlen(logical.lfFaceName, sizeof logical.lfFaceName));
+  if (std::string(GdiMappedFontFamily(face.c_str())) != GdiMappedFontFamily("")) {
+    face.copy(lf.lfFaceName, sizeof lf.lfFaceName - 1);
+  }
+  const double height = std::round(logical.lfHeight * scale);
+  if (logical.lfHeight != 0) lf.lfHeight = static_cast<LONG>(std::copysign(Pin(std::fabs(height), 1, kMostFontPixels), height));
+  lf.lfWeight = logical.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = logical.lfItalic != 0;
+  lf.lfUnderline = logical.lfUnderline != 0;
+  lf.lfStrikeOut = logical.lfStrikeOut != 0;
+  lf.lfEscapement = (logical.lfEscapement % 3600 + 3600) % 3600 / 10 * 10;
+  return lf;
 }
 
 std::uint32_t Get32(const BYTE* p) {
@@ -140,8 +166,8 @@ void CMetafilePlayer::RoundRect(Point a, Point b, double w, double h) {
     AddFigure({p, {q.x, p.y}, q, {p.x, q.y}}, true);
     return;
   }
-  const int cw = static_cast<int>(std::min<double>(std::fabs(w * ScaleX()), std::abs(q.x - p.x)));
-  const int ch = static_cast<int>(std::min<double>(std::fabs(h * ScaleY()), std::abs(q.y - p.y)));
+  const int cw = static_cast<int>(Pin(std::fabs(w * ScaleX()), 0, std::abs(q.x - p.x)));
+  const int ch = static_cast<int>(Pin(std::fabs(h * ScaleY()), 0, std::abs(q.y - p.y)));
   WithTools(true, true, [&] {
     ::RoundRect(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), cw, ch);
   });
@@ -165,10 +191,7 @@ void CMetafilePlayer::SetPixel(Point p, COLORREF color) {
 
 void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, const Point* clip) {
   if (m_state.inPath) return;
-  LOGFONT lf = m_state.font.font;
-  const double height = lf.lfHeight * ScaleY(), width = lf.lfWidth * ScaleX();
-  lf.lfHeight = static_cast<LONG>(std::clamp<double>(std::round(height), -2048, 2048));
-  lf.lfWidth = static_cast<LONG>(std::clamp<double>(std::round(width), 0, 2048));
+  const LOGFONT lf = DrawnFont(m_state.font.font, ScaleY());
   HFONT font = ::CreateFontIndirect(&lf);
   if (!font) return;
   const bool useCurrent = (m_state.textAlign & TA_UPDATECP) != 0;

@@ -9,7 +9,6 @@ namespace {
 // no more than a shape of the picture's own size.
 constexpr double kMargin = 4096;
 constexpr int kMostPenPixels = 512;
-constexpr int kMostFontPixels = 2048;
 
 // Millimetres in one unit of the metric map modes, from kLoMetric on.
 constexpr double kMmPerUnit[] = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
@@ -201,12 +200,12 @@ void CMetafilePlayer::Save() {
 }
 
 void CMetafilePlayer::Restore(int level) {
-  const int saved = static_cast<int>(m_saved.size());
-  const int back = level < 0 ? -level : saved - level + 1;
+  const long long saved = static_cast<long long>(m_saved.size());
+  const long long back = level < 0 ? -static_cast<long long>(level) : saved - level + 1;
   if (level == 0 || back <= 0 || back > saved) return;
   m_state = m_saved[static_cast<std::size_t>(saved - back)];
   m_saved.resize(static_cast<std::size_t>(saved - back));
-  ::RestoreDC(m_dc, -back);
+  ::RestoreDC(m_dc, -static_cast<int>(back));
 }
 
 void CMetafilePlayer::IntersectClip(Point a, Point b) {
