@@ -91,6 +91,31 @@ class EmfWriter {
     ++m_count;
     return *this;
   }
+  // A 24-bit bitmap of two rows of two pixels (top row first, 0xRRGGBB) stretched onto a rectangle.
+  EmfWriter& StretchDib(int x, int y, int w, int h, const std::uint32_t (&pixels)[2][2]) {
+    Bytes info, bits;
+    for (std::uint32_t f : {40u, 2u, 2u}) Put32(info, f);
+    Put16(info, 1);
+    Put16(info, 24);
+    for (int i = 0; i < 6; ++i) Put32(info, 0);
+    for (int row = 1; row >= 0; --row) {  // bottom-up
+      for (std::uint32_t c : pixels[row]) {
+        bits.push_back(static_cast<std::uint8_t>(c));
+        bits.push_back(static_cast<std::uint8_t>(c >> 8));
+        bits.push_back(static_cast<std::uint8_t>(c >> 16));
+      }
+      bits.resize(bits.size() + 2);
+    }
+    const std::uint32_t fixed = 80;
+    Record(81, {0, 0, 0, 0, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0, 0, 2, 2, fixed,
+                static_cast<std::uint32_t>(info.size()), fixed + static_cast<std::uint32_t>(info.size()),
+                static_cast<std::uint32_t>(bits.size()), 0, 0xCC0020, static_cast<std::uint32_t>(w),
+                static_cast<std::uint32_t>(h)});
+    Set32(m_records, m_records.size() - fixed + 4, static_cast<std::uint32_t>(80 + info.size() + bits.size()));
+    m_records.insert(m_records.end(), info.begin(), info.end());
+    m_records.insert(m_records.end(), bits.begin(), bits.end());
+    return *this;
+  }
   Bytes Finish(int frameRight, int frameBottom) {
     Record(14, {0, 16, 20});
     Bytes out;
@@ -252,6 +277,9 @@ TEST(MetafilePictureTest, FilesLoadAndDrawAtTheirOwnSize) {
       {"metafile without a placeable header", "plain.wmf", PlainWmf(), 100, 50,
        {{30, 25, kRed}, {75, 12, kBlue}, {62, 30, kBack}, {5, 5, kBack}, {50, 45, kGreen}, {95, 25, kBack}}},
       {"enhanced metafile past records it cannot draw", "e.emf", Emf(), 100, 50, kShapes},
+      {"enhanced metafile with a bitmap stretched upright", "b.emf",
+       EmfWriter().StretchDib(0, 0, 100, 50, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}}).Finish(2646, 1323), 100, 50,
+       {{10, 10, kRed}, {90, 10, kGreen}, {10, 40, kBlue}, {90, 40, RGB(255, 255, 255)}}},
       {"icon: the image for 32 pixels, masked columns show the background", "i.ico",
        MakeIcon({{16, 0x0000FF}, {32, 0xFF0000}, {48, 0x00FF00}}, 8), 32, 32,
        {{0, 0, kBack}, {7, 31, kBack}, {8, 0, kRed}, {31, 31, kRed}}},
