@@ -16,7 +16,9 @@ constexpr long kMostPixels = 8192;
 using Point = CMetafilePlayer::Point;
 using Object = CMetafilePlayer::Object;
 
-Point At32(const CMetafileBytes& r, std::size_t at) { return {double(r.I32(at)), double(r.I32(at + 4))}; }
+Point At32(const CMetafileBytes& r, std::size_t at) {
+  return {double(r.I32(at)), double(r.I32(at + 4))};
+}
 
 bool PixelsFit(long long himetric) {
   const long long pixels = (himetric * 96 + 1270) / 2540;
@@ -58,23 +60,7 @@ Object Pen(std::uint32_t style, double width, COLORREF color, bool cosmetic) {
 Object Font(const CMetafileBytes& r) {
   Object o;
   o.kind = Object::kFont;
-  LOGFONT& lf = o.font;
-  lf.lfHeight = r.I32(12);
-  lf.lfWidth = r.I32(16);
-  lf.lfEscapement = r.I32(20);
-  lf.lfOrientation = r.I32(24);
-  lf.lfWeight = r.I32(28);
-  if (r.Holds(32, 8, 1)) {
-    lf.lfItalic = *r.At(32);
-    lf.lfUnderline = *r.At(33);
-    lf.lfStrikeOut = *r.At(34);
-    lf.lfCharSet = *r.At(35);
-    lf.lfPitchAndFamily = *r.At(39);
-  }
-  std::u16string face;
-  for (std::size_t i = 0; i < 32 && r.U16(40 + 2 * i) != 0; ++i) face.push_back(r.U16(40 + 2 * i));
-  const std::string gb = Utf16ToGb(face);
-  gb.copy(lf.lfFaceName, sizeof lf.lfFaceName - 1);
+  o.font = r.Font(12, true);
   return o;
 }
 
@@ -142,7 +128,8 @@ void CEmfFile::Play(HDC dc, int width, int height) const {
   CMetafilePlayer player(dc, width, height, m_objects);
   // Reference pixels to 0.01 mm, then the frame onto the target.
   const SIZE frame = Himetric();
-  const double hmX = 100.0 * m_deviceMm.cx / m_devicePixels.cx, hmY = 100.0 * m_deviceMm.cy / m_devicePixels.cy;
+  const double hmX = 100.0 * m_deviceMm.cx / m_devicePixels.cx,
+               hmY = 100.0 * m_deviceMm.cy / m_devicePixels.cy;
   const double toX = static_cast<double>(width) / frame.cx, toY = static_cast<double>(height) / frame.cy;
   player.SetPlacement(hmX * toX, hmY * toY, -m_frame.left * toX, -m_frame.top * toY);
   player.SetPixelsPerMm(static_cast<double>(m_devicePixels.cx) / m_deviceMm.cx,
@@ -157,54 +144,133 @@ void CEmfFile::Play(HDC dc, int width, int height) const {
 
 void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMetafileBytes& r) const {
   switch (type) {
-    case 2: player.PolyBezier(Points(r, false), false); break;
-    case 3: player.PolyPolygon({Points(r, false)}); break;
-    case 4: player.Polyline(Points(r, false), false); break;
-    case 5: player.PolyBezier(Points(r, false), true); break;
-    case 6: player.Polyline(Points(r, false), true); break;
-    case 7: player.PolyPolyline(Parts(r, false)); break;
-    case 8: player.PolyPolygon(Parts(r, false)); break;
-    case 9: player.SetWindowExt(r.I32(8), r.I32(12)); break;
-    case 10: player.SetWindowOrg(r.I32(8), r.I32(12)); break;
-    case 11: player.SetViewportExt(r.I32(8), r.I32(12)); break;
-    case 12: player.SetViewportOrg(r.I32(8), r.I32(12)); break;
-    case 15: player.SetPixel(At32(r, 8), r.U32(16) & 0xFFFFFF); break;
-    case 17: player.SetMapMode(r.I32(8)); break;
-    case 18: player.SetBkMode(r.I32(8)); break;
-    case 19: player.SetPolyFillMode(r.I32(8)); break;
-    case 20: player.SetRop2(r.I32(8)); break;
-    case 22: player.SetTextAlign(r.U32(8)); break;
-    case 24: player.SetTextColor(r.U32(8) & 0xFFFFFF); break;
-    case 25: player.SetBkColor(r.U32(8) & 0xFFFFFF); break;
-    case 27: player.MoveTo(At32(r, 8)); break;
-    case 29: player.ExcludeClip(At32(r, 8), At32(r, 16)); break;
-    case 30: player.IntersectClip(At32(r, 8), At32(r, 16)); break;
-    case 33: player.Save(); break;
-    case 34: player.Restore(r.I32(8)); break;
+    case 2:
+      player.PolyBezier(Points(r, false), false);
+      break;
+    case 3:
+      player.PolyPolygon({Points(r, false)});
+      break;
+    case 4:
+      player.Polyline(Points(r, false), false);
+      break;
+    case 5:
+      player.PolyBezier(Points(r, false), true);
+      break;
+    case 6:
+      player.Polyline(Points(r, false), true);
+      break;
+    case 7:
+      player.PolyPolyline(Parts(r, false));
+      break;
+    case 8:
+      player.PolyPolygon(Parts(r, false));
+      break;
+    case 9:
+      player.SetWindowExt(r.I32(8), r.I32(12));
+      break;
+    case 10:
+      player.SetWindowOrg(r.I32(8), r.I32(12));
+      break;
+    case 11:
+      player.SetViewportExt(r.I32(8), r.I32(12));
+      break;
+    case 12:
+      player.SetViewportOrg(r.I32(8), r.I32(12));
+      break;
+    case 15:
+      player.SetPixel(At32(r, 8), r.U32(16) & 0xFFFFFF);
+      break;
+    case 17:
+      player.SetMapMode(r.I32(8));
+      break;
+    case 18:
+      player.SetBkMode(r.I32(8));
+      break;
+    case 19:
+      player.SetPolyFillMode(r.I32(8));
+      break;
+    case 20:
+      player.SetRop2(r.I32(8));
+      break;
+    case 22:
+      player.SetTextAlign(r.U32(8));
+      break;
+    case 24:
+      player.SetTextColor(r.U32(8) & 0xFFFFFF);
+      break;
+    case 25:
+      player.SetBkColor(r.U32(8) & 0xFFFFFF);
+      break;
+    case 27:
+      player.MoveTo(At32(r, 8));
+      break;
+    case 29:
+      player.ExcludeClip(At32(r, 8), At32(r, 16));
+      break;
+    case 30:
+      player.IntersectClip(At32(r, 8), At32(r, 16));
+      break;
+    case 33:
+      player.Save();
+      break;
+    case 34:
+      player.Restore(r.I32(8));
+      break;
     case 35:
     case 36: {
       const float m[6] = {r.F32(8), r.F32(12), r.F32(16), r.F32(20), r.F32(24), r.F32(28)};
       player.ModifyWorldTransform(m, type == 35 ? 4 : static_cast<int>(r.U32(32)));
       break;
     }
-    case 37: player.SelectObject(r.U32(8)); break;
-    case 38: player.PutObject(r.U32(8), Pen(r.U32(12), r.I32(16), r.U32(24), r.I32(16) <= 0)); break;
-    case 39: player.PutObject(r.U32(8), {Object::kBrush, static_cast<int>(r.U32(12)), 0, false, r.U32(16) & 0xFFFFFF,
-                                         static_cast<int>(r.U32(20))});
+    case 37:
+      player.SelectObject(r.U32(8));
       break;
-    case 40: player.DeleteObject(r.U32(8)); break;
-    case 42: player.Ellipse(At32(r, 8), At32(r, 16)); break;
-    case 43: player.Rectangle(At32(r, 8), At32(r, 16)); break;
-    case 44: player.RoundRect(At32(r, 8), At32(r, 16), r.I32(24), r.I32(28)); break;
-    case 49: player.PutObject(r.U32(8), {Object::kOther}); break;
-    case 54: player.Polyline({At32(r, 8)}, true); break;
-    case 59: player.BeginPath(); break;
-    case 60: player.EndPath(); break;
-    case 61: player.CloseFigure(); break;
-    case 62: player.FillPath(); break;
-    case 63: player.StrokeAndFillPath(); break;
-    case 64: player.StrokePath(); break;
-    case 68: player.AbortPath(); break;
+    case 38:
+      player.PutObject(r.U32(8), Pen(r.U32(12), r.I32(16), r.U32(24), r.I32(16) <= 0));
+      break;
+    case 39:
+      player.PutObject(r.U32(8), {Object::kBrush, static_cast<int>(r.U32(12)), 0, false, r.U32(16) & 0xFFFFFF,
+                                  static_cast<int>(r.U32(20))});
+      break;
+    case 40:
+      player.DeleteObject(r.U32(8));
+      break;
+    case 42:
+      player.Ellipse(At32(r, 8), At32(r, 16));
+      break;
+    case 43:
+      player.Rectangle(At32(r, 8), At32(r, 16));
+      break;
+    case 44:
+      player.RoundRect(At32(r, 8), At32(r, 16), r.I32(24), r.I32(28));
+      break;
+    case 49:
+      player.PutObject(r.U32(8), {Object::kOther});
+      break;
+    case 54:
+      player.Polyline({At32(r, 8)}, true);
+      break;
+    case 59:
+      player.BeginPath();
+      break;
+    case 60:
+      player.EndPath();
+      break;
+    case 61:
+      player.CloseFigure();
+      break;
+    case 62:
+      player.FillPath();
+      break;
+    case 63:
+      player.StrokeAndFillPath();
+      break;
+    case 64:
+      player.StrokePath();
+      break;
+    case 68:
+      player.AbortPath();
+      break;
     case 76:  // a bitmap copied
       Dib(player, r, At32(r, 24), {double(r.I32(24)) + r.I32(32), double(r.I32(28)) + r.I32(36)}, r.I32(44),
           r.I32(48), r.I32(32), r.I32(36), 84, r.U32(40));
@@ -217,19 +283,41 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
       Dib(player, r, At32(r, 24), {double(r.I32(24)) + r.I32(72), double(r.I32(28)) + r.I32(76)}, r.I32(32),
           r.I32(36), r.I32(40), r.I32(44), 48, r.U32(68));
       break;
-    case 82: player.PutObject(r.U32(8), Font(r)); break;
-    case 83: Text(player, r, false); break;
-    case 84: Text(player, r, true); break;
-    case 85: player.PolyBezier(Points(r, true), false); break;
-    case 86: player.PolyPolygon({Points(r, true)}); break;
-    case 87: player.Polyline(Points(r, true), false); break;
-    case 88: player.PolyBezier(Points(r, true), true); break;
-    case 89: player.Polyline(Points(r, true), true); break;
-    case 90: player.PolyPolyline(Parts(r, true)); break;
-    case 91: player.PolyPolygon(Parts(r, true)); break;
+    case 82:
+      player.PutObject(r.U32(8), Font(r));
+      break;
+    case 83:
+      Text(player, r, false);
+      break;
+    case 84:
+      Text(player, r, true);
+      break;
+    case 85:
+      player.PolyBezier(Points(r, true), false);
+      break;
+    case 86:
+      player.PolyPolygon({Points(r, true)});
+      break;
+    case 87:
+      player.Polyline(Points(r, true), false);
+      break;
+    case 88:
+      player.PolyBezier(Points(r, true), true);
+      break;
+    case 89:
+      player.Polyline(Points(r, true), true);
+      break;
+    case 90:
+      player.PolyPolyline(Parts(r, true));
+      break;
+    case 91:
+      player.PolyPolygon(Parts(r, true));
+      break;
     // Pattern brushes are kept without their pattern: shapes drawn with them are not filled.
     case 93:
-    case 94: player.PutObject(r.U32(8), {Object::kBrush, BS_NULL}); break;
+    case 94:
+      player.PutObject(r.U32(8), {Object::kBrush, BS_NULL});
+      break;
     case 95: {
       const std::uint32_t style = r.U32(28);
       const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
@@ -239,6 +327,7 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
       player.PutObject(r.U32(8), pen);
       break;
     }
-    default: break;  // a record the drawing layer has no call for
+    default:
+      break;  // a record the drawing layer has no call for
   }
 }

@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "imaging/MetafilePlayer.h"
+#include "platform/base/CodePage.h"
 
 class CMetafileBytes {
  public:
@@ -20,7 +23,9 @@ class CMetafileBytes {
     return Holds(at, 1, 2) ? static_cast<std::uint16_t>(m_bytes[at] | (m_bytes[at + 1] << 8)) : 0;
   }
   std::int16_t I16(std::size_t at) const { return static_cast<std::int16_t>(U16(at)); }
-  std::uint32_t U32(std::size_t at) const { return static_cast<std::uint32_t>(U16(at) | (U16(at + 2) << 16)); }
+  std::uint32_t U32(std::size_t at) const {
+    return static_cast<std::uint32_t>(U16(at) | (U16(at + 2) << 16));
+  }
   std::int32_t I32(std::size_t at) const { return static_cast<std::int32_t>(U32(at)); }
   float F32(std::size_t at) const {
     const std::uint32_t bits = U32(at);
@@ -28,17 +33,51 @@ class CMetafileBytes {
     std::memcpy(&f, &bits, sizeof f);
     return f;
   }
+  // A logical font: height, width, escapement, orientation and weight (16-bit numbers in Windows
+  // metafiles, 32-bit in enhanced ones), eight bytes of flags, then the face name (code-page bytes
+  // or UTF-16).
+  LOGFONT Font(std::size_t at, bool wide) const {
+    LOGFONT lf{};
+    const std::size_t step = wide ? 4 : 2;
+    const auto number = [&](int i) { return wide ? I32(at + step * i) : I16(at + step * i); };
+    lf.lfHeight = number(0);
+    lf.lfWidth = number(1);
+    lf.lfEscapement = number(2);
+    lf.lfOrientation = number(3);
+    lf.lfWeight = number(4);
+    const std::size_t flags = at + 5 * step, face = flags + 8;
+    if (Holds(flags, 8, 1)) {
+      lf.lfItalic = m_bytes[flags];
+      lf.lfUnderline = m_bytes[flags + 1];
+      lf.lfStrikeOut = m_bytes[flags + 2];
+      lf.lfCharSet = m_bytes[flags + 3];
+      lf.lfPitchAndFamily = m_bytes[flags + 7];
+    }
+    std::string name;
+    if (wide) {
+      std::u16string utf16;
+      for (std::size_t i = 0; i < 32 && U16(face + 2 * i) != 0; ++i) utf16.push_back(U16(face + 2 * i));
+      name = Utf16ToGb(utf16);
+    } else {
+      for (std::size_t i = 0; i < 32 && Holds(face + i, 1, 1) && m_bytes[face + i] != 0; ++i)
+        name.push_back(static_cast<char>(m_bytes[face + i]));
+    }
+    name.copy(lf.lfFaceName, sizeof lf.lfFaceName - 1);
+    return lf;
+  }
   // Points as 16-bit (x, y) pairs or 32-bit ones; empty when the record is too short.
   std::vector<CMetafilePlayer::Point> Points16(std::size_t at, std::size_t count) const {
     std::vector<CMetafilePlayer::Point> out;
     if (!Holds(at, count, 4)) return out;
-    for (std::size_t i = 0; i < count; ++i) out.push_back({double(I16(at + 4 * i)), double(I16(at + 4 * i + 2))});
+    for (std::size_t i = 0; i < count; ++i)
+      out.push_back({double(I16(at + 4 * i)), double(I16(at + 4 * i + 2))});
     return out;
   }
   std::vector<CMetafilePlayer::Point> Points32(std::size_t at, std::size_t count) const {
     std::vector<CMetafilePlayer::Point> out;
     if (!Holds(at, count, 8)) return out;
-    for (std::size_t i = 0; i < count; ++i) out.push_back({double(I32(at + 8 * i)), double(I32(at + 8 * i + 4))});
+    for (std::size_t i = 0; i < count; ++i)
+      out.push_back({double(I32(at + 8 * i)), double(I32(at + 8 * i + 4))});
     return out;
   }
 

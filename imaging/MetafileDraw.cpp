@@ -25,7 +25,8 @@ std::vector<POINT> EllipsePoints(POINT a, POINT b) {
   std::vector<POINT> out;
   for (int i = 0; i < kEllipseSteps; ++i) {
     const double t = 2 * M_PI * i / kEllipseSteps;
-    out.push_back({static_cast<LONG>(std::lround(cx + rx * std::cos(t))), static_cast<LONG>(std::lround(cy + ry * std::sin(t)))});
+    out.push_back({static_cast<LONG>(std::lround(cx + rx * std::cos(t))),
+                   static_cast<LONG>(std::lround(cy + ry * std::sin(t)))});
   }
   return out;
 }
@@ -40,7 +41,8 @@ LOGFONT DrawnFont(const LOGFONT& logical, double scale) {
     face.copy(lf.lfFaceName, sizeof lf.lfFaceName - 1);
   }
   const double height = std::round(logical.lfHeight * scale);
-  if (logical.lfHeight != 0) lf.lfHeight = static_cast<LONG>(std::copysign(Pin(std::fabs(height), 1, kMostFontPixels), height));
+  if (logical.lfHeight != 0)
+    lf.lfHeight = static_cast<LONG>(std::copysign(Pin(std::fabs(height), 1, kMostFontPixels), height));
   lf.lfWeight = logical.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = logical.lfItalic != 0;
   lf.lfUnderline = logical.lfUnderline != 0;
@@ -140,7 +142,8 @@ void CMetafilePlayer::PolyPolygon(const std::vector<std::vector<Point>>& polygon
     if (m_state.inPath) AddFigure(std::move(target), true);
   }
   if (m_state.inPath || counts.empty()) return;
-  WithTools(true, true, [&] { ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size())); });
+  WithTools(true, true,
+            [&] { ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size())); });
 }
 
 void CMetafilePlayer::PolyPolyline(const std::vector<std::vector<Point>>& lines) {
@@ -265,7 +268,8 @@ void CMetafilePlayer::DrawPath(bool fill, bool stroke) {
     counts.push_back(static_cast<INT>(f.points.size()));
   }
   if (fill && !counts.empty()) {
-    WithTools(false, true, [&] { ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size())); });
+    WithTools(false, true,
+              [&] { ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size())); });
   }
   if (stroke) {
     WithTools(true, false, [&] {

@@ -17,23 +17,35 @@ CMetafilePlayer::Object StockObject(std::uint32_t stock) {
   using O = CMetafilePlayer::Object;
   O o;
   switch (stock) {
-    case WHITE_BRUSH: return {O::kBrush, BS_SOLID, 0, false, RGB(255, 255, 255)};
-    case LTGRAY_BRUSH: return {O::kBrush, BS_SOLID, 0, false, RGB(192, 192, 192)};
-    case GRAY_BRUSH: return {O::kBrush, BS_SOLID, 0, false, RGB(128, 128, 128)};
-    case DKGRAY_BRUSH: return {O::kBrush, BS_SOLID, 0, false, RGB(64, 64, 64)};
-    case BLACK_BRUSH: return {O::kBrush, BS_SOLID, 0, false, RGB(0, 0, 0)};
-    case NULL_BRUSH: return {O::kBrush, BS_NULL};
-    case WHITE_PEN: return {O::kPen, PS_SOLID, 0, true, RGB(255, 255, 255)};
-    case BLACK_PEN: return {O::kPen, PS_SOLID, 0, true, RGB(0, 0, 0)};
-    case NULL_PEN: return {O::kPen, PS_NULL};
+    case WHITE_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(255, 255, 255)};
+    case LTGRAY_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(192, 192, 192)};
+    case GRAY_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(128, 128, 128)};
+    case DKGRAY_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(64, 64, 64)};
+    case BLACK_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(0, 0, 0)};
+    case NULL_BRUSH:
+      return {O::kBrush, BS_NULL};
+    case WHITE_PEN:
+      return {O::kPen, PS_SOLID, 0, true, RGB(255, 255, 255)};
+    case BLACK_PEN:
+      return {O::kPen, PS_SOLID, 0, true, RGB(0, 0, 0)};
+    case NULL_PEN:
+      return {O::kPen, PS_NULL};
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
     case ANSI_VAR_FONT:
     case SYSTEM_FONT:
     case DEVICE_DEFAULT_FONT:
     case SYSTEM_FIXED_FONT:
-    case DEFAULT_GUI_FONT: o.kind = O::kFont; return o;
-    default: return o;
+    case DEFAULT_GUI_FONT:
+      o.kind = O::kFont;
+      return o;
+    default:
+      return o;
   }
 }
 
@@ -57,7 +69,9 @@ CMetafilePlayer::CMetafilePlayer(HDC dc, int width, int height, std::size_t slot
   ::SetPolyFillMode(m_dc, ALTERNATE);
 }
 
-CMetafilePlayer::~CMetafilePlayer() { ::RestoreDC(m_dc, -static_cast<int>(m_saved.size()) - 1); }
+CMetafilePlayer::~CMetafilePlayer() {
+  ::RestoreDC(m_dc, -static_cast<int>(m_saved.size()) - 1);
+}
 
 void CMetafilePlayer::SetPlacement(double sx, double sy, double tx, double ty) {
   m_sx = sx;
@@ -75,19 +89,25 @@ void CMetafilePlayer::SetMapMode(int mode) {
   if (mode >= kText && mode <= kAnisotropic) m_state.mapMode = mode;
 }
 
-void CMetafilePlayer::SetWindowOrg(double x, double y) { m_state.winOrg = {x, y}; }
+void CMetafilePlayer::SetWindowOrg(double x, double y) {
+  m_state.winOrg = {x, y};
+}
 
 void CMetafilePlayer::SetWindowExt(double x, double y) {
   if (x != 0 && y != 0) m_state.winExt = {x, y};
 }
 
-void CMetafilePlayer::SetViewportOrg(double x, double y) { m_state.vpOrg = {x, y}; }
+void CMetafilePlayer::SetViewportOrg(double x, double y) {
+  m_state.vpOrg = {x, y};
+}
 
 void CMetafilePlayer::SetViewportExt(double x, double y) {
   if (x != 0 && y != 0) m_state.vpExt = {x, y};
 }
 
-void CMetafilePlayer::OffsetWindowOrg(double dx, double dy) { m_state.winOrg = {m_state.winOrg.x + dx, m_state.winOrg.y + dy}; }
+void CMetafilePlayer::OffsetWindowOrg(double dx, double dy) {
+  m_state.winOrg = {m_state.winOrg.x + dx, m_state.winOrg.y + dy};
+}
 
 void CMetafilePlayer::OffsetViewportOrg(double dx, double dy) {
   m_state.vpOrg = {m_state.vpOrg.x + dx, m_state.vpOrg.y + dy};
@@ -97,54 +117,56 @@ void CMetafilePlayer::ModifyWorldTransform(const float m[6], int mode) {
   const Xform x{m[0], m[1], m[2], m[3], m[4], m[5]};
   Xform& w = m_state.world;
   const auto times = [](const Xform& a, const Xform& b) {
-    return Xform{a.m11 * b.m11 + a.m12 * b.m21,        a.m11 * b.m12 + a.m12 * b.m22,
-                 a.m21 * b.m11 + a.m22 * b.m21,        a.m21 * b.m12 + a.m22 * b.m22,
+    return Xform{a.m11 * b.m11 + a.m12 * b.m21,      a.m11 * b.m12 + a.m12 * b.m22,
+                 a.m21 * b.m11 + a.m22 * b.m21,      a.m21 * b.m12 + a.m22 * b.m22,
                  a.dx * b.m11 + a.dy * b.m21 + b.dx, a.dx * b.m12 + a.dy * b.m22 + b.dy};
   };
-  if (mode == 1) w = Xform{};
-  else if (mode == 2) w = times(x, w);
-  else if (mode == 3) w = times(w, x);
-  else if (mode == 4) w = x;
+  if (mode == 1)
+    w = Xform{};
+  else if (mode == 2)
+    w = times(x, w);
+  else if (mode == 3)
+    w = times(w, x);
+  else if (mode == 4)
+    w = x;
+}
+
+CMetafilePlayer::Point CMetafilePlayer::PageScale() const {
+  const State& s = m_state;
+  if (s.mapMode >= kLoMetric && s.mapMode <= kTwips) {
+    const double mm = kMmPerUnit[s.mapMode - kLoMetric];
+    return {m_pxPerMmX * mm, -m_pxPerMmY * mm};  // y grows upwards
+  }
+  if (s.mapMode < kIsotropic) return {1, 1};
+  double sx = s.vpExt.x / s.winExt.x, sy = s.vpExt.y / s.winExt.y;
+  if (s.mapMode == kIsotropic) {
+    const double m = std::min(std::fabs(sx), std::fabs(sy));
+    sx = std::copysign(m, sx);
+    sy = std::copysign(m, sy);
+  }
+  return {sx, sy};
 }
 
 double CMetafilePlayer::ScaleX() const {
-  const State& s = m_state;
-  double page = 1;
-  if (s.mapMode >= kLoMetric && s.mapMode <= kTwips) page = m_pxPerMmX * kMmPerUnit[s.mapMode - kLoMetric];
-  if (s.mapMode >= kIsotropic) page = s.vpExt.x / s.winExt.x;
-  return std::fabs(page * m_sx) * std::sqrt(std::fabs(s.world.m11 * s.world.m22 - s.world.m12 * s.world.m21));
+  const Xform& w = m_state.world;
+  return std::fabs(PageScale().x * m_sx) * std::sqrt(std::fabs(w.m11 * w.m22 - w.m12 * w.m21));
 }
 
 double CMetafilePlayer::ScaleY() const {
-  const State& s = m_state;
-  double page = 1;
-  if (s.mapMode >= kLoMetric && s.mapMode <= kTwips) page = m_pxPerMmY * kMmPerUnit[s.mapMode - kLoMetric];
-  if (s.mapMode >= kIsotropic) page = s.vpExt.y / s.winExt.y;
-  return std::fabs(page * m_sy) * std::sqrt(std::fabs(s.world.m11 * s.world.m22 - s.world.m12 * s.world.m21));
+  const Xform& w = m_state.world;
+  return std::fabs(PageScale().y * m_sy) * std::sqrt(std::fabs(w.m11 * w.m22 - w.m12 * w.m21));
 }
 
 POINT CMetafilePlayer::ToTarget(Point p) const {
   const State& s = m_state;
   const Xform& w = s.world;
-  double x = p.x * w.m11 + p.y * w.m21 + w.dx - s.winOrg.x;
-  double y = p.x * w.m12 + p.y * w.m22 + w.dy - s.winOrg.y;
-  if (s.mapMode >= kLoMetric && s.mapMode <= kTwips) {
-    x *= m_pxPerMmX * kMmPerUnit[s.mapMode - kLoMetric];
-    y *= -m_pxPerMmY * kMmPerUnit[s.mapMode - kLoMetric];
-  } else if (s.mapMode >= kIsotropic) {
-    double sx = s.vpExt.x / s.winExt.x, sy = s.vpExt.y / s.winExt.y;
-    if (s.mapMode == kIsotropic) {
-      const double m = std::min(std::fabs(sx), std::fabs(sy));
-      sx = std::copysign(m, sx);
-      sy = std::copysign(m, sy);
-    }
-    x *= sx;
-    y *= sy;
-  }
-  x = (x + s.vpOrg.x) * m_sx + m_tx;
-  y = (y + s.vpOrg.y) * m_sy + m_ty;
+  const Point page = PageScale();
+  const double x = (p.x * w.m11 + p.y * w.m21 + w.dx - s.winOrg.x) * page.x;
+  const double y = (p.x * w.m12 + p.y * w.m22 + w.dy - s.winOrg.y) * page.y;
+  const double tx = (x + s.vpOrg.x) * m_sx + m_tx, ty = (y + s.vpOrg.y) * m_sy + m_ty;
   const double far = kMargin + std::max(m_width, m_height);
-  return {static_cast<LONG>(std::lround(Pin(x, -far, far))), static_cast<LONG>(std::lround(Pin(y, -far, far)))};
+  return {static_cast<LONG>(std::lround(Pin(tx, -far, far))),
+          static_cast<LONG>(std::lround(Pin(ty, -far, far)))};
 }
 
 std::vector<POINT> CMetafilePlayer::ToTarget(const std::vector<Point>& points) const {
@@ -223,7 +245,8 @@ HPEN CMetafilePlayer::MakePen() const {
   const int style = pen.style & PS_STYLE_MASK;
   if (style == PS_NULL) return nullptr;
   const double scale = (ScaleX() + ScaleY()) / 2;
-  const int width = pen.cosmetic ? 1 : static_cast<int>(Pin(std::lround(pen.width * scale), 1, kMostPenPixels));
+  const int width =
+      pen.cosmetic ? 1 : static_cast<int>(Pin(std::lround(pen.width * scale), 1, kMostPenPixels));
   return ::CreatePen(style <= PS_INSIDEFRAME ? style : PS_SOLID, width, pen.color);
 }
 

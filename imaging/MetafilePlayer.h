@@ -20,8 +20,8 @@ class CMetafilePlayer {
   // it keeps its slot so that later objects keep their numbers.
   struct Object {
     enum Kind { kNone, kPen, kBrush, kFont, kOther } kind = kNone;
-    int style = 0;  // pen or brush style
-    double width = 0;  // pen width in logical units; 0 is one pixel
+    int style = 0;          // pen or brush style
+    double width = 0;       // pen width in logical units; 0 is one pixel
     bool cosmetic = false;  // one pixel whatever the mapping
     COLORREF color = 0;
     int hatch = 0;
@@ -115,6 +115,8 @@ class CMetafilePlayer {
 
   POINT ToTarget(Point p) const;
   std::vector<POINT> ToTarget(const std::vector<Point>& points) const;
+  // Page units for one logical unit after the world transform, across and down.
+  Point PageScale() const;
   // Target pixels for one logical unit, across and down.
   double ScaleX() const;
   double ScaleY() const;

@@ -17,7 +17,9 @@ constexpr std::uint16_t kSetWindowExt = 0x020C;
 constexpr int kScreenDpi = 96;
 constexpr long kMostPixels = 8192;
 
-LONG ToHimetric(long units, long perInch) { return static_cast<LONG>((units * 2540 + perInch / 2) / perInch); }
+LONG ToHimetric(long units, long perInch) {
+  return static_cast<LONG>((units * 2540 + perInch / 2) / perInch);
+}
 
 bool PixelsFit(long himetric) {
   const long pixels = (himetric * kScreenDpi + 1270) / 2540;
@@ -46,24 +48,7 @@ CMetafilePlayer::Object Brush(const CMetafileBytes& p) {
 CMetafilePlayer::Object Font(const CMetafileBytes& p) {
   CMetafilePlayer::Object o;
   o.kind = CMetafilePlayer::Object::kFont;
-  LOGFONT& lf = o.font;
-  lf.lfHeight = p.I16(0);
-  lf.lfWidth = p.I16(2);
-  lf.lfEscapement = p.I16(4);
-  lf.lfOrientation = p.I16(6);
-  lf.lfWeight = p.I16(8);
-  const BYTE* b = p.Holds(10, 8, 1) ? p.At(10) : nullptr;
-  if (b) {
-    lf.lfItalic = b[0];
-    lf.lfUnderline = b[1];
-    lf.lfStrikeOut = b[2];
-    lf.lfCharSet = b[3];
-    lf.lfPitchAndFamily = b[7];
-  }
-  for (std::size_t i = 0; i + 1 < sizeof lf.lfFaceName && p.Holds(18 + i, 1, 1); ++i) {
-    lf.lfFaceName[i] = static_cast<char>(*p.At(18 + i));
-    if (lf.lfFaceName[i] == 0) break;
-  }
+  o.font = p.Font(0, false);
   return o;
 }
 
@@ -73,11 +58,13 @@ void Corners(const CMetafileBytes& p, std::size_t at, CMetafilePlayer::Point* a,
   *b = {double(p.I16(at + 2)), double(p.I16(at))};
 }
 
-CMetafilePlayer::Point YX(const CMetafileBytes& p, std::size_t at) { return {double(p.I16(at + 2)), double(p.I16(at))}; }
+CMetafilePlayer::Point YX(const CMetafileBytes& p, std::size_t at) {
+  return {double(p.I16(at + 2)), double(p.I16(at))};
+}
 
 // A packed DIB: its header and colours, then the pixels.
-void Dib(CMetafilePlayer& player, CMetafilePlayer::Point a, CMetafilePlayer::Point b, int sx, int sy, int sw, int sh,
-         const CMetafileBytes& p, std::size_t at, DWORD rop) {
+void Dib(CMetafilePlayer& player, CMetafilePlayer::Point a, CMetafilePlayer::Point b, int sx, int sy, int sw,
+         int sh, const CMetafileBytes& p, std::size_t at, DWORD rop) {
   if (!p.Holds(at, 40, 1)) return;
   const CMetafileBytes dib(p.At(at), p.Length() - at);
   const std::uint32_t size = dib.U32(0), compression = dib.U32(16), used = dib.U32(32);
@@ -94,7 +81,8 @@ void Dib(CMetafilePlayer& player, CMetafilePlayer::Point a, CMetafilePlayer::Poi
 bool CWmfFile::Claims(const BYTE* bytes, std::size_t length) {
   const CMetafileBytes b(bytes, length);
   if (b.U32(0) == kPlaceableKey) return true;
-  return (b.U16(0) == 1 || b.U16(0) == 2) && b.U16(2) == kHeaderBytes / 2 && (b.U16(4) == 0x0100 || b.U16(4) == 0x0300);
+  return (b.U16(0) == 1 || b.U16(0) == 2) && b.U16(2) == kHeaderBytes / 2 &&
+         (b.U16(4) == 0x0100 || b.U16(4) == 0x0300);
 }
 
 std::unique_ptr<CWmfFile> CWmfFile::Read(const BYTE* bytes, std::size_t length) {
@@ -133,7 +121,8 @@ std::unique_ptr<CWmfFile> CWmfFile::Read(const BYTE* bytes, std::size_t length) 
     const long inch = all.U16(14);
     file->m_frame = {all.I16(6), all.I16(8), all.I16(10) - all.I16(6), all.I16(12) - all.I16(8)};
     if (inch == 0) return nullptr;
-    file->m_himetric = {ToHimetric(std::labs(file->m_frame.right), inch), ToHimetric(std::labs(file->m_frame.bottom), inch)};
+    file->m_himetric = {ToHimetric(std::labs(file->m_frame.right), inch),
+                        ToHimetric(std::labs(file->m_frame.bottom), inch)};
   } else {
     if (!hasExtent) return nullptr;
     file->m_himetric = {ToHimetric(std::labs(file->m_frame.right), kScreenDpi),
@@ -158,36 +147,87 @@ void CWmfFile::Play(HDC dc, int width, int height) const {
   }
 }
 
-void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const BYTE* params, std::size_t length) const {
+void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const BYTE* params,
+                          std::size_t length) const {
   using Point = CMetafilePlayer::Point;
   const CMetafileBytes p(params, length);
   Point a{}, b{};
   switch (function) {
-    case 0x001E: player.Save(); break;
-    case 0x0127: player.Restore(p.I16(0)); break;
-    case 0x0201: player.SetBkColor(p.U32(0) & 0xFFFFFF); break;
-    case 0x0102: player.SetBkMode(p.U16(0)); break;
-    case 0x0103: player.SetMapMode(p.U16(0)); break;
-    case 0x0104: player.SetRop2(p.U16(0)); break;
-    case 0x0106: player.SetPolyFillMode(p.U16(0)); break;
-    case 0x012E: player.SetTextAlign(p.U16(0)); break;
-    case 0x0209: player.SetTextColor(p.U32(0) & 0xFFFFFF); break;
-    case kSetWindowOrg: player.SetWindowOrg(p.I16(2), p.I16(0)); break;
-    case kSetWindowExt: player.SetWindowExt(p.I16(2), p.I16(0)); break;
-    case 0x020D: player.SetViewportOrg(p.I16(2), p.I16(0)); break;
-    case 0x020E: player.SetViewportExt(p.I16(2), p.I16(0)); break;
-    case 0x020F: player.OffsetWindowOrg(p.I16(2), p.I16(0)); break;
-    case 0x0211: player.OffsetViewportOrg(p.I16(2), p.I16(0)); break;
-    case 0x0213: player.LineTo(YX(p, 0)); break;
-    case 0x0214: player.MoveTo(YX(p, 0)); break;
-    case 0x0416: Corners(p, 0, &a, &b), player.IntersectClip(a, b); break;
-    case 0x0415: Corners(p, 0, &a, &b), player.ExcludeClip(a, b); break;
-    case 0x041B: Corners(p, 0, &a, &b), player.Rectangle(a, b); break;
-    case 0x0418: Corners(p, 0, &a, &b), player.Ellipse(a, b); break;
-    case 0x061C: Corners(p, 4, &a, &b), player.RoundRect(a, b, p.I16(2), p.I16(0)); break;
-    case 0x041F: player.SetPixel(YX(p, 4), p.U32(0) & 0xFFFFFF); break;
-    case 0x0324: player.PolyPolygon({p.Points16(2, p.U16(0))}); break;
-    case 0x0325: player.Polyline(p.Points16(2, p.U16(0)), false); break;
+    case 0x001E:
+      player.Save();
+      break;
+    case 0x0127:
+      player.Restore(p.I16(0));
+      break;
+    case 0x0201:
+      player.SetBkColor(p.U32(0) & 0xFFFFFF);
+      break;
+    case 0x0102:
+      player.SetBkMode(p.U16(0));
+      break;
+    case 0x0103:
+      player.SetMapMode(p.U16(0));
+      break;
+    case 0x0104:
+      player.SetRop2(p.U16(0));
+      break;
+    case 0x0106:
+      player.SetPolyFillMode(p.U16(0));
+      break;
+    case 0x012E:
+      player.SetTextAlign(p.U16(0));
+      break;
+    case 0x0209:
+      player.SetTextColor(p.U32(0) & 0xFFFFFF);
+      break;
+    case kSetWindowOrg:
+      player.SetWindowOrg(p.I16(2), p.I16(0));
+      break;
+    case kSetWindowExt:
+      player.SetWindowExt(p.I16(2), p.I16(0));
+      break;
+    case 0x020D:
+      player.SetViewportOrg(p.I16(2), p.I16(0));
+      break;
+    case 0x020E:
+      player.SetViewportExt(p.I16(2), p.I16(0));
+      break;
+    case 0x020F:
+      player.OffsetWindowOrg(p.I16(2), p.I16(0));
+      break;
+    case 0x0211:
+      player.OffsetViewportOrg(p.I16(2), p.I16(0));
+      break;
+    case 0x0213:
+      player.LineTo(YX(p, 0));
+      break;
+    case 0x0214:
+      player.MoveTo(YX(p, 0));
+      break;
+    case 0x0416:
+      Corners(p, 0, &a, &b), player.IntersectClip(a, b);
+      break;
+    case 0x0415:
+      Corners(p, 0, &a, &b), player.ExcludeClip(a, b);
+      break;
+    case 0x041B:
+      Corners(p, 0, &a, &b), player.Rectangle(a, b);
+      break;
+    case 0x0418:
+      Corners(p, 0, &a, &b), player.Ellipse(a, b);
+      break;
+    case 0x061C:
+      Corners(p, 4, &a, &b), player.RoundRect(a, b, p.I16(2), p.I16(0));
+      break;
+    case 0x041F:
+      player.SetPixel(YX(p, 4), p.U32(0) & 0xFFFFFF);
+      break;
+    case 0x0324:
+      player.PolyPolygon({p.Points16(2, p.U16(0))});
+      break;
+    case 0x0325:
+      player.Polyline(p.Points16(2, p.U16(0)), false);
+      break;
     case 0x0538: {
       const std::size_t polygons = p.U16(0);
       if (!p.Holds(2, polygons, 2)) break;
@@ -201,16 +241,30 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
       player.PolyPolygon(all);
       break;
     }
-    case 0x02FA: player.AddObject(Pen(p)); break;
-    case 0x02FC: player.AddObject(Brush(p)); break;
-    case 0x02FB: player.AddObject(Font(p)); break;
+    case 0x02FA:
+      player.AddObject(Pen(p));
+      break;
+    case 0x02FC:
+      player.AddObject(Brush(p));
+      break;
+    case 0x02FB:
+      player.AddObject(Font(p));
+      break;
     // Pattern brushes are kept without their pattern: shapes drawn with them are not filled.
     case 0x0142:
-    case 0x01F9: player.AddObject({CMetafilePlayer::Object::kBrush, BS_NULL}); break;
+    case 0x01F9:
+      player.AddObject({CMetafilePlayer::Object::kBrush, BS_NULL});
+      break;
     case 0x00F7:
-    case 0x06FF: player.AddObject({CMetafilePlayer::Object::kOther}); break;
-    case 0x012D: player.SelectObject(p.U16(0)); break;
-    case 0x01F0: player.DeleteObject(p.U16(0)); break;
+    case 0x06FF:
+      player.AddObject({CMetafilePlayer::Object::kOther});
+      break;
+    case 0x012D:
+      player.SelectObject(p.U16(0));
+      break;
+    case 0x01F0:
+      player.DeleteObject(p.U16(0));
+      break;
     case 0x0521: {
       const std::size_t count = p.U16(0), after = 2 + (count + 1) / 2 * 2;
       if (!p.Holds(2, count, 1)) break;
@@ -229,17 +283,21 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
       break;
     }
     case 0x0F43:  // a DIB stretched
-      Dib(player, {double(p.I16(20)), double(p.I16(18))}, {double(p.I16(20) + p.I16(16)), double(p.I16(18) + p.I16(14))},
-          p.I16(12), p.I16(10), p.I16(8), p.I16(6), p, 22, p.U32(0));
+      Dib(player, {double(p.I16(20)), double(p.I16(18))},
+          {double(p.I16(20) + p.I16(16)), double(p.I16(18) + p.I16(14))}, p.I16(12), p.I16(10), p.I16(8),
+          p.I16(6), p, 22, p.U32(0));
       break;
     case 0x0B41:  // a DIB stretched by a raster operation
-      Dib(player, {double(p.I16(18)), double(p.I16(16))}, {double(p.I16(18) + p.I16(14)), double(p.I16(16) + p.I16(12))},
-          p.I16(10), p.I16(8), p.I16(6), p.I16(4), p, 20, p.U32(0));
+      Dib(player, {double(p.I16(18)), double(p.I16(16))},
+          {double(p.I16(18) + p.I16(14)), double(p.I16(16) + p.I16(12))}, p.I16(10), p.I16(8), p.I16(6),
+          p.I16(4), p, 20, p.U32(0));
       break;
     case 0x0940:  // a DIB copied
-      Dib(player, {double(p.I16(14)), double(p.I16(12))}, {double(p.I16(14) + p.I16(10)), double(p.I16(12) + p.I16(8))},
-          p.I16(6), p.I16(4), p.I16(10), p.I16(8), p, 16, p.U32(0));
+      Dib(player, {double(p.I16(14)), double(p.I16(12))},
+          {double(p.I16(14) + p.I16(10)), double(p.I16(12) + p.I16(8))}, p.I16(6), p.I16(4), p.I16(10),
+          p.I16(8), p, 16, p.U32(0));
       break;
-    default: break;  // a record the drawing layer has no call for
+    default:
+      break;  // a record the drawing layer has no call for
   }
 }

@@ -16,7 +16,8 @@ class CWmfFile : public CMetafile {
   void Play(HDC dc, int width, int height) const override;
 
  private:
-  void PlayRecord(CMetafilePlayer& player, std::uint16_t function, const BYTE* params, std::size_t length) const;
+  void PlayRecord(CMetafilePlayer& player, std::uint16_t function, const BYTE* params,
+                  std::size_t length) const;
 
   std::vector<BYTE> m_records;  // from the first record to the end record
   std::size_t m_objects = 0;

@@ -51,7 +51,8 @@ class WmfWriter {
       for (int f : fields) Put16(out, static_cast<std::uint16_t>(f));
       Put32(out, 0);
       std::uint16_t sum = 0;
-      for (std::size_t i = 0; i < out.size(); i += 2) sum ^= static_cast<std::uint16_t>(out[i] | out[i + 1] << 8);
+      for (std::size_t i = 0; i < out.size(); i += 2)
+        sum ^= static_cast<std::uint16_t>(out[i] | out[i + 1] << 8);
       Put16(out, sum);
     }
     Put16(out, 1);
@@ -111,7 +112,8 @@ class EmfWriter {
                 static_cast<std::uint32_t>(info.size()), fixed + static_cast<std::uint32_t>(info.size()),
                 static_cast<std::uint32_t>(bits.size()), 0, 0xCC0020, static_cast<std::uint32_t>(w),
                 static_cast<std::uint32_t>(h)});
-    Set32(m_records, m_records.size() - fixed + 4, static_cast<std::uint32_t>(80 + info.size() + bits.size()));
+    Set32(m_records, m_records.size() - fixed + 4,
+          static_cast<std::uint32_t>(80 + info.size() + bits.size()));
     m_records.insert(m_records.end(), info.begin(), info.end());
     m_records.insert(m_records.end(), bits.begin(), bits.end());
     return *this;
@@ -121,9 +123,26 @@ class EmfWriter {
     Bytes out;
     Put32(out, 1);
     Put32(out, 88);
-    for (std::uint32_t f : {0u, 0u, 99u, 49u, 0u, 0u, static_cast<std::uint32_t>(frameRight),
-                            static_cast<std::uint32_t>(frameBottom), 0x464D4520u, 0x10000u, 0u, m_count + 1, 4u, 0u,
-                            0u, 0u, 960u, 960u, 254u, 254u}) {
+    for (std::uint32_t f : {0u,
+                            0u,
+                            99u,
+                            49u,
+                            0u,
+                            0u,
+                            static_cast<std::uint32_t>(frameRight),
+                            static_cast<std::uint32_t>(frameBottom),
+                            0x464D4520u,
+                            0x10000u,
+                            0u,
+                            m_count + 1,
+                            4u,
+                            0u,
+                            0u,
+                            0u,
+                            960u,
+                            960u,
+                            254u,
+                            254u}) {
       Put32(out, f);
     }
     out[56 + 2] = out[56 + 3] = 0;  // the handle count is 16 bits, the reserved field the rest
@@ -147,7 +166,8 @@ Bytes MakeIcon(const std::vector<std::pair<int, std::uint32_t>>& images, int cle
   std::vector<Bytes> dibs;
   for (const auto& [side, colour] : images) {
     Bytes d;
-    for (std::uint32_t f : {40u, static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side * 2)}) Put32(d, f);
+    for (std::uint32_t f : {40u, static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side * 2)})
+      Put32(d, f);
     Put16(d, 1);
     Put16(d, 24);
     for (int i = 0; i < 6; ++i) Put32(d, 0);
@@ -162,7 +182,8 @@ Bytes MakeIcon(const std::vector<std::pair<int, std::uint32_t>>& images, int cle
     }
     for (int y = 0; y < side; ++y) {
       Bytes row(static_cast<std::size_t>(maskStride), 0);
-      for (int x = 0; x < clearColumns && x < side; ++x) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+      for (int x = 0; x < clearColumns && x < side; ++x)
+        row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
       d.insert(d.end(), row.begin(), row.end());
     }
     dibs.push_back(d);
@@ -190,11 +211,11 @@ Bytes PlaceableWmf() {
       .Record(0x020B, {0, 0})
       .Record(0x020C, {500, 1000})
       .Record(0x02FC, {0, 0x00FF, 0, 0})  // brush 0: red
-      .Record(0x02FA, {5, 0, 0, 0, 0})  // pen 1: none
+      .Record(0x02FA, {5, 0, 0, 0, 0})    // pen 1: none
       .Record(0x012D, {0})
       .Record(0x012D, {1})
       .Record(0x041B, {400, 500, 100, 100})  // bottom, right, top, left
-      .Record(0x02FC, {0, 0, 0x00FF, 0})  // brush 2: blue
+      .Record(0x02FC, {0, 0, 0x00FF, 0})     // brush 2: blue
       .Record(0x012D, {2})
       .Record(0x01F0, {0})
       .Record(0x0418, {400, 900, 100, 600})
@@ -233,7 +254,7 @@ Bytes Emf() {
       .Record(37, {0x80000008u})  // the stock null pen
       .Record(43, {10, 10, 50, 40})
       .Record(118, {0, 0, 100, 50, 2, 1, 1, 0, 0})  // a gradient fill
-      .Record(39, {2, 0, 0xFF0000, 0})  // brush 2: blue
+      .Record(39, {2, 0, 0xFF0000, 0})              // brush 2: blue
       .Record(37, {2})
       .Record(40, {1})
       .Record(70, {4, 0x12345678})  // a comment
@@ -261,8 +282,8 @@ COLORREF PixelAt(const CPictureBitmap& picture, int x, int y) {
 }
 
 const std::vector<Probe> kShapes = {
-    {30, 25, kRed}, {11, 11, kRed}, {75, 25, kBlue}, {5, 5, kBack}, {55, 25, kBack}, {50, 45, kGreen},
-    {95, 48, kBack}, {30, 44, kBack},
+    {30, 25, kRed},  {11, 11, kRed},   {75, 25, kBlue}, {5, 5, kBack},
+    {55, 25, kBack}, {50, 45, kGreen}, {95, 48, kBack}, {30, 44, kBack},
 };
 
 TEST(MetafilePictureTest, FilesLoadAndDrawAtTheirOwnSize) {
@@ -274,14 +295,24 @@ TEST(MetafilePictureTest, FilesLoadAndDrawAtTheirOwnSize) {
     std::vector<Probe> probes;
   } cases[] = {
       {"placeable metafile scaled from its units", "p.wmf", PlaceableWmf(), 100, 50, kShapes},
-      {"metafile without a placeable header", "plain.wmf", PlainWmf(), 100, 50,
+      {"metafile without a placeable header",
+       "plain.wmf",
+       PlainWmf(),
+       100,
+       50,
        {{30, 25, kRed}, {75, 12, kBlue}, {62, 30, kBack}, {5, 5, kBack}, {50, 45, kGreen}, {95, 25, kBack}}},
       {"enhanced metafile past records it cannot draw", "e.emf", Emf(), 100, 50, kShapes},
-      {"enhanced metafile with a bitmap stretched upright", "b.emf",
-       EmfWriter().StretchDib(0, 0, 100, 50, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}}).Finish(2646, 1323), 100, 50,
+      {"enhanced metafile with a bitmap stretched upright",
+       "b.emf",
+       EmfWriter().StretchDib(0, 0, 100, 50, {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}}).Finish(2646, 1323),
+       100,
+       50,
        {{10, 10, kRed}, {90, 10, kGreen}, {10, 40, kBlue}, {90, 40, RGB(255, 255, 255)}}},
-      {"icon: the image for 32 pixels, masked columns show the background", "i.ico",
-       MakeIcon({{16, 0x0000FF}, {32, 0xFF0000}, {48, 0x00FF00}}, 8), 32, 32,
+      {"icon: the image for 32 pixels, masked columns show the background",
+       "i.ico",
+       MakeIcon({{16, 0x0000FF}, {32, 0xFF0000}, {48, 0x00FF00}}, 8),
+       32,
+       32,
        {{0, 0, kBack}, {7, 31, kBack}, {8, 0, kRed}, {31, 31, kRed}}},
   };
   for (const auto& c : cases) {
@@ -301,7 +332,9 @@ TEST(MetafilePictureTest, FilesLoadAndDrawAtTheirOwnSize) {
 TEST(MetafilePictureTest, DamagedFilesLoadNothing) {
   const Bytes wmf = PlaceableWmf(), plain = PlainWmf(), emf = Emf();
   const Bytes icon = MakeIcon({{16, 0x0000FF}}, 0);
-  const auto cut = [](const Bytes& b, std::size_t keep) { return Bytes(b.begin(), b.begin() + static_cast<long>(keep)); };
+  const auto cut = [](const Bytes& b, std::size_t keep) {
+    return Bytes(b.begin(), b.begin() + static_cast<long>(keep));
+  };
   const auto with = [](Bytes b, std::size_t at, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     return b;
