@@ -27,7 +27,7 @@ bool PixelsFit(long long himetric) {
 
 // Poly records: bounds, a count, then the points.
 std::vector<Point> Points(const CMetafileBytes& r, bool small) {
-  return small ? r.Points16(28, r.U32(24)) : r.Points32(28, r.U32(24));
+  return r.Points(28, r.U32(24), !small);
 }
 
 // Poly-poly records: bounds, the number of parts, the number of points, the counts, the points.
@@ -39,7 +39,7 @@ std::vector<std::vector<Point>> Parts(const CMetafileBytes& r, bool small) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t n = r.U32(32 + 4 * i);
     if (n > total - used) return {};
-    parts.push_back(small ? r.Points16(at, n) : r.Points32(at, n));
+    parts.push_back(r.Points(at, n, !small));
     if (parts.back().size() != n) return {};
     at += n * (small ? 4 : 8);
     used += n;

@@ -65,19 +65,15 @@ class CMetafileBytes {
     name.copy(lf.lfFaceName, sizeof lf.lfFaceName - 1);
     return lf;
   }
-  // Points as 16-bit (x, y) pairs or 32-bit ones; empty when the record is too short.
-  std::vector<CMetafilePlayer::Point> Points16(std::size_t at, std::size_t count) const {
+  // Points as 16-bit (x, y) pairs, or 32-bit ones when wide; empty when the record is too short.
+  std::vector<CMetafilePlayer::Point> Points(std::size_t at, std::size_t count, bool wide) const {
     std::vector<CMetafilePlayer::Point> out;
-    if (!Holds(at, count, 4)) return out;
-    for (std::size_t i = 0; i < count; ++i)
-      out.push_back({double(I16(at + 4 * i)), double(I16(at + 4 * i + 2))});
-    return out;
-  }
-  std::vector<CMetafilePlayer::Point> Points32(std::size_t at, std::size_t count) const {
-    std::vector<CMetafilePlayer::Point> out;
-    if (!Holds(at, count, 8)) return out;
-    for (std::size_t i = 0; i < count; ++i)
-      out.push_back({double(I32(at + 8 * i)), double(I32(at + 8 * i + 4))});
+    const std::size_t half = wide ? 4 : 2;
+    if (!Holds(at, count, 2 * half)) return out;
+    for (std::size_t i = 0, p = at; i < count; ++i, p += 2 * half) {
+      out.push_back(wide ? CMetafilePlayer::Point{double(I32(p)), double(I32(p + 4))}
+                         : CMetafilePlayer::Point{double(I16(p)), double(I16(p + 2))});
+    }
     return out;
   }
 

@@ -223,10 +223,10 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
       player.SetPixel(YX(p, 4), p.U32(0) & 0xFFFFFF);
       break;
     case 0x0324:
-      player.PolyPolygon({p.Points16(2, p.U16(0))});
+      player.PolyPolygon({p.Points(2, p.U16(0), false)});
       break;
     case 0x0325:
-      player.Polyline(p.Points16(2, p.U16(0)), false);
+      player.Polyline(p.Points(2, p.U16(0), false), false);
       break;
     case 0x0538: {
       const std::size_t polygons = p.U16(0);
@@ -235,7 +235,7 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
       std::size_t at = 2 + polygons * 2;
       for (std::size_t i = 0; i < polygons; ++i) {
         const std::size_t count = p.U16(2 + 2 * i);
-        all.push_back(p.Points16(at, count));
+        all.push_back(p.Points(at, count, false));
         at += count * 4;
       }
       player.PolyPolygon(all);
