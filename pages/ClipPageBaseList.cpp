@@ -124,7 +124,7 @@ void CClipPageBase::AddClipFile(const char* path) {
   PcmWaveFormat format{};
   const int riffSize = ReadWavHeader(path, &format);
   // A WAV file in any other layout (a float, 24-bit or 32-bit one) still gets its chance as MP3
-  // data; refused there, the user hears why. Any other file that is no MP3 is refused quietly.
+  // data; refused there, the user is told which file. Any other file that is no MP3 stays quiet.
   const bool read = riffSize > 10 ? AddWav(path, format, static_cast<std::uint32_t>(riffSize))
                                   : AddMp3(path) || riffSize != kWavNotCanonical;
   if (!read) TellNotReadable(path);
