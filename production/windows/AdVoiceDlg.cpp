@@ -121,7 +121,8 @@ void CAdVoiceDlg::OnCancel() { CloseWithoutResult(); }
 
 void CAdVoiceDlg::OnTabClick(NMHDR*, LRESULT* result) {
   *result = 0;
-  if (m_tabs.GetCurrentPage() != 1) return;
+  // A click changes the tab control's selection; its current page follows only ShowPage.
+  if (m_tabs.GetCurSel() != 1) return;
   if (m_selectPage.TextBox().GetTextLength() >= 2 && m_editPage.TextEditor().GetTextLength() < 2)
     m_selectPage.FetchSelectedVoice();
 }
