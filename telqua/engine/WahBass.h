@@ -32,14 +32,18 @@ class Wah {
 
  private:
   struct Channel;
+  // The section's coefficients for the channel's sweep position.
+  static void Tune(Channel& c);
   static float Step(Channel& c, float in);
   struct Channel {
     float phase = 0, phaseStep = 2.849e-4f;
     std::uint32_t counter = 0;
     float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    float b0 = 0, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
+    float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, inverseA0 = 1;
     float depth = 0.7f, minimum = 0.3f, q = 2.5f;
   };
+  // The sweep moves the section every this many samples.
+  static constexpr std::uint32_t kTuneEvery = 30;
   Channel ch_[2];
 };
 
