@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "telqua/engine/FloatLanes.h"
+
 namespace {
 
 bool Below(float x, int t) {
@@ -30,9 +32,11 @@ void Distortion::Process(float* buf, int n, int channel) {
 
 namespace {
 
-// Both channels in the low two lanes of one vector; the high two lanes idle along.
-typedef float F4 __attribute__((vector_size(16)));
-typedef std::int32_t I4 __attribute__((vector_size(16)));
+// Both channels in the low two lanes of one vector (the high two lanes idle along), or in a pair.
+using lanes::F4;
+using lanes::I4;
+using lanes::Max;
+using lanes::Min;
 typedef double D2 __attribute__((vector_size(16)));
 typedef float F2 __attribute__((vector_size(8)));
 
@@ -41,12 +45,9 @@ inline F4 Splat(double v) {
   return F4{f, f, f, f};
 }
 
-inline F4 Min(F4 a, F4 b) {
-  return a < b ? a : b;
-}
-
-inline F4 Max(F4 a, F4 b) {
-  return a > b ? a : b;
+// A pair in the low lanes, the high lanes zero.
+inline F4 Widen4(F2 v) {
+  return __builtin_shufflevector(v, F2{0, 0}, 0, 1, 2, 3);
 }
 
 // Toward zero, for values well inside the 32-bit range.
@@ -56,10 +57,10 @@ inline F4 Trunc(F4 v) {
 
 }  // namespace
 
-// The chain of the plain pass in single precision, with each recurrence rearranged so that the step
-// from one sample to the next is one multiply and one add deep: the stages' states, the slew limiter's
-// last value (whole numbers, held as floats) and the resonator. The samples stay within a few units
-// in the last place of a float of the plain pass's, far below anything one could hear.
+// The chain of the plain pass with each recurrence rearranged so that the step from one sample to the
+// next is one multiply and one add deep: the stages' states (in double precision, each stage's output
+// a float as before), the slew limiter's last value (whole numbers, held as floats) and the resonator.
+// The samples stay within rounding of the plain pass's, far below anything one could hear.
 void Distortion::ProcessPair(float* left, float* right, int n) {
   const int stages = static_cast<int>(input_.stageCount);
   if (stages != 4) {
@@ -88,26 +89,29 @@ void Distortion::ProcessPair(float* left, float* right, int n) {
   const F4 top = Splat(32767), bottom = Splat(-32768);
   for (int i = 0; i < n; ++i) {
     D2 y = {left[i], right[i]};
+    F2 narrow;
+#pragma GCC unroll 4
     for (int st = 0; st < 4; ++st) {
       const D2 d = y - h[st];
       h[st] = y;
       u[st] = u[st] * keep + d * feed;
-      y = __builtin_convertvector(__builtin_convertvector(u[st], F2), D2);
+      narrow = __builtin_convertvector(u[st], F2);
+      y = __builtin_convertvector(narrow, D2);
     }
-    F4 x = {static_cast<float>(y[0]), static_cast<float>(y[1]), 0, 0};
+    F4 x = Widen4(narrow);
     // The slew limiter holds the sample within slew of the last whole value; the last value follows
     // the sample truncated, within the same bounds, as a truncation of the held sample would.
     const F4 v = x * drive;
     const F4 down = last - slew, up = last + slew;
     last = Min(Max(Trunc(Min(Max(v, -far), far)), down), up);
     x = Min(Max(v, down), up) * level;
-    const D2 in = {x[0], x[1]};
+    const D2 in = __builtin_convertvector(F2{x[0], x[1]}, D2);
     const D2 d = in - rh;
     rh = in;
     rv = (d * push - rp * pull) + rv * damp;
     rp = rp + rv;
     const D2 o = rp * 500.0;
-    x = Trunc(Min(Max(F4{static_cast<float>(o[0]), static_cast<float>(o[1]), 0, 0}, bottom), top));
+    x = Trunc(Min(Max(Widen4(__builtin_convertvector(o, F2)), bottom), top));
     left[i] = x[0];
     right[i] = x[1];
   }

@@ -147,20 +147,22 @@ PlainEffect PlainWah(const FxSettingsRecord& r, int) {
   return [=](int channel, float x) {
     Channel& c = (*ch)[channel];
     if (c.counter % 30 == 0) {
-      const double count = static_cast<double>(c.counter) + 1;
-      const double cosine = (std::cos(count * c.phaseStep + c.phase) + 1) / 2;
-      const double m = c.minimum + (1 - c.minimum) * c.depth * cosine;
-      const double w0 = 3.1415927 * std::exp(6 * (m - 1));
-      const double alpha = std::sin(w0) / (2 * c.q);
-      const double cw = std::cos(w0);
-      c.b0 = c.b2 = static_cast<float>((1 - cw) / 2);
-      c.b1 = static_cast<float>(1 - cw);
-      c.a0 = static_cast<float>(1 + alpha);
-      c.a1 = static_cast<float>(-2 * cw);
-      c.a2 = static_cast<float>(1 - alpha);
+      const WahSection s = WahSweepSection(c.counter, c.phaseStep, c.phase, c.minimum, c.depth, c.q);
+      c.b0 = c.b2 = static_cast<float>((1 - s.cw) / 2);
+      c.b1 = static_cast<float>(1 - s.cw);
+      c.a0 = static_cast<float>(1 + s.alpha);
+      c.a1 = static_cast<float>(-2 * s.cw);
+      c.a2 = static_cast<float>(1 - s.alpha);
     }
     ++c.counter;
-    return SectionStep(c, x);
+    const float in = x * 3.051850947599719e-05f;
+    float y = (c.b0 * in + c.b1 * c.x1 + c.b2 * c.x2 - c.a1 * c.y1 - c.a2 * c.y2) / c.a0;
+    if (!std::isfinite(y)) y = 0;
+    c.x2 = c.x1;
+    c.x1 = in;
+    c.y2 = c.y1;
+    c.y1 = y;
+    return Limit(y, -1.0f, 1.0f) * 32767.0f;
   };
 }
 
