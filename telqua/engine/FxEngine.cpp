@@ -534,54 +534,64 @@ bool FxEngine::RunPair(int id, std::int16_t* pcm, int frames) {
 
 void FxEngine::RunPerChannel(int id, std::int16_t* pcm, int frames) {
   if (channels_ == 2 && RunPair(id, pcm, frames)) return;
-  for (int ch = 0; ch < channels_; ++ch) {
-    for (int i = 0; i < frames; ++i) work_[i] = pcm[static_cast<long>(i) * channels_ + ch];
-    switch (id) {
-      case kFxCompressor:
-        compressor_.Process(work_, frames);
-        break;
-      case kFxPitchShifter:
-        pitch_.Process(work_, frames, ch);
-        break;
-      case kFxDistortion:
-        distortion_.Process(work_, frames, ch);
-        break;
-      case kFxOverdrive:
-        overdrive_.Process(work_, frames, ch);
-        break;
-      case kFxModulation:
-        modulation_.Process(work_, frames, rate_);
-        break;
-      case kFxFlanger:
-        flanger_.Process(work_, frames, ch);
-        break;
-      case kFxPhaser:
-        phaser_.Process(work_, frames, ch);
-        break;
-      case kFxNoiseGate:
-        gate_.Process(work_, frames);
-        break;
-      case kFxChorus:
-        chorus_.Process(work_, frames, ch);
-        break;
-      case kFxReverb:
-        reverb_[ch].Process(work_, frames);
-        break;
-      case kFxWah:
-        wah_.Process(work_, frames, ch);
-        break;
-      case kFxSuperBass:
-        bass_.Process(work_, frames, ch);
-        break;
-      case kFxInvert:
-        InvertProcess(work_, frames);
-        break;
-      case kFxVibrato:
-        vibrato_.Process(work_, frames, ch);
-        break;
-      default:
-        return;
-    }
-    for (int i = 0; i < frames; ++i) pcm[static_cast<long>(i) * channels_ + ch] = FloatSampleToPcm16(work_[i]);
+  if (channels_ == 2) {
+    // Both channels out at once and back at once; each still runs whole before the next.
+    Deinterleave(pcm, work_, workRight_, frames);
+    if (!RunChannel(id, work_, frames, 0)) return;
+    RunChannel(id, workRight_, frames, 1);
+    Interleave(work_, workRight_, pcm, frames);
+    return;
+  }
+  for (int i = 0; i < frames; ++i) work_[i] = pcm[i];
+  if (!RunChannel(id, work_, frames, 0)) return;
+  for (int i = 0; i < frames; ++i) pcm[i] = FloatSampleToPcm16(work_[i]);
+}
+
+bool FxEngine::RunChannel(int id, float* buf, int frames, int ch) {
+  switch (id) {
+    case kFxCompressor:
+      compressor_.Process(buf, frames);
+      return true;
+    case kFxPitchShifter:
+      pitch_.Process(buf, frames, ch);
+      return true;
+    case kFxDistortion:
+      distortion_.Process(buf, frames, ch);
+      return true;
+    case kFxOverdrive:
+      overdrive_.Process(buf, frames, ch);
+      return true;
+    case kFxModulation:
+      modulation_.Process(buf, frames, rate_);
+      return true;
+    case kFxFlanger:
+      flanger_.Process(buf, frames, ch);
+      return true;
+    case kFxPhaser:
+      phaser_.Process(buf, frames, ch);
+      return true;
+    case kFxNoiseGate:
+      gate_.Process(buf, frames);
+      return true;
+    case kFxChorus:
+      chorus_.Process(buf, frames, ch);
+      return true;
+    case kFxReverb:
+      reverb_[ch].Process(buf, frames);
+      return true;
+    case kFxWah:
+      wah_.Process(buf, frames, ch);
+      return true;
+    case kFxSuperBass:
+      bass_.Process(buf, frames, ch);
+      return true;
+    case kFxInvert:
+      InvertProcess(buf, frames);
+      return true;
+    case kFxVibrato:
+      vibrato_.Process(buf, frames, ch);
+      return true;
+    default:
+      return false;
   }
 }
