@@ -5,12 +5,14 @@
 // one; take it only for a change of what an effect is meant to do.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dsp/FxBlocks.h"
@@ -205,8 +207,8 @@ void EqGains(FxSettingsRecord& r, std::initializer_list<int> gains) {
   for (int g : gains) r.eqPreset.gainDb[b++] = g;
 }
 
-TEST(EffectOutput, EveryEffectGivesItsPinnedSamples) {
-  const std::vector<Case> cases = {
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
       {"equalizer one band", kFxEqualizer, 2,
        [](FxSettingsRecord& r) {
          EqGains(r, {0, 0, 0, 6});
@@ -264,17 +266,29 @@ TEST(EffectOutput, EveryEffectGivesItsPinnedSamples) {
       {"invert", kFxInvert, 2, nullptr, 0x70c8e7887692c03cull},
       {"vibrato", kFxVibrato, 2, nullptr, 0x12bef2bd62b61316ull},
   };
-  for (const Case& c : cases) {
-    FxSettingsRecord values;
-    const std::vector<std::int16_t> got = RunAlone(c.channels, c.id, c.setup, &values);
-    if (!c.plain) {
-      EXPECT_EQ(Fnv(got), c.want) << c.name << ": 0x" << std::hex << Fnv(got);
-      continue;
-    }
-    const std::vector<std::int16_t> want = RunPlain(c.channels, c.plain(values, c.channels));
-    EXPECT_EQ(Fnv(want), c.want) << c.name << " (plain form): 0x" << std::hex << Fnv(want);
-    EXPECT_GE(SignalToDifferenceDb(want, got), c.minDb) << c.name;
-  }
+  return cases;
 }
+
+class EffectOutput : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(EffectOutput, GivesItsPinnedSamples) {
+  const Case& c = Cases()[GetParam()];
+  FxSettingsRecord values;
+  const std::vector<std::int16_t> got = RunAlone(c.channels, c.id, c.setup, &values);
+  if (!c.plain) {
+    EXPECT_EQ(Fnv(got), c.want) << c.name << ": 0x" << std::hex << Fnv(got);
+    return;
+  }
+  const std::vector<std::int16_t> want = RunPlain(c.channels, c.plain(values, c.channels));
+  EXPECT_EQ(Fnv(want), c.want) << c.name << " (plain form): 0x" << std::hex << Fnv(want);
+  EXPECT_GE(SignalToDifferenceDb(want, got), c.minDb) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEffect, EffectOutput, ::testing::Range<size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& param) {
+                           std::string name = Cases()[param.param].name;
+                           for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
 
 }  // namespace
