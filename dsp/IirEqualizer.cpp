@@ -130,6 +130,7 @@ int FloatToPcm16Sat(float x) {
 }
 
 IirEqualizer::IirEqualizer() {
+  for (auto& band : flat_) band[0] = band[1] = true;
   SelectTable(10, 44100);
 }
 
@@ -175,7 +176,10 @@ void IirEqualizer::SetBands(int bands, int rate, int channels) {
 }
 
 void IirEqualizer::ClearHistory() {
-  std::memset(&first_, 0, sizeof(first_));
+  std::memset(x1_, 0, sizeof(x1_));
+  std::memset(x2_, 0, sizeof(x2_));
+  std::memset(y1_, 0, sizeof(y1_));
+  std::memset(y2_, 0, sizeof(y2_));
   std::memset(second_, 0, sizeof(second_));
   for (double& d : dither_) d = random_.Next() % 4 - 2;
   ditherIndex_ = 0;
@@ -192,24 +196,15 @@ void IirEqualizer::SetGain(float db, int band, int channel) {
     preGain_[channel] =
         static_cast<float>(0.9999994649721758 * std::exp(0.06931473865667184 * db) + 3.7119444716771826e-7);
   } else {
+    const bool flat = db == 0;
+    if (flat_[band][channel] && !flat) {
+      const int lane = band * kChannels + channel;
+      y1_[lane] = y2_[lane] = 0;
+    }
+    flat_[band][channel] = flat;
     gain_[band][channel] =
         static_cast<float>(0.25220207857061455 * std::exp(0.08017836180235399 * db) - 0.2522020785283656);
   }
-}
-
-void IirEqualizer::LoadLaneCoefficients(int bands) {
-  for (int b = 0; b < kMaxBands; ++b) {
-    for (int ch = 0; ch < kChannels; ++ch) {
-      const int lane = b * kChannels + ch;
-      const bool used = b < bands;
-      first_.alpha[lane] = used ? table_[b].alpha : 0;
-      first_.gamma[lane] = used ? table_[b].gamma : 0;
-      first_.beta[lane] = used ? table_[b].beta : 0;
-      first_.gain[lane] = used ? gain_[b][ch] : 0;
-    }
-  }
-  for (int lane = kMaxBands * kChannels; lane < kLanes; ++lane)
-    first_.alpha[lane] = first_.gamma[lane] = first_.beta[lane] = first_.gain[lane] = 0;
 }
 
 namespace {
@@ -234,35 +229,104 @@ inline std::int16_t ScaleOut(int v) {
 
 }  // namespace
 
-void IirEqualizer::Process(std::int16_t* pcm, int frames, int channels) {
-  const int bands = effectiveBands();
-  const int chans = channels < kChannels ? channels : kChannels;
-  LoadLaneCoefficients(bands);
-  // Two bands (both channels) per vector.
-  const int vectors = (bands * kChannels + 3) / 4;
-  Lanes& L = first_;
-  for (int f = 0; f < frames; ++f) {
-    std::int16_t* frame = pcm + static_cast<long>(f) * channels;
-    const float dither = static_cast<float>(dither_[ditherIndex_]);
-    float in[kChannels] = {0, 0};
-    for (int ch = 0; ch < chans; ++ch) in[ch] = frame[ch] * preGain_[ch] + dither;
-    const F4 x = {in[0], in[1], in[0], in[1]};
-    // Each channel's sum runs over the bands in order, as the one-band-at-a-time loop added them.
-    F4 sum = {0, 0, 0, 0};
-    for (int v = 0; v < vectors; ++v) {
-      const int at = 4 * v;
-      const F4 x2 = Load4(L.x2 + at), y1 = Load4(L.y1 + at), y2 = Load4(L.y2 + at);
-      const F4 y = Load4(L.alpha + at) * (x - x2) + Load4(L.gamma + at) * y1 - Load4(L.beta + at) * y2;
-      Store4(L.x2 + at, Load4(L.x1 + at));
-      Store4(L.x1 + at, x);
-      Store4(L.y2 + at, y1);
-      Store4(L.y1 + at, y);
-      const F4 p = y * Load4(L.gain + at);
-      sum = sum + __builtin_shufflevector(p, p, 0, 1, 0, 1);
-      if (2 * v + 1 < bands) sum = sum + __builtin_shufflevector(p, p, 2, 3, 2, 3);
+// The bands of a pass, two (both channels) to a vector, and their filters' memories.
+struct IirEqualizer::Pass {
+  static constexpr int kMaxVectors = (kMaxBands + 1) / 2;
+  int bands = 0, vectors = 0;
+  int band[kMaxBands + 1] = {};
+  alignas(16) float alpha[4 * kMaxVectors] = {};
+  alignas(16) float gamma[4 * kMaxVectors] = {};
+  alignas(16) float beta[4 * kMaxVectors] = {};
+  alignas(16) float gain[4 * kMaxVectors] = {};
+  alignas(16) float y1[4 * kMaxVectors] = {};
+  alignas(16) float y2[4 * kMaxVectors] = {};
+};
+
+// A stretch of frames, channel by channel: the inputs after the pre-gain and dither, the bands' sums.
+struct IirEqualizer::Stretch {
+  static constexpr int kFrames = 256;
+  alignas(16) float in[kChannels][kFrames];
+  alignas(16) float sum[kChannels][kFrames];
+  alignas(16) float dither[kFrames];
+};
+
+namespace {
+
+typedef std::int32_t I4 __attribute__((vector_size(16)));
+typedef std::int32_t I8 __attribute__((vector_size(32)));
+typedef std::int16_t S8 __attribute__((vector_size(16)));
+typedef std::int16_t S4 __attribute__((vector_size(8)));
+
+F4 Splat(float v) {
+  return F4{v, v, v, v};
+}
+
+// ScaleOut(FloatToPcm16Sat(x)) of four samples.
+I4 FinishSamples(F4 x) {
+  x = x == x ? x : Splat(0);
+  x = x >= Splat(32767.0f) ? Splat(32767.0f) : x <= Splat(-32768.0f) ? Splat(-32768.0f) : x;
+  const F4 m = Splat(12582912.0f);
+  const I4 v = __builtin_convertvector((x + m) - m, I4) * 5;
+  // Division by 4 toward zero, as the integer division rounds.
+  const I4 scaled = (v + ((v >> 31) & 3)) >> 2;
+  const I4 top = {32767, 32767, 32767, 32767}, bottom = {-32768, -32768, -32768, -32768};
+  return scaled > top ? top : scaled < bottom ? bottom : scaled;
+}
+
+}  // namespace
+
+void IirEqualizer::NextFrame() {
+  ++i_;
+  ++j_;
+  ++k_;
+  if (i_ == 3) {
+    i_ = 0;
+  } else if (j_ == 3) {
+    j_ = 0;
+  } else {
+    k_ = 0;
+  }
+  ditherIndex_ = (ditherIndex_ + 1) & 255;
+}
+
+void IirEqualizer::Inputs(const std::int16_t* pcm, int frames, int channels, Stretch& s) const {
+  for (int f = 0; f < frames; ++f) s.dither[f] = static_cast<float>(dither_[(ditherIndex_ + f) & 255]);
+  int f = 0;
+  if (channels == 2) {
+    const F4 left = Splat(preGain_[0]), right = Splat(preGain_[1]);
+    for (; f + 4 <= frames; f += 4) {
+      S8 v;
+      std::memcpy(&v, pcm + 2 * f, sizeof(v));
+      const F4 d = Load4(s.dither + f);
+      Store4(s.in[0] + f, __builtin_convertvector(S4(__builtin_shufflevector(v, v, 0, 2, 4, 6)), F4) * left + d);
+      Store4(s.in[1] + f, __builtin_convertvector(S4(__builtin_shufflevector(v, v, 1, 3, 5, 7)), F4) * right + d);
     }
+  }
+  for (; f < frames; ++f) {
+    for (int ch = 0; ch < kChannels; ++ch)
+      s.in[ch][f] = ch < channels ? pcm[static_cast<long>(f) * channels + ch] * preGain_[ch] + s.dither[f] : 0;
+  }
+}
+
+void IirEqualizer::Outputs(std::int16_t* pcm, int frames, int channels, const Stretch& s) {
+  const int chans = channels < kChannels ? channels : kChannels;
+  int f = 0;
+  if (!secondPass_ && channels == 2) {
+    const F4 wet = Splat(0.45f), quarter = Splat(0.25f);
+    for (; f + 4 <= frames; f += 4) {
+      const F4 d = Load4(s.dither + f) * quarter;
+      const I4 l = FinishSamples(Load4(s.sum[0] + f) + Load4(s.in[0] + f) * wet - d);
+      const I4 r = FinishSamples(Load4(s.sum[1] + f) + Load4(s.in[1] + f) * wet - d);
+      const S8 both = __builtin_convertvector(I8(__builtin_shufflevector(l, r, 0, 4, 1, 5, 2, 6, 3, 7)), S8);
+      std::memcpy(pcm + 2 * f, &both, sizeof(both));
+    }
+    for (int r = f % 3; r > 0; --r) NextFrame();
+    ditherIndex_ = (ditherIndex_ + f - f % 3) & 255;
+  }
+  const int bands = effectiveBands();
+  for (; f < frames; ++f) {
     for (int ch = 0; ch < chans; ++ch) {
-      float out = sum[ch];
+      float out = s.sum[ch][f];
       if (secondPass_) {
         for (int b = 0; b < bands; ++b) {
           const EqBand& t = table_[b];
@@ -272,19 +336,97 @@ void IirEqualizer::Process(std::int16_t* pcm, int frames, int channels) {
           out += 2 * h.y[i_] * gain_[b][ch];
         }
       }
-      out = out + in[ch] * 0.45f - dither * 0.25f;
-      frame[ch] = ScaleOut(FloatToPcm16Sat(out));
+      out = out + s.in[ch][f] * 0.45f - s.dither[f] * 0.25f;
+      pcm[static_cast<long>(f) * channels + ch] = ScaleOut(FloatToPcm16Sat(out));
     }
-    ++i_;
-    ++j_;
-    ++k_;
-    if (i_ == 3) {
-      i_ = 0;
-    } else if (j_ == 3) {
-      j_ = 0;
-    } else {
-      k_ = 0;
-    }
-    ditherIndex_ = (ditherIndex_ + 1) & 255;
+    NextFrame();
   }
+}
+
+// kVectors >= 0: that many vectors, whose memories stay in registers over the block; -1: any number.
+template <int kVectors>
+void IirEqualizer::Run(Pass& p, std::int16_t* pcm, int frames, int channels) {
+  constexpr int kHeld = kVectors > 0 ? kVectors : kVectors == 0 ? 1 : Pass::kMaxVectors;
+  const int vectors = kVectors >= 0 ? kVectors : p.vectors;
+  F4 y1[kHeld], y2[kHeld];
+  for (int v = 0; v < vectors; ++v) {
+    y1[v] = Load4(p.y1 + 4 * v);
+    y2[v] = Load4(p.y2 + 4 * v);
+  }
+  F4 x1 = {x1_[0], x1_[1], x1_[0], x1_[1]}, x2 = {x2_[0], x2_[1], x2_[0], x2_[1]};
+  Stretch s;
+  for (int at = 0; at < frames; at += Stretch::kFrames) {
+    const int m = frames - at < Stretch::kFrames ? frames - at : Stretch::kFrames;
+    std::int16_t* block = pcm + static_cast<long>(at) * channels;
+    Inputs(block, m, channels, s);
+    for (int f = 0; f < m; ++f) {
+      const F4 x = {s.in[0][f], s.in[1][f], s.in[0][f], s.in[1][f]};
+      // Each channel's sum runs over the bands in order, as the one-band-at-a-time loop added them.
+      F4 sum = {0, 0, 0, 0};
+      for (int v = 0; v < vectors; ++v) {
+        const int k = 4 * v;
+        const F4 y = Load4(p.alpha + k) * (x - x2) + Load4(p.gamma + k) * y1[v] - Load4(p.beta + k) * y2[v];
+        y2[v] = y1[v];
+        y1[v] = y;
+        const F4 g = y * Load4(p.gain + k);
+        sum = sum + __builtin_shufflevector(g, g, 0, 1, 0, 1);
+        if (2 * v + 1 < p.bands) sum = sum + __builtin_shufflevector(g, g, 2, 3, 2, 3);
+      }
+      x2 = x1;
+      x1 = x;
+      s.sum[0][f] = sum[0];
+      s.sum[1][f] = sum[1];
+    }
+    Outputs(block, m, channels, s);
+  }
+  for (int v = 0; v < vectors; ++v) {
+    Store4(p.y1 + 4 * v, y1[v]);
+    Store4(p.y2 + 4 * v, y2[v]);
+  }
+  for (int ch = 0; ch < kChannels; ++ch) {
+    x1_[ch] = x1[ch];
+    x2_[ch] = x2[ch];
+  }
+}
+
+void IirEqualizer::Process(std::int16_t* pcm, int frames, int channels) {
+  const int bands = effectiveBands();
+  const int chans = channels < kChannels ? channels : kChannels;
+  Pass p;
+  for (int b = 0; b < bands; ++b)
+    if (!flat_[b][0] || (chans > 1 && !flat_[b][1])) p.band[p.bands++] = b;
+  p.vectors = (p.bands + 1) / 2;
+  for (int k = 0; k < p.bands; ++k) {
+    const int b = p.band[k];
+    for (int ch = 0; ch < kChannels; ++ch) {
+      const int lane = 2 * k + ch, from = b * kChannels + ch;
+      p.alpha[lane] = table_[b].alpha;
+      p.gamma[lane] = table_[b].gamma;
+      p.beta[lane] = table_[b].beta;
+      p.gain[lane] = gain_[b][ch];
+      p.y1[lane] = y1_[from];
+      p.y2[lane] = y2_[from];
+    }
+  }
+  switch (p.vectors) {
+    case 0:
+      Run<0>(p, pcm, frames, channels);
+      break;
+    case 1:
+      Run<1>(p, pcm, frames, channels);
+      break;
+    case 2:
+      Run<2>(p, pcm, frames, channels);
+      break;
+    case 3:
+      Run<3>(p, pcm, frames, channels);
+      break;
+    default:
+      Run<-1>(p, pcm, frames, channels);
+  }
+  for (int k = 0; k < p.bands; ++k)
+    for (int ch = 0; ch < kChannels; ++ch) {
+      y1_[p.band[k] * kChannels + ch] = p.y1[2 * k + ch];
+      y2_[p.band[k] * kChannels + ch] = p.y2[2 * k + ch];
+    }
 }

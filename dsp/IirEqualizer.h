@@ -64,20 +64,20 @@ class IirEqualizer {
     float x[3];
     float y[3];
   };
-  // The first pass runs every band of every channel side by side: one lane per band and channel,
-  // channel-minor, four lanes to a vector. Each lane does the same arithmetic a band did alone.
+  // The first pass runs the bands side by side: one lane per band and channel, channel-minor, four
+  // lanes to a vector. Each lane does the same arithmetic a band did alone. Bands at exactly 0 dB on
+  // every channel add nothing one could hear (their gain is 4e-11) and are left out; their filters
+  // rest, and start from silence when a gain is set again. The input history is every band's.
   static constexpr int kLanes = kMaxBands * kChannels + 2;
-  struct Lanes {
-    alignas(16) float alpha[kLanes];
-    alignas(16) float gamma[kLanes];
-    alignas(16) float beta[kLanes];
-    alignas(16) float gain[kLanes];
-    alignas(16) float x1[kLanes];
-    alignas(16) float x2[kLanes];
-    alignas(16) float y1[kLanes];
-    alignas(16) float y2[kLanes];
-  };
-  void LoadLaneCoefficients(int bands);
+  struct Pass;
+  struct Stretch;
+  template <int kVectors>
+  void Run(Pass& pass, std::int16_t* pcm, int frames, int channels);
+  // A stretch's inputs before the bands and its samples after them; the dither and the second pass's
+  // rotation move on by the stretch.
+  void Inputs(const std::int16_t* pcm, int frames, int channels, Stretch& s) const;
+  void Outputs(std::int16_t* pcm, int frames, int channels, const Stretch& s);
+  void NextFrame();
 
   int bandCount_ = 10;
   int tableRate_ = 44100;
@@ -86,7 +86,9 @@ class IirEqualizer {
   EqBand designed_[kMaxBands] = {};
   float gain_[kMaxBands][kChannels] = {};
   float preGain_[kChannels] = {};
-  Lanes first_ = {};
+  bool flat_[kMaxBands][kChannels];
+  float x1_[kChannels] = {}, x2_[kChannels] = {};
+  float y1_[kLanes] = {}, y2_[kLanes] = {};
   History second_[kMaxBands][kChannels] = {};
   int i_ = 0, j_ = 2, k_ = 1;
   double dither_[256] = {};

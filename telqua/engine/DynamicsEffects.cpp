@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "telqua/engine/FloatLanes.h"
+
 namespace {
 
 bool Below(float x, int t) {
@@ -30,38 +32,35 @@ void Distortion::Process(float* buf, int n, int channel) {
 
 namespace {
 
-// Two channels as the two lanes of one value; each lane does what the scalar code does.
+// Both channels in the low two lanes of one vector (the high two lanes idle along), or in a pair.
+using lanes::F4;
+using lanes::I4;
+using lanes::Max;
+using lanes::Min;
 typedef double D2 __attribute__((vector_size(16)));
 typedef float F2 __attribute__((vector_size(8)));
-typedef std::int32_t I2 __attribute__((vector_size(8)));
-typedef std::int64_t M2 __attribute__((vector_size(16)));
 
-D2 Widen(F2 v) {
-  return __builtin_convertvector(v, D2);
+inline F4 Splat(double v) {
+  const float f = static_cast<float>(v);
+  return F4{f, f, f, f};
 }
 
-F2 Narrow(D2 v) {
-  return __builtin_convertvector(v, F2);
+// A pair in the low lanes, the high lanes zero.
+inline F4 Widen4(F2 v) {
+  return __builtin_shufflevector(v, F2{0, 0}, 0, 1, 2, 3);
 }
 
-F2 Limit2(F2 v, float lo, float hi) {
-  const F2 l = {lo, lo}, h = {hi, hi};
-  return v < l ? l : v > h ? h : v;
-}
-
-D2 CopySign2(D2 magnitude, D2 sign) {
-  const M2 bit = {INT64_MIN, INT64_MIN};
-  M2 m, s;
-  std::memcpy(&m, &magnitude, sizeof(m));
-  std::memcpy(&s, &sign, sizeof(s));
-  const M2 r = (m & ~bit) | (s & bit);
-  D2 out;
-  std::memcpy(&out, &r, sizeof(out));
-  return out;
+// Toward zero, for values well inside the 32-bit range.
+inline F4 Trunc(F4 v) {
+  return __builtin_convertvector(__builtin_convertvector(v, I4), F4);
 }
 
 }  // namespace
 
+// The chain of the plain pass with each recurrence rearranged so that the step from one sample to the
+// next is one multiply and one add deep: the stages' states (in double precision, each stage's output
+// a float as before), the slew limiter's last value (whole numbers, held as floats) and the resonator.
+// The samples stay within rounding of the plain pass's, far below anything one could hear.
 void Distortion::ProcessPair(float* left, float* right, int n) {
   const int stages = static_cast<int>(input_.stageCount);
   if (stages != 4) {
@@ -71,62 +70,63 @@ void Distortion::ProcessPair(float* left, float* right, int n) {
     return;
   }
   const ResonatorTuning tune = ResonatorTune(settings_.noiseHz, rate_, channels_);
-  D2 h[4], s[4];
+  // A stage's state u stands for s scale outputGain, the stage's output: u' = u keep + (x - h) feed.
+  const double gain = input_.scale * input_.outputGain;
+  const double keep = 1 - input_.step * input_.inverseScale, feed = input_.inverseScale * gain;
+  D2 h[4], u[4];
   for (int st = 0; st < 4; ++st) {
     h[st] = D2{input_.input[4 * st], input_.input[4 * st + 1]};
-    s[st] = D2{input_.state[4 * st], input_.state[4 * st + 1]};
+    u[st] = D2{input_.state[4 * st] * gain, input_.state[4 * st + 1] * gain};
   }
+  // The resonator: v' = v (1 - 300 g) - p k g + d g, p' = p + v'.
+  const double damp = 1 - 300 * tune.g, pull = tune.k * tune.g, push = tune.g;
   D2 rh = {resonator_.input[4], resonator_.input[5]};
   D2 rp = {resonator_.state[4], resonator_.state[5]};
   D2 rv = {resonator_.state2[4], resonator_.state2[5]};
-  I2 last = {lastValue_[0], lastValue_[1]};
-  const double step = input_.step, inverseScale = input_.inverseScale, scale = input_.scale,
-               stageGain = input_.outputGain;
-  const double slew = settings_.slewLimit, drive = settings_.drive, outputGain = settings_.outputGain;
+  F4 last = {static_cast<float>(lastValue_[0]), static_cast<float>(lastValue_[1]), 0, 0};
+  const F4 slew = Splat(settings_.slewLimit), drive = Splat(settings_.drive * 0.0625),
+           level = Splat(settings_.outputGain / 256.0), far = Splat(1e9);
+  const F4 top = Splat(32767), bottom = Splat(-32768);
   for (int i = 0; i < n; ++i) {
-    F2 x = {left[i], right[i]};
-    // OnePoleStep's high-pass branch, each stage's output a float as between the block passes.
+    D2 y = {left[i], right[i]};
+    F2 narrow;
+#pragma GCC unroll 4
     for (int st = 0; st < 4; ++st) {
-      const D2 in = Widen(x);
-      const D2 d = in - h[st];
-      h[st] = in;
-      s[st] = s[st] + (d - s[st] * step) * inverseScale;
-      x = Narrow(s[st] * scale * stageGain);
+      const D2 d = y - h[st];
+      h[st] = y;
+      u[st] = u[st] * keep + d * feed;
+      narrow = __builtin_convertvector(u[st], F2);
+      y = __builtin_convertvector(narrow, D2);
     }
-    D2 v = drive * Widen(x) * 0.0625;
-    const D2 prev = __builtin_convertvector(last, D2);
-    const D2 up = prev + slew, down = prev - slew;
-    v = v - prev > slew ? up : prev - v > slew ? down : v;
-    last = __builtin_convertvector(Limit2(Narrow(v), -1e9f, 1e9f), I2);
-    x = Narrow(outputGain * v / 256);
-    // ResonatorStep.
-    const D2 in = Widen(x);
+    F4 x = Widen4(narrow);
+    // The slew limiter holds the sample within slew of the last whole value; the last value follows
+    // the sample truncated, within the same bounds, as a truncation of the held sample would.
+    const F4 v = x * drive;
+    const F4 down = last - slew, up = last + slew;
+    last = Min(Max(Trunc(Min(Max(v, -far), far)), down), up);
+    x = Min(Max(v, down), up) * level;
+    const D2 in = __builtin_convertvector(F2{x[0], x[1]}, D2);
     const D2 d = in - rh;
     rh = in;
-    rv = rv + (d - tune.k * rp - 300 * rv) * tune.g;
+    rv = (d * push - rp * pull) + rv * damp;
     rp = rp + rv;
-    const D2 out = 500 * rp;
-    const D2 top = {1e9, 1e9}, bottom = {-1e9, -1e9};
-    const D2 held = out > top ? top : out < bottom ? bottom : out;
-    const D2 whole = CopySign2(__builtin_convertvector(__builtin_convertvector(held, I2), D2), out);
-    x = Limit2(Narrow(out != out ? out : whole), -32768.0f, 32767.0f);
+    const D2 o = rp * 500.0;
+    x = Trunc(Min(Max(Widen4(__builtin_convertvector(o, F2)), bottom), top));
     left[i] = x[0];
     right[i] = x[1];
   }
   for (int st = 0; st < 4; ++st) {
-    input_.input[4 * st] = h[st][0];
-    input_.input[4 * st + 1] = h[st][1];
-    input_.state[4 * st] = s[st][0];
-    input_.state[4 * st + 1] = s[st][1];
+    for (int ch = 0; ch < 2; ++ch) {
+      input_.input[4 * st + ch] = h[st][ch];
+      input_.state[4 * st + ch] = u[st][ch] / gain;
+    }
   }
-  resonator_.input[4] = rh[0];
-  resonator_.input[5] = rh[1];
-  resonator_.state[4] = rp[0];
-  resonator_.state[5] = rp[1];
-  resonator_.state2[4] = rv[0];
-  resonator_.state2[5] = rv[1];
-  lastValue_[0] = last[0];
-  lastValue_[1] = last[1];
+  for (int ch = 0; ch < 2; ++ch) {
+    resonator_.input[4 + ch] = rh[ch];
+    resonator_.state[4 + ch] = rp[ch];
+    resonator_.state2[4 + ch] = rv[ch];
+    lastValue_[ch] = static_cast<int>(last[ch]);
+  }
 }
 
 template <int count>

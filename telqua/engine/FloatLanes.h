@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace lanes {
 
 typedef float F4 __attribute__((vector_size(16)));
@@ -41,6 +45,24 @@ inline F4 FromBits(I4 b) {
 // Lanes of a where mask (all ones or all zeros per lane) is set, else of b.
 inline F4 Select(I4 mask, F4 a, F4 b) {
   return FromBits((mask & Bits(a)) | (~mask & Bits(b)));
+}
+
+// The smaller and larger of each pair of lanes, b where either is not a number: one instruction each
+// where the processor has them, where the selects would take four.
+inline F4 Min(F4 a, F4 b) {
+#if defined(__SSE__)
+  return _mm_min_ps(a, b);
+#else
+  return a < b ? a : b;
+#endif
+}
+
+inline F4 Max(F4 a, F4 b) {
+#if defined(__SSE__)
+  return _mm_max_ps(a, b);
+#else
+  return a > b ? a : b;
+#endif
 }
 
 inline F4 Abs(F4 v) {

@@ -49,6 +49,55 @@ inline std::int16_t FloatSampleToPcm16(float v) {
   return static_cast<std::int16_t>(static_cast<int>(v));
 }
 
+typedef float F4 __attribute__((vector_size(16)));
+typedef std::int32_t I4 __attribute__((vector_size(16)));
+typedef std::int32_t I8 __attribute__((vector_size(32)));
+typedef std::int16_t S8 __attribute__((vector_size(16)));
+typedef std::int16_t S4 __attribute__((vector_size(8)));
+
+// A stereo block into its two channels as floats, four frames at a time.
+void Deinterleave(const std::int16_t* pcm, float* left, float* right, int frames) {
+  int i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    S8 s;
+    std::memcpy(&s, pcm + 2 * i, sizeof(s));
+    const F4 l = __builtin_convertvector(S4(__builtin_shufflevector(s, s, 0, 2, 4, 6)), F4);
+    const F4 r = __builtin_convertvector(S4(__builtin_shufflevector(s, s, 1, 3, 5, 7)), F4);
+    std::memcpy(left + i, &l, sizeof(l));
+    std::memcpy(right + i, &r, sizeof(r));
+  }
+  for (; i < frames; ++i) {
+    left[i] = pcm[2 * i];
+    right[i] = pcm[2 * i + 1];
+  }
+}
+
+// FloatSampleToPcm16 of four samples.
+I4 ToPcm16x4(F4 v) {
+  const F4 zero = {0, 0, 0, 0}, lo = {-32768.0f, -32768.0f, -32768.0f, -32768.0f},
+           hi = {32767.0f, 32767.0f, 32767.0f, 32767.0f};
+  v = v == v ? v : zero;
+  v = v < lo ? lo : v > hi ? hi : v;
+  return __builtin_convertvector(v, I4);
+}
+
+// The two channels back into the stereo block, four frames at a time.
+void Interleave(const float* left, const float* right, std::int16_t* pcm, int frames) {
+  int i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    F4 l, r;
+    std::memcpy(&l, left + i, sizeof(l));
+    std::memcpy(&r, right + i, sizeof(r));
+    const I8 both = __builtin_shufflevector(ToPcm16x4(l), ToPcm16x4(r), 0, 4, 1, 5, 2, 6, 3, 7);
+    const S8 s = __builtin_convertvector(both, S8);
+    std::memcpy(pcm + 2 * i, &s, sizeof(s));
+  }
+  for (; i < frames; ++i) {
+    pcm[2 * i] = FloatSampleToPcm16(left[i]);
+    pcm[2 * i + 1] = FloatSampleToPcm16(right[i]);
+  }
+}
+
 }  // namespace
 
 const char* FxEffectName(int id) {
@@ -459,10 +508,7 @@ bool FxEngine::RunPair(int id, std::int16_t* pcm, int frames) {
     default:
       return false;
   }
-  for (int i = 0; i < frames; ++i) {
-    left[i] = pcm[2 * i];
-    right[i] = pcm[2 * i + 1];
-  }
+  Deinterleave(pcm, left, right, frames);
   switch (id) {
     case kFxDistortion:
       distortion_.ProcessPair(left, right, frames);
@@ -482,63 +528,70 @@ bool FxEngine::RunPair(int id, std::int16_t* pcm, int frames) {
     default:
       break;
   }
-  for (int i = 0; i < frames; ++i) {
-    pcm[2 * i] = FloatSampleToPcm16(left[i]);
-    pcm[2 * i + 1] = FloatSampleToPcm16(right[i]);
-  }
+  Interleave(left, right, pcm, frames);
   return true;
 }
 
 void FxEngine::RunPerChannel(int id, std::int16_t* pcm, int frames) {
   if (channels_ == 2 && RunPair(id, pcm, frames)) return;
-  for (int ch = 0; ch < channels_; ++ch) {
-    for (int i = 0; i < frames; ++i) work_[i] = pcm[static_cast<long>(i) * channels_ + ch];
-    switch (id) {
-      case kFxCompressor:
-        compressor_.Process(work_, frames);
-        break;
-      case kFxPitchShifter:
-        pitch_.Process(work_, frames, ch);
-        break;
-      case kFxDistortion:
-        distortion_.Process(work_, frames, ch);
-        break;
-      case kFxOverdrive:
-        overdrive_.Process(work_, frames, ch);
-        break;
-      case kFxModulation:
-        modulation_.Process(work_, frames, rate_);
-        break;
-      case kFxFlanger:
-        flanger_.Process(work_, frames, ch);
-        break;
-      case kFxPhaser:
-        phaser_.Process(work_, frames, ch);
-        break;
-      case kFxNoiseGate:
-        gate_.Process(work_, frames);
-        break;
-      case kFxChorus:
-        chorus_.Process(work_, frames, ch);
-        break;
-      case kFxReverb:
-        reverb_[ch].Process(work_, frames);
-        break;
-      case kFxWah:
-        wah_.Process(work_, frames, ch);
-        break;
-      case kFxSuperBass:
-        bass_.Process(work_, frames, ch);
-        break;
-      case kFxInvert:
-        InvertProcess(work_, frames);
-        break;
-      case kFxVibrato:
-        vibrato_.Process(work_, frames, ch);
-        break;
-      default:
-        return;
-    }
-    for (int i = 0; i < frames; ++i) pcm[static_cast<long>(i) * channels_ + ch] = FloatSampleToPcm16(work_[i]);
+  if (channels_ == 2) {
+    // Both channels out at once and back at once; each still runs whole before the next.
+    Deinterleave(pcm, work_, workRight_, frames);
+    if (!RunChannel(id, work_, frames, 0)) return;
+    RunChannel(id, workRight_, frames, 1);
+    Interleave(work_, workRight_, pcm, frames);
+    return;
+  }
+  for (int i = 0; i < frames; ++i) work_[i] = pcm[i];
+  if (!RunChannel(id, work_, frames, 0)) return;
+  for (int i = 0; i < frames; ++i) pcm[i] = FloatSampleToPcm16(work_[i]);
+}
+
+bool FxEngine::RunChannel(int id, float* buf, int frames, int ch) {
+  switch (id) {
+    case kFxCompressor:
+      compressor_.Process(buf, frames);
+      return true;
+    case kFxPitchShifter:
+      pitch_.Process(buf, frames, ch);
+      return true;
+    case kFxDistortion:
+      distortion_.Process(buf, frames, ch);
+      return true;
+    case kFxOverdrive:
+      overdrive_.Process(buf, frames, ch);
+      return true;
+    case kFxModulation:
+      modulation_.Process(buf, frames, rate_);
+      return true;
+    case kFxFlanger:
+      flanger_.Process(buf, frames, ch);
+      return true;
+    case kFxPhaser:
+      phaser_.Process(buf, frames, ch);
+      return true;
+    case kFxNoiseGate:
+      gate_.Process(buf, frames);
+      return true;
+    case kFxChorus:
+      chorus_.Process(buf, frames, ch);
+      return true;
+    case kFxReverb:
+      reverb_[ch].Process(buf, frames);
+      return true;
+    case kFxWah:
+      wah_.Process(buf, frames, ch);
+      return true;
+    case kFxSuperBass:
+      bass_.Process(buf, frames, ch);
+      return true;
+    case kFxInvert:
+      InvertProcess(buf, frames);
+      return true;
+    case kFxVibrato:
+      vibrato_.Process(buf, frames, ch);
+      return true;
+    default:
+      return false;
   }
 }

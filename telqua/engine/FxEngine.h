@@ -128,6 +128,8 @@ class FxEngine {
   void ResetReverbLocked();
   void RunEffect(int id, std::int16_t* pcm, int frames);
   void RunPerChannel(int id, std::int16_t* pcm, int frames);
+  // One channel through an effect that runs channel by channel; false for an id that names none.
+  bool RunChannel(int id, float* buf, int frames, int ch);
   // Stereo through the effects whose two channels run side by side; false for the others.
   bool RunPair(int id, std::int16_t* pcm, int frames);
   void ShowLevels(const std::int16_t* pcm, int frames);

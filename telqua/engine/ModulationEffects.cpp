@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "telqua/engine/FloatLanes.h"
+
 void Echo::Init(int rate, int channels) {
   rate_ = rate;
   channels_ = channels;
@@ -118,36 +120,80 @@ void Phaser::Reset() {
   ch_[0] = ch_[1] = Channel{};
 }
 
-float Phaser::Step(Channel& c, float x, float dl) {
-  const float a1 = (1 - dl) / (1 + dl);
-  float v = x + c.zm1 * feedback_;
-  for (float& z : c.stage) {
-    const float y = v * -a1 + z;
-    z = y * a1 + v;
-    v = y;
+void Phaser::Sweep(Channel& c, int n, Sweeps& out) const {
+  // The phase steps as it always has, in single precision; its sine comes from a polynomial a few
+  // units in the last place from sinf, four samples at a time.
+  alignas(16) float phase[kStretch];
+  for (int i = 0; i < n; ++i) {
+    phase[i] = c.lfoPhase;
+    c.lfoPhase += lfoInc_;
+    if (c.lfoPhase >= 6.28318f) c.lfoPhase -= 6.28318f;
   }
+  for (int i = n; i % 4 != 0; ++i) phase[i] = 0;
+  const lanes::F4 lo = lanes::Splat(dmin_), span = lanes::Splat(dmax_ - dmin_), one = lanes::Splat(1.0f);
+  for (int i = 0; i < n; i += 4) {
+    lanes::F4 sine, cosine;
+    lanes::SinCos(lanes::Load(phase + i), &sine, &cosine);
+    const lanes::F4 dl = lo + span * (sine + one) / lanes::Splat(2.0f);
+    const lanes::F4 a = (one - dl) / (one + dl);
+    lanes::Store(out.a + i, a);
+    lanes::Store(out.a2 + i, a * a);
+    lanes::Store(out.a3 + i, a * a * a);
+  }
+}
+
+// The six all-pass stages in two threes: each stage's output is the one before it times a power of
+// -a plus terms of the stored states, so the chain from one sample's feedback to the next is two
+// multiply-adds deep instead of six.
+inline float Phaser::Step(Channel& c, float x, float a, float a2, float a3) const {
+  float* z = c.stage;
+  const float v0 = x + c.zm1 * feedback_;
+  const float v1 = z[0] - a * v0;
+  const float v2 = (z[1] - a * z[0]) + a2 * v0;
+  const float v3 = ((z[2] - a * z[1]) + a2 * z[0]) - a3 * v0;
+  const float v4 = z[3] - a * v3;
+  const float v5 = (z[4] - a * z[3]) + a2 * v3;
+  const float v6 = ((z[5] - a * z[4]) + a2 * z[3]) - a3 * v3;
+  z[0] = v1 * a + v0;
+  z[1] = v2 * a + v1;
+  z[2] = v3 * a + v2;
+  z[3] = v4 * a + v3;
+  z[4] = v5 * a + v4;
+  z[5] = v6 * a + v5;
   // Keeps a runaway loop from poisoning the state for good.
-  c.zm1 = std::isfinite(v) ? Limit(v, -1e6f, 1e6f) : 0.0f;
-  if (!std::isfinite(v)) std::fill(std::begin(c.stage), std::end(c.stage), 0.0f);
+  c.zm1 = std::isfinite(v6) ? Limit(v6, -1e6f, 1e6f) : 0.0f;
+  if (!std::isfinite(v6)) std::fill(std::begin(c.stage), std::end(c.stage), 0.0f);
   return Limit((x + c.zm1 * depth_) * 0.9f, -32768.0f, 32767.0f);
 }
 
+// Channels in step share one sweep; the first one's oscillator runs it.
+template <int count>
+void Phaser::Run(Channel* const* channels, float* const* bufs, int n) {
+  Sweeps s;
+  for (int at = 0; at < n; at += kStretch) {
+    const int m = n - at < kStretch ? n - at : kStretch;
+    Sweep(*channels[0], m, s);
+    for (int c = 1; c < count; ++c) channels[c]->lfoPhase = channels[0]->lfoPhase;
+    for (int i = 0; i < m; ++i)
+      for (int c = 0; c < count; ++c) bufs[c][at + i] = Step(*channels[c], bufs[c][at + i], s.a[i], s.a2[i], s.a3[i]);
+  }
+}
+
 void Phaser::Process(float* buf, int n, int channel) {
-  Channel& c = ch_[channel];
-  for (int i = 0; i < n; ++i) buf[i] = Step(c, buf[i], Sweep(c, std::sin(c.lfoPhase)));
+  Channel* channels[1] = {&ch_[channel]};
+  float* bufs[1] = {buf};
+  Run<1>(channels, bufs, n);
 }
 
 void Phaser::ProcessPair(float* left, float* right, int n) {
-  Channel& l = ch_[0];
-  Channel& r = ch_[1];
-  for (int i = 0; i < n; ++i) {
-    const float sineLeft = std::sin(l.lfoPhase);
-    const float sineRight = r.lfoPhase == l.lfoPhase ? sineLeft : std::sin(r.lfoPhase);
-    const float dl = Sweep(l, sineLeft);
-    const float dr = Sweep(r, sineRight);
-    left[i] = Step(l, left[i], dl);
-    right[i] = Step(r, right[i], dr);
+  if (ch_[0].lfoPhase != ch_[1].lfoPhase) {
+    Process(left, n, 0);
+    Process(right, n, 1);
+    return;
   }
+  Channel* channels[2] = {&ch_[0], &ch_[1]};
+  float* bufs[2] = {left, right};
+  Run<2>(channels, bufs, n);
 }
 
 void Vibrato::Init(int rate, int channels) {

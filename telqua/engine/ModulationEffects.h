@@ -73,7 +73,7 @@ class Phaser {
   void SetFeedback(float f) { feedback_ = f; }
   void Reset();
   void Process(float* buf, int n, int channel);
-  // Both channels of a stereo block side by side; their sweeps share one sine while they are in step.
+  // Both channels of a stereo block side by side; they share one sweep while they are in step.
   void ProcessPair(float* left, float* right, int n);
   const PhaserSettings& settings() const { return settings_; }
 
@@ -83,14 +83,18 @@ class Phaser {
     float zm1 = 0;
     float stage[6] = {};
   };
-  // The sweep's position for the channel's phase, then the phase one sample on.
-  float Sweep(Channel& c, float sine) {
-    const float dl = dmin_ + (dmax_ - dmin_) * (sine + 1) / 2;
-    c.lfoPhase += lfoInc_;
-    if (c.lfoPhase >= 6.28318f) c.lfoPhase -= 6.28318f;
-    return dl;
-  }
-  float Step(Channel& c, float x, float dl);
+  // The samples of a stretch are swept together: their all-pass coefficient a and its square and cube.
+  static constexpr int kStretch = 256;
+  struct Sweeps {
+    alignas(16) float a[kStretch];
+    alignas(16) float a2[kStretch];
+    alignas(16) float a3[kStretch];
+  };
+  // The coefficients of the channel's next n samples (n <= kStretch); the channel's phase moves on.
+  void Sweep(Channel& c, int n, Sweeps& out) const;
+  float Step(Channel& c, float x, float a, float a2, float a3) const;
+  template <int count>
+  void Run(Channel* const* channels, float* const* bufs, int n);
   PhaserSettings settings_;
   float dmin_ = 0, dmax_ = 0, lfoInc_ = 0, feedback_ = 0.7f, depth_ = 1.0f;
   Channel ch_[2];

@@ -47,12 +47,13 @@ ORV_LANES_INLINE __m256d Diode(const Consts& c, const double* cubics, __m256d b)
   x = _mm256_blendv_pd(c.top, x, _mm256_cmp_pd(x, c.top, _CMP_LT_OQ));
   const __m256d shifted = _mm256_add_pd(_mm256_sub_pd(x, c.half), c.shift);
   const __m256d t = _mm256_sub_pd(x, _mm256_sub_pd(shifted, c.shift));
-  alignas(32) std::uint64_t bits[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(bits), _mm256_castpd_si256(shifted));
-  const double* r0 = cubics + 4 * static_cast<std::uint32_t>(bits[0]);
-  const double* r1 = cubics + 4 * static_cast<std::uint32_t>(bits[1]);
-  const double* r2 = cubics + 4 * static_cast<std::uint32_t>(bits[2]);
-  const double* r3 = cubics + 4 * static_cast<std::uint32_t>(bits[3]);
+  // The rows straight from the register: through memory, four narrow loads would wait on one wide store.
+  const __m128i low = _mm256_castsi256_si128(_mm256_castpd_si256(shifted));
+  const __m128i high = _mm256_extracti128_si256(_mm256_castpd_si256(shifted), 1);
+  const double* r0 = cubics + 4 * static_cast<std::uint32_t>(_mm_cvtsi128_si32(low));
+  const double* r1 = cubics + 4 * static_cast<std::uint32_t>(_mm_extract_epi32(low, 2));
+  const double* r2 = cubics + 4 * static_cast<std::uint32_t>(_mm_cvtsi128_si32(high));
+  const double* r3 = cubics + 4 * static_cast<std::uint32_t>(_mm_extract_epi32(high, 2));
   // Lanes 0 and 2 in one register, 1 and 3 in another; unpacking gives each coefficient's four.
   const __m256d a01 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(r0)), _mm_loadu_pd(r2), 1);
   const __m256d b01 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(r1)), _mm_loadu_pd(r3), 1);
@@ -79,9 +80,12 @@ ORV_LANES_INLINE __m256d Node(const Consts& c, const double* cubics, double in, 
 }
 
 // Both sections over the four sub-samples; returns the output for the last one.
-ORV_LANES_INLINE double Cascade(const Consts& c, __m256d& z, __m256d x) {
-  const __m256d x0 = _mm256_permute4x64_pd(x, 0x00), x1 = _mm256_permute4x64_pd(x, 0x55);
-  const __m256d x2 = _mm256_permute4x64_pd(x, 0xAA), x3 = _mm256_permute4x64_pd(x, 0xFF);
+// The sub-samples come from memory, where each is broadcast by the load itself without a shuffle.
+ORV_LANES_INLINE double Cascade(const Consts& c, __m256d& z, const __m256d* in) {
+  const double* lanes = reinterpret_cast<const double*>(in);
+  const __m256d x = _mm256_load_pd(lanes);
+  const __m256d x0 = _mm256_broadcast_sd(lanes), x1 = _mm256_broadcast_sd(lanes + 1);
+  const __m256d x2 = _mm256_broadcast_sd(lanes + 2), x3 = _mm256_broadcast_sd(lanes + 3);
   const __m256d fromIn = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(c.byInput[0], x0), _mm256_mul_pd(c.byInput[1], x1)),
                                        _mm256_add_pd(_mm256_mul_pd(c.byInput[2], x2), _mm256_mul_pd(c.byInput[3], x3)));
   const __m256d p = _mm256_mul_pd(c.outByInput, x), q = _mm256_mul_pd(c.outByState, z);
@@ -126,7 +130,7 @@ void Run(const OverdriveLanes& k, float* const* bufs, OverdriveLaneState* states
     }
     for (int i = 0; i < m; ++i)
       for (int ch = 0; ch < count; ++ch) {
-        const double out = Cascade(c, z[ch], v[ch][i]);
+        const double out = Cascade(c, z[ch], &v[ch][i]);
         bufs[ch][at + i] = Clamp16(static_cast<float>(out * 1000));
       }
   }

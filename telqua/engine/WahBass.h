@@ -6,19 +6,12 @@
 
 #include "dsp/FxBlocks.h"
 
-// One sample of 16-bit size through a section with coefficients b0..a2 and memories x1..y2: scaled
-// to +-1, filtered (a result that is not a number becomes 0), held to +-1 and scaled back.
-template <typename Section>
-float SectionStep(Section& f, float in) {
-  const float x = in * 3.051850947599719e-05f;
-  float y = (f.b0 * x + f.b1 * f.x1 + f.b2 * f.x2 - f.a1 * f.y1 - f.a2 * f.y2) / f.a0;
-  if (!std::isfinite(y)) y = 0;
-  f.x2 = f.x1;
-  f.x1 = x;
-  f.y2 = f.y1;
-  f.y1 = y;
-  return Limit(y, -1.0f, 1.0f) * 32767.0f;
-}
+// The WaWa's low-pass at a point of its sweep, `counter` samples after the sweep began.
+struct WahSection {
+  double cw, alpha;  // cos w0, and sin w0 / 2q
+};
+WahSection WahSweepSection(std::uint32_t counter, float phaseStep, float phase, float minimum, float depth,
+                           float q);
 
 class Wah {
  public:
@@ -32,14 +25,19 @@ class Wah {
 
  private:
   struct Channel;
-  static float Step(Channel& c, float in);
+  // The section's coefficients for the channel's sweep position.
+  static void Tune(Channel& c);
+  template <int count>
+  static void Run(Channel* const* channels, float* const* bufs, int n);
   struct Channel {
     float phase = 0, phaseStep = 2.849e-4f;
     std::uint32_t counter = 0;
     float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    float b0 = 0, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
+    float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, inverseA0 = 1;
     float depth = 0.7f, minimum = 0.3f, q = 2.5f;
   };
+  // The sweep moves the section every this many samples.
+  static constexpr std::uint32_t kTuneEvery = 30;
   Channel ch_[2];
 };
 
@@ -57,6 +55,9 @@ class SuperBass {
   void ProcessPair(float* left, float* right, int n);
 
  private:
-  static float Step(LowShelfFilter& f, float in) { return SectionStep(f, in); }
+  // The channels side by side, each one's shelf on a 16-bit sample scaled to +-1 (a result that is
+  // not a number becomes 0), held to +-1 and scaled back.
+  template <int count>
+  static void Run(LowShelfFilter* const* shelves, float* const* bufs, int n);
   LowShelfFilter shelf_[2];
 };
