@@ -65,6 +65,8 @@ COrvaneDlg& MainWindowTest::Start(MainWindowServices services) {
   for (const auto& [key, value] : m_settings) {
     WritePrivateProfileStringA(kSettingsSection, key.c_str(), value.c_str(), ini.c_str());
   }
+  // The test holds no program folder lock of its own; a case that wants the refusal says so.
+  if (!services.folderLocked) services.folderLocked = [] { return true; };
   m_dlg = std::make_unique<COrvaneDlg>(nullptr, std::move(services));
   EXPECT_TRUE(m_dlg->Create(COrvaneDlg::IDD, nullptr));
   if (m_dlg->IsStarted()) {
