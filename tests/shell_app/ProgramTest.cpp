@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,21 @@ std::string Endpoints(const fs::path& folder, bool temporaryToo = true) {
     }
   }
   return out;
+}
+
+// Whether the process holds the flock of the file, as /proc/locks shows it.
+bool HoldsLock(pid_t pid, const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  std::istringstream locks(ReadFile("/proc/locks"));
+  const std::string who = " " + std::to_string(pid) + " ", inode = ":" + std::to_string(st.st_ino) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("FLOCK") != std::string::npos && line.find(who) != std::string::npos &&
+        line.find(inode) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // A music list naming one pair of analysis files.
@@ -305,6 +321,52 @@ TEST_F(ProgramTest, TheNextStartRemovesOnlyWhatAKilledRunOfItsOwnLeft) {
   EXPECT_EQ(Endpoints(program.Path()), "") << "the program folder after the end";
   EXPECT_EQ(Endpoints(run.runtime.Path()), "") << "the runtime folder after the end";
   EXPECT_EQ(ReadFile(userFile), "the user's own");
+}
+
+// A copy killed outright leaves its FIFO in the runtime folder, never in the program folder; the
+// next copy takes it over, answers a later copy through it, and removes it when it ends.
+TEST_F(ProgramTest, AKilledCopysFifoIsTakenOverAndGoesWithTheNextCopy) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  WriteFile(program.File("Quenzo.ini"), SettingsText(server));
+  auto waitForStart = [this] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!(fs::exists(program.File("keydat/key.dat")) && HoldsLock(child, program.File("Orvane.lock"))) &&
+           std::chrono::steady_clock::now() < deadline) {
+      ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(HoldsLock(child, program.File("Orvane.lock")));
+  };
+  StartProgram();
+  waitForStart();
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  child = -1;
+  EXPECT_EQ(Endpoints(program.Path(), false), "") << "nothing blocking in the program folder after a kill";
+
+  StartProgram();
+  waitForStart();
+  const pid_t second = run.Start();
+  ASSERT_GT(second, 0);
+  int status = -1;
+  pid_t ended = 0;
+  for (int i = 0; i < 1000 && ended == 0; ++i) {
+    ended = waitpid(second, &status, WNOHANG);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (ended == 0) {
+    kill(second, SIGKILL);
+    waitpid(second, nullptr, 0);
+  }
+  ASSERT_EQ(ended, second) << "the later copy kept running";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  ASSERT_TRUE(Ended(status)) << "still running";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Endpoints(program.Path()), "") << "the program folder after the end";
+  EXPECT_EQ(Endpoints(run.runtime.Path()), "") << "the runtime folder after the end";
 }
 
 }  // namespace
