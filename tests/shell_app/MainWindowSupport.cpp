@@ -38,6 +38,9 @@ void MainWindowTest::SetUp() {
     fs::create_symlink(fs::path(ORV_BIN_DIR) / library, fs::path(Folder()) / library);
   }
   SetProgramFolderUtf8(Folder());
+  // An update an earlier test's announcement offered is not this test's.
+  g_nLatestVersion = 0;
+  g_nUpdateMode = 0;
   SetSkinProfile(SkinProfile{});  // the program's windows take the kit's standard looks
   ResetSkinSettings();
   PlatformSetMessageBoxHandler([this](HWND, const char* text, const char* caption, UINT type) {
