@@ -126,6 +126,11 @@ TEST(UpdaterDlg, ARefusedArchiveIsToldBeforeTheProgramStartsAgain) {
   EXPECT_FALSE(told[0].programStarted) << "told only after the program had started again";
   EXPECT_TRUE(std::filesystem::exists(folder + "/started.txt"));
   EXPECT_TRUE(std::filesystem::exists(folder + "/softup.rar"));
+  dlg.SetDlgItemText(IDC_COUNTDOWN, told[0].text.c_str());
+  dlg.ShowWindow(SW_SHOW);
+  dlg.UpdateWindow();
+  const std::string picture = std::string(ORV_BIN_DIR) + "/../test-artifacts/updater-refused.png";
+  EXPECT_TRUE(PlatformSaveWindowPng(dlg.m_hWnd, picture.c_str()));
   dlg.DestroyWindow();
   // The updater ends its message loop once the program is started; this test runs none.
   MSG msg;
