@@ -52,7 +52,8 @@ bool ShouldOfferUpdate(int latestVersion, int updateMode) {
 bool TakeAnnouncedVersion(int version) {
   const CIniFile file;
   const int highest = file.GetInt(kSettingsSection, kAnnouncedKey, kSettingsFile);
-  if (version < highest) return false;
+  // A folder that never took one still refuses an announcement older than the program itself.
+  if (version < highest || version < ProgramVersion()) return false;
   if (version > highest) file.WriteInt(kAnnouncedKey, kSettingsSection, kSettingsFile, version);
   return true;
 }

@@ -15,6 +15,6 @@ int SkippedVersion();
 // A newer version is offered unless the user put it off; a forced one always is.
 bool ShouldOfferUpdate(int latestVersion, int updateMode);
 // A verified announcement is taken only when its version is at least the highest one taken
-// before (kept under "已接受公告版本"), so a replayed older announcement moves nothing. A taken
-// higher version is recorded.
+// before (kept under "已接受公告版本") and at least the installed program's own, so a replayed
+// older announcement moves nothing. A taken higher version is recorded.
 bool TakeAnnouncedVersion(int version);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/CodePage.h"
@@ -378,6 +379,7 @@ int ArchiveUnpacker::CreateBelowBase(const std::string& name, const UnpackerEntr
 int ArchiveUnpacker::OpenCurrentEntry() {
   unz_file_info64 info{};
   if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return kUnpackCorruptEntry;
+  openSize_ = info.uncompressed_size;
   if (!(info.flag & kEncryptedFlag)) {
     return unzOpenCurrentFile(zip_) == UNZ_OK ? kUnpackOk : kUnpackDecompressError;
   }
@@ -421,9 +423,12 @@ int ArchiveUnpacker::StreamEntry(int fd) {
   if (const int opened = OpenCurrentEntry(); opened != kUnpackOk) return opened;
   if (buffer_.empty()) buffer_.resize(kTransferSize);
   int result = kUnpackOk;
+  // An entry never writes more than its header states, which the installer has checked against
+  // the disk before anything was written.
+  std::uint64_t total = 0;
   for (;;) {
     const int got = ReadCurrent(buffer_.data(), static_cast<unsigned>(buffer_.size()));
-    if (got < 0) {
+    if (got < 0 || (total += static_cast<std::uint64_t>(std::max(got, 0))) > openSize_) {
       result = kUnpackDecompressError;
       break;
     }

@@ -4,6 +4,7 @@
 
 #include <minizip/unzip.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ class ArchiveUnpacker {
   bool empty_ = false;  // an archive with no entries, which the zip reader does not open
   std::unique_ptr<ZipDecryptingReader> decrypting_;  // the open entry, when it is encrypted
   int openEntry_ = -1;
+  std::uint64_t openSize_ = 0;  // the open entry's unpacked size, as its header states
   int currentEntry_ = -1;
   UnpackerEntry cached_{};
   int cachedIndex_ = -1;

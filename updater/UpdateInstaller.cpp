@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,7 +63,8 @@ bool IsRunning(const std::string& exePath) {
 UpdateInstaller::UpdateInstaller(std::string programFolder)
     : folder_(std::move(programFolder)), staging_(folder_ + "/" + kStagingName) {}
 
-bool UpdateInstaller::Fail(std::string message) {
+bool UpdateInstaller::Fail(Failure kind, std::string message) {
+  failure_ = kind;
   error_ = std::move(message);
   ORV_TRACE_WARN("updater", "%s is not installed: %s", archive_.c_str(), error_.c_str());
   std::error_code ec;
@@ -84,47 +86,74 @@ bool UpdateInstaller::Install(const std::string& archiveName) {
   files_.clear();
   folders_.clear();
   error_.clear();
+  failure_ = Failure::kNone;
   std::error_code ec;
   fs::remove_all(staging_, ec);
   archive_ = folder_ + "/" + archiveName;
   if (!Unpack(archive_)) return false;
-  if (!CheckTargets()) return Fail(error_);
-  if (!MoveIntoPlace()) return Fail(error_);
+  if (!CheckTargets()) return Fail(failure_, error_);
+  if (!MoveIntoPlace()) return Fail(failure_, error_);
   fs::remove_all(staging_, ec);
   return true;
 }
 
 bool UpdateInstaller::Unpack(const std::string& archivePath) {
   UnpackerHandle* handle = UnpackerOpen(NativeToPath(archivePath).c_str(), nullptr);
-  if (!handle) return Fail("the archive cannot be opened");
-  if (mkdir(staging_.c_str(), 0700) != 0) {
-    UnpackerClose(handle);
-    return Fail("the staging folder cannot be made");
-  }
-  UnpackerSetBaseDir(handle, NativeToPath(staging_).c_str());
+  if (!handle) return Fail(Failure::kUnreadable, "the archive cannot be opened");
   UnpackerEntry entry{};
   UnpackerGetEntry(handle, -1, &entry);
   const int count = entry.index;
+  if (!Fits(handle, count)) {
+    UnpackerClose(handle);
+    return false;
+  }
+  if (mkdir(staging_.c_str(), 0700) != 0) {
+    UnpackerClose(handle);
+    return Fail(Failure::kNotPlaced, "the staging folder cannot be made");
+  }
+  UnpackerSetBaseDir(handle, NativeToPath(staging_).c_str());
   for (int i = 0; i < count; ++i) {
     if (UnpackerGetEntry(handle, i, &entry) != kUnpackOk) {
       UnpackerClose(handle);
-      return Fail("entry " + std::to_string(i) + " is damaged");
+      return Fail(Failure::kDamaged, "entry " + std::to_string(i) + " is damaged");
     }
     if (handle->unpacker->CachedEntryRefused()) {
       UnpackerClose(handle);
-      return Fail("entry " + std::to_string(i) + " has a name or type that is refused");
+      return Fail(Failure::kRefused, "entry " + std::to_string(i) + " has a name or type that is refused");
     }
     const unsigned mode = handle->unpacker->CachedUnixMode();
     const bool isFolder = (entry.attributes & kAttrDirectory) != 0;
     const std::string name = entry.name;
     if (UnpackerExtract(handle, i, name.c_str()) != kUnpackOk) {
       UnpackerClose(handle);
-      return Fail("entry " + std::to_string(i) + " did not unpack cleanly");
+      return Fail(Failure::kDamaged, "entry " + std::to_string(i) + " did not unpack cleanly");
     }
     if (isFolder) folders_.push_back(NativeEntryPath(name));
     else files_.push_back({NativeEntryPath(name), mode});
   }
   UnpackerClose(handle);
+  return true;
+}
+
+bool UpdateInstaller::Fits(UnpackerHandle* handle, int count) {
+  std::uint64_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    UnpackerEntry entry{};
+    if (UnpackerGetEntry(handle, i, &entry) != kUnpackOk || entry.uncompressedSize < 0) {
+      return Fail(Failure::kDamaged, "entry " + std::to_string(i) + " is damaged");
+    }
+    total += static_cast<std::uint64_t>(entry.uncompressedSize);
+    if (total > kMostUnpackedBytes) {
+      return Fail(Failure::kTooLarge, "it unpacks to more than " + std::to_string(kMostUnpackedBytes) + " bytes");
+    }
+  }
+  struct statvfs disk {};
+  if (statvfs(folder_.c_str(), &disk) != 0) return Fail(Failure::kNoRoom, "the free space cannot be read");
+  const std::uint64_t room = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+  if (total + kFreeReserveBytes > room) {
+    return Fail(Failure::kNoRoom, "it unpacks to " + std::to_string(total) + " bytes; " + std::to_string(room) +
+                                      " are free");
+  }
   return true;
 }
 
@@ -150,10 +179,10 @@ bool UpdateInstaller::TargetIsPlain(const std::string& relative, bool isFile) co
 
 bool UpdateInstaller::CheckTargets() {
   for (const auto& f : folders_) {
-    if (!TargetIsPlain(f, false)) return Fail("\"" + f + "\" is not a plain folder");
+    if (!TargetIsPlain(f, false)) return Fail(Failure::kRefused, "\"" + f + "\" is not a plain folder");
   }
   for (const auto& f : files_) {
-    if (!TargetIsPlain(f.relative, true)) return Fail("\"" + f.relative + "\" is not a plain file");
+    if (!TargetIsPlain(f.relative, true)) return Fail(Failure::kRefused, "\"" + f.relative + "\" is not a plain file");
   }
   return true;
 }
@@ -185,12 +214,12 @@ bool UpdateInstaller::MoveIntoPlace() {
     chmod(staged.c_str(), mode);
     if (exists && rename(target.c_str(), (backup + "/" + std::to_string(i)).c_str()) != 0) {
       rollBack();
-      return Fail("\"" + files_[i].relative + "\" cannot be replaced");
+      return Fail(Failure::kNotPlaced, "\"" + files_[i].relative + "\" cannot be replaced");
     }
     hadOld.push_back(exists);
     if (rename(staged.c_str(), target.c_str()) != 0) {
       rollBack();
-      return Fail("\"" + files_[i].relative + "\" cannot be moved into place");
+      return Fail(Failure::kNotPlaced, "\"" + files_[i].relative + "\" cannot be moved into place");
     }
   }
   return true;

@@ -4,18 +4,38 @@
 // as it was and keeps the archive for another try.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+struct UnpackerHandle;
 
 class UpdateInstaller {
  public:
   // programFolder: on-disk path of the folder to update.
   explicit UpdateInstaller(std::string programFolder);
 
+  // Why an install failed, for the window that tells the user.
+  enum class Failure {
+    kNone,
+    kUnreadable,  // the archive does not open
+    kDamaged,     // an entry does not unpack cleanly
+    kRefused,     // an entry's name, type or target is refused
+    kTooLarge,    // it unpacks to more than any update of the program can be
+    kNoRoom,      // it does not fit on the disk
+    kNotPlaced,   // the files cannot be written or moved into place
+  };
+
+  // The most that an update of the program folder unpacks to.
+  static constexpr std::uint64_t kMostUnpackedBytes = 512ull << 20;
+  // Left free on the disk after the update is unpacked.
+  static constexpr std::uint64_t kFreeReserveBytes = 16ull << 20;
+
   // Unpacks the archive (a file name in the program folder) over the folder.
   // Returns false and leaves every installed file untouched on failure.
   bool Install(const std::string& archiveName);
   const std::string& Error() const { return error_; }
+  Failure FailureKind() const { return failure_; }
 
   // Waits, at most timeoutMs, until no process runs the given program of the folder.
   bool WaitForExit(const std::string& programName, int timeoutMs) const;
@@ -27,10 +47,12 @@ class UpdateInstaller {
   };
 
   bool Unpack(const std::string& archivePath);
+  // Before anything is written: the stated unpacked sizes, summed, fit the bound and the disk.
+  bool Fits(UnpackerHandle* handle, int count);
   bool TargetIsPlain(const std::string& relative, bool isFile) const;
   bool CheckTargets();
   bool MoveIntoPlace();
-  bool Fail(std::string message);
+  bool Fail(Failure kind, std::string message);
 
   std::string folder_;
   std::string staging_;
@@ -38,4 +60,5 @@ class UpdateInstaller {
   std::vector<StagedFile> files_;
   std::vector<std::string> folders_;
   std::string error_;
+  Failure failure_ = Failure::kNone;
 };

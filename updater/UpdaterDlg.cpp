@@ -16,6 +16,27 @@ constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 1000;
 constexpr UINT kTicksBeforeUpdate = 3;
 constexpr const char* kArchiveName = "softup.rar";
+constexpr const char* kFailureTitle = "软件升级";
+
+using Failure = UpdateInstaller::Failure;
+const struct {
+  Failure failure;
+  const char* text;
+} kFailureTexts[] = {
+    {Failure::kUnreadable, "软件升级失败，升级文件无法打开，继续使用原来的版本"},
+    {Failure::kDamaged, "软件升级失败，升级文件已损坏，继续使用原来的版本"},
+    {Failure::kRefused, "软件升级失败，升级文件含有不允许的文件名或文件类型，继续使用原来的版本"},
+    {Failure::kTooLarge, "软件升级失败，升级文件解压后超过软件升级的最大范围，继续使用原来的版本"},
+    {Failure::kNoRoom, "软件升级失败，磁盘空间不足，无法解压升级文件，继续使用原来的版本"},
+    {Failure::kNotPlaced, "软件升级失败，程序文件无法写入或替换，继续使用原来的版本"},
+};
+
+const char* FailureText(Failure failure) {
+  for (const auto& f : kFailureTexts) {
+    if (f.failure == failure) return f.text;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -74,8 +95,9 @@ void CUpdaterDlg::OnTimer(UINT_PTR id) {
 }
 
 // Installs the archive over the program folder and starts the main program again. A failed
-// install keeps the archive for another try and leaves the old program as it was. While the main
-// program still holds the folder's lock nothing is touched: false, and the next tick tries again.
+// install keeps the archive for another try and leaves the old program as it was; the user is told
+// why before the main program starts. While the main program still holds the folder's lock nothing
+// is touched: false, and the next tick tries again.
 bool CUpdaterDlg::FinishUpdate() {
   const std::string folder = ProgramFolderUtf8();
   FileLock folderLock;
@@ -85,7 +107,12 @@ bool CUpdaterDlg::FinishUpdate() {
   }
   KillTimer(kTickTimer);
   UpdateInstaller installer(folder);
-  if (installer.Install(kArchiveName)) unlink((folder + "/" + kArchiveName).c_str());
+  if (installer.Install(kArchiveName)) {
+    unlink((folder + "/" + kArchiveName).c_str());
+  } else if (const char* text = FailureText(installer.FailureKind())) {
+    SetDlgItemText(IDC_COUNTDOWN, text);
+    ::MessageBoxA(m_hWnd, text, kFailureTitle, MB_OK | MB_ICONEXCLAMATION);
+  }
   folderLock.Unlock();  // the program about to start takes it
   ::ShellExecuteA(nullptr, "open", "Orvane.exe", nullptr, nullptr, SW_SHOWNORMAL);
   ::PostMessageA(m_hWnd, WM_QUIT, 0, 0);

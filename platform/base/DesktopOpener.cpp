@@ -279,3 +279,15 @@ bool DesktopOpen(const std::string& targetUtf8) {
   ORV_TRACE_ERROR("desktop", "no program opened %s", Utf8ToGb(targetUtf8).c_str());
   return false;
 }
+
+bool DesktopOpenInBackground(const std::string& targetUtf8) {
+  if (targetUtf8.empty() || targetUtf8[0] == '-') return false;
+  bool any = !Resolve("xdg-open").empty() || !Resolve("x-www-browser").empty() || !Resolve("xdg-mime").empty();
+  for (const Command& command : BrowserVariable(targetUtf8)) any = any || !Resolve(command[0]).empty();
+  if (!any) {
+    ORV_TRACE_ERROR("desktop", "no program opens %s", Utf8ToGb(targetUtf8).c_str());
+    return false;
+  }
+  std::thread([targetUtf8] { DesktopOpen(targetUtf8); }).detach();
+  return true;
+}

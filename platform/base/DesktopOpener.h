@@ -13,3 +13,8 @@ PLATFORM_API std::string FindProgramOnPath(const char* program);
 // True when a program took the target (UTF-8): it exited with status 0, or it was still running
 // a moment after it started. A target that no program took is traced.
 PLATFORM_API bool DesktopOpen(const std::string& targetUtf8);
+
+// Starts DesktopOpen on a thread of its own and returns at once, so a window that asks is not held
+// while the opener decides; that thread also reaps it. False, at once, when no opener, browser or
+// desktop default could be found at all (traced).
+PLATFORM_API bool DesktopOpenInBackground(const std::string& targetUtf8);

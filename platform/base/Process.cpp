@@ -180,7 +180,7 @@ HINSTANCE ShellExecuteA(HWND /*window*/, LPCSTR verb, LPCSTR file, LPCSTR parame
   }
   const std::string target(file);
   if (IsLink(target)) {
-    return DesktopOpen(GbToUtf8(target)) ? Result(kStarted) : Result(SE_ERR_NOASSOC);
+    return DesktopOpenInBackground(GbToUtf8(target)) ? Result(kStarted) : Result(SE_ERR_NOASSOC);
   }
   {
     const auto program = OwnProgram(target);

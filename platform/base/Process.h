@@ -1,6 +1,7 @@
 // Starting programs and opening links. Exactly two things can be started: one of the
 // system's own programs in the program folder (with that folder as working folder),
-// and an http, https or mailto link, handed to the desktop's opener or browser (DesktopOpen).
+// and an http, https or mailto link, handed to the desktop's opener or browser on a thread of its
+// own (DesktopOpenInBackground), so the caller is not held while it runs.
 // Both go through argv, never a shell; anything else is refused.
 #pragma once
 

@@ -16,6 +16,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Path.h"
+#include "platform/base/TempFiles.h"
 
 namespace {
 
@@ -333,7 +334,10 @@ class Store {
     return node;
   }
 
-  void Load() { ReadTree(Path(), nullptr, false); }
+  void Load() {
+    RemoveLeftoverCopiesOf(Path());
+    ReadTree(Path(), nullptr, false);
+  }
 
   void SeedValue(size_t root, const char* path, const Value& value) {
     bool created = false;

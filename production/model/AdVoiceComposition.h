@@ -47,6 +47,8 @@ class AdVoiceComposition {
   // Template loading. LoadAdVoiceTemplate reads the template of catalogue record `index`, builds the
   // segments, starts the downloads of missing slot clips and then StartComposition.
   LoadResult LoadAdVoiceTemplate(int index);
+  // The status text of the last refused load; the page the user chose it on shows it too.
+  const std::string& RefusalText() const { return refusal_; }
   // Displays rebuilt and every segment's missing clip fetched.
   void StartComposition();
   // The track and every segment emptied; a run is stopped and what running downloads store is
@@ -130,6 +132,7 @@ class AdVoiceComposition {
   static UINT GenerateThread(LPVOID job);
 
   CompositionPort* port_;
+  std::string refusal_;
   std::shared_ptr<CompositionEvents> events_;
   SegmentList list_;
   CompositionDisplay display_;

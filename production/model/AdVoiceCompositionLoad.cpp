@@ -43,7 +43,8 @@ AdVoiceComposition::LoadResult AdVoiceComposition::LoadAdVoiceTemplate(int index
     // The synchronisation fetches only the templates that are missing: a refused one goes, so
     // that the next one fetches it again.
     if (!DeleteFileA(path.c_str())) ORV_TRACE_WARN("production", "refused template %s stays", path.c_str());
-    if (port_ != nullptr) port_->ShowStatus(FormatStatus(kDamagedTemplate, record.name));
+    refusal_ = FormatStatus(kDamagedTemplate, record.name);
+    if (port_ != nullptr) port_->ShowStatus(refusal_);
     return refused;
   }
 
@@ -58,7 +59,8 @@ AdVoiceComposition::LoadResult AdVoiceComposition::LoadAdVoiceTemplate(int index
     result = builder.Build(*built);
   }
   if (!result.fits) {
-    if (port_ != nullptr) port_->ShowStatus(FormatStatus(kTooLargeTemplate, record.name));
+    refusal_ = FormatStatus(kTooLargeTemplate, record.name);
+    if (port_ != nullptr) port_->ShowStatus(refusal_);
     return LoadResult::kDamaged;
   }
 

@@ -85,8 +85,17 @@ BOOL CAdVoiceDlg::AttachFrameSkin() {
 }
 
 void CAdVoiceDlg::LoadAdVoiceTemplate(int index) {
-  if (m_editPage.Composition().LoadAdVoiceTemplate(index) == AdVoiceComposition::LoadResult::kLoaded)
-    m_tabs.ShowPage(1);
+  using Result = AdVoiceComposition::LoadResult;
+  AdVoiceComposition& composition = m_editPage.Composition();
+  switch (composition.LoadAdVoiceTemplate(index)) {
+    case Result::kLoaded: m_tabs.ShowPage(1); break;
+    // The editing page is not shown: the page the user chose on says why.
+    case Result::kNotATemplate:
+    case Result::kNoBlocks:
+    case Result::kDamaged: m_selectPage.ShowStatus(composition.RefusalText().c_str()); break;
+    case Result::kBusy:
+    case Result::kNoTemplate: break;
+  }
 }
 
 LRESULT CAdVoiceDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {

@@ -398,8 +398,9 @@ UINT CAdVoiceSelectPage::FetchVoiceThread(LPVOID parameter) {
           g_pAdCatalogue[index].file_len = size;
         }
       }
-      if (page->m_hOwner != nullptr) SendPrivateNotify(page->m_hOwner, PN_LOAD_TEMPLATE, index);
+      // The download is told before the load, which may refuse the file and says so last.
       page->TellStatus(FormatStatus(kDownloadDone, record.name));
+      if (page->m_hOwner != nullptr) SendPrivateNotify(page->m_hOwner, PN_LOAD_TEMPLATE, index);
     }
     std::free(data);
   }

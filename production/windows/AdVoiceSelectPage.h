@@ -31,6 +31,9 @@ class CAdVoiceSelectPage : public CSkinDialog {
   CAdVoiceSelectPage();
   ~CAdVoiceSelectPage() override;
 
+  // The status label under the list.
+  void ShowStatus(const char* text);
+
   // The advertisement voice dialog, which loads the templates.
   void SetOwnerWindow(HWND owner) { m_hOwner = owner; }
   void FillList(const char* keyWord);
@@ -75,7 +78,6 @@ class CAdVoiceSelectPage : public CSkinDialog {
   void OnCatalogueReady();
   void OnFilterChanged(CColorComboBox& box, const DictEntry* table, int count, int* filter);
   void ShowText(const char* text);
-  void ShowStatus(const char* text);
   // From a worker: the status label's text, set on the window thread.
   void TellStatus(const std::string& text);
   bool ArtistNeedsFetch(int artistId) const;

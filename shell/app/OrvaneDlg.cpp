@@ -12,6 +12,7 @@
 #include "program/UpdateWindowPort.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/AboutDlg.h"
+#include "shell/app/ProgramInstance.h"
 #include "shell/app/StartupChecks.h"
 
 namespace {
@@ -36,6 +37,7 @@ COrvaneDlg::COrvaneDlg(CWnd* parent, MainWindowServices services)
   if (!m_services.soundOutputs) m_services.soundOutputs = [] { return waveOutGetNumDevs(); };
   if (!m_services.directXVersion) m_services.directXVersion = ReadDirectXVersion;
   if (!m_services.loadLibraries) m_services.loadLibraries = LoadRunTimeLibraries;
+  if (!m_services.folderLocked) m_services.folderLocked = [] { return TheProgramInstance().Alone(); };
   m_mixSession = std::make_unique<MixSession>();
   m_mixSession->SetReport(MixProgressReport());
   for (const MainPageSlot& slot : m_services.pages) m_pages[static_cast<int>(slot.role)] = slot.make();

@@ -37,6 +37,7 @@ struct MainWindowServices {
   std::function<UINT()> soundOutputs;                             // default: the wave outputs
   std::function<std::optional<std::string>()> directXVersion;     // default: the registry's
   std::function<int()> loadLibraries;                             // default: LoadRunTimeLibraries
+  std::function<bool()> folderLocked;                             // default: the program instance's lock
 };
 
 class COrvaneDlg : public CSkinDialog {

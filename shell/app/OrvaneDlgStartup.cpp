@@ -9,6 +9,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/base/TempFiles.h"
 #include "platform/base/Trace.h"
+#include "clips/ClipOrphanFiles.h"
 #include "program/FrameAttach.h"
 #include "program/Globals.h"
 #include "program/LibraryBinding.h"
@@ -79,9 +80,13 @@ BOOL COrvaneDlg::OnInitDialog() {
   return TRUE;
 }
 
-// The sound output, the DirectX version and the three libraries; a failure has been told and
-// ends the dialog.
+// The folder's lock, the sound output, the DirectX version and the three libraries; a failure has
+// been told and ends the dialog.
 bool COrvaneDlg::PassEnvironmentChecks() {
+  if (auto refusal = CheckFolderLock(m_services.folderLocked())) {
+    RefuseStartup(refusal->text.c_str(), refusal->title.c_str());
+    return false;
+  }
   if (auto refusal = CheckSoundOutput(m_services.soundOutputs())) {
     RefuseStartup(refusal->text.c_str(), refusal->title.c_str());
     return false;
@@ -247,12 +252,14 @@ void COrvaneDlg::FillVoiceList() {
 void COrvaneDlg::LoadKeyDataFolder() {
   CopyInto(g_szKeyDataDir, sizeof g_szKeyDataDir, ProgramFolderGb() + "/keydat");
   CreateDirectoryA(g_szKeyDataDir, nullptr);
-  // Temporary files of a run that was killed. The program folder and the key data belong to this
-  // copy alone; the output folder may be shared, so there only those of ended writers go.
-  const bool alone = TheProgramInstance().Alone();
-  RemoveLeftoverTempFiles(ProgramFolderUtf8(), alone);
-  RemoveLeftoverTempFiles(PathToNative(g_szKeyDataDir), alone);
-  if (g_szOutputDir[0]) RemoveLeftoverTempFiles(PathToNative(g_szOutputDir), false);
+  // What a killed run left in the folders that belong to this copy alone. The output folder is the
+  // user's, and the program writes no temporary file there: nothing in it is removed.
+  if (TheProgramInstance().Alone()) {
+    RemoveLeftoverTempFiles(ProgramFolderUtf8(), true);
+    RemoveLeftoverTempFiles(PathToNative(g_szKeyDataDir), true);
+    RemoveLeftoverTempFiles(PathToNative(m_strPictureFolder.c_str()), true);
+    RemoveOrphanClipFiles(ProgramFolderGb());
+  }
   LoadKeyData();
 }
 

@@ -14,8 +14,11 @@ int main(int argc, char** argv) {
   // Before any thread starts, so that every thread inherits the blocked signals.
   StartSignalWatcher();
   ProgramInstance& instance = TheProgramInstance();
-  if (!instance.Claim(ProgramFolderUtf8())) return 0;  // the running copy comes to the front instead
+  // Without the lock the main window's start-up tells the user why it cannot run, and ends.
+  if (instance.Claim(ProgramFolderUtf8()) == ProgramInstance::kElsewhere) return 0;  // the running copy comes forward
   instance.Listen(PostActivation);
   RegisterAdVoiceDlg();
-  return AfxWinMain(argc, argv);
+  const int code = AfxWinMain(argc, argv);
+  instance.Release();
+  return code;
 }

@@ -15,6 +15,13 @@ constexpr int kLowestDirectX = 7;
 constexpr char kUpdaterProgram[] = "Pelluck.exe";
 }  // namespace
 
+std::optional<StartupRefusal> CheckFolderLock(bool locked) {
+  if (locked) return std::nullopt;
+  return StartupRefusal{"程序文件夹中的Orvane.lock无法打开（它是文件夹或链接，或程序文件夹不可写），"
+                        "无法防止同时运行两个程序，程序无法运行",
+                        "Zentravo公司"};
+}
+
 std::optional<StartupRefusal> CheckSoundOutput(UINT outputDevices) {
   if (outputDevices >= 1) return std::nullopt;
   return StartupRefusal{"无声卡，或检测声卡失败，程序无法运行", "Zentravo公司"};

@@ -13,6 +13,9 @@ struct StartupRefusal {
   std::string title;
 };
 
+// The program folder's lock must be held: two copies on one folder save their lists over each
+// other's, and a lock file that cannot be opened leaves no way to tell.
+std::optional<StartupRefusal> CheckFolderLock(bool locked);
 // A wave output must exist: the program plays everything it makes.
 std::optional<StartupRefusal> CheckSoundOutput(UINT outputDevices);
 // The number after the first "." of a DirectX version text ("4.09.00.0904" gives 9); -1 when

@@ -5,6 +5,7 @@
 
 #include "ClipsTestSupport.h"
 #include "clips/ClipFileNames.h"
+#include "clips/ClipOrphanFiles.h"
 
 namespace {
 
@@ -34,6 +35,21 @@ TEST(ClipFileNamesTest, NamesCarryTheTimeOfTheAdd) {
   };
   for (const auto& c : cases) EXPECT_EQ(ClipFileName(c.time, c.wav), c.name);
   EXPECT_EQ(ClipFileName(At(9, 5, 7), false, 2), "20260305 90507-2.dat");
+}
+
+// The start-up removes unlisted analysis files only by the names the program gives them: every
+// name it makes is of that form, and a user's file that merely sits beside them is not.
+TEST(ClipFileNamesTest, OnlyTheProgramsOwnNamesAreAnalysisFileNames) {
+  for (const SYSTEMTIME& time : {At(0, 0, 0), At(9, 5, 7), At(23, 59, 59)}) {
+    for (const bool wav : {false, true}) {
+      for (const int serial : {0, 1, 999}) EXPECT_TRUE(IsClipFileName(ClipFileName(time, wav, serial)));
+    }
+  }
+  for (const char* name : {"notes.txt", "20260305 90507.dat.bak", "x20260305 90507.dat", "20260305 9050.dat",
+                           "20260305 9050777.dat", "20260305 90507-.dat", "2026030590507.dat", "20260305 90507.DAT",
+                           "wav2026030 90507.dat", "20260305 90507-2x.dat", ""}) {
+    EXPECT_FALSE(IsClipFileName(name)) << name;
+  }
 }
 
 TEST(ClipFileNamesTest, EveryClipGetsFilesOfItsOwn) {

@@ -62,3 +62,36 @@ TEST(TempFiles, OnlyLeftoversOfEndedWritersAreRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings and registry writers write "<file>.tmp<pid>" and rename it; a writer killed between
+// the two leaves it behind. It goes like the other temporary names; names that only resemble it stay.
+TEST(TempFiles, TheSettingsWritersCopiesAreLeftoversToo) {
+  TempFolder folder;
+  const std::string gone = std::to_string(EndedProcess());
+  const std::string alive = std::to_string(getppid());
+  const std::string own = std::to_string(getpid());
+  const std::vector<std::string> kept = {"Quenzo.ini", "Quenzo.ini.tmp" + own, "notes.tmp", "a.tmpx1", ".tmp" + gone};
+  for (const std::string& name : kept) Touch(folder / name);
+  Touch(folder / ("Quenzo.ini.tmp" + gone));
+  Touch(folder / ("Quenzo.ini.tmp" + alive));
+
+  EXPECT_EQ(RemoveLeftoverTempFiles(folder.path(), false), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder / ("Quenzo.ini.tmp" + gone)));
+  EXPECT_EQ(RemoveLeftoverTempFiles(folder.path(), true), 1) << "the live writer's copy, in a folder of our own";
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(folder.path()), expected);
+
+  // The registry's folder is cleaned by the file's own name: only its copies of ended writers go.
+  Touch(folder / ("registry.dat.tmp" + gone));
+  Touch(folder / ("registry.dat.tmp" + alive));
+  Touch(folder / ("other.dat.tmp" + gone));
+  EXPECT_EQ(RemoveLeftoverCopiesOf(folder / "registry.dat"), 1);
+  EXPECT_FALSE(std::filesystem::exists(folder / ("registry.dat.tmp" + gone)));
+  EXPECT_TRUE(std::filesystem::exists(folder / ("registry.dat.tmp" + alive)));
+  EXPECT_TRUE(std::filesystem::exists(folder / ("other.dat.tmp" + gone)));
+}
+
+}  // namespace

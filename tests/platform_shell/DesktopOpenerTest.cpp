@@ -2,10 +2,12 @@
 // browser; each program gets the target as one argument, never through a shell.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "ShellTestFiles.h"
 #include "platform/base/Base.h"
@@ -118,25 +120,61 @@ TEST_F(DesktopOpenerTest, FallsBackFromXdgOpenToTheDesktopsBrowser) {
   EXPECT_FALSE(std::filesystem::exists("PWNED"));
 }
 
+// With no opener at all a link is refused at once; an opener that fails is traced.
 TEST_F(DesktopOpenerTest, ALinkThatOpensNowhereIsTracedAndRefused) {
-  Program("xdg-open", 4);
   const int saved = g_orvTraceThreshold.load();
   g_orvTraceThreshold.store(static_cast<int>(TraceLevel::kWarn));
   ::testing::internal::CaptureStderr();
   const INT_PTR result =
       reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", "http://shop.example/", nullptr, nullptr, SW_SHOW));
+  Program("xdg-open", 4);
+  EXPECT_FALSE(DesktopOpen("http://shop.example/"));
   const std::string trace = ::testing::internal::GetCapturedStderr();
   g_orvTraceThreshold.store(saved);
   EXPECT_EQ(SE_ERR_NOASSOC, result);
+  EXPECT_NE(std::string::npos, trace.find("no program opens http://shop.example/")) << trace;
   EXPECT_NE(std::string::npos, trace.find("no program opened http://shop.example/")) << trace;
   EXPECT_NE(std::string::npos, trace.find("xdg-open did not open")) << trace;
   EXPECT_FALSE(DesktopOpen("--version"));
   EXPECT_FALSE(DesktopOpen(""));
 }
 
+// A click on a link comes back while the browser is still starting: the window is not held, and
+// the opener, once it ends, is reaped (no zombie stays).
+TEST_F(DesktopOpenerTest, ALinkReturnsAtOnceAndItsOpenerIsReaped) {
+  const std::string release = dir_ + "/release";
+  // PATH holds only the stand-ins: the stand-in names its tools in full.
+  WriteText(dir_ + "/xdg-open",
+            "#!/bin/sh\necho $$ > '" + dir_ + "/pid.tmp'; /bin/mv '" + dir_ + "/pid.tmp' '" + dir_ +
+                "/pid'\ni=0\nwhile [ ! -e '" + release + "' ] && [ $i -lt 600 ]; do /bin/sleep 0.05; i=$((i+1)); done\nexit 0\n",
+            0755);
+  const auto asked = std::chrono::steady_clock::now();
+  const INT_PTR result =
+      reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", "http://shop.example/", nullptr, nullptr, SW_SHOW));
+  const auto held = std::chrono::steady_clock::now() - asked;
+  EXPECT_GT(result, 32);
+  // The opener waits for the release the whole time: a caller held until it ends, or for the
+  // moment a browser takes to settle (1.5 s), shows here.
+  EXPECT_LT(held, std::chrono::milliseconds(1000));
+  std::string pid;
+  for (int i = 0; i < 600 && (pid = ReadText(dir_ + "/pid")).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(pid.empty()) << "the opener did not start";
+  while (!pid.empty() && (pid.back() == '\n')) pid.pop_back();
+  WriteText(release, "", 0644);
+  const std::string proc = "/proc/" + pid;
+  for (int i = 0; i < 600 && std::filesystem::exists(proc); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(std::filesystem::exists(proc)) << "the opener ended but was not reaped";
+}
+
 TEST_F(DesktopOpenerTest, LinksAndHelpReachTheBrowserWithoutXdgOpen) {
   Program("x-www-browser", 0);
   EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", "mailto:shop@example.com", nullptr, nullptr, SW_SHOW)), 32);
+  // The link is opened on a thread of its own.
+  for (int i = 0; i < 600 && Log("x-www-browser").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const std::string help = dir_ + "/orvanehelp.chm";
   WriteText(help, "help", 0644);
   HtmlHelpA(nullptr, help.c_str(), HH_DISPLAY_TOPIC, 0);

@@ -173,7 +173,7 @@ class AdVoiceDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server->Running());
-    server->Set("withhold=0&missing=&drop=&cp936=0&endless=0");
+    server->Set("withhold=0&missing=&drop=&garble=&cp936=0&endless=0");
     SetProgramFolderUtf8(ORV_BIN_DIR);
     ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Orvane"));
     SetSkinProfile(SkinProfile{});
@@ -512,6 +512,38 @@ TEST_F(AdVoiceDialog, TemplateDownloadsThatFailLeaveTheRecordToBeFetchedAgain) {
       EXPECT_EQ(dlg.EditPage().Composition().Segments().Count(), 0);
     });
   }
+}
+
+// A template that downloads whole but is no template is refused and deleted, so that it is fetched
+// again; the selection page, where the user clicked, says so last.
+TEST_F(AdVoiceDialog, ARefusedTemplateIsToldOnTheSelectionPage) {
+  CAdVoiceDlg dlg;
+  Run(dlg, [&] {
+    CAdVoiceSelectPage& select = dlg.SelectPage();
+    ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+    ClickRow(select, 0);
+    const int index = select.SelectedIndex();
+    ASSERT_GE(index, 0);
+    const std::string name = g_pAdCatalogue[index].name;
+    server->Set("garble=" + name);
+    ClickButton(select, IDC_SEL_EDIT_AD);
+    ASSERT_TRUE(WaitFor([&] { return select.RunningWorkers() == 0; }));
+    prodtest::Pump();
+    const std::string refused = Gb("广告模板文件") + name + Gb("已损坏，无法载入");
+    EXPECT_EQ(WindowText(select.StatusLabel().m_hWnd), refused);
+    EXPECT_FALSE(std::filesystem::exists(GbToUtf8(KeyDataPath(name.c_str()))));
+    EXPECT_EQ(dlg.EditPage().Composition().Segments().Count(), 0);
+
+    // Chosen again once it is there: refused again, and said again.
+    server->Set("garble=");
+    const std::string garbled = ReadFile(std::string(ORV_CATALOGUE_SAMPLE) + "/clips/" + name);
+    ASSERT_GT(garbled.size(), 4u);
+    WriteFile(GbToUtf8(KeyDataPath(name.c_str())), "\xff\xff\xff\xff" + garbled.substr(4));
+    SendMessageA(select.StatusLabel().m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    SendMessageA(dlg.m_hWnd, WM_PRIVATE_NOTIFY, PN_LOAD_TEMPLATE, index);
+    EXPECT_EQ(WindowText(select.StatusLabel().m_hWnd), refused);
+    EXPECT_EQ(dlg.EditPage().Composition().Segments().Count(), 0);
+  });
 }
 
 TEST_F(AdVoiceDialog, ClosingWhileTheCatalogueIsFetchedStopsTheFetchFirst) {

@@ -8,6 +8,7 @@
 #include "program/Globals.h"
 #include "shell/app/AnalyseProgressDlg.h"
 #include "shell/app/NoticeDlg.h"
+#include "program/ProgramVersion.h"
 #include "tests/shell_app/HubFixture.h"
 
 namespace apptest {
@@ -229,6 +230,7 @@ TEST_F(HubTest, AnnouncementsKeepMovedServerAddresses) {
     UpdateAnnouncement a;
     a.trust = c.trust;
     a.latestVersion = 9;
+    a.announcedVersion = 9;
     a.updateMode = 3;
     a.dataBaseUrl = c.announced;
     a.clipBaseUrl = clipAtStart;
@@ -279,6 +281,40 @@ TEST_F(HubTest, AReplayedOlderAnnouncementMovesNothing) {
   }
   g_nLatestVersion = 0;
   g_nUpdateMode = 0;
+}
+
+// A folder that never took an announcement still refuses one older than the installed program:
+// the lowest version taken is the program's own. One of the same version is taken.
+TEST_F(HubTest, AnAnnouncementOlderThanTheProgramMovesNothingOnANewFolder) {
+  COrvaneDlg& dlg = StartWithFakes();
+  const std::string ini = File("Quenzo.ini");
+  const std::string dataAtStart = g_szDataBaseUrl;
+  ASSERT_EQ(StoredText(ini, "已接受公告版本"), "");
+  const int installed = ProgramVersion();
+  ASSERT_GT(installed, 1);
+  struct Case {
+    int version;
+    const char* base;
+    bool taken;
+  } const cases[] = {
+      {1, "http://127.0.0.1:8484/mp3web/testjson/", false},
+      {installed - 1, "http://127.0.0.1:8585/mp3web/testjson/", false},
+      {installed, "http://127.0.0.1:8686/mp3web/testjson/", true},
+  };
+  std::string expected = dataAtStart;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    UpdateAnnouncement a;
+    a.trust = AnnouncementTrust::kVerified;
+    a.announcedVersion = c.version;
+    a.dataBaseUrl = c.base;
+    a.clipBaseUrl = c.base;
+    dlg.ApplyAnnouncement(a);
+    if (c.taken) expected = c.base;
+    EXPECT_EQ(std::string(g_szDataBaseUrl), expected);
+    EXPECT_EQ(std::string(g_szClipBaseUrl) == c.base, c.taken);
+    EXPECT_EQ(StoredText(ini, "已接受公告版本"), c.taken ? std::to_string(installed) : "");
+  }
 }
 
 }  // namespace

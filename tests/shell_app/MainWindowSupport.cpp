@@ -38,6 +38,9 @@ void MainWindowTest::SetUp() {
     fs::create_symlink(fs::path(ORV_BIN_DIR) / library, fs::path(Folder()) / library);
   }
   SetProgramFolderUtf8(Folder());
+  // An update an earlier test's announcement offered is not this test's.
+  g_nLatestVersion = 0;
+  g_nUpdateMode = 0;
   SetSkinProfile(SkinProfile{});  // the program's windows take the kit's standard looks
   ResetSkinSettings();
   PlatformSetMessageBoxHandler([this](HWND, const char* text, const char* caption, UINT type) {
@@ -65,6 +68,8 @@ COrvaneDlg& MainWindowTest::Start(MainWindowServices services) {
   for (const auto& [key, value] : m_settings) {
     WritePrivateProfileStringA(kSettingsSection, key.c_str(), value.c_str(), ini.c_str());
   }
+  // The test holds no program folder lock of its own; a case that wants the refusal says so.
+  if (!services.folderLocked) services.folderLocked = [] { return true; };
   m_dlg = std::make_unique<COrvaneDlg>(nullptr, std::move(services));
   EXPECT_TRUE(m_dlg->Create(COrvaneDlg::IDD, nullptr));
   if (m_dlg->IsStarted()) {

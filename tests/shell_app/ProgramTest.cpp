@@ -3,6 +3,7 @@
 // exit code 0 when the system asks it to, and writes nothing outside its folder.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,10 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "clips/ClipRecord.h"
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
@@ -41,6 +44,54 @@ std::string Contents(const fs::path& folder) {
   std::string out;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) out += entry.path().string() + "\n";
   return out;
+}
+
+// A process id that no process has any more.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// The FIFOs and sockets under a folder, and its temporary files when asked.
+std::string Endpoints(const fs::path& folder, bool temporaryToo = true) {
+  std::string out;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const fs::file_status st = entry.symlink_status();
+    const std::string name = entry.path().filename().string();
+    const bool temporary = name.find(".part") != std::string::npos || name.find(".tmp") != std::string::npos;
+    if (st.type() == fs::file_type::fifo || st.type() == fs::file_type::socket || (temporaryToo && temporary)) {
+      out += entry.path().string() + "\n";
+    }
+  }
+  return out;
+}
+
+// Whether the process holds the flock of the file, as /proc/locks shows it.
+bool HoldsLock(pid_t pid, const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  std::istringstream locks(ReadFile("/proc/locks"));
+  const std::string who = " " + std::to_string(pid) + " ", inode = ":" + std::to_string(st.st_ino) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("FLOCK") != std::string::npos && line.find(who) != std::string::npos &&
+        line.find(inode) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A music list naming one pair of analysis files.
+std::string OneClipList(const std::string& index, const std::string& cache) {
+  ClipRecord record{};
+  std::snprintf(record.path, sizeof record.path, "%s", "/nowhere/song.mp3");
+  std::snprintf(record.peakIndexPath, sizeof record.peakIndexPath, "%s", index.c_str());
+  std::snprintf(record.pcmCachePath, sizeof record.pcmCachePath, "%s", cache.c_str());
+  const std::int32_t count = 1;
+  return std::string(reinterpret_cast<const char*>(&count), sizeof count) +
+         std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
 class ProgramTest : public ::testing::Test {
@@ -213,6 +264,109 @@ TEST_F(ProgramTest, ASecondCopyOnTheFolderEndsAndTheFirstCleansLeftovers) {
   ASSERT_EQ(kill(child, SIGTERM), 0);
   ASSERT_TRUE(Ended(status)) << "still running";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// What a killed run left is cleaned at the next start, and only that: the settings writer's
+// temporary copy, analysis files that no list names, a FIFO of an older run. A user's file in the
+// output folder whose name only looks temporary, and a file in "dat" of another form, stay. While
+// it runs and after it ends, the program folder holds no FIFO, socket or temporary file.
+TEST_F(ProgramTest, TheNextStartRemovesOnlyWhatAKilledRunOfItsOwnLeft) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  ScratchFolder output;
+  WriteFile(program.File("Quenzo.ini"),
+            SettingsText(server) + Gb("广告制作合成完成输出路径") + "=" + output.Path() + "/\n");
+  const std::string gone = std::to_string(EndedProcess());
+  const std::string userFile = output.File("lecture.part" + gone + "-1");
+  WriteFile(userFile, "the user's own");
+  fs::create_directories(program.File("dat"));
+  fs::create_directories(program.File("pcmdat"));
+  const std::string listed = "20260101 93000.dat", orphan = "20260101 93001.dat", orphanWav = "wav20260102 101500-2.dat";
+  for (const std::string& name : {listed, orphan, orphanWav}) {
+    WriteFile(program.File("dat/" + name), "index");
+    WriteFile(program.File("pcmdat/" + name), "cache");
+  }
+  WriteFile(program.File("dat/notes.txt"), "not an analysis file");
+  WriteFile(program.File("mp3taginfo.dat"), OneClipList(program.File("dat/" + listed), program.File("pcmdat/" + listed)));
+  WriteFile(program.File("Quenzo.ini.tmp" + gone), "half a settings file");
+  ASSERT_EQ(mkfifo(program.File("Orvane.activate").c_str(), 0600), 0);
+
+  StartProgram();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!fs::exists(program.File("keydat/key.dat")) && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(fs::exists(program.File("keydat/key.dat")));
+
+  EXPECT_EQ(ReadFile(userFile), "the user's own") << "a file of the user's was removed";
+  EXPECT_TRUE(fs::exists(program.File("dat/notes.txt")));
+  EXPECT_TRUE(fs::exists(program.File("dat/" + listed)));
+  EXPECT_TRUE(fs::exists(program.File("pcmdat/" + listed)));
+  for (const std::string& name : {orphan, orphanWav}) {
+    EXPECT_FALSE(fs::exists(program.File("dat/" + name))) << name;
+    EXPECT_FALSE(fs::exists(program.File("pcmdat/" + name))) << name;
+  }
+  // The synchronisation may be writing a key-data file just now.
+  EXPECT_EQ(Endpoints(program.Path(), false), "") << "the program folder while it runs";
+  EXPECT_FALSE(fs::exists(program.File("Quenzo.ini.tmp" + gone)));
+  int fifos = 0;
+  for (const auto& entry : fs::directory_iterator(run.runtime.Path())) fifos += entry.symlink_status().type() == fs::file_type::fifo;
+  EXPECT_EQ(fifos, 1) << "the activation FIFO lives in the runtime folder";
+
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_TRUE(Ended(status)) << "still running";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Endpoints(program.Path()), "") << "the program folder after the end";
+  EXPECT_EQ(Endpoints(run.runtime.Path()), "") << "the runtime folder after the end";
+  EXPECT_EQ(ReadFile(userFile), "the user's own");
+}
+
+// A copy killed outright leaves its FIFO in the runtime folder, never in the program folder; the
+// next copy takes it over, answers a later copy through it, and removes it when it ends.
+TEST_F(ProgramTest, AKilledCopysFifoIsTakenOverAndGoesWithTheNextCopy) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  WriteFile(program.File("Quenzo.ini"), SettingsText(server));
+  auto waitForStart = [this] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!(fs::exists(program.File("keydat/key.dat")) && HoldsLock(child, program.File("Orvane.lock"))) &&
+           std::chrono::steady_clock::now() < deadline) {
+      ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(HoldsLock(child, program.File("Orvane.lock")));
+  };
+  StartProgram();
+  waitForStart();
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  child = -1;
+  EXPECT_EQ(Endpoints(program.Path(), false), "") << "nothing blocking in the program folder after a kill";
+
+  StartProgram();
+  waitForStart();
+  const pid_t second = run.Start();
+  ASSERT_GT(second, 0);
+  int status = -1;
+  pid_t ended = 0;
+  for (int i = 0; i < 1000 && ended == 0; ++i) {
+    ended = waitpid(second, &status, WNOHANG);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (ended == 0) {
+    kill(second, SIGKILL);
+    waitpid(second, nullptr, 0);
+  }
+  ASSERT_EQ(ended, second) << "the later copy kept running";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  ASSERT_TRUE(Ended(status)) << "still running";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Endpoints(program.Path()), "") << "the program folder after the end";
+  EXPECT_EQ(Endpoints(run.runtime.Path()), "") << "the runtime folder after the end";
 }
 
 }  // namespace

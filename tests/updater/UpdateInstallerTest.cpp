@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "ZipBuilder.h"
 #include "common/ProgramLock.h"
@@ -78,6 +80,20 @@ class UpdateInstall : public ::testing::Test {
   std::string error_;
 };
 
+// Makes every entry's headers state the unpacked size given, as a crafted archive would.
+std::string StateUnpackedSize(std::string zip, std::uint32_t size) {
+  const struct {
+    const char* signature;
+    std::size_t offset;
+  } headers[] = {{"PK\x03\x04", 22}, {"PK\x01\x02", 24}};
+  for (const auto& h : headers) {
+    for (std::size_t at = zip.find(h.signature); at != std::string::npos; at = zip.find(h.signature, at + 4)) {
+      for (int b = 0; b < 4; ++b) zip[at + h.offset + b] = static_cast<char>((size >> (8 * b)) & 0xFF);
+    }
+  }
+  return zip;
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
   stat(path.c_str(), &st);
@@ -148,6 +164,31 @@ TEST_F(UpdateInstall, ARefusedArchiveIsTraced) {
   EXPECT_FALSE(installed);
   EXPECT_NE(traced.find(error_), std::string::npos) << traced;
   EXPECT_NE(traced.find("softup.rar"), std::string::npos) << traced;
+}
+
+// An archive whose entries unpack to more than any update of the program can be is refused before
+// anything is written, whatever its own size.
+TEST_F(UpdateInstall, AnArchiveBeyondTheBoundOfAnUpdateIsRefusedBeforeAnythingIsWritten) {
+  const struct {
+    const char* what;
+    int entries;
+    std::uint32_t stated;
+  } cases[] = {
+      {"one entry of nearly 4 GB", 1, 0xF0000000u},
+      {"three entries of 200 MB each", 3, 200u << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ZipItem> items;
+    for (int i = 0; i < c.entries; ++i) items.push_back({"big" + std::to_string(i) + ".so", std::string(100, 'x')});
+    ASSERT_TRUE(WriteZip(Path("softup.rar"), items));
+    WriteFile(Path("softup.rar"), StateUnpackedSize(ReadFile(Path("softup.rar")), c.stated));
+    UpdateInstaller installer(folder_.string());
+    EXPECT_FALSE(installer.Install("softup.rar"));
+    EXPECT_EQ(installer.FailureKind(), UpdateInstaller::Failure::kTooLarge) << installer.Error();
+    ExpectOldProgramIntact();
+    for (int i = 0; i < c.entries; ++i) EXPECT_FALSE(fs::exists(Path("big" + std::to_string(i) + ".so")));
+  }
 }
 
 TEST_F(UpdateInstall, ACorruptEntryLeavesEveryOldFile) {

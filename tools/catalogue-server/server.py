@@ -2,12 +2,13 @@
 """Local catalogue server: publishes a sample catalogue on 127.0.0.1 only.
 
   server.py --data FOLDER [--port N] [--log FILE] [--withhold-binary] [--missing NAME,...]
-            [--drop NAME,...] [--trickle NAME,...] [--cp936] [--endless] [--announce-update]
+            [--drop NAME,...] [--trickle NAME,...] [--garble NAME,...] [--cp936] [--endless]
+            [--announce-update]
 
 The sample catalogue is made in FOLDER first when it is not there yet.
 --port 0 (the default) picks a free port; the first line printed is "PORT <n>".
 The switches can also be changed while it runs:
-GET /_control/set?withhold=1&missing=..&drop=..&trickle=..&cp936=1&unsigned=1&tamper=1&endless=1&update=1,
+GET /_control/set?withhold=1&missing=..&drop=..&trickle=..&garble=..&cp936=1&unsigned=1&tamper=1&endless=1&update=1,
 GET /_control/publish?archive=PATH&version=N[&mode=M&picture=ID&database=URL&clipbase=URL] announces
 another update archive (and turns the update's announcement on), GET /_control/log lists the requests served so far, GET /_control/reset
 forgets them.
@@ -55,6 +56,7 @@ class State:
         self.missing = set(filter(None, args.missing.split(",")))
         self.drop = set(filter(None, args.drop.split(",")))
         self.trickle = set(filter(None, args.trickle.split(",")))
+        self.garble = set(filter(None, args.garble.split(",")))
         self.cp936 = args.cp936
         self.endless = args.endless
         # Without the switch the announcement names only the picture: a program without the sample's
@@ -167,6 +169,9 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.end_headers()
         self.close_connection = True
+        if name and name in self.server.state.garble:
+            # Whole and of the right length, but its leading type word is no file type at all.
+            body = b"\xff" * min(4, len(body)) + body[4:]
         if name and name in self.server.state.drop:
             # Announce the whole body, send half of it, and hang up.
             self.wfile.write(body[:len(body) // 2])
@@ -216,6 +221,8 @@ class Handler(BaseHTTPRequestHandler):
                     state.drop = set(filter(None, query.get("drop", [""])[0].split(",")))
                 if "trickle" in query or url.query.find("trickle=") >= 0:
                     state.trickle = set(filter(None, query.get("trickle", [""])[0].split(",")))
+                if "garble" in query or url.query.find("garble=") >= 0:
+                    state.garble = set(filter(None, query.get("garble", [""])[0].split(",")))
             return self.reply(200, b"ok\n", "text/plain")
         if url.path == "/_control/publish":
             one = lambda k, default="": query.get(k, [default])[0]
@@ -237,6 +244,7 @@ def main():
     parser.add_argument("--missing", default="", help="names answered with a 404 page")
     parser.add_argument("--drop", default="", help="names whose body is cut off halfway")
     parser.add_argument("--trickle", default="", help="names whose body comes a byte every half second")
+    parser.add_argument("--garble", default="", help="names whose first four bytes are replaced by 0xFF")
     parser.add_argument("--cp936", action="store_true", help="JSON pages in code page 936 (local test mode)")
     parser.add_argument("--endless", action="store_true",
                         help="catalogue pages past the last repeat it, so no page is ever empty")
