@@ -80,6 +80,18 @@ bool InputBlockedLocked(Wnd* top) {
   return false;
 }
 
+// The modal window that holds a window's input back: a shown one it owns, topmost first.
+Wnd* ModalAboveLocked(Wnd* top) {
+  if (top == nullptr || !InputBlockedLocked(top)) return nullptr;
+  for (Wnd* t : S().topLevels) {
+    if (t == top || !t->modal || !(t->style & WS_VISIBLE) || (t->style & WS_DISABLED)) continue;
+    Wnd* o = TopLevelLocked(FindLocked(t->owner));
+    for (int depth = 0; o != nullptr && o != top && depth < 16; ++depth) o = TopLevelLocked(FindLocked(o->owner));
+    if (o == top) return t;
+  }
+  return nullptr;
+}
+
 // Finds the window for a mouse event and its hit code; disabled children pass it to their parent.
 HWND MouseTarget(Lock& lock, POINT pt, int* hit) {
   if (S().input.capture != nullptr && FindLocked(S().input.capture) != nullptr) {
@@ -344,6 +356,8 @@ HWND SetFocus(HWND hwnd) {
   if (hwnd != nullptr) {
     HWND top = RootOf(hwnd);
     if (top != GetActiveWindow()) SetActiveWindow(top);
+    // A modal window kept the activation: the focus stays with it.
+    if (top != GetActiveWindow()) return nullptr;
   }
   HWND old;
   {
@@ -363,6 +377,9 @@ static HWND Activate(HWND hwnd, WORD how) {
   HWND old;
   {
     Lock lock(Mutex());
+    // A window a modal window holds back hands activation to that window (a dialog ending under a
+    // message box gives it to the box, not to its owner).
+    if (Wnd* modal = ModalAboveLocked(FindLocked(hwnd))) hwnd = modal->handle;
     old = S().input.active;
     if (old == hwnd) return old;
     S().input.active = hwnd;

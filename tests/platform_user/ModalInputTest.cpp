@@ -88,6 +88,18 @@ TEST_F(ModalInputTest, KeysForTheOwnerAreDroppedWhileTheModalWindowRuns) {
   EXPECT_EQ(Count(WM_KEYDOWN, ownerButton), 1);
 }
 
+TEST_F(ModalInputTest, ActivatingOrFocusingAHeldBackOwnerLeavesItsModalWindowActive) {
+  Build();
+  Begin();
+  SetActiveWindow(owner);
+  EXPECT_EQ(GetActiveWindow(), modal) << "the owner took activation from its modal window";
+  SetFocus(ownerButton);
+  EXPECT_EQ(GetFocus(), modalButton) << "the owner's child took the focus";
+  End();
+  SetActiveWindow(owner);
+  EXPECT_EQ(GetActiveWindow(), owner);
+}
+
 // The layer's own message box: a click on its owner's child, queued before the box opens, reaches no
 // one; Enter ends the box; then the child takes clicks again.
 TEST_F(ModalInputTest, AMessageBoxHoldsItsOwnersInputBackUntilItEnds) {

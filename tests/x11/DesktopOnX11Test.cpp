@@ -6,6 +6,8 @@
 // order, as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "DesktopFixture.h"
 #include "platform/base/CodePage.h"
 
@@ -143,6 +145,11 @@ TYPED_TEST(DesktopOnX11, LibraryWindowsOnScreenAndCutToTheirShape) {
   ASSERT_TRUE(screen.SavePng(now, this->Shot("voice")));
   const XClient voiceShown = this->Find(voice.window);
   EXPECT_TRUE(OnScreen(voiceShown.rect)) << Describe(voiceShown.rect);
+  // Its own position lies off the screen: it opens over the window it was opened from.
+  const int dx = (voiceShown.rect.x + voiceShown.rect.w / 2) - (main.rect.x + main.rect.w / 2);
+  const int dy = (voiceShown.rect.y + voiceShown.rect.h / 2) - (main.rect.y + main.rect.h / 2);
+  EXPECT_LE(std::abs(dx), 40) << Describe(voiceShown.rect) << " is not over " << Describe(main.rect);
+  EXPECT_LE(std::abs(dy), 40) << Describe(voiceShown.rect) << " is not over " << Describe(main.rect);
   EXPECT_EQ(Count(now, kKeyGreen), 0) << "the key colour shows with the voice adjustment window open";
   this->Click(voiceShown, voiceShown.rect.w - kCloseFromRight, kCloseY);
   const auto deadline = Clock::now() + std::chrono::seconds(10);
