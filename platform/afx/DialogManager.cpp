@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/afx/Resources.h"
+#include "platform/user/Modal.h"
 #include "platform/base/Trace.h"
 #include "platform/controls/ControlConstants.h"
 #include "platform/gdi/Gdi.h"
@@ -269,6 +270,7 @@ HWND CreateDialogParamA(HINSTANCE module, LPCSTR name, HWND owner, DLGPROC proc,
 INT_PTR PlatformRunModalDialog(HWND dlg, HWND owner, ModalMessageFilter filter) {
   DialogState s;
   if (!StateOf(dlg, s)) return -1;
+  PlatformSetModal(dlg, TRUE);
   if (!s.ended) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     UpdateWindow(dlg);
@@ -287,6 +289,7 @@ INT_PTR PlatformRunModalDialog(HWND dlg, HWND owner, ModalMessageFilter filter) 
     }
   }
   (void)owner;
+  PlatformSetModal(dlg, FALSE);
   return StateOf(dlg, s) ? s.result : -1;
 }
 

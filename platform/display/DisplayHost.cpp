@@ -17,6 +17,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -24,6 +25,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/display/SdlInput.h"
 #include "platform/display/WindowLook.h"
@@ -102,6 +104,8 @@ bool StartLocked(Host& h) {
       std::getenv("SDL_VIDEO_EGL_DRIVER") == nullptr)
     setenv("SDL_VIDEO_EGL_DRIVER", "none", 0);
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A click that gives a window the keyboard counts as a click, as every click does.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   h.active = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (h.active) std::atexit(EndAtExit);
   // X windows take their pixels straight, not through a GL texture: for that SDL would make each
@@ -205,6 +209,16 @@ void Minimise(HWND hwnd, Shown& shown) {
   SDL_MinimizeWindow(shown.win);
 }
 
+// Moves and sizes only what changed: SDL raises a fixed-size window it sizes, and a raise that
+// exposes the window below has that one painted and changed again.
+void Place(SDL_Window* win, int x, int y, int w, int ht) {
+  int atX = 0, atY = 0, oldW = 0, oldH = 0;
+  SDL_GetWindowPosition(win, &atX, &atY);
+  SDL_GetWindowSize(win, &oldW, &oldH);
+  if (atX != x || atY != y) SDL_SetWindowPosition(win, x, y);
+  if (oldW != w || oldH != ht) SDL_SetWindowSize(win, w, ht);
+}
+
 void Update(Host& h, HWND hwnd, int depth) {
   // Every top-level window gets its own display window, owned pop-ups (dialogs) too.
   const bool show = IsWindow(hwnd) && IsWindowVisible(hwnd) && !(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD);
@@ -228,10 +242,7 @@ void Update(Host& h, HWND hwnd, int depth) {
     SDL_ShowWindow(shown.win);
   } else {
     Describe(shown, hwnd);
-    if (!iconic) {
-      SDL_SetWindowPosition(shown.win, r.left, r.top);
-      SDL_SetWindowSize(shown.win, w, ht);
-    }
+    if (!iconic) Place(shown.win, r.left, r.top, w, ht);
   }
   if (iconic != shown.minimised) {
     shown.minimised = iconic;
@@ -240,6 +251,10 @@ void Update(Host& h, HWND hwnd, int depth) {
     else
       SDL_RestoreWindow(shown.win);
   }
+  // A window manager keeps a topmost window above the others as the program does without one.
+  const WindowKind kind = DisplayWindowKind(hwnd);
+  if (kind == WindowKind::Normal || kind == WindowKind::Dialog)
+    SDL_SetWindowAlwaysOnTop(shown.win, (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
   COLORREF key;
   BYTE alpha = 255;
   DWORD flags = 0;
@@ -251,7 +266,39 @@ void Update(Host& h, HWND hwnd, int depth) {
   h.dirty.insert(hwnd);
 }
 
-// What the window manager did to a window: iconified or restored it, or exposed part of it.
+// Adds the window to the order after the shown windows it owns, so that each stays above its owner.
+void AddAbove(const Host& h, const std::vector<HWND>& layer, HWND hwnd, std::vector<HWND>* order) {
+  if (std::find(order->begin(), order->end(), hwnd) != order->end()) return;
+  for (HWND other : layer)
+    if (other != hwnd && DisplayTransientOwner(other) == hwnd) AddAbove(h, layer, other, order);
+  order->push_back(hwnd);
+}
+
+// The display shows the windows in the order the program stacks them, owned ones above their owner.
+void Restack(Host& h) {
+  std::vector<HWND> layer, order;
+  for (HWND t = GetTopWindow(nullptr); t != nullptr; t = GetWindow(t, GW_HWNDNEXT)) {
+    auto it = h.windows.find(t);
+    if (it != h.windows.end() && !it->second.minimised) layer.push_back(t);
+  }
+  for (HWND t : layer) AddAbove(h, layer, t, &order);
+  std::vector<SDL_Window*> wins;
+  for (HWND t : order) wins.push_back(h.windows[t].win);
+  X11Restack(wins);
+}
+
+// A move the window manager made (the user dragged the window through it) becomes the window's own
+// position. A move of our own is followed by SDL before it reports one; while a window of ours drags
+// with the mouse captured, late reports of its earlier steps are left alone.
+void FollowMove(HWND hwnd, const SDL_WindowEvent& e) {
+  if (GetCapture() != nullptr || X11WithoutWindowManager(SDL_GetWindowFromID(e.windowID))) return;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  if (r.left == e.data1 && r.top == e.data2) return;
+  SetWindowPos(hwnd, nullptr, e.data1, e.data2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// What the window manager did to a window: iconified or restored it, moved it, or exposed part of it.
 void OnWindowEvent(Host& h, const SDL_WindowEvent& e) {
   HWND hwnd = DisplayWindowForId(e.windowID);
   auto it = h.windows.find(hwnd);
@@ -272,6 +319,14 @@ void OnWindowEvent(Host& h, const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_RESTORED:
       if (IsIconic(hwnd)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      if (!IsIconic(hwnd)) FollowMove(hwnd, e);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      // A window manager's fallback may give the keyboard to a window that takes no input (a modal
+      // window's owner): it goes on to the active window.
+      if (!IsWindowEnabled(hwnd)) h.focused = nullptr;
       break;
     default:
       break;
@@ -475,6 +530,7 @@ int Idle() {
     changed.swap(h.changed);
   }
   for (HWND hwnd : changed) Update(h, hwnd);
+  if (!changed.empty()) Restack(h);
   {
     std::lock_guard<std::mutex> g(h.lock);
     dirty.swap(h.dirty);

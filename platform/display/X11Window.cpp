@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 namespace {
 
 struct XWin {
@@ -53,7 +55,16 @@ void X11SetTitle(SDL_Window* win, const std::string& utf8) {
 void X11SetRole(SDL_Window* win, SDL_Window* owner, WindowKind kind) {
   XWin x, o;
   if (!OnX(win, &x)) return;
-  if (OnX(owner, &o)) XSetTransientForHint(x.dpy, x.window, o.window);
+  // SDL names the root as the owner of a borderless window where no manager runs yet.
+  if (OnX(owner, &o))
+    XSetTransientForHint(x.dpy, x.window, o.window);
+  else
+    XDeleteProperty(x.dpy, x.window, XA_WM_TRANSIENT_FOR);
+  // Flags (decorations given), functions, decorations (none), input mode, status.
+  const long motif[5] = {2, 0, 0, 0, 0};
+  const Atom motifHints = XInternAtom(x.dpy, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(x.dpy, x.window, motifHints, motifHints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
   Atom type = XInternAtom(x.dpy, TypeAtom(kind), False);
   XChangeProperty(x.dpy, x.window, XInternAtom(x.dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&type), 1);
@@ -72,4 +83,56 @@ bool X11WithoutWindowManager(SDL_Window* win) {
              data != nullptr && items == 1;
   if (data != nullptr) XFree(data);
   return !has;
+}
+
+namespace {
+
+// The window straight under the root that holds this one: itself, or a window manager's frame.
+::Window RootChild(::Display* dpy, ::Window w) {
+  for (int depth = 0; depth < 8; ++depth) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, w, &root, &parent, &children, &n)) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return w;
+    w = parent;
+  }
+  return 0;
+}
+
+bool OverrideRedirect(::Display* dpy, ::Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(dpy, w, &a) && a.override_redirect;
+}
+
+}  // namespace
+
+void X11Restack(const std::vector<SDL_Window*>& topFirst) {
+  std::vector<::Window> wanted;  // root children, topmost first
+  ::Display* dpy = nullptr;
+  for (SDL_Window* win : topFirst) {
+    XWin x;
+    if (!OnX(win, &x)) return;
+    dpy = x.dpy;
+    const ::Window held = RootChild(x.dpy, x.window);
+    if (held != 0 && std::find(wanted.begin(), wanted.end(), held) == wanted.end()) wanted.push_back(held);
+  }
+  if (wanted.size() < 2) return;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return;
+  std::vector<::Window> stack(children, children + n);  // bottom first
+  if (children != nullptr) XFree(children);
+  auto at = [&](::Window w) { return std::find(stack.begin(), stack.end(), w) - stack.begin(); };
+  bool inOrder = true;
+  for (size_t i = 1; i < wanted.size() && inOrder; ++i) inOrder = at(wanted[i - 1]) > at(wanted[i]);
+  if (inOrder) return;
+  if (X11WithoutWindowManager(topFirst.front())) {
+    XRestackWindows(dpy, wanted.data(), static_cast<int>(wanted.size()));
+  } else {
+    // Raised from the bottom up, each lands above those before it.
+    for (auto it = wanted.rbegin(); it != wanted.rend(); ++it)
+      if (OverrideRedirect(dpy, *it)) XRaiseWindow(dpy, *it);
+  }
+  XFlush(dpy);
 }

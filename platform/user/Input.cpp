@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/user/InputQueue.h"
+#include "platform/user/Modal.h"
 #include "platform/user/Message.h"
 #include "platform/user/SysParams.h"
 #include "platform/user/UserState.h"
@@ -68,6 +69,29 @@ void PostLeaveLocked(HWND target, int hit) {
   in.trackFlags = 0;
 }
 
+// Up the owners from a top-level window: a disabled one on the way (a modal window's owner) holds
+// input back, unless a modal window comes first.
+bool InputBlockedLocked(Wnd* top) {
+  for (int depth = 0; top != nullptr && depth < 16; ++depth) {
+    if (top->style & WS_DISABLED) return true;
+    if (top->modal) return false;
+    top = TopLevelLocked(FindLocked(top->owner));
+  }
+  return false;
+}
+
+// The modal window that holds a window's input back: a shown one it owns, topmost first.
+Wnd* ModalAboveLocked(Wnd* top) {
+  if (top == nullptr || !InputBlockedLocked(top)) return nullptr;
+  for (Wnd* t : S().topLevels) {
+    if (t == top || !t->modal || !(t->style & WS_VISIBLE) || (t->style & WS_DISABLED)) continue;
+    Wnd* o = TopLevelLocked(FindLocked(t->owner));
+    for (int depth = 0; o != nullptr && o != top && depth < 16; ++depth) o = TopLevelLocked(FindLocked(o->owner));
+    if (o == top) return t;
+  }
+  return nullptr;
+}
+
 // Finds the window for a mouse event and its hit code; disabled children pass it to their parent.
 HWND MouseTarget(Lock& lock, POINT pt, int* hit) {
   if (S().input.capture != nullptr && FindLocked(S().input.capture) != nullptr) {
@@ -77,6 +101,7 @@ HWND MouseTarget(Lock& lock, POINT pt, int* hit) {
   lock.unlock();
   HWND h = HitWindow(pt, hit);
   lock.lock();
+  if (InputBlockedLocked(TopLevelLocked(FindLocked(h)))) return nullptr;
   for (Wnd* w = FindLocked(h); w != nullptr && (w->style & WS_DISABLED); w = w->parent) {
     if (w->parent == nullptr) return nullptr;  // a disabled top-level window ignores the mouse
     h = w->parent->handle;
@@ -158,9 +183,12 @@ void ConvertMouse(Lock& lock, const RawInput& in) {
 
 HWND KeyTargetLocked() {
   InputState& s = S().input;
-  if (s.focus != nullptr && FindLocked(s.focus) != nullptr) return s.focus;
-  if (s.active != nullptr && FindLocked(s.active) != nullptr) return s.active;
-  return nullptr;
+  HWND target = nullptr;
+  if (s.focus != nullptr && FindLocked(s.focus) != nullptr)
+    target = s.focus;
+  else if (s.active != nullptr && FindLocked(s.active) != nullptr)
+    target = s.active;
+  return InputBlockedLocked(TopLevelLocked(FindLocked(target))) ? nullptr : target;
 }
 
 void ConvertKey(const RawInput& in) {
@@ -318,11 +346,18 @@ HWND GetForegroundWindow() {
   return GetActiveWindow();
 }
 
+void PlatformSetModal(HWND window, BOOL modal) {
+  Lock lock(Mutex());
+  if (Wnd* w = TopLevelLocked(FindLocked(window))) w->modal = modal != FALSE;
+}
+
 HWND SetFocus(HWND hwnd) {
   if (hwnd != nullptr && !IsWindow(hwnd)) return nullptr;
   if (hwnd != nullptr) {
     HWND top = RootOf(hwnd);
     if (top != GetActiveWindow()) SetActiveWindow(top);
+    // A modal window kept the activation: the focus stays with it.
+    if (top != GetActiveWindow()) return nullptr;
   }
   HWND old;
   {
@@ -342,6 +377,9 @@ static HWND Activate(HWND hwnd, WORD how) {
   HWND old;
   {
     Lock lock(Mutex());
+    // A window a modal window holds back hands activation to that window (a dialog ending under a
+    // message box gives it to the box, not to its owner).
+    if (Wnd* modal = ModalAboveLocked(FindLocked(hwnd))) hwnd = modal->handle;
     old = S().input.active;
     if (old == hwnd) return old;
     S().input.active = hwnd;

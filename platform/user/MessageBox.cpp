@@ -9,6 +9,7 @@
 #include "platform/base/WorkerThread.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
+#include "platform/user/Modal.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysParams.h"
 #include "platform/user/UserState.h"
@@ -201,6 +202,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
                               nullptr, nullptr, nullptr);
   if (hwnd == nullptr) return 0;
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
+  PlatformSetModal(hwnd, TRUE);
   bool ownerWasEnabled = top != nullptr && IsWindowEnabled(top);
   if (ownerWasEnabled) EnableWindow(top, FALSE);
   ShowWindow(hwnd, SW_SHOW);

@@ -95,6 +95,7 @@ struct Wnd {
   HICON icons[2] = {nullptr, nullptr};
   HDROP pendingDrop = nullptr;
   WindowBars bars;
+  bool modal = false;  // its modal loop runs
 };
 
 struct Timer {

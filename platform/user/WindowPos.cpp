@@ -5,6 +5,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
 #include "platform/user/Paint.h"
+#include "platform/user/Rect.h"
 #include "platform/user/SysParams.h"
 #include "platform/user/UserState.h"
 #include "platform/user/Window.h"
@@ -70,18 +71,30 @@ void KeepRectOnWorkArea(RECT* r, const RECT& work) {
 }
 
 // A captioned top-level window that is being shown comes onto the work area, so that its caption
-// (and with it the way to move or close it) can be reached.
+// (and with it the way to move or close it) can be reached. One whose own corner lies off the work
+// area opens over its owner (or the active window), where the user is working.
 void KeepCaptionOnWorkArea(HWND hwnd, WINDOWPOS* wp) {
+  HWND near = nullptr;
   {
     Lock lock(Mutex());
     Wnd* w = FindLocked(hwnd);
     if (w == nullptr || w->parent != nullptr || (w->style & (WS_CHILD | WS_MINIMIZE | WS_MAXIMIZE)) ||
         (w->style & WS_CAPTION) != WS_CAPTION)
       return;
+    near = w->owner != nullptr ? w->owner : S().input.active;
+    for (Wnd* t : S().topLevels)
+      if ((near == nullptr || near == hwnd) && t != w && (t->style & WS_VISIBLE) && !(t->style & WS_MINIMIZE))
+        near = t->handle;
   }
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT r{wp->x, wp->y, wp->x + wp->cx, wp->y + wp->cy};
+  RECT o;
+  const POINT corner{r.left, r.top};
+  if (!PtInRect(&work, corner) && near != hwnd && IsWindowVisible(near) && GetWindowRect(near, &o)) {
+    const int x = (o.left + o.right - wp->cx) / 2, y = (o.top + o.bottom - wp->cy) / 2;
+    r = RECT{x, y, x + wp->cx, y + wp->cy};
+  }
   KeepRectOnWorkArea(&r, work);
   if (r.left == wp->x && r.top == wp->y) return;
   wp->x = r.left;

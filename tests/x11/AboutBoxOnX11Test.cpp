@@ -65,6 +65,7 @@ TEST_F(AboutBoxOnX11Test, CaptionIconMenuOpensTheAboutBox) {
   EXPECT_GT(Painted(Settled(screen), screen.Width(), menu), menu.w * menu.h / 2);
 
   before = screen.TopLevels();
+  const std::vector<std::uint32_t> underMenu = Settled(screen);
   screen.Click(menu.x + menu.w / 2, menu.y + menu.h - kLastItemFromBottom);
   const ScreenRect about = WaitForNewWindow(screen, before);
   ASSERT_GT(about.w, 0) << "the about box opened";
@@ -73,6 +74,17 @@ TEST_F(AboutBoxOnX11Test, CaptionIconMenuOpensTheAboutBox) {
   const std::vector<std::uint32_t> shown = Settled(screen);
   ASSERT_TRUE(screen.SavePng(shown, ArtifactPath("about.png")));
   EXPECT_GT(Painted(shown, screen.Width(), about), about.w * about.h / 2);
+  // On top where it is, and the screen shows it there rather than what was there before.
+  const std::vector<ScreenRect> stack = screen.TopLevels();
+  ASSERT_FALSE(stack.empty());
+  EXPECT_TRUE(Contains({stack.back()}, about)) << "the about box is not at the top of the stack";
+  int changed = 0;
+  for (int row = about.y; row < about.y + about.h; ++row)
+    for (int col = about.x; col < about.x + about.w; ++col) {
+      const size_t at = static_cast<size_t>(row) * static_cast<size_t>(screen.Width()) + static_cast<size_t>(col);
+      changed += at < shown.size() && shown[at] != underMenu[at];
+    }
+  EXPECT_GT(changed, about.w * about.h / 3) << "the screen does not show the about box";
   for (const ScreenRect& r : screen.TopLevels())
     EXPECT_FALSE(r.x == menu.x && r.y == menu.y && r.w == menu.w && r.h == menu.h) << "the menu closed";
   EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program still runs";

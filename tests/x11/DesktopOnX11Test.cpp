@@ -5,220 +5,16 @@
 // library windows cut to their shape. Each case starts the program once and runs its steps in
 // order, as a user would.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
+#include <cstdlib>
 
-#include "Openbox.h"
-#include "XScreen.h"
-#include "XvfbServer.h"
+#include "DesktopFixture.h"
 #include "platform/base/CodePage.h"
-#include "tests/shell_app/ScratchProgram.h"
-#include "tests/shell_online/CatalogueServer.h"
-#include "tests/shell_online/TestSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace x11desktop;
 
-constexpr std::uint32_t kKeyGreen = 0x00FE00;
-constexpr int kScreenW = 1024, kScreenH = 768;
-// From the main window's top-left corner: the tabs, the produced-advertisement page's "制作" and
-// "音效" buttons, the mix page's "输出音效调整" button.
-constexpr int kTabRowY = 81;
-constexpr int kAdsTabX = 145, kMixTabX = 246;
-constexpr struct {
-  int x, y;
-} kMakeButton{75, 237}, kVoiceButton{421, 237}, kEffectsButton{84, 292};
-// The minimise and close boxes, from a skinned window's top-right corner; the caption's top band is
-// 13 pixels high.
-constexpr int kMinimiseFromRight = 34, kMinimiseY = 13, kTopBandY = 4;
-constexpr int kCloseFromRight = 12, kCloseY = 13, kCaptionHeight = 33;
-
-struct WithoutWindowManager {
-  static constexpr bool kOpenbox = false;
-  static constexpr const char* kName = "WithoutWindowManager";
-};
-struct UnderOpenbox {
-  static constexpr bool kOpenbox = true;
-  static constexpr const char* kName = "UnderOpenbox";
-};
-
-struct WmName {
-  template <typename T>
-  static std::string GetName(int) {
-    return T::kName;
-  }
-};
-
-std::string ArtifactPath(const std::string& name) {
-  fs::path dir = fs::path(ORV_BIN_DIR).parent_path() / "test-artifacts";
-  fs::create_directories(dir);
-  return (dir / name).string();
-}
-
-int Count(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
-  return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
-}
-
-size_t At(int x, int y) {
-  return static_cast<size_t>(y) * static_cast<size_t>(kScreenW) + static_cast<size_t>(x);
-}
-
-int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const ScreenRect& r) {
-  int n = 0;
-  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kScreenH); ++y)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, kScreenW); ++x) n += a[At(x, y)] != b[At(x, y)];
-  return n;
-}
-
-int Painted(const std::vector<std::uint32_t>& screen, const ScreenRect& r) {
-  int n = 0;
-  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kScreenH); ++y)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, kScreenW); ++x) n += screen[At(x, y)] != 0;
-  return n;
-}
-
-bool OnScreen(const ScreenRect& r) {
-  return r.x >= 0 && r.y >= 0 && r.x + r.w <= kScreenW && r.y + r.h <= kScreenH;
-}
-
-std::string Describe(const ScreenRect& r) {
-  return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ") " + std::to_string(r.w) + "x" +
-         std::to_string(r.h);
-}
-
-template <typename Wm>
-class DesktopOnX11 : public ::testing::Test {
- protected:
-  ScratchProgram scratch;
-  std::unique_ptr<XvfbServer> x;
-  std::unique_ptr<Openbox> wm;
-  std::unique_ptr<XScreen> screen;
-  std::unique_ptr<CatalogueServer> server;
-  pid_t child = -1;
-
-  void SetUp() override {
-    x = std::make_unique<XvfbServer>("1024x768x24");
-    if (!x->Running()) GTEST_SKIP() << x->Why();
-    if (Wm::kOpenbox) {
-      wm = std::make_unique<Openbox>(x->Display());
-      if (!wm->Running()) GTEST_SKIP() << wm->Why();
-    }
-    screen = std::make_unique<XScreen>(x->Display());
-    ASSERT_TRUE(screen->Open());
-    ASSERT_TRUE(screen->HasXTest());
-    server = std::make_unique<CatalogueServer>();
-    ASSERT_TRUE(server->Running());
-    scratch.Install({"Orvane"}, {"Orvane", "skin", "Telqua", "Brevix"});
-    WriteFile(scratch.program.File("Quenzo.ini"),
-              "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server->DataBase() + "\n" +
-                  Gb("广告制作内容访问路径") + "=" + server->ClipBase() + "\n");
-    child = scratch.Start({"DISPLAY=" + x->Display(), "SDL_VIDEODRIVER=x11"});
-    ASSERT_GT(child, 0);
-  }
-
-  void TearDown() override {
-    if (child > 0) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
-  }
-
-  std::string Shot(const char* what) const {
-    return ArtifactPath(std::string("x11-desktop-") + Wm::kName + "-" + what + ".png");
-  }
-
-  // Polls until `found` gives a window, or the time is up.
-  template <typename Find>
-  XClient WaitFor(Find found, int seconds) {
-    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < deadline) {
-      XClient c = found();
-      if (c.window != 0) return c;
-      if (waitpid(child, nullptr, WNOHANG) == child) {
-        child = -1;
-        ADD_FAILURE() << "the program ended";
-        return {};
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
-  }
-
-  XClient Largest() {
-    XClient best;
-    for (const XClient& c : screen->Clients())
-      if (c.rect.w >= 500 && c.rect.h >= 300 && c.rect.w * c.rect.h > best.rect.w * best.rect.h) best = c;
-    return best;
-  }
-
-  // The main window once it shows, mostly painted, and the screen has settled.
-  XClient MainWindow() {
-    XClient main = WaitFor([&] { return Largest(); }, 60);
-    if (main.window == 0) return main;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && Painted(screen->Grab(), main.rect) < main.rect.w * main.rect.h / 2)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    Settled();
-    return main;
-  }
-
-  // A window other than those named, once it appears.
-  XClient NewWindow(const std::vector<unsigned long>& known, int minWidth) {
-    return WaitFor(
-        [&] {
-          for (const XClient& c : screen->Clients())
-            if (c.rect.w >= minWidth && std::find(known.begin(), known.end(), c.window) == known.end()) return c;
-          return XClient{};
-        },
-        20);
-  }
-
-  XClient Find(unsigned long window) {
-    for (const XClient& c : screen->Clients())
-      if (c.window == window) return c;
-    return {};
-  }
-
-  // From one listing of the screen: a pop-up that comes or goes between two listings moves the
-  // indices of every window above it.
-  bool StackedAbove(unsigned long upper, unsigned long lower) {
-    int u = -1, l = -1;
-    const std::vector<XClient> all = screen->Clients();
-    for (size_t i = 0; i < all.size(); ++i) {
-      if (all[i].window == upper) u = static_cast<int>(i);
-      if (all[i].window == lower) l = static_cast<int>(i);
-    }
-    return l >= 0 && u > l;
-  }
-
-  // The screen once two grabs in a row, some time apart, are the same.
-  std::vector<std::uint32_t> Settled() {
-    std::vector<std::uint32_t> last = screen->Grab();
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      std::vector<std::uint32_t> now = screen->Grab();
-      if (now == last) return now;
-      last = std::move(now);
-    }
-    return last;
-  }
-
-  void Click(const XClient& on, int x, int y) { screen->Click(on.rect.x + x, on.rect.y + y); }
-};
-
-using WindowManagers = ::testing::Types<WithoutWindowManager, UnderOpenbox>;
 TYPED_TEST_SUITE(DesktopOnX11, WindowManagers, WmName);
 
 TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialog) {
@@ -349,6 +145,11 @@ TYPED_TEST(DesktopOnX11, LibraryWindowsOnScreenAndCutToTheirShape) {
   ASSERT_TRUE(screen.SavePng(now, this->Shot("voice")));
   const XClient voiceShown = this->Find(voice.window);
   EXPECT_TRUE(OnScreen(voiceShown.rect)) << Describe(voiceShown.rect);
+  // Its own position lies off the screen: it opens over the window it was opened from.
+  const int dx = (voiceShown.rect.x + voiceShown.rect.w / 2) - (main.rect.x + main.rect.w / 2);
+  const int dy = (voiceShown.rect.y + voiceShown.rect.h / 2) - (main.rect.y + main.rect.h / 2);
+  EXPECT_LE(std::abs(dx), 40) << Describe(voiceShown.rect) << " is not over " << Describe(main.rect);
+  EXPECT_LE(std::abs(dy), 40) << Describe(voiceShown.rect) << " is not over " << Describe(main.rect);
   EXPECT_EQ(Count(now, kKeyGreen), 0) << "the key colour shows with the voice adjustment window open";
   this->Click(voiceShown, voiceShown.rect.w - kCloseFromRight, kCloseY);
   const auto deadline = Clock::now() + std::chrono::seconds(10);

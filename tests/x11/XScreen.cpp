@@ -6,6 +6,9 @@
 #include <X11/extensions/XTest.h>
 #include <cairo.h>
 
+#include <X11/keysym.h>
+#include <time.h>
+
 #include <cstring>
 
 namespace {
@@ -100,6 +103,39 @@ void XScreen::Click(int x, int y) {
   XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
   XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
   XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+  XSync(dpy_, False);
+}
+
+void XScreen::RightClick(int x, int y) {
+  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 3, True, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 3, False, CurrentTime);
+  XSync(dpy_, False);
+}
+
+void XScreen::Key(const char* keysym) {
+  const KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym));
+  XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+  XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+  XSync(dpy_, False);
+}
+
+void XScreen::AltDrag(int fromX, int fromY, int toX, int toY) {
+  const KeyCode alt = XKeysymToKeycode(dpy_, XK_Alt_L);
+  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), fromX, fromY, CurrentTime);
+  XTestFakeKeyEvent(dpy_, alt, True, CurrentTime);
+  XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+  XSync(dpy_, False);
+  constexpr int kSteps = 10;
+  for (int i = 1; i <= kSteps; ++i) {
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), fromX + (toX - fromX) * i / kSteps,
+                         fromY + (toY - fromY) * i / kSteps, CurrentTime);
+    XSync(dpy_, False);
+    struct timespec ts{0, 20 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+  }
+  XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+  XTestFakeKeyEvent(dpy_, alt, False, CurrentTime);
   XSync(dpy_, False);
 }
 

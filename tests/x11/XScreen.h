@@ -39,6 +39,11 @@ class XScreen {
   std::vector<std::uint32_t> Grab();
   bool SavePng(const std::vector<std::uint32_t>& pixels, const std::string& path) const;
   void Click(int x, int y);
+  void RightClick(int x, int y);
+  // A key pressed and released, by its keysym name ("Return", "Escape").
+  void Key(const char* keysym);
+  // A drag with the Alt key held, as a window manager's move takes it.
+  void AltDrag(int fromX, int fromY, int toX, int toY);
   void Press(int x, int y);
   void MoveTo(int x, int y);
   void Release(int x, int y);

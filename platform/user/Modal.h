@@ -1,0 +1,8 @@
+// Windows whose modal loop runs (a modal dialog, a message box).
+#pragma once
+
+#include "platform/base/Types.h"
+
+// Marks a top-level window whose modal loop runs. While its owner is disabled, the owner and the
+// owner's other windows take no mouse or keyboard input; the modal window and those it owns do.
+PLATFORM_API void PlatformSetModal(HWND window, BOOL modal);

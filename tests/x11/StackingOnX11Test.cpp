@@ -1,0 +1,243 @@
+// What the user sees of the program's stacked windows on a 1024x768 X desktop, once without a window
+// manager and once under openbox: the production dialog's artist list, the text box's menu, the box
+// that follows "确认" and the about box each open on top where the screen shows them; the main window
+// takes no click while a modal box is up and takes one after; an idle dialog costs next to no
+// processor time; a manager started late draws no title bar of its own; the effects window keeps the
+// place the manager's move gives it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "DesktopFixture.h"
+
+namespace {
+
+using namespace x11desktop;
+
+// From the production dialog's top-left corner: the artist box's arrow, the first advertisement of
+// the list, "选择编辑广告", the advertisement's text on the editing tab and "确认".
+struct Spot {
+  int x, y;
+};
+constexpr Spot kArtistArrow{190, 103}, kFirstAd{167, 181}, kEditAdButton{667, 133}, kAdText{30, 431},
+    kConfirm{605, 506};
+// From the main window's top-left corner: the caption's icon.
+constexpr Spot kCaptionIcon{14, 9};
+// From a menu's bottom edge up into its last item.
+constexpr int kLastItemFromBottom = 12;
+// Processor time over wall time an idle program may take; painting without pause takes most of a core.
+constexpr double kIdleShare = 0.10;
+
+// The program's processor time (user and system) in seconds, from /proc.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(in, text);
+  const size_t end = text.rfind(')');  // the name may hold spaces
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The share of one core the program used over a few idle seconds.
+double IdleShare(pid_t pid) {
+  const double before = CpuSeconds(pid);
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const double used = CpuSeconds(pid) - before;
+  return used / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+template <typename Wm>
+class StackingOnX11 : public DesktopOnX11<Wm> {
+ protected:
+  // The window at the top of the stack at that point of the screen.
+  XClient TopmostAt(int x, int y) {
+    XClient top;
+    for (const XClient& c : this->screen->Clients())
+      if (x >= c.rect.x && x < c.rect.x + c.rect.w && y >= c.rect.y && y < c.rect.y + c.rect.h) top = c;
+    return top;
+  }
+
+  // A new window is on top at its centre and the screen shows it there: most of its area changed
+  // from the screen before it opened.
+  void ExpectShownOnTop(const XClient& w, const std::vector<std::uint32_t>& before, const char* shot) {
+    ASSERT_NE(w.window, 0u) << shot << ": no window opened";
+    const std::vector<std::uint32_t> now = this->Settled();
+    ASSERT_TRUE(this->screen->SavePng(now, this->Shot(shot)));
+    const ScreenRect& r = w.rect;
+    EXPECT_EQ(TopmostAt(r.x + r.w / 2, r.y + r.h / 2).window, w.window) << shot << " is not on top";
+    EXPECT_GT(Differing(before, now, r), r.w * r.h / 3) << shot << " does not show " << Describe(r);
+  }
+
+  std::vector<unsigned long> Known() {
+    std::vector<unsigned long> out;
+    for (const XClient& c : this->screen->Clients()) out.push_back(c.window);
+    return out;
+  }
+
+  void ClickAt(const XClient& on, Spot p) { this->Click(on, p.x, p.y); }
+};
+
+TYPED_TEST_SUITE(StackingOnX11, WindowManagers, WmName);
+
+TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDialogsStayIdle) {
+  XScreen& screen = *this->screen;
+  const XClient main = this->MainWindow();
+  ASSERT_NE(main.window, 0u) << "no main window within a minute";
+  const double idleAlone = IdleShare(this->child);
+
+  // The production dialog, from "制作广告" of the advertisement page.
+  this->Click(main, kAdsTabX, kTabRowY);
+  XClient dialog;
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (dialog.window == 0 && Clock::now() < deadline) {
+    this->Click(main, kMakeButton.x, kMakeButton.y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const XClient& c : screen.Clients())
+      if (c.window != main.window && c.rect.w >= 500 && c.rect.h >= 300) dialog = c;
+  }
+  ASSERT_NE(dialog.window, 0u) << "no production dialog within a minute";
+  std::vector<std::uint32_t> before = this->Settled();
+  ASSERT_TRUE(screen.SavePng(before, this->Shot("dialog")));
+  std::printf("production dialog at %s\n", Describe(dialog.rect).c_str());
+  const double idleDialog = IdleShare(this->child);
+  std::printf("idle processor share: %.3f alone, %.3f with the production dialog open\n", idleAlone, idleDialog);
+  this->RecordProperty("idle_share_alone", std::to_string(idleAlone));
+  this->RecordProperty("idle_share_dialog", std::to_string(idleDialog));
+  EXPECT_LT(idleAlone, kIdleShare);
+  EXPECT_LT(idleDialog, kIdleShare) << "the program paints without pause with the dialog open";
+
+  {
+    SCOPED_TRACE("the artist box's list");
+    this->ClickAt(dialog, kArtistArrow);
+    const XClient list = this->NewWindow(this->Known(), 20);
+    this->ExpectShownOnTop(list, before, "artist-list");
+    screen.Key("Escape");
+  }
+
+  {
+    SCOPED_TRACE("the advertisement's text box and its menu");
+    this->Settled();
+    this->ClickAt(dialog, kFirstAd);
+    this->Settled();
+    this->ClickAt(dialog, kEditAdButton);
+    before = this->Settled();
+    ASSERT_TRUE(screen.SavePng(before, this->Shot("edit-tab")));
+    // The caret at the start of the text, where the menu offers the first part's commands.
+    this->ClickAt(dialog, kAdText);
+    this->Settled();
+    screen.RightClick(dialog.rect.x + kAdText.x, dialog.rect.y + kAdText.y);
+    const XClient menu = this->NewWindow(this->Known(), 20);
+    this->ExpectShownOnTop(menu, before, "text-menu");
+    screen.Key("Escape");
+  }
+
+  XClient box;
+  {
+    SCOPED_TRACE("the box after 确认");
+    before = this->Settled();
+    this->ClickAt(dialog, kConfirm);
+    box = this->WaitFor(
+        [&] {
+          XClient top;
+          for (const XClient& c : screen.Clients())
+            if (c.window != main.window && c.window != dialog.window && c.rect.w >= 200 && c.rect.w < 500) top = c;
+          return top;
+        },
+        120);
+    std::printf("box %lu at %s, keyboard on %lu\n", box.window, Describe(box.rect).c_str(), screen.Focus());
+    this->ExpectShownOnTop(box, before, "confirmed-box");
+  }
+
+  {
+    SCOPED_TRACE("the main window takes no click while the box is up, and one after");
+    before = this->Settled();
+    this->Click(main, kMixTabX, kTabRowY);
+    std::vector<std::uint32_t> now = this->Settled();
+    const ScreenRect body{main.rect.x, main.rect.y + kCaptionHeight, main.rect.w, main.rect.h - kCaptionHeight};
+    EXPECT_LE(Differing(before, now, body), body.w * body.h / 100) << "the main window took a click under the box";
+    screen.Key("Return");
+    const auto gone = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < gone && this->Find(box.window).window != 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(this->Find(box.window).window, 0u) << "Enter did not close the box";
+    before = this->Settled();
+    this->Click(main, kMixTabX, kTabRowY);
+    now = this->Settled();
+    ASSERT_TRUE(screen.SavePng(now, this->Shot("after-box")));
+    EXPECT_GT(Differing(before, now, body), body.w * body.h / 20) << "the main window takes no click after the box";
+  }
+
+  {
+    SCOPED_TRACE("the about box from the caption's system menu");
+    before = this->Settled();
+    this->ClickAt(main, kCaptionIcon);
+    const XClient menu = this->NewWindow(this->Known(), 20);
+    this->ExpectShownOnTop(menu, before, "system-menu");
+    before = this->Settled();
+    screen.Click(menu.rect.x + menu.rect.w / 2, menu.rect.y + menu.rect.h - kLastItemFromBottom);
+    const XClient about = this->NewWindow(this->Known(), 100);
+    this->ExpectShownOnTop(about, before, "about");
+    screen.Key("Return");
+  }
+
+  if (!TypeParam::kOpenbox) {
+    SCOPED_TRACE("a window manager started late draws no title bar over the skinned caption");
+    Openbox late(this->x->Display());
+    ASSERT_TRUE(late.Running()) << late.Why();
+    this->Settled();
+    const XClient now = this->Find(main.window);
+    for (const ScreenRect& frame : screen.TopLevels()) {
+      const bool around = frame.x <= now.rect.x && frame.y <= now.rect.y &&
+                          frame.x + frame.w >= now.rect.x + now.rect.w && frame.y + frame.h >= now.rect.y + now.rect.h;
+      if (around) {
+        EXPECT_EQ(frame.h, now.rect.h) << "a frame " << Describe(frame) << " around " << Describe(now.rect);
+      }
+    }
+  }
+}
+
+// Under openbox: the effects window dragged with Alt stays where it was put, and above the main
+// window, when the main window and then the effects window are clicked.
+class EffectsWindowUnderOpenbox : public StackingOnX11<UnderOpenbox> {};
+
+TEST_F(EffectsWindowUnderOpenbox, KeepsTheWindowManagersMove) {
+  const XClient main = MainWindow();
+  ASSERT_NE(main.window, 0u) << "no main window within a minute";
+  Click(main, kMixTabX, kTabRowY);
+  Settled();
+  Click(main, kEffectsButton.x, kEffectsButton.y);
+  const XClient effects = NewWindow({main.window}, 100);
+  ASSERT_NE(effects.window, 0u) << "no effects window";
+  Settled();
+  const XClient at = Find(effects.window);
+  constexpr int kDx = 70, kDy = 50;
+  const int fromX = at.rect.x + at.rect.w / 2, fromY = at.rect.y + at.rect.h / 2;
+  screen->AltDrag(fromX, fromY, fromX + kDx, fromY + kDy);
+  Settled();
+  XClient moved = Find(effects.window);
+  EXPECT_EQ(moved.rect.x, at.rect.x + kDx);
+  EXPECT_EQ(moved.rect.y, at.rect.y + kDy);
+  Click(main, 30, main.rect.h - 20);
+  Settled();
+  screen->Click(moved.rect.x + moved.rect.w / 2, moved.rect.y + 10);
+  const std::vector<std::uint32_t> now = Settled();
+  ASSERT_TRUE(screen->SavePng(now, Shot("effects-moved")));
+  moved = Find(effects.window);
+  EXPECT_EQ(moved.rect.x, at.rect.x + kDx) << "the window went back";
+  EXPECT_EQ(moved.rect.y, at.rect.y + kDy) << "the window went back";
+  EXPECT_TRUE(StackedAbove(effects.window, main.window)) << "the effects window dropped below the main window";
+}
+
+}  // namespace
