@@ -11,6 +11,7 @@
 #include "PagesTestSupport.h"
 #include "pages/AdPlayback.h"
 #include "platform/media/Media.h"
+#include "tests/platform/ScopedEnv.h"
 #include "tests/platform/TempFolder.h"
 
 namespace pagestest {
@@ -75,9 +76,9 @@ struct Tone {
 class AdPlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Each test runs in its own process, so the disk device can be chosen before audio starts.
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (folder / "heard.raw").c_str(), 1);
+    // The disk device is chosen before audio starts; the cases after this one get theirs back.
+    env.Set("SDL_AUDIODRIVER", "disk");
+    env.Set("SDL_DISKAUDIOFILE", folder / "heard.raw");
     if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no wave output device";
   }
   // The samples the device played, from the first sound on.
@@ -91,6 +92,7 @@ class AdPlaybackTest : public ::testing::Test {
     return {samples.begin() + static_cast<long>(first), samples.end()};
   }
 
+  ScopedEnv env;
   TempFolder folder;
   RecordingPort port;
   AdPlayback playback{port};
