@@ -26,6 +26,6 @@ phase tsan-build env ORV_TSAN_BUILD_ONLY=1 bash scripts/tsan.sh
 phase tsan-tests bash scripts/tsan.sh
 
 echo "phase           wall-min  cpu-min  (cores: $(nproc))"
-grep -v failed "$out" | awk '{ printf "%-14s %8.1f %8.1f\n", $1, $2 / 60, ($3 + $4) / 60; w += $2; c += $3 + $4 }
+awk 'NF == 4 && $2 ~ /^[0-9.]+$/ { printf "%-14s %8.1f %8.1f\n", $1, $2 / 60, ($3 + $4) / 60; w += $2; c += $3 + $4 }
      END { printf "%-14s %8.1f %8.1f\n", "total", w / 60, c / 60 }'
 [[ ! -e "$out.failed" ]] || { cat "$out.failed"; exit 1; }
