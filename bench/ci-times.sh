@@ -27,5 +27,5 @@ phase tsan-tests bash scripts/tsan.sh
 
 echo "phase           wall-min  cpu-min  (cores: $(nproc))"
 awk 'NF == 4 && $2 ~ /^[0-9.]+$/ { printf "%-14s %8.1f %8.1f\n", $1, $2 / 60, ($3 + $4) / 60; w += $2; c += $3 + $4 }
-     END { printf "%-14s %8.1f %8.1f\n", "total", w / 60, c / 60 }'
+     END { printf "%-14s %8.1f %8.1f\n", "total", w / 60, c / 60 }' "$out"
 [[ ! -e "$out.failed" ]] || { cat "$out.failed"; exit 1; }
