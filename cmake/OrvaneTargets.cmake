@@ -20,32 +20,6 @@ function(orv_add_executable name)
   endif()
 endfunction()
 
-# orv_test_options(<target>): what every test program is compiled and linked with. The test
-# programs share one precompiled header, which g++ takes only where these options are the same.
-function(orv_test_options name)
-  orv_target_options(${name})
-  # Line tables are enough to find a failure in a test's own code; full variable info for every
-  # test source costs a third of their compile time.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Debug")
-    target_compile_options(${name} PRIVATE -g1)
-  endif()
-  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main Threads::Threads)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    ORV_BIN_DIR="${ORV_BIN_DIR}"
-    ORV_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
-  orv_pch_options(${name})
-endfunction()
-
-# orv_pch_options(<target>): with ccache, g++ must name the precompiled header in its
-# preprocessed output, or ccache cannot tell which header the object was built with.
-function(orv_pch_options name)
-  if(ORV_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
-  endif()
-endfunction()
-
 # orv_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
 # Test programs live in build/tests, apart from the program folder; each case is a CTest test.
 function(orv_add_gtest name)
@@ -64,11 +38,18 @@ function(orv_add_gtest name)
   endforeach()
   list(REMOVE_DUPLICATES support_libs)
   add_executable(${name} ${A_SOURCES})
-  orv_test_options(${name})
-  target_link_libraries(${name} PRIVATE ${support_libs} ${A_LIBS})
-  if(ORV_PCH)
-    target_precompile_headers(${name} REUSE_FROM orv_test_pch)
+  orv_target_options(${name})
+  # Line tables are enough to find a failure in a test's own code; full variable info for every
+  # test source costs a third of their compile time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${name} PRIVATE -g1)
   endif()
+  target_link_libraries(${name} PRIVATE ${support_libs} ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ORV_BIN_DIR="${ORV_BIN_DIR}"
+    ORV_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
   # Test discovery cannot pass a list as one property value, so several labels
   # become one ("platform-user"); ctest -L matches a regular expression, so -L user still finds it.
   string(JOIN "-" labels ${A_LABELS})

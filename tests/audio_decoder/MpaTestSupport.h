@@ -19,7 +19,7 @@ inline std::string ConformanceDir() {
 // decoder nothing and indexing frames that are not there.
 inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("missing test file " + path);
+  if (!in) throw std::runtime_error(std::string("missing test file ").append(path));
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
