@@ -73,11 +73,17 @@ struct Tone {
   }
 };
 
+// The audio system starts once per process, with the driver named then: this program plays into
+// SDL's disk driver from the start, into nothing unless a case names its own file.
+const bool kDiskAudio = [] {
+  return setenv("SDL_AUDIODRIVER", "disk", 1) == 0 && setenv("SDL_DISKAUDIOFILE", "/dev/null", 1) == 0;
+}();
+
 class AdPlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The disk device is chosen before audio starts; the cases after this one get theirs back.
-    env.Set("SDL_AUDIODRIVER", "disk");
+    ASSERT_TRUE(kDiskAudio);
+    // The cases after this one play into nothing again.
     env.Set("SDL_DISKAUDIOFILE", folder / "heard.raw");
     if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no wave output device";
   }
