@@ -2,12 +2,14 @@
 # Runs every test program of a built tree whole (all its cases in one process, as a developer runs
 # it), in shuffled order under several seeds, the way scripts/test.sh runs the suite (headless).
 # A case that passes alone but fails here leaks state into, or takes it from, another case.
-# Usage: scripts/shuffle-tests.sh [build dir] (ORV_SHUFFLE_SEEDS="1 2 3", ORV_SHUFFLE_JOBS=3)
+# Usage: scripts/shuffle-tests.sh [build dir [program name pattern]]
+#        (ORV_SHUFFLE_SEEDS="1 2 3", ORV_SHUFFLE_JOBS=3)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-${ORV_BUILD_DIR:-$root/build}}" && pwd)
 seeds=${ORV_SHUFFLE_SEEDS:-"1 2 3"}
 jobs=${ORV_SHUFFLE_JOBS:-3}
+pattern=${2:-.}
 logs=$build/shuffle-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -24,7 +26,7 @@ for test in json.load(sys.stdin)["tests"]:
     command = test.get("command") or []
     if any(a.startswith("--gtest_filter=") for a in command) and command[0] not in seen:
         seen.append(command[0])
-print("\n".join(seen))')
+print("\n".join(seen))' | grep -E "/[^/]*($pattern)[^/]*\$" || true)
 
 run_one() {
   local program=$1 seed=$2
