@@ -14,6 +14,7 @@ int Mp3ReadFirstFrame(const char* path, int* layerIndex, int* vbrKind, int* vers
 // The MPEG version index (the stream player's decoder kind); -1 no file; -2 no frame sync; -3 no
 // second header.
 int Mp3ProbeVersion(const char* path, int* firstFrameOffset, int* vbrKind);
+inline constexpr int kMp3NoFrameSync = -2;
 // What the caller tells the user after Mp3ProbeVersion's -2 and -3; null for any other result.
 const char* Mp3ProbeFailureText(int result);
 // timeText takes at least 20 bytes. -1 also when fewer than 500 bytes could be read.

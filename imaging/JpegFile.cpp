@@ -18,6 +18,7 @@ extern "C" {
 #include "imaging/JpegMemory.h"
 #include "imaging/JpegTables.h"
 #include "platform/base/Path.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -41,10 +42,20 @@ void TellOutOfMemory(const JpegReport* report) {
   Tell(report, "JpegFile :\nOut of memory", nullptr, true);
 }
 
+// The library's own output would go to stderr; its warnings (a damaged but readable picture) go
+// to the trace and the caller's report instead.
+void OnWarning(j_common_ptr cinfo) {
+  char message[JMSG_LENGTH_MAX] = {};
+  (*cinfo->err->format_message)(cinfo, message);
+  ORV_TRACE_WARN("jpeg", "%s", message);
+  Tell(reinterpret_cast<ErrorManager*>(cinfo->err)->report, message, "JPEG Warning", false);
+}
+
 void InstallErrors(ErrorManager* err, const JpegReport* report) {
   jpeg_std_error(&err->pub);
   err->report = report;
   err->pub.error_exit = &JpegFile::OnFatalError;
+  err->pub.output_message = &OnWarning;
 }
 
 // Decoding state shared between the caller and the function that holds the recovery point.

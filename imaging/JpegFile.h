@@ -16,7 +16,9 @@ struct JpegMessage {
   const char* caption;
   bool error;
 };
-// Called at most once a failure, on the calling thread; an empty report keeps the failure silent.
+// Called at most once a failure, and for the library's warning about a damaged picture that still
+// reads (caption "JPEG Warning", not an error), on the calling thread; an empty report keeps both
+// silent.
 using JpegReport = std::function<void(const JpegMessage& message)>;
 
 class JpegFile {

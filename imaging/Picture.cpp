@@ -1,5 +1,6 @@
 #include "imaging/Picture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -10,6 +11,8 @@
 #include "imaging/GifFile.h"
 #include "imaging/JpegMemory.h"
 #include "platform/afx/Resources.h"
+#include "platform/user/Paint.h"
+#include "platform/user/SysParams.h"
 
 namespace {
 
@@ -58,6 +61,44 @@ CPicture* FromGif(const BYTE* bytes, std::size_t length) {
   return new CPicture(bmp, gif.transparent);
 }
 
+// The icon's image for the standard icon size, its mask (or its own alpha) as transparency.
+CPicture* FromIcon(const BYTE* bytes, std::size_t length) {
+  HICON icon = GdiLoadIconMemorySized(bytes, length, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  if (icon == nullptr) return nullptr;
+  ICONINFO info{};
+  const BOOL got = GetIconInfo(icon, &info);
+  DestroyIcon(icon);
+  if (!got) return nullptr;
+  BITMAP bm{};
+  GetObject(info.hbmColor, sizeof bm, &bm);
+  const int w = bm.bmWidth, h = bm.bmHeight;
+  const std::size_t count = static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0);
+  std::vector<std::uint32_t> colour(count), mask(count);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  HDC screen = GetDC(nullptr);
+  const bool read = count > 0 && GetDIBits(screen, info.hbmColor, 0, h, colour.data(), &bi, DIB_RGB_COLORS) == h &&
+                    GetDIBits(screen, info.hbmMask, 0, h, mask.data(), &bi, DIB_RGB_COLORS) == h;
+  ReleaseDC(nullptr, screen);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  std::uint32_t* px = nullptr;
+  HBITMAP bmp = read ? NewSection(w, h, &px) : nullptr;
+  if (bmp == nullptr) return nullptr;
+  const bool ownAlpha = std::any_of(colour.begin(), colour.end(), [](std::uint32_t c) { return (c >> 24) != 0; });
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t a = (mask[i] & 0xFFFFFF) != 0 ? 0 : ownAlpha ? colour[i] >> 24 : 255;
+    std::uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) out |= (((colour[i] >> shift) & 0xFF) * a / 255) << shift;
+    px[i] = out;
+  }
+  return new CPicture(bmp, true);
+}
+
+bool IsIcon(const BYTE* bytes, std::size_t length) {
+  return length >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0;
+}
+
 bool IsPng(const BYTE* bytes, std::size_t length) {
   static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   return length >= 8 && std::memcmp(bytes, kSignature, 8) == 0;
@@ -86,8 +127,45 @@ bool ReadWhole(const std::string& utf8Path, std::vector<BYTE>* bytes) {
 
 }  // namespace
 
+CPicture::CPicture(std::unique_ptr<CMetafile> metafile) : m_metafile(std::move(metafile)) {}
+
 CPicture::~CPicture() {
   if (m_bitmap != nullptr) DeleteObject(m_bitmap);
+}
+
+SIZE CPicture::Himetric() const {
+  if (m_metafile) return m_metafile->Himetric();
+  BITMAP bm{};
+  if (!GetObject(m_bitmap, sizeof bm, &bm)) return {0, 0};
+  HDC screen = GetDC(nullptr);
+  const long dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpiX <= 0 || dpiY <= 0) return {0, 0};
+  return {static_cast<LONG>((bm.bmWidth * 2540L + dpiX / 2) / dpiX), static_cast<LONG>((bm.bmHeight * 2540L + dpiY / 2) / dpiY)};
+}
+
+BOOL CPicture::Render(HDC dc, int width, int height) const {
+  if (m_metafile) {
+    m_metafile->Play(dc, width, height);
+    return TRUE;
+  }
+  BITMAP bm{};
+  if (!GetObject(m_bitmap, sizeof bm, &bm)) return FALSE;
+  HDC src = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(src, m_bitmap);
+  BOOL drawn;
+  // Transparent parts of a picture leave the background as it is.
+  if (m_transparent) {
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    drawn = AlphaBlend(dc, 0, 0, width, height, src, 0, 0, bm.bmWidth, bm.bmHeight, blend);
+  } else if (width == bm.bmWidth && height == bm.bmHeight) {
+    drawn = BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCCOPY);
+  } else {
+    drawn = StretchBlt(dc, 0, 0, width, height, src, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+  }
+  SelectObject(src, old);
+  DeleteDC(src);
+  return drawn;
 }
 
 void CPicture::Release() {
@@ -99,6 +177,8 @@ CPicture* PictureFromMemory(const void* data, std::size_t length) {
   if (bytes == nullptr || length < 2) return nullptr;
   if (bytes[0] == 0xFF && bytes[1] == 0xD8) return FromJpeg(bytes, length);
   if (length >= 4 && std::memcmp(bytes, "GIF8", 4) == 0) return FromGif(bytes, length);
+  if (IsIcon(bytes, length)) return FromIcon(bytes, length);
+  if (std::unique_ptr<CMetafile> metafile = CMetafile::Read(bytes, length)) return new CPicture(std::move(metafile));
   HBITMAP bmp = GdiLoadBitmapMemory(bytes, length);
   if (bmp == nullptr) return nullptr;
   return new CPicture(bmp, IsPng(bytes, length));

@@ -1,28 +1,38 @@
-// Decoded pictures: PNG, BMP, JPEG and GIF files in memory, and the raw bytes of a module's
-// resources to make them from.
+// Decoded pictures: PNG, BMP, JPEG, GIF, icon and metafile files in memory, and the raw bytes of
+// a module's resources to make them from.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
+#include "imaging/Metafile.h"
 #include "platform/gdi/Gdi.h"
 
-// A picture as rendering draws it: a 32-bit top-down section, alpha premultiplied. Made by
-// PictureFromMemory; the maker ends it with Release().
+// A picture as rendering draws it: a 32-bit top-down section, alpha premultiplied, or a
+// metafile played at the size asked for. Made by PictureFromMemory; the maker ends it with
+// Release().
 class CPicture {
  public:
   CPicture(HBITMAP bitmap, bool transparent) : m_bitmap(bitmap), m_transparent(transparent) {}
+  explicit CPicture(std::unique_ptr<CMetafile> metafile);
   CPicture(const CPicture&) = delete;
   CPicture& operator=(const CPicture&) = delete;
 
+  // Null for a metafile.
   HBITMAP Bitmap() const { return m_bitmap; }
   // Some pixels let the background show through.
   bool Transparent() const { return m_transparent; }
+  // The picture's size in 0.01 mm; a bitmap's pixels count at the screen's resolution.
+  SIZE Himetric() const;
+  // Draws the picture into (0, 0, width, height) of the context over what is there.
+  BOOL Render(HDC dc, int width, int height) const;
   void Release();
 
  private:
   ~CPicture();
-  HBITMAP m_bitmap;
-  bool m_transparent;
+  HBITMAP m_bitmap = nullptr;
+  bool m_transparent = false;
+  std::unique_ptr<CMetafile> m_metafile;
 };
 
 // A new picture of the bytes, or null when they are no picture this reader knows.

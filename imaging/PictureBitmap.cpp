@@ -14,6 +14,9 @@ constexpr COLORREF kNoBackground = 0xFFFFFFFF;
 constexpr DWORD kBmpFileHeader = 14;
 constexpr DWORD kPixelsAfterHeaders = 54;
 constexpr std::size_t kBitCountAt = 28;
+constexpr long kHimetricInch = 2540;
+
+int MulDivRound(long value, long by, long over) { return static_cast<int>((value * by + over / 2) / over); }
 
 void Put32(BYTE* at, DWORD value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(value >> (8 * i));
@@ -28,35 +31,27 @@ bool IsBitmapInfo(const std::vector<BYTE>& block) {
 }  // namespace
 
 int CPictureBitmap::RenderPicture(CPicture* picture, COLORREF background) {
-  BITMAP bm{};
-  if (m_hObject || !picture || !GetObject(picture->Bitmap(), sizeof(bm), &bm)) return 0;
+  if (m_hObject || !picture) return 0;
   HDC desktop = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(desktop);
   if (!mem) {
     ReleaseDC(nullptr, desktop);
     return 0;
   }
-  HBITMAP out = CreateCompatibleBitmap(desktop, bm.bmWidth, bm.bmHeight);
+  const SIZE himetric = picture->Himetric();
+  const int width = MulDivRound(himetric.cx, GetDeviceCaps(desktop, LOGPIXELSX), kHimetricInch);
+  const int height = MulDivRound(himetric.cy, GetDeviceCaps(desktop, LOGPIXELSY), kHimetricInch);
+  HBITMAP out = width > 0 && height > 0 ? CreateCompatibleBitmap(desktop, width, height) : nullptr;
   BOOL drawn = FALSE;
   if (out) {
     HGDIOBJ old = SelectObject(mem, out);
     if (background != kNoBackground) {
-      RECT all{0, 0, bm.bmWidth, bm.bmHeight};
+      RECT all{0, 0, width, height};
       HBRUSH brush = CreateSolidBrush(background);
       ::FillRect(mem, &all, brush);
       ::DeleteObject(brush);
     }
-    HDC src = CreateCompatibleDC(desktop);
-    HGDIOBJ oldSrc = SelectObject(src, picture->Bitmap());
-    // Transparent parts of a picture leave the background as it is.
-    if (picture->Transparent()) {
-      const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-      drawn = AlphaBlend(mem, 0, 0, bm.bmWidth, bm.bmHeight, src, 0, 0, bm.bmWidth, bm.bmHeight, blend);
-    } else {
-      drawn = BitBlt(mem, 0, 0, bm.bmWidth, bm.bmHeight, src, 0, 0, SRCCOPY);
-    }
-    SelectObject(src, oldSrc);
-    DeleteDC(src);
+    drawn = picture->Render(mem, width, height);
     SelectObject(mem, old);
   }
   DeleteDC(mem);

@@ -5,13 +5,14 @@
 #include "clips/ClipListFile.h"
 #include "clips/ClipTables.h"
 #include "common/PrivateNotify.h"
+#include "online/AnnouncementFetch.h"
+#include "online/DictDownloadThread.h"
 #include "production/waveview/mydrawview.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
 #include "program/LibraryBinding.h"
 #include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/online/DictDownloadThread.h"
 
 namespace {
 

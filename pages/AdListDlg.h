@@ -12,8 +12,8 @@
 
 #include "clips/ClipRecord.h"
 #include "clips/ClipScanState.h"
+#include "pagebase/PageBase.h"
 #include "pages/AdPlayback.h"
-#include "pages/PageBase.h"
 #include "pages/PagePorts.h"
 #include "pages/ProducedAdRows.h"
 #include "program/BusyState.h"

@@ -16,10 +16,10 @@
 #include "audio/Id3v1Tag.h"
 #include "audio/WaveHeader.h"
 #include "clips/ClipScanState.h"
+#include "pagebase/PageBase.h"
 #include "pages/ClipListColumns.h"
 #include "pages/ClipPreview.h"
 #include "pages/ClipTable.h"
-#include "pages/PageBase.h"
 #include "program/BusyState.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
@@ -163,8 +163,9 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   void LoadList();
   void AppendRow(int index, ClipRowOrigin origin, const Mp3ColumnFacts& mp3);
   void ApplyColumnColours();
-  void AddWav(const char* path, const PcmWaveFormat& format, std::uint32_t riffSize);
-  void AddMp3(const char* path);
+  // Each false when the file's audio is of a kind the page cannot read; a full table is no refusal.
+  bool AddWav(const char* path, const PcmWaveFormat& format, std::uint32_t riffSize);
+  bool AddMp3(const char* path);
   // Reserves the clip's files (or, analysing a listed clip again, keeps its own), fills their
   // paths into the record, readies the scan state and starts the scan with a copy of the record;
   // false, with new files released, when any step fails.
@@ -177,6 +178,7 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   void ListScannedClip();
   void RemoveScannedFiles(const ClipRecord& record) const;
   void TellFilesNotWritten();
+  void TellNotReadable(const char* path);
   int RowToDelete() const;
   // Sends the preview's wish to the page's own thread and waits for it to be done.
   void SendUi(PreviewUi what, LPARAM value);

@@ -123,39 +123,47 @@ void CClipPageBase::AddClipFile(const char* path) {
   }
   PcmWaveFormat format{};
   const int riffSize = ReadWavHeader(path, &format);
-  if (riffSize > 10) {
-    AddWav(path, format, static_cast<std::uint32_t>(riffSize));
-  } else {
-    AddMp3(path);
-  }
+  // A WAV file in any other layout (a float, 24-bit or 32-bit one) still gets its chance as MP3
+  // data; refused there, the user is told which file. Any other file that is no MP3 stays quiet.
+  const bool read = riffSize > 10 ? AddWav(path, format, static_cast<std::uint32_t>(riffSize))
+                                  : AddMp3(path) || riffSize != kWavNotCanonical;
+  if (!read) TellNotReadable(path);
   if (m_table.Count() > 0) ApplyColumnColours();
 }
 
-void CClipPageBase::AddWav(const char* path, const PcmWaveFormat& format, std::uint32_t riffSize) {
-  if (m_table.Full()) return;
+bool CClipPageBase::AddWav(const char* path, const PcmWaveFormat& format, std::uint32_t riffSize) {
+  if (m_table.Full()) return true;
   ClipRecord& record = m_table.Fresh();
   if (!FillWavClipRecord(record, path, format, riffSize)) {
     ORV_TRACE_WARN("pages", "%s has a WAV format that cannot be scanned", path);
-    return;
+    return false;
   }
   m_scanColumns = Mp3ColumnFacts{};
   StartScan(record, true, nullptr);
+  return true;
 }
 
-void CClipPageBase::AddMp3(const char* path) {
+bool CClipPageBase::AddMp3(const char* path) {
   Mp3FileFacts facts;
-  if (ReadMp3FileFacts(path, &facts) != 0) return;
-  if (m_table.Full()) return;
+  if (ReadMp3FileFacts(path, &facts) != 0) return false;
+  if (m_table.Full()) return true;
   m_lastTag = m_tagReader.ReadTag(path);
   // Without its first frame the file has nothing to scan; it is not listed.
   Mp3FirstFrame first;
-  if (ReadMp3FirstFrame(path, &first) != 0) return;
+  if (ReadMp3FirstFrame(path, &first) != 0) return false;
   ClipRecord& record = m_table.Fresh();
-  if (!FillMp3ClipRecord(record, path, facts, m_lastTag, m_traits.producedKind)) return;
+  if (!FillMp3ClipRecord(record, path, facts, m_lastTag, m_traits.producedKind)) return true;
   m_scanColumns = Mp3ColumnFacts{};
   ReadColumnFacts(path, &m_scanColumns);
   m_scanColumns.vbrKind = facts.vbrKind;
   StartScan(record, false, &first);
+  return true;
+}
+
+void CClipPageBase::TellNotReadable(const char* path) {
+  CString text;
+  text.Format("%s\n%s", path, Mp3ProbeFailureText(kMp3NoFrameSync));
+  MessageBoxA(m_hWnd, text, "MP3文件增加", MB_OK);
 }
 
 // ---- Choosing and deleting

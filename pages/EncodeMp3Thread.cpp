@@ -4,10 +4,10 @@
 
 #include "audio/Mp3EncoderRun.h"
 #include "common/PrivateNotify.h"
+#include "online/KeyDataFiles.h"
 #include "pages/MixRun.h"
 #include "platform/base/Trace.h"
 #include "program/Settings.h"
-#include "shell/online/KeyDataFiles.h"
 
 namespace {
 

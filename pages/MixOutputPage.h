@@ -11,9 +11,9 @@
 #include <string>
 
 #include "audio/Mp3StreamPlayer.h"
+#include "pagebase/PageBase.h"
 #include "pages/MixParamControls.h"
 #include "pages/MixRunPort.h"
-#include "pages/PageBase.h"
 #include "pages/PagePorts.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "skin/controls/SkinButton.h"

@@ -1,7 +1,7 @@
 // The page a tab shows until its own page class exists: the empty skinned template.
 #pragma once
 
-#include "pages/PageBase.h"
+#include "pagebase/PageBase.h"
 
 class CPlaceholderPage : public CPageBase {
  public:

@@ -5,7 +5,7 @@
 #include "audio/MixerInputControl.h"
 #include "audio/RecordSession.h"
 #include "common/PrivateNotify.h"
-#include "pages/PageBase.h"
+#include "pagebase/PageBase.h"
 #include "program/Globals.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "program/Notify.h"
 #include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/util/IniFile.h"
+#include "util/IniFile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The MPEG version and the encoding mode take effect at once; the rest when "保存设置" is pressed.
 #pragma once
 
-#include "pages/PageBase.h"
+#include "pagebase/PageBase.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "skin/controls/ColorComboBox.h"
 #include "skin/controls/SkinButton.h"

@@ -10,7 +10,7 @@
 
 #include "audio/Mp3StreamPlayer.h"
 #include "audio/TrackSnapshot.h"
-#include "pages/PageBase.h"
+#include "pagebase/PageBase.h"
 #include "pages/PagePorts.h"
 #include "pages/SpeechClipTable.h"
 #include "resources/Orvane/OrvaneIds.h"

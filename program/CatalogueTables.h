@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "shell/online/CatalogueRecords.h"
+#include "webdata/CatalogueRecords.h"
 
 struct ArtistFetchEntry {
   std::int32_t artistId;

@@ -3,7 +3,7 @@
 #include "common/PrivateNotify.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
-#include "shell/update/ProgramVersion.h"
+#include "program/ProgramVersion.h"
 
 bool CheckForcedUpgrade() {
   constexpr int kForcedMode = 3;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shell/online/CatalogueRecords.h"
+#include "webdata/CatalogueRecords.h"
 
 HWND g_hMainWnd = nullptr;
 BusyState g_bBusy;

@@ -9,7 +9,7 @@
 #include "platform/base/Types.h"
 #include "program/BusyState.h"
 
-// The catalogue's records (shell/online/CatalogueRecords.h); its dictionary tables are in
+// The catalogue's records (webdata/CatalogueRecords.h); its dictionary tables are in
 // CatalogueTables.h.
 struct KeyPhraseRecord;
 struct AdCatalogueRecord;

@@ -1,4 +1,4 @@
-// The picture the main window shows over its placeholder (the picture view, shell/picture).
+// The picture the main window shows over its placeholder (the picture view, pictureview/).
 #pragma once
 
 #include <memory>

@@ -6,9 +6,9 @@
 #include "platform/base/Path.h"
 #include "program/Globals.h"
 #include "program/MakerLinks.h"
-#include "shell/online/WebNames.h"
-#include "shell/update/ProgramVersion.h"
-#include "shell/util/IniFile.h"
+#include "program/ProgramVersion.h"
+#include "util/IniFile.h"
+#include "webdata/WebNames.h"
 
 const char kSettingsFile[] = "Quenzo.ini";
 const char kSettingsSection[] = "Ardento";

@@ -1,4 +1,4 @@
-// The window that offers an update and shows its download (the update dialog, shell/update).
+// The window that offers an update and shows its download (the update dialog, programupdate/).
 #pragma once
 
 #include <memory>

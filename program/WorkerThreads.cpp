@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "platform/user/User.h"
-#include "shell/online/AnnouncementFetch.h"
-#include "shell/online/DictDownloadThread.h"
 
 struct WorkerThreads::Job {
   WorkerThreads* owner;
@@ -81,9 +79,4 @@ WorkerThreads& ProgramWorkers() {
   // Never destroyed: workers may still report to it while the process ends.
   static auto* workers = new WorkerThreads;
   return *workers;
-}
-
-CWinThread* StartDictDownload() {
-  return ProgramWorkers().Start(SyncAndAnnouncementThread, nullptr, THREAD_PRIORITY_NORMAL,
-                                WorkerStop{StopDictDownload, ResumeDictDownload});
 }

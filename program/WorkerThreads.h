@@ -38,7 +38,3 @@ class WorkerThreads {
 
 // The program's one set of workers.
 WorkerThreads& ProgramWorkers();
-
-// Starts the catalogue and dictionary synchronisation, and after it the reading of the server's
-// announcement, as one of the program's workers.
-CWinThread* StartDictDownload();

@@ -26,12 +26,19 @@ read -r _ port <"$fifo"
 rm -f "$fifo"
 data="http://127.0.0.1:$port/mp3web/testjson/"
 clip="http://127.0.0.1:$port/mp3web/mp3key/"
+# The keys come out again when the program ends, by a helper started now that waits for the end
+# of its input: the end then waits for no interpreter to start (seconds behind a version manager).
 stop_server() {
-  python3 "$tools/first_run.py" unpoint "$settings" "$data" || true
+  if [[ -n "${POINTER_PID:-}" && -n "${POINTER[1]:-}" ]]; then
+    local pointer=$POINTER_PID
+    eval "exec ${POINTER[1]}>&-"
+    wait "$pointer" 2>/dev/null || true
+  fi
   kill "$server" 2>/dev/null || true
   wait "$server" 2>/dev/null || true
 }
 trap stop_server EXIT
-python3 "$tools/first_run.py" point "$settings" "$data" "$clip"
+coproc POINTER { exec python3 "$tools/first_run.py" hold "$settings" "$data" "$clip"; }
+read -r _ <&"${POINTER[0]}"
 echo "Orvane: serving the sample catalogue on 127.0.0.1:$port for this run" >&2
 ./Orvane "$@"

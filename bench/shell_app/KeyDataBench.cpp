@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "online/KeyDataFiles.h"
 #include "program/Globals.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/KeyDataFiles.h"
+#include "webdata/CatalogueRecords.h"
 
 namespace {
 

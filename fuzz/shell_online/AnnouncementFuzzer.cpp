@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/online/UpdateAnnouncement.h"
-#include "shell/online/UpdateCrypto.h"
+#include "webdata/UpdateAnnouncement.h"
+#include "webdata/UpdateCrypto.h"
 
 namespace {
 

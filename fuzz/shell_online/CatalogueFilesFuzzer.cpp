@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/online/KeyDataFiles.h"
+#include "online/KeyDataFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   DownDictData dict;

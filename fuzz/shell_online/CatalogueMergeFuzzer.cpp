@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "online/CatalogueJson.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
-#include "shell/online/CatalogueJson.h"
 
 namespace {
 

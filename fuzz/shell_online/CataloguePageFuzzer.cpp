@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "online/CatalogueJson.h"
+#include "online/KeyDataFiles.h"
 #include "program/Globals.h"
-#include "shell/online/CatalogueJson.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/KeyDataFiles.h"
+#include "webdata/CatalogueRecords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A key-data folder that holds no template, so no presence check finds a file.

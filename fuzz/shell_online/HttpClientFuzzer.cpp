@@ -6,8 +6,8 @@
 #include <string>
 
 #include "../platform_inet/FuzzReplyServer.h"
+#include "online/HttpClient.h"
 #include "program/Globals.h"
-#include "shell/online/HttpClient.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzReplyServer& server = FuzzReplyServer::Instance();

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "online/AdCatalogueFile.h"
+#include "online/KeyDataFiles.h"
 #include "program/Globals.h"
-#include "shell/online/AdCatalogueFile.h"
-#include "shell/online/KeyDataFiles.h"
 
 namespace {
 

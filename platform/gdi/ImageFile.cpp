@@ -167,19 +167,34 @@ Image StraightAlpha(HBITMAP b) {
   return img;
 }
 
-HICON FromIco(const std::uint8_t* p, std::size_t n) {
+// The colour depth of a directory entry; writers often leave the directory's field at 0.
+long EntryDepth(const std::uint8_t* p, std::size_t n, const std::uint8_t* e) {
+  if (U16(e + 6) != 0) return U16(e + 6);
+  std::uint32_t size = U32(e + 8), off = U32(e + 12);
+  if (off >= n || size > n - off) return 0;
+  if (IsPng(p + off, size)) return 32;
+  return size >= 16 ? U16(p + off + 14) : 0;
+}
+
+// The entry nearest to cx x cy and among those the deepest; with no size asked for the largest.
+std::size_t BestEntry(const std::uint8_t* p, std::size_t n, std::size_t count, int cx, int cy) {
+  std::size_t best = 0;
+  long bestScore = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* e = p + 6 + i * 16;
+    long w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
+    long fit = cx > 0 && cy > 0 ? 1024 - std::labs(w - cx) - std::labs(h - cy) : w;
+    long score = fit * 64 + std::min(EntryDepth(p, n, e), 63L);
+    if (i == 0 || score > bestScore) bestScore = score, best = i;
+  }
+  return best;
+}
+
+HICON FromIco(const std::uint8_t* p, std::size_t n, int cx, int cy) {
   if (n < 6 || U16(p) != 0 || (U16(p + 2) != 1 && U16(p + 2) != 2)) return nullptr;
   std::size_t count = U16(p + 4);
   if (count == 0 || 6 + count * 16 > n) return nullptr;
-  // The largest image, then the deepest.
-  std::size_t best = 0;
-  long bestScore = -1;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t* e = p + 6 + i * 16;
-    long w = e[0] ? e[0] : 256;
-    long score = w * 64 + U16(e + 6);
-    if (score > bestScore) bestScore = score, best = i;
-  }
+  std::size_t best = BestEntry(p, n, count, cx, cy);
   const std::uint8_t* e = p + 6 + best * 16;
   std::uint32_t size = U32(e + 8), off = U32(e + 12);
   if (off >= n || size > n - off) return nullptr;
@@ -230,10 +245,12 @@ HBITMAP GdiLoadBitmapFile(const char* path) {
   return GdiLoadBitmapMemory(b.data(), b.size());
 }
 
-HICON GdiLoadIconMemory(const void* data, std::size_t size) {
+HICON GdiLoadIconMemory(const void* data, std::size_t size) { return GdiLoadIconMemorySized(data, size, 0, 0); }
+
+HICON GdiLoadIconMemorySized(const void* data, std::size_t size, int cx, int cy) {
   auto* p = static_cast<const std::uint8_t*>(data);
   if (!p) return nullptr;
-  if (size >= 4 && U16(p) == 0 && (U16(p + 2) == 1 || U16(p + 2) == 2)) return FromIco(p, size);
+  if (size >= 4 && U16(p) == 0 && (U16(p + 2) == 1 || U16(p + 2) == 2)) return FromIco(p, size, cx, cy);
   HBITMAP b = GdiLoadBitmapMemory(p, size);
   if (!b) return nullptr;
   HICON icon = NewIcon(StraightAlpha(b));

@@ -12,5 +12,7 @@ PLATFORM_API HBITMAP GdiLoadBitmapMemory(const void* data, std::size_t size);
 // An icon from a .ico, .png or .bmp file, or null.
 PLATFORM_API HICON GdiLoadIconFile(const char* utf8Path);
 PLATFORM_API HICON GdiLoadIconMemory(const void* data, std::size_t size);
+// From a .ico, the image nearest to cx x cy (the largest when either is 0).
+PLATFORM_API HICON GdiLoadIconMemorySized(const void* data, std::size_t size, int cx, int cy);
 PLATFORM_API BOOL GdiSaveBitmapPng(HBITMAP bmp, const char* utf8Path);
 PLATFORM_API BOOL GdiSaveSurfacePng(GdiSurface* s, const char* utf8Path);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/online/KeyDataFiles.h"
+#include "online/KeyDataFiles.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "production/model/KeyPhraseClipFile.h"
 #include "production/model/StreamBlockPlayer.h"
 #include "program/Globals.h"
-#include "shell/online/CatalogueRecords.h"
+#include "webdata/CatalogueRecords.h"
 
 AdVoiceComposition::AdVoiceComposition(CompositionPort* port)
     : port_(port),

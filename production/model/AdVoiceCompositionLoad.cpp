@@ -1,13 +1,13 @@
 // Loading a voice template into the composition.
 #include <mutex>
 
+#include "online/KeyDataFiles.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Trace.h"
 #include "production/model/AdVoiceComposition.h"
 #include "production/model/StatusText.h"
 #include "program/Globals.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/KeyDataFiles.h"
+#include "webdata/CatalogueRecords.h"
 
 namespace {
 

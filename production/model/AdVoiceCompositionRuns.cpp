@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/Path.h"
 #include "platform/base/WinThread.h"
 #include "production/model/AdVoiceComposition.h"
@@ -13,7 +14,6 @@
 #include "production/model/StatusText.h"
 #include "program/Globals.h"
 #include "program/Settings.h"
-#include "shell/online/KeyDataFiles.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "shell/online/HttpClient.h"
-#include "shell/online/KeyDataFiles.h"
+#include "online/HttpClient.h"
+#include "online/KeyDataFiles.h"
 
 ClipDownload ClipDownload::Fetch(const std::string& address, const std::atomic<bool>* cancel) {
   ClipDownload download;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "online/DictDownloadThread.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/CodePage.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/KeyDataFiles.h"
 
 std::string ClipNamePart(const char* clip) {
   if (clip == nullptr) return {};

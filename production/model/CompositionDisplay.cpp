@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/online/KeyDataFiles.h"
+#include "online/KeyDataFiles.h"
 
 namespace {
 

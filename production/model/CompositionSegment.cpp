@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/online/KeyDataFiles.h"
+#include "online/KeyDataFiles.h"
 
 void CompositionSegment::ReleaseAudio() {
   blockCount = 0;

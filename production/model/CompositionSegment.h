@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "production/model/BlockTables.h"
-#include "shell/online/CatalogueRecords.h"
+#include "webdata/CatalogueRecords.h"
 
 constexpr int kSegmentPathBytes = 520;
 constexpr int kSegmentTextBytes = 1024;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/online/CatalogueRecords.h"
+#include "webdata/CatalogueRecords.h"
 
 #pragma pack(push, 1)
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/online/KeyDataFiles.h"
+#include "online/KeyDataFiles.h"
 
 bool AdCatalogueFilter::Matches(const AdCatalogueRecord& r) const {
   if (r.artist_id != artist) return false;

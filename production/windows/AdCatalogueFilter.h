@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/online/CatalogueRecords.h"
+#include "webdata/CatalogueRecords.h"
 
 // A key word is used up to this many bytes (cut at a character boundary).
 constexpr int kMaxSearchKeyBytes = 127;

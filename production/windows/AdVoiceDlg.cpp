@@ -4,12 +4,12 @@
 #include <mutex>
 
 #include "common/PrivateNotify.h"
+#include "online/KeyDataFiles.h"
 #include "program/FrameAttach.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinColor.h"
+#include "webdata/CatalogueRecords.h"
 
 BEGIN_MESSAGE_MAP(CAdVoiceDlg, CSkinDialog)
   ON_NOTIFY(NM_CLICK, IDC_VOICE_TABS, OnTabClick)
@@ -121,7 +121,8 @@ void CAdVoiceDlg::OnCancel() { CloseWithoutResult(); }
 
 void CAdVoiceDlg::OnTabClick(NMHDR*, LRESULT* result) {
   *result = 0;
-  if (m_tabs.GetCurrentPage() != 1) return;
+  // A click changes the tab control's selection; its current page follows only ShowPage.
+  if (m_tabs.GetCurSel() != 1) return;
   if (m_selectPage.TextBox().GetTextLength() >= 2 && m_editPage.TextEditor().GetTextLength() < 2)
     m_selectPage.FetchSelectedVoice();
 }

@@ -6,13 +6,13 @@
 #include <thread>
 
 #include "common/PrivateNotify.h"
-#include "pages/PageBase.h"
+#include "online/KeyDataFiles.h"
+#include "pagebase/PageBase.h"
 #include "production/display/CompositionTrackView.h"
 #include "production/model/StatusText.h"
 #include "production/windows/PhraseAddDlg.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
-#include "shell/online/KeyDataFiles.h"
 
 BEGIN_MESSAGE_MAP(CAdVoiceEditPage, CSkinDialog)
   ON_BN_CLICKED(IDC_EDIT_PLAY, OnPlay)

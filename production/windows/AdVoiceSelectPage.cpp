@@ -6,15 +6,15 @@
 #include <string>
 
 #include "common/PrivateNotify.h"
+#include "online/AdCatalogueFetch.h"
+#include "online/AdCatalogueFile.h"
+#include "online/DictDownloadThread.h"
+#include "online/HttpClient.h"
+#include "online/KeyDataFiles.h"
 #include "production/model/StatusText.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
-#include "shell/online/AdCatalogueFetch.h"
-#include "shell/online/AdCatalogueFile.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/HttpClient.h"
-#include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinColor.h"
 
 BEGIN_MESSAGE_MAP(CAdVoiceSelectPage, CSkinDialog)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
-#include "shell/online/CatalogueRecords.h"
+#include "webdata/CatalogueRecords.h"
 
 constexpr int kKeyWordBoxes = 128;
 constexpr int kKeyWordRowHeight = 28;

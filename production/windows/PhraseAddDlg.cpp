@@ -5,16 +5,16 @@
 #include <span>
 
 #include "common/PrivateNotify.h"
-#include "pages/PageBase.h"
+#include "online/HttpClient.h"
+#include "pagebase/PageBase.h"
 #include "production/model/ClipDownload.h"
 #include "production/model/ClipLocation.h"
 #include "production/model/KeyPhraseClipFile.h"
 #include "production/model/StatusText.h"
-#include "program/FrameAttach.h"
 #include "program/CatalogueTables.h"
+#include "program/FrameAttach.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
-#include "shell/online/HttpClient.h"
 
 BEGIN_MESSAGE_MAP(CPhraseAddDlg, CSkinDialog)
   ON_BN_CLICKED(IDC_PHR_AUDITION, OnAudition)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/online/CatalogueRecords.h"
+#include "webdata/CatalogueRecords.h"
 
 constexpr int kMaxPhraseEntries = 20480;
 

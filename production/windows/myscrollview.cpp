@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "common/PrivateNotify.h"
+#include "online/KeyDataFiles.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinBands.h"
 #include "skin/windows/BCMenu.h"
+#include "webdata/CatalogueRecords.h"
 
 IMPLEMENT_DYNCREATE(myscrollview, CScrollView)
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
-#include "shell/update/ProgramVersion.h"
+#include "program/ProgramVersion.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <span>
 
-#include "pages/PageBase.h"
+#include "pagebase/PageBase.h"
 
 enum class PageRole { Music, VoiceClip, Mix, Settings, Speech, ProducedAds };
 inline constexpr int kPageRoleCount = 6;

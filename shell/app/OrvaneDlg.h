@@ -18,13 +18,13 @@
 #include "program/OutputNaming.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/MainWindowPages.h"
-#include "shell/online/UpdateAnnouncement.h"
 #include "skin/controls/BaseTabCtrl.h"
 #include "skin/controls/LinkLabel.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/controls/SkinLabel.h"
 #include "skin/windows/SkinDialog.h"
 #include "skin/windows/SkinFrame.h"
+#include "webdata/UpdateAnnouncement.h"
 
 class IPictureView;
 class mydrawview;

@@ -6,12 +6,12 @@
 #include "platform/base/Trace.h"
 #include "program/Globals.h"
 #include "program/PictureViewPort.h"
+#include "program/ProgramVersion.h"
 #include "program/Settings.h"
 #include "program/UpdateWindowPort.h"
 #include "shell/app/OrvaneDlg.h"
-#include "shell/online/WebNames.h"
-#include "shell/update/ProgramVersion.h"
-#include "shell/util/IniFile.h"
+#include "util/IniFile.h"
+#include "webdata/WebNames.h"
 
 namespace {
 

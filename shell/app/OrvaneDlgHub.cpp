@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/PrivateNotify.h"
+#include "online/AnnouncementFetch.h"
 #include "pages/PagePorts.h"
 #include "platform/base/Trace.h"
 #include "program/AdVoiceDialogPort.h"
@@ -15,7 +16,6 @@
 #include "shell/app/JobResults.h"
 #include "shell/app/NoticeDlg.h"
 #include "shell/app/OrvaneDlg.h"
-#include "shell/online/AnnouncementFetch.h"
 
 LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
   // Reports that arrive while the program closes find nothing left to act on.

@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "online/AnnouncementFetch.h"
+#include "online/DictDownloadThread.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/Path.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/base/TempFiles.h"
@@ -23,8 +26,6 @@
 #include "shell/app/ProgramShortcuts.h"
 #include "shell/app/SignalClose.h"
 #include "shell/app/StartupChecks.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinSettings.h"
 

@@ -7,7 +7,7 @@
 #include "platform/base/Trace.h"
 #include "platform/shell/Shell.h"
 #include "program/MakerLinks.h"
-#include "shell/util/RegistryKey.h"
+#include "util/RegistryKey.h"
 
 namespace {
 

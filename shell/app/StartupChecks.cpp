@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/base/FileSystem.h"
-#include "shell/util/RegistryKey.h"
+#include "util/RegistryKey.h"
 
 const char kRetiredUpdaterName[] = "tmpreset.000";
 

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
 #include "ImagingTestSupport.h"
+#include "imaging/JpegMemory.h"
 #include "imaging/RgbImage.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -234,6 +240,77 @@ TEST(JpegFileTest, HostileFilesAreRefused) {
   std::unique_ptr<BYTE[]> out(JpegFile::ReadToRgb(cut.c_str(), &w, &h, messages.Report()));
   EXPECT_TRUE(out);
   EXPECT_EQ(w, 256u);
+}
+
+// What the code under test writes on stderr while `run` runs.
+template <class Run>
+std::string StderrOf(Run&& run) {
+  std::fflush(stderr);
+  char name[] = "/tmp/jpeg-stderr-XXXXXX";
+  const int capture = mkstemp(name);
+  const int saved = dup(2);
+  dup2(capture, 2);
+  run();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text;
+  char buffer[4096];
+  lseek(capture, 0, SEEK_SET);
+  for (ssize_t n; (n = read(capture, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(capture);
+  unlink(name);
+  return text;
+}
+
+TEST(JpegFileTest, LibraryWarningsGoToTheReportAndTheTraceNeverStraightToStderr) {
+  // Cut in the scan data: the library warns of the early end and fills the rest.
+  const std::vector<BYTE> large = Encode(Quadrants(256, 256), 256, 256, 80);
+  const std::vector<BYTE> cut(large.begin(), large.end() - 200);
+  ScratchDir dir;
+  const std::string path = dir.File("cut.jpg");
+  ScratchDir::Write(path, cut);
+  const int threshold = g_orvTraceThreshold.load();
+  const struct {
+    const char* name;
+    TraceLevel trace;
+    const char* stderrWants;  // null: nothing at all
+  } cases[] = {
+      {"trace off", TraceLevel::kOff, nullptr},
+      {"trace on", TraceLevel::kWarn, "orvane warn jpeg: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_orvTraceThreshold.store(static_cast<int>(c.trace));
+    std::vector<JpegMessage> told;
+    std::vector<std::string> texts;
+    const std::string quiet = StderrOf([&] {
+      UINT w = 0, h = 0;
+      std::unique_ptr<BYTE[]> rgb(DecodeJpegMemoryQuietly(cut.data(), cut.size(), &w, &h));
+      EXPECT_TRUE(rgb);
+    });
+    const std::string reported = StderrOf([&] {
+      UINT w = 0, h = 0;
+      std::unique_ptr<BYTE[]> rgb(JpegFile::ReadToRgb(path.c_str(), &w, &h, [&](const JpegMessage& m) {
+        told.push_back(m);
+        texts.emplace_back(m.text);
+      }));
+      EXPECT_TRUE(rgb);
+    });
+    for (const std::string& out : {quiet, reported}) {
+      if (c.stderrWants == nullptr) {
+        EXPECT_EQ(out, "");
+      } else {
+        EXPECT_EQ(out.rfind(c.stderrWants, 0), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+      }
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].error);
+    EXPECT_STREQ(told[0].caption, "JPEG Warning");
+    EXPECT_NE(texts[0].find("Premature end of JPEG file"), std::string::npos) << texts[0];
+  }
+  g_orvTraceThreshold.store(threshold);
 }
 
 }  // namespace

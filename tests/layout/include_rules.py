@@ -12,7 +12,8 @@ import tempfile
 # Engines and models: they know no window, skin or shell; they reach their windows only through ports.
 ENGINES = ["audio/", "dsp/", "telqua/engine/", "voiceadjust/engine/", "encoder/", "pcmconvert/", "mp3kit/", "imaging/",
            "clips/"]
-WINDOWS = ["skin/", "shell/", "pages/", "production/", "telqua/window/", "voiceadjust/window/"]
+WINDOWS = ["skin/", "shell/", "pages/", "pagebase/", "production/", "programupdate/", "pictureview/", "telqua/window/",
+           "voiceadjust/window/"]
 # The window system: engines report through a returned status or a callback and the caller shows it.
 WINDOW_SYSTEM = ["platform/user/", "platform/afx/", "platform/controls/", "platform/display/", "platform/Platform.h",
                  "common/PrivateNotify.h"]
@@ -21,8 +22,13 @@ IMAGING_SCREEN = ["platform/user/Clipboard.h", "platform/user/Input.h", "platfor
                   "platform/user/SysParams.h", "platform/user/UserConstants.h", "platform/afx/Resources.h"]
 # What builds into libTelqua and libBrevix: engine, window and exports.
 LIBRARIES = ["telqua/", "voiceadjust/"]
-# The shell's parts below the main window (shell/app/).
-SHELL_PARTS = ["shell/online/", "shell/util/", "shell/update/", "shell/picture/"]
+# The main window's folder: the top floor, which nothing of the product includes.
+MAIN_WINDOW = "shell/"
+# The program's folders that no rule reads as product: tests and tools may reach any floor.
+NOT_PRODUCT = ["tests", "bench", "fuzz", "tools"]
+# What the program is made of beyond the engines and libraries: its state, services and windows.
+PROGRAM = ["program/", "util/", "webdata/", "online/", "pagebase/", "programupdate/", "pictureview/", "pages/",
+           "production/", "mixsession/", "shell/"]
 
 # name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt, "allow"
 # (include paths that pass a "not")
@@ -46,15 +52,15 @@ RULES = [
      "folders": ["imaging/"], "not": ["platform/user/MessageBox.h", "platform/user/User.h", "platform/afx/Afx.h",
                                       "platform/afx/Dialog.h", "platform/Platform.h"]},
     {"name": "the libraries know no program",
-     "folders": LIBRARIES, "not": ["shell/", "pages/", "production/"]},
-    # The page base (a header whose name holds "Base") gives the editing windows the pages' look.
+     "folders": LIBRARIES, "not": PROGRAM},
+    # The page base lives below both: it gives the editing windows the pages' look.
     {"name": "production names no page",
-     "folders": ["production/"], "pagesBelow": True},
+     "folders": ["production/"], "not": ["pages/"]},
     # The kit takes its resource ids from resources/skin/, never from a program's ids header.
     {"name": "the skin kit knows no program",
-     "folders": ["skin/"], "not": ["shell/", "pages/", "production/", "telqua/window/", "telqua/engine/", "voiceadjust/",
-                                   "updater/", "resources/Orvane/", "resources/Telqua/", "resources/Brevix/",
-                                   "resources/Pelluck/"]},
+     "folders": ["skin/"], "not": PROGRAM + ["telqua/window/", "telqua/engine/", "voiceadjust/", "updater/",
+                                            "resources/Orvane/", "resources/Telqua/", "resources/Brevix/",
+                                            "resources/Pelluck/"]},
     # The kit's own layers: paint/ lies below controls/ and windows/; a control may use a window's
     # piece (the button's drop-down menu), a window never uses a control.
     {"name": "skin/paint is the kit's bottom layer",
@@ -74,19 +80,13 @@ RULES = [
     # the page base (a header whose name holds "Base").
     {"name": "pages do not include each other",
      "folders": ["pages/"], "pages": True},
-    # The main window (shell/app/) sits on top: what lies below reaches it through the ports and
-    # the state in program/. A page is any file in pages/, whatever its name.
-    {"name": "the shell's parts do not include shell/app",
-     "folders": SHELL_PARTS, "not": ["shell/app/"]},
-    {"name": "pages do not include shell/app",
-     "folders": ["pages/"], "not": ["shell/app/"]},
+    # The main window sits on top: what lies below reaches it through the ports and the state in
+    # program/. Every folder of the product with its CMakeLists.txt is read, whatever its name.
+    {"name": "nothing outside the main window's folder includes it",
+     "folders": "product", "skip": [MAIN_WINDOW], "not": [MAIN_WINDOW]},
     # A main-window class is one that a header in shell/app/ defines.
     {"name": "pages name no main-window class",
      "folders": ["pages/"], "names_of": "shell/app/"},
-    {"name": "the waveform view does not include shell/app",
-     "folders": ["production/waveview/"], "not": ["shell/app/"]},
-    {"name": "production does not include shell/app",
-     "folders": ["production/"], "not": ["shell/app/"]},
     # The main window's pop-ups and their pointers live beside it; program/ lies below and reaches
     # them through its ports.
     {"name": "program/ names no main-window class",
@@ -94,11 +94,31 @@ RULES = [
     {"name": "program/ includes no page, production window or shell/app",
      "folders": ["program/"],
      "not": ["pages/", "production/windows/", "production/display/", "production/waveview/", "shell/app/"]},
+    # What program/ uses lies below it: a folder whose files include program/ sits above it, however
+    # it is named.
+    {"name": "program/ includes no folder that includes program/",
+     "folders": ["program/"], "above": "program/"},
+    # Services below the program's state: settings files and text, and what the server sends.
+    {"name": "util/ knows only itself and the platform",
+     "folders": ["util/"], "only": ["util/", "platform/"]},
+    {"name": "webdata/ knows only itself and the platform",
+     "folders": ["webdata/"], "only": ["webdata/", "platform/"]},
+    # The server's services use the program's state and post to windows; they know none.
+    {"name": "online/ knows no window",
+     "folders": ["online/"], "not": WINDOWS},
+    # The update and picture windows sit beside the pages: the main window and the pages open them
+    # through the ports in program/.
+    {"name": "the update and picture windows include no main window, page or production",
+     "folders": ["programupdate/", "pictureview/"],
+     "not": ["shell/", "pages/", "pagebase/", "production/", "telqua/", "voiceadjust/"]},
+    {"name": "the page base includes no main window, page, production or window beside them",
+     "folders": ["pagebase/"], "not": ["shell/", "pages/", "production/", "programupdate/", "pictureview/"]},
     # The mix session decides and builds without windows; the pages and the main window use it.
     {"name": "the mix session knows no window, page, shell or production",
      "folders": ["mixsession/"],
      "not": ["platform/user/", "platform/afx/", "platform/controls/", "platform/display/", "skin/", "pages/",
-             "shell/", "production/", "telqua/window/", "voiceadjust/window/", "common/PrivateNotify.h"]},
+             "shell/", "pagebase/", "programupdate/", "pictureview/", "online/", "production/", "telqua/window/",
+             "voiceadjust/window/", "common/PrivateNotify.h"]},
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -118,10 +138,10 @@ def stem(path):
     return os.path.splitext(os.path.basename(path))[0]
 
 
-def breaks(rule, path, target):
+def breaks(rule, path, target, above=frozenset()):
     if target in rule.get("allow", []):
         return False
-    if rule.get("pagesBelow") and target.startswith("pages/") and "Base" not in stem(target):
+    if os.path.dirname(target) + "/" in above:
         return True
     if any(target.startswith(p) for p in rule.get("not", [])):
         return True
@@ -158,13 +178,41 @@ def named(line, names):
     return next((n for n in sorted(names) if n in words), None)
 
 
+def product_folders(root):
+    """The top folders of the product: each with its CMakeLists.txt, tests and tools aside."""
+    return [f"{d}/" for d in sorted(os.listdir(root))
+            if d not in NOT_PRODUCT and os.path.isfile(os.path.join(root, d, "CMakeLists.txt"))]
+
+
+def folders_including(root, layer):
+    """The folders (besides the layer's own) with a file that includes something of the layer."""
+    found = set()
+    for top in product_folders(root):
+        for path in sources(root, top):
+            folder = os.path.dirname(path) + "/"
+            if not folder.startswith(layer) and any(t.startswith(layer) for _, t in includes(root, path)):
+                found.add(folder)
+    return found
+
+
+def includes(root, path):
+    """(line number, include path from the root) of each include of the file."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                yield number, resolve(root, path, m.group(1))
+
+
 def check(root):
     found = []
     for rule in RULES:
         names = defined_classes(root, rule["names_of"]) if "names_of" in rule else set()
-        for folder in rule["folders"]:
+        above = folders_including(root, rule["above"]) if "above" in rule else frozenset()
+        folders = product_folders(root) if rule["folders"] == "product" else rule["folders"]
+        for folder in folders:
             for path in sources(root, folder):
-                if path in rule.get("exempt", []):
+                if path in rule.get("exempt", []) or any(path.startswith(p) for p in rule.get("skip", [])):
                     continue
                 with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
                     for number, line in enumerate(f, 1):
@@ -174,7 +222,7 @@ def check(root):
                                 found.append(f"{path}:{number}: names {name} ({rule['name']})")
                             continue
                         m = INCLUDE.match(line)
-                        if m and breaks(rule, path, resolve(root, path, m.group(1))):
+                        if m and breaks(rule, path, resolve(root, path, m.group(1)), above):
                             found.append(f"{path}:{number}: includes \"{m.group(1)}\" ({rule['name']})")
     return found
 
@@ -206,9 +254,19 @@ def self_test():
         "pages/AdListDlg.h": "",
         "pages/AdListDlgRows.cpp": '#include "pages/AdListDlg.h"\n',
         "pages/MixPage.h": "",
-        "shell/online/Fetch.cpp": '#include "shell/online/Fetch.h"\n#include "shell/app/OrvaneDlg.h"\n',
-        "shell/online/Fetch.h": "",
-        "shell/util/Text.cpp": '#include "program/Globals.h"\n#include "shell/online/Fetch.h"\n',
+        "online/Fetch.cpp": '#include "online/Fetch.h"\n#include "program/Globals.h"\n#include "shell/app/OrvaneDlg.h"\n'
+                            '#include "pages/MixPage.h"\n',
+        "online/Fetch.h": '#include "webdata/Names.h"\n',
+        "util/Text.cpp": '#include "util/Text.h"\n#include "platform/base/B.h"\n#include "program/Globals.h"\n',
+        "util/Text.h": "",
+        "webdata/Names.cpp": '#include "webdata/Names.h"\n#include "util/Text.h"\n',
+        "webdata/Names.h": "",
+        "pagebase/PageBase.h": '#include "skin/windows/W.h"\n#include "pages/MixPage.h"\n',
+        "pictureview/View.cpp": '#include "pictureview/View.h"\n#include "online/Fetch.h"\n#include "pages/MixPage.h"\n',
+        "pictureview/View.h": "",
+        "programupdate/UpdateDlg.cpp": '#include "program/Globals.h"\n#include "shell/app/OrvaneDlg.h"\n',
+        "shell/app/OrvaneDlg.cpp": '#include "shell/app/OrvaneDlg.h"\n#include "pictureview/View.h"\n',
+        "tests/shell_app/OrvaneDlgTest.cpp": '#include "shell/app/OrvaneDlg.h"\n',
         "shell/app/OrvaneDlg.h": '#include "program/Globals.h"\nclass COrvaneDlg : public CSkinDialog {\n};\n'
                                  'class CNoticeDlg;\n',
         "pages/MixRun.cpp": '#include "pages/MixRun.h"\n#include "program/Globals.h"\n#include "shell/app/OrvaneDlg.h"\n',
@@ -220,9 +278,9 @@ def self_test():
         "program/Settings.h": "",
         "program/Globals.h": '// COrvaneDlg reads these\nclass COrvaneDlg;\nextern COrvaneDlg* g_pMainDlg;\n'
                              'extern int g_nMixGainDb;\n',
-        "program/Settings.cpp": '#include "program/Settings.h"\n#include "shell/online/Fetch.h"\n'
+        "program/Settings.cpp": '#include "program/Settings.h"\n#include "online/Fetch.h"\n'
                                 '#include "pages/SettingsPage.h"\n#include "production/windows/AdVoiceDlg.h"\n'
-                                '#include "shell/app/OrvaneDlg.h"\n',
+                                '#include "shell/app/OrvaneDlg.h"\n#include "webdata/Names.h"\n',
         "clips/Scan.cpp": '#include "clips/Scan.h"\n#include "common/PrivateNotify.h"\n',
         "clips/Scan.h": "",
         "encoder/Enc.cpp": '#include "platform/controls/ComboBox.h"\n',
@@ -230,14 +288,16 @@ def self_test():
         "audio/MixerInputControl.cpp": '#include "platform/user/User.h"\n',
         "imaging/Pic.cpp": '#include "platform/user/Paint.h"\n#include "platform/afx/Resources.h"\n'
                            '#include "platform/user/MessageBox.h"\n#include "platform/afx/Afx.h"\n',
-        "telqua/window/SkinDlg.cpp": '#include "telqua/window/SkinDlg.h"\n#include "shell/util/IniFile.h"\n',
+        "telqua/window/SkinDlg.cpp": '#include "telqua/window/SkinDlg.h"\n#include "util/IniFile.h"\n',
         "telqua/window/SkinDlg.h": "",
-        "voiceadjust/window/Dlg.cpp": '#include "pages/PageBase.h"\n#include "production/model/Track.h"\n',
-        "production/windows/EditPage.cpp": '#include "pages/PageBase.h"\n#include "pages/MixPage.h"\n',
+        "voiceadjust/window/Dlg.cpp": '#include "pagebase/PageBase.h"\n#include "production/model/Track.h"\n',
+        "production/windows/EditPage.cpp": '#include "pagebase/PageBase.h"\n#include "pages/MixPage.h"\n',
         "mixsession/Session.cpp": '#include "mixsession/Session.h"\n#include "program/Settings.h"\n'
                                   '#include "pages/MixPage.h"\n#include "platform/afx/Afx.h"\n',
         "mixsession/Session.h": "",
     }
+    # Every top folder but tests/ is part of the product.
+    tree.update({f"{top}/CMakeLists.txt": "" for top in {p.split("/")[0] for p in tree} if top != "tests"})
     expected = [
         'platform/base/A.h:2: includes "shell/app/Globals.h" (platform/ knows nothing of the product)',
         'common/Msg.h:2: includes "skin/controls/X.h" (common/ holds shared numbers over the platform only)',
@@ -248,19 +308,12 @@ def self_test():
         'skin/controls/X.h:2: includes "shell/app/TrayIcon.h" (the skin kit knows no program)',
         'skin/paint/P.h:2: includes "skin/windows/W.h" (skin/paint is the kit\'s bottom layer)',
         'skin/windows/W.h:2: includes "skin/controls/X.h" (skin/windows does not include skin/controls)',
-        'platform/user/U.cpp:2: includes "platform/display/D.h" (platform/user does not include platform/display)',
+        'platform/user/U.cpp:2: includes "platform/display/D.h" '
+        '(platform/user does not include platform/display)',
         'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
         'pages/MixPage.cpp:3: includes "pages/AdListDlg.h" (pages do not include each other)',
-        'shell/online/Fetch.cpp:2: includes "shell/app/OrvaneDlg.h" (the shell\'s parts do not include shell/app)',
-        'pages/MixRun.cpp:3: includes "shell/app/OrvaneDlg.h" (pages do not include shell/app)',
         'pages/ClipScanProgress.cpp:1: names COrvaneDlg (pages name no main-window class)',
         'pages/ClipScanProgress.cpp:3: names COrvaneDlg (pages name no main-window class)',
-        'production/waveview/WaveViewStyle.cpp:2: includes "shell/app/ColorScheme.h" '
-        '(the waveform view does not include shell/app)',
-        'production/waveview/WaveViewStyle.cpp:2: includes "shell/app/ColorScheme.h" '
-        '(production does not include shell/app)',
-        'production/model/Comp.cpp:2: includes "shell/app/MainWindowPages.h" '
-        '(production does not include shell/app)',
         'program/Globals.h:2: names COrvaneDlg (program/ names no main-window class)',
         'program/Globals.h:3: names COrvaneDlg (program/ names no main-window class)',
         'program/Settings.cpp:3: includes "pages/SettingsPage.h" '
@@ -279,14 +332,46 @@ def self_test():
         '(imaging knows no window system beyond painting and the clipboard)',
         'imaging/Pic.cpp:3: includes "platform/user/MessageBox.h" (imaging shows no box)',
         'imaging/Pic.cpp:4: includes "platform/afx/Afx.h" (imaging shows no box)',
-        'telqua/window/SkinDlg.cpp:2: includes "shell/util/IniFile.h" (the libraries know no program)',
-        'voiceadjust/window/Dlg.cpp:1: includes "pages/PageBase.h" (the libraries know no program)',
         'voiceadjust/window/Dlg.cpp:2: includes "production/model/Track.h" (the libraries know no program)',
         'production/windows/EditPage.cpp:2: includes "pages/MixPage.h" (production names no page)',
         'mixsession/Session.cpp:3: includes "pages/MixPage.h" '
         '(the mix session knows no window, page, shell or production)',
         'mixsession/Session.cpp:4: includes "platform/afx/Afx.h" '
         '(the mix session knows no window, page, shell or production)',
+        'telqua/window/SkinDlg.cpp:2: includes "util/IniFile.h" (the libraries know no program)',
+        'voiceadjust/window/Dlg.cpp:1: includes "pagebase/PageBase.h" (the libraries know no program)',
+        'online/Fetch.cpp:3: includes "shell/app/OrvaneDlg.h" '
+        '(nothing outside the main window\'s folder includes it)',
+        'pages/MixRun.cpp:3: includes "shell/app/OrvaneDlg.h" '
+        '(nothing outside the main window\'s folder includes it)',
+        'platform/base/A.h:2: includes "shell/app/Globals.h" '
+        '(nothing outside the main window\'s folder includes it)',
+        'production/model/Comp.cpp:2: includes "shell/app/MainWindowPages.h" '
+        '(nothing outside the main window\'s folder includes it)',
+        'production/waveview/WaveViewStyle.cpp:2: includes "shell/app/ColorScheme.h" '
+        '(nothing outside the main window\'s folder includes it)',
+        'program/Settings.cpp:5: includes "shell/app/OrvaneDlg.h" '
+        '(nothing outside the main window\'s folder includes it)',
+        'programupdate/UpdateDlg.cpp:2: includes "shell/app/OrvaneDlg.h" '
+        '(nothing outside the main window\'s folder includes it)',
+        'skin/controls/X.h:2: includes "shell/app/TrayIcon.h" '
+        '(nothing outside the main window\'s folder includes it)',
+        'program/Settings.cpp:2: includes "online/Fetch.h" '
+        '(program/ includes no folder that includes program/)',
+        'program/Settings.cpp:3: includes "pages/SettingsPage.h" '
+        '(program/ includes no folder that includes program/)',
+        'program/Settings.cpp:5: includes "shell/app/OrvaneDlg.h" '
+        '(program/ includes no folder that includes program/)',
+        'util/Text.cpp:3: includes "program/Globals.h" (util/ knows only itself and the platform)',
+        'webdata/Names.cpp:2: includes "util/Text.h" (webdata/ knows only itself and the platform)',
+        'online/Fetch.cpp:3: includes "shell/app/OrvaneDlg.h" (online/ knows no window)',
+        'online/Fetch.cpp:4: includes "pages/MixPage.h" (online/ knows no window)',
+        'programupdate/UpdateDlg.cpp:2: includes "shell/app/OrvaneDlg.h" '
+        '(the update and picture windows include no main window, page or production)',
+        'pictureview/View.cpp:3: includes "pages/MixPage.h" '
+        '(the update and picture windows include no main window, page or production)',
+        'pagebase/PageBase.h:2: includes "pages/MixPage.h" '
+        '(the page base includes no main window, page, production or window beside them)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():

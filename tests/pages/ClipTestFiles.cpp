@@ -113,6 +113,10 @@ bool MakeMp3(const std::string& path, double seconds, int rate, int channels, co
   return made;
 }
 
+bool MakeSoxWav(const std::string& path, const std::string& format) {
+  return Run("sox -R -n -r 44100 -c 2 " + format + " '" + path + "' synth 1 sine 440");
+}
+
 void WriteClipList(const std::string& path, const std::vector<ClipRecord>& records) {
   WriteList(path, records);
 }

@@ -22,6 +22,10 @@ std::string WriteWav(const std::string& path, int rate, int channels, int bits, 
 bool MakeMp3(const std::string& path, double seconds, int rate, int channels, const std::string& lameOptions,
              const std::string& soxEffects = "");
 
+// A one-second sine tone as sox writes a WAV file in `format` (its options for the output's
+// encoding and sample size); false when sox is missing.
+bool MakeSoxWav(const std::string& path, const std::string& format);
+
 // A clip-list file as the program writes it.
 void WriteClipList(const std::string& path, const std::vector<ClipRecord>& records);
 void WriteTextClipList(const std::string& path, const std::vector<TextClipRecord>& records);

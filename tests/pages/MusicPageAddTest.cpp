@@ -89,18 +89,30 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
   listed.mode = 16;
   const std::vector<ClipRecord> full(999, listed);
 
+  // WAV files in the encodings sox writes by default for their sample size: the page reads none.
+  const std::string floatWav = File("float.wav");
+  const std::string int32Wav = File("int32.wav");
+  const std::string int24Wav = File("int24.wav");
+  ASSERT_TRUE(MakeSoxWav(floatWav, "-e floating-point -b 32") && MakeSoxWav(int32Wav, "-e signed-integer -b 32") &&
+              MakeSoxWav(int24Wav, "-b 24"))
+      << "sox missing";
+  const auto refused = [](const std::string& path) { return path + "\n不是MP3类型文件"; };
+
   struct Case {
     const char* what;
     int listed;  // records in the list file before the start
     bool busy;
     std::string file;
-    const char* box;
+    std::optional<std::string> box;
   };
   const Case cases[] = {
       {"the same path again", 1, false, m_wav, "MP3文件已存在"},
-      {"a file that is no audio", 1, false, text, nullptr},
-      {"a full library", 999, false, m_mp3, nullptr},
-      {"while a job runs", 1, true, m_mp3, nullptr},
+      {"a file that is no audio", 1, false, text, std::nullopt},
+      {"a full library", 999, false, m_mp3, std::nullopt},
+      {"while a job runs", 1, true, m_mp3, std::nullopt},
+      {"a 32-bit float WAV", 1, false, floatWav, refused(floatWav)},
+      {"a 32-bit integer WAV", 1, false, int32Wav, refused(int32Wav)},
+      {"a 24-bit integer WAV", 1, false, int24Wav, refused(int24Wav)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,7 +129,7 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
     const std::vector<Box> boxes = Boxes();
     if (c.box) {
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].text, c.box);
+      EXPECT_EQ(boxes[0].text, *c.box);
       EXPECT_EQ(boxes[0].caption, "MP3文件增加");
     } else {
       EXPECT_TRUE(boxes.empty());

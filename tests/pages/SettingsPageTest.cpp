@@ -22,11 +22,11 @@
 #include "program/Globals.h"
 #include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/util/IniFile.h"
 #include "skin/controls/ColorComboBox.h"
 #include "skin/paint/SkinProfile.h"
 #include "skin/paint/SkinSettings.h"
 #include "tests/shell_online/TestSupport.h"
+#include "util/IniFile.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 // build/test-artifacts/composition.png shows a sample advertisement with its key words.
 #include <filesystem>
 
+#include "online/KeyDataFiles.h"
 #include "platform/display/WindowImage.h"
 #include "production/display/CompositionTrackView.h"
 #include "production/model/AdVoiceComposition.h"
 #include "program/Globals.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/KeyDataFiles.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/TestSupport.h"
 #include "tests/waveview/WaveViewTestSupport.h"
+#include "webdata/CatalogueRecords.h"
 
 namespace wavetest {
 namespace {

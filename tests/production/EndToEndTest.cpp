@@ -7,18 +7,18 @@
 #include <cstring>
 #include <numeric>
 
+#include "online/DictDownloadThread.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/ProgramFolder.h"
 #include "production/model/AdVoiceComposition.h"
 #include "production/model/ClipDownload.h"
 #include "program/Globals.h"
 #include "program/LibraryBinding.h"
 #include "program/Settings.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/KeyDataFiles.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "webdata/CatalogueRecords.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <numbers>
 
 #include "audio/MpaFrameHeader.h"
+#include "online/KeyDataFiles.h"
 #include "program/Globals.h"
 #include "program/Notify.h"
-#include "shell/online/CatalogueRecords.h"
-#include "shell/online/KeyDataFiles.h"
+#include "webdata/CatalogueRecords.h"
 
 namespace {
 

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
+#include "online/AdCatalogueFetch.h"
+#include "online/DictDownloadThread.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/WindowImage.h"
@@ -31,9 +34,6 @@
 #include "program/Globals.h"
 #include "program/LibraryBinding.h"
 #include "program/Settings.h"
-#include "shell/online/AdCatalogueFetch.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/KeyDataFiles.h"
 #include "skin/paint/SkinProfile.h"
 #include "tests/production_windows/AdVoiceDriving.h"
 #include "tests/production_windows/WindowsTestSupport.h"
@@ -419,6 +419,63 @@ TEST_F(AdVoiceDialog, KeyWordsAreSwappedInsertedAndDeletedAndGivingUpHandsNothin
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(g_szProducedAdPath[0], '\0');
   for (const Notice& n : g_mainNotices) EXPECT_NE(n.code, static_cast<WPARAM>(PN_ADD_PRODUCED_AD));
+}
+
+// A click on the editing tab loads the advertisement chosen on the selection tab, as "选择编辑广告"
+// would; with nothing chosen, or with the composition already loaded, it only shows the page.
+TEST_F(AdVoiceDialog, TheEditingTabLoadsTheChosenAdvertisementOnce) {
+  CAdVoiceDlg dlg;
+  Run(dlg, [&] {
+    CAdVoiceSelectPage& select = dlg.SelectPage();
+    CAdVoiceEditPage& edit = dlg.EditPage();
+    AdVoiceComposition& c = edit.Composition();
+    const auto clickTab = [&](int tab) {
+      RECT r{};
+      ASSERT_TRUE(dlg.Tabs().GetItemRect(tab, &r));
+      prodtest::ClickClient(dlg.Tabs().m_hWnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      prodtest::Pump();
+    };
+    ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+
+    clickTab(1);
+    EXPECT_EQ(dlg.Tabs().GetCurSel(), 1);
+    EXPECT_TRUE(IsWindowVisible(edit.m_hWnd));
+    EXPECT_EQ(select.RunningWorkers(), 0) << "nothing chosen, nothing fetched";
+    EXPECT_EQ(c.Segments().Count(), 0);
+
+    clickTab(0);
+    ClickRow(select, 0);
+    ASSERT_GE(select.SelectedIndex(), 0);
+    clickTab(1);
+    ASSERT_TRUE(WaitFor([&] { return select.RunningWorkers() == 0 && c.Segments().Count() > 0 && c.ActiveJobs() == 0; }));
+    EXPECT_EQ(dlg.Tabs().GetCurSel(), 1);
+    EXPECT_TRUE(IsWindowVisible(edit.m_hWnd));
+    EXPECT_GT(g_pAdCatalogue[select.SelectedIndex()].file_len, 0) << "the template was fetched";
+    EXPECT_GT(edit.TextEditor().GetTextLength(), 2);
+    EXPECT_GT(edit.KeyWordView()->BoxesInUse(), 0);
+
+    // Loaded once: going back and forth keeps a key word the user changed.
+    int slot = -1;
+    CComboBox* box = nullptr;
+    for (int s = 0; s < c.Segments().Count() && box == nullptr; ++s) {
+      CComboBox* b = edit.KeyWordView()->BoxOfSegment(s);
+      if (b != nullptr && b->GetCount() >= 2) {
+        slot = s;
+        box = b;
+      }
+    }
+    ASSERT_NE(box, nullptr);
+    const int line = box->GetCurSel() == 0 ? 1 : 0;
+    char wanted[256] = {};
+    SendMessageA(box->m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(wanted));
+    prodtest::ChooseLine(box->m_hWnd, line);
+    ASSERT_TRUE(WaitFor([&] { return c.ActiveJobs() == 0; }));
+    ASSERT_EQ(std::string(c.Segments()[slot].text), std::string(wanted));
+    clickTab(0);
+    clickTab(1);
+    ASSERT_TRUE(WaitFor([&] { return select.RunningWorkers() == 0 && c.ActiveJobs() == 0; }));
+    EXPECT_EQ(std::string(c.Segments()[slot].text), std::string(wanted));
+  });
 }
 
 TEST_F(AdVoiceDialog, TemplateDownloadsThatFailLeaveTheRecordToBeFetchedAgain) {

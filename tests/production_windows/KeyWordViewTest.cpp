@@ -11,9 +11,9 @@
 #include "production/windows/myscrollview.h"
 #include "program/Globals.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/online/CatalogueRecords.h"
 #include "skin/paint/SkinColor.h"
 #include "tests/production_windows/WindowsTestSupport.h"
+#include "webdata/CatalogueRecords.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
-#include "telqua/engine/FxSettingsRecord.h"
+#include "online/DictDownloadThread.h"
 #include "pages/AdListDlg.h"
 #include "pages/BgMusicPage.h"
 #include "pages/MixOutputPage.h"
@@ -38,7 +38,7 @@
 #include "program/LibraryBinding.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "resources/Telqua/TelquaIds.h"
-#include "shell/online/DictDownloadThread.h"
+#include "telqua/engine/FxSettingsRecord.h"
 #include "tests/production_windows/AdVoiceDriving.h"
 #include "tests/road/VoiceAdjustControls.h"
 #include "tests/shell_app/DecodedMp3.h"

@@ -10,10 +10,10 @@
 #include "program/Globals.h"
 #include "program/WorkerThreads.h"
 #include "shell/app/AnalyseProgressDlg.h"
-#include "shell/online/CatalogueRecords.h"
 #include "skin/windows/SkinFrame.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_app/HubFixture.h"
+#include "webdata/CatalogueRecords.h"
 
 namespace apptest {
 namespace {

@@ -7,14 +7,14 @@
 #include "platform/display/WindowImage.h"
 #include "program/Globals.h"
 #include "program/Settings.h"
+#include "programupdate/UpdateDlg.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/AboutDlg.h"
 #include "shell/app/AnalyseProgressDlg.h"
 #include "shell/app/NoticeDlg.h"
-#include "shell/update/UpdateDlg.h"
-#include "shell/util/IniFile.h"
 #include "tests/shell_app/MainWindowSupport.h"
 #include "tests/shell_online/CatalogueServer.h"
+#include "util/IniFile.h"
 
 namespace apptest {
 namespace {

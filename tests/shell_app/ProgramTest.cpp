@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "shell/online/CatalogueRecords.h"
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "webdata/CatalogueRecords.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/NoticeDlg.h"
-#include "shell/util/IniFile.h"
 #include "skin/paint/SkinSettings.h"
 #include "tests/shell_app/MainWindowSupport.h"
+#include "util/IniFile.h"
 
 namespace apptest {
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "online/AdCatalogueFetch.h"
+#include "online/CatalogueJson.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
-#include "shell/online/AdCatalogueFetch.h"
-#include "shell/online/CatalogueJson.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"

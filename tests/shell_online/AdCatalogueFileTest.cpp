@@ -5,10 +5,10 @@
 #include <mutex>
 #include <thread>
 
+#include "online/AdCatalogueFile.h"
 #include "program/Globals.h"
-#include "shell/online/AdCatalogueFile.h"
-#include "shell/online/CatalogueRecords.h"
 #include "tests/shell_online/TestSupport.h"
+#include "webdata/CatalogueRecords.h"
 
 namespace {
 

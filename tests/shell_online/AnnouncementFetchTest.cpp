@@ -7,16 +7,16 @@
 #include <string>
 
 #include "common/PrivateNotify.h"
+#include "online/AnnouncementFetch.h"
+#include "online/DictDownloadThread.h"
 #include "platform/base/ProgramFolder.h"
 #include "program/Globals.h"
 #include "program/Settings.h"
-#include "shell/online/AnnouncementFetch.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/UpdateCrypto.h"
-#include "shell/util/IniFile.h"
 #include "tests/shell_online/AnnouncementSigner.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "util/IniFile.h"
+#include "webdata/UpdateCrypto.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/online/UpdateCrypto.h"
+#include "webdata/UpdateCrypto.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "shell/online/UpdateAnnouncement.h"
-#include "shell/online/WebNames.h"
 #include "tests/shell_online/AnnouncementSigner.h"
+#include "webdata/UpdateAnnouncement.h"
+#include "webdata/WebNames.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "common/PrivateNotify.h"
+#include "online/CatalogueJson.h"
+#include "online/KeyDataFiles.h"
 #include "platform/base/CodePage.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
-#include "shell/online/CatalogueJson.h"
-#include "shell/online/KeyDataFiles.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {

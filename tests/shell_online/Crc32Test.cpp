@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/online/Crc32Mpeg2.h"
 #include "tests/shell_online/TestSupport.h"
+#include "webdata/Crc32Mpeg2.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "common/PrivateNotify.h"
+#include "online/HttpClient.h"
 #include "program/Globals.h"
 #include "program/MakerLinks.h"
 #include "program/Notify.h"
-#include "shell/online/HttpClient.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"
 

@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "common/PrivateNotify.h"
+#include "online/HttpTransfer.h"
 #include "program/Globals.h"
-#include "shell/online/HttpTransfer.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"
 

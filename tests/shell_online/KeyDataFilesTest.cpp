@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "online/KeyDataFiles.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
-#include "shell/online/KeyDataFiles.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {

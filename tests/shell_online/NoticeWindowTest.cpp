@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
+#include "online/DictDownloadThread.h"
+#include "online/HttpClient.h"
 #include "platform/base/Base.h"
 #include "platform/user/User.h"
 #include "program/Globals.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/HttpClient.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"

@@ -10,8 +10,8 @@
 #include "platform/base/ProgramFolder.h"
 #include "program/Globals.h"
 #include "program/Settings.h"
-#include "shell/util/IniFile.h"
 #include "tests/shell_online/TestSupport.h"
+#include "util/IniFile.h"
 
 namespace {
 

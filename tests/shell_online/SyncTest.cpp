@@ -8,10 +8,10 @@
 #include <thread>
 
 #include "common/PrivateNotify.h"
+#include "online/DictDownloadThread.h"
+#include "online/KeyDataFiles.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
-#include "shell/online/DictDownloadThread.h"
-#include "shell/online/KeyDataFiles.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"

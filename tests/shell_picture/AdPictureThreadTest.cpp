@@ -3,12 +3,12 @@
 #include <atomic>
 #include <thread>
 
+#include "pictureview/AdPictureThread.h"
 #include "program/Globals.h"
 #include "program/Settings.h"
-#include "shell/picture/AdPictureThread.h"
-#include "shell/util/IniFile.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_picture/PictureTestSupport.h"
+#include "util/IniFile.h"
 
 namespace picturetest {
 namespace {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "pictureview/mypicscrollview.h"
 #include "platform/Platform.h"
-#include "shell/picture/mypicscrollview.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace picturetest {

@@ -8,11 +8,11 @@
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
 #include "program/Globals.h"
+#include "program/ProgramVersion.h"
 #include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/update/ProgramVersion.h"
-#include "shell/util/IniFile.h"
 #include "tests/shell_online/TestSupport.h"
+#include "util/IniFile.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "common/PrivateNotify.h"
 #include "platform/display/WindowImage.h"
 #include "program/Globals.h"
+#include "program/ProgramVersion.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/update/ProgramVersion.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_update/UpdateTestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "platform/base/ProgramFolder.h"
 #include "program/Globals.h"
-#include "shell/update/UpdateHandOver.h"
+#include "programupdate/UpdateHandOver.h"
 #include "tests/shell_update/UpdateTestSupport.h"
 
 namespace updatetest {

@@ -4,16 +4,16 @@
 #include <cstdlib>
 
 #include "common/PrivateNotify.h"
+#include "online/KeyDataFiles.h"
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
 #include "program/Globals.h"
+#include "program/ProgramVersion.h"
 #include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
-#include "shell/online/KeyDataFiles.h"
-#include "shell/online/UpdateCrypto.h"
-#include "shell/update/ProgramVersion.h"
-#include "shell/util/IniFile.h"
+#include "util/IniFile.h"
+#include "webdata/UpdateCrypto.h"
 
 namespace updatetest {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/update/UpdateDlg.h"
+#include "programupdate/UpdateDlg.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace updatetest {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/util/MbText.h"
+#include "util/MbText.h"
 
 namespace {
 

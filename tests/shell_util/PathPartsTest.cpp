@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/util/PathParts.h"
+#include "util/PathParts.h"
 
 namespace {
 

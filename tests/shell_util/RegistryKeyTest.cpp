@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "shell/util/RegistryKey.h"
+#include "util/RegistryKey.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "shell/util/SystemUtil.h"
+#include "util/SystemUtil.h"
 
 namespace fs = std::filesystem;
 

@@ -5,12 +5,16 @@
     first_run.py point QUENZO_INI DATA_URL CLIP_URL   write both server keys
     first_run.py unpoint QUENZO_INI DATA_URL      remove both keys again if they still hold what
                                                   `point` wrote
+    first_run.py hold QUENZO_INI DATA_URL CLIP_URL    `point`, print "pointed", and `unpoint` once
+                                                  standard input ends; interrupts and SIGTERM
+                                                  are ignored meanwhile
 
 The settings file is in GB18030, section [Ardento]. A server counts as named when the data key
 holds more than 16 characters (what the program itself takes) or the local test mode is on.
 """
 
 import os
+import signal
 import sys
 
 SECTION = "Ardento"
@@ -83,21 +87,44 @@ def needs_server(path):
     return len(get(lines, DATA_KEY) or "") <= 16
 
 
+def point(path, data_url, clip_url):
+    lines = read_lines(path)
+    put(lines, DATA_KEY, data_url)
+    put(lines, CLIP_KEY, clip_url)
+    write_lines(path, lines)
+
+
+def unpoint(path, data_url):
+    lines = read_lines(path)
+    if get(lines, DATA_KEY) == data_url:
+        put(lines, DATA_KEY, None)
+        put(lines, CLIP_KEY, None)
+        write_lines(path, lines)
+
+
+def hold(path, data_url, clip_url):
+    # Started with the run, so that its end waits for no interpreter to start. The program may still
+    # be writing its settings when the terminal's Ctrl+C or a SIGTERM reaches the whole group: only
+    # the end of the input, after the program has ended, takes the keys out.
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    point(path, data_url, clip_url)
+    print("pointed", flush=True)
+    sys.stdin.read()
+    unpoint(path, data_url)
+
+
 def main(argv):
     if len(argv) >= 2 and argv[0] == "needs-server":
         return 0 if needs_server(argv[1]) else 1
     if len(argv) == 4 and argv[0] == "point":
-        lines = read_lines(argv[1])
-        put(lines, DATA_KEY, argv[2])
-        put(lines, CLIP_KEY, argv[3])
-        write_lines(argv[1], lines)
+        point(argv[1], argv[2], argv[3])
         return 0
     if len(argv) == 3 and argv[0] == "unpoint":
-        lines = read_lines(argv[1])
-        if get(lines, DATA_KEY) == argv[2]:
-            put(lines, DATA_KEY, None)
-            put(lines, CLIP_KEY, None)
-            write_lines(argv[1], lines)
+        unpoint(argv[1], argv[2])
+        return 0
+    if len(argv) == 4 and argv[0] == "hold":
+        hold(argv[1], argv[2], argv[3])
         return 0
     print(__doc__, file=sys.stderr)
     return 2

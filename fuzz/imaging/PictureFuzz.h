@@ -1,0 +1,18 @@
+// Drawing a picture from outside at its own size, when that size is small enough for a fuzz run.
+#pragma once
+
+#include "imaging/Picture.h"
+
+inline void DrawSmallPicture(const CPicture& picture) {
+  constexpr long kMostSide = 256;
+  const SIZE himetric = picture.Himetric();
+  const long w = (himetric.cx * 96 + 1270) / 2540, h = (himetric.cy * 96 + 1270) / 2540;
+  if (w <= 0 || h <= 0 || w > kMostSide || h > kMostSide) return;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(static_cast<int>(w), static_cast<int>(h), 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  picture.Render(dc, static_cast<int>(w), static_cast<int>(h));
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}

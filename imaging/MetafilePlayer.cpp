@@ -1,0 +1,260 @@
+#include "imaging/MetafilePlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Shapes far outside the picture are pulled in to this margin, so that hostile coordinates cost
+// no more than a shape of the picture's own size.
+constexpr double kMargin = 4096;
+constexpr int kMostPenPixels = 512;
+
+// Millimetres in one unit of the metric map modes, from kLoMetric on.
+constexpr double kMmPerUnit[] = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
+
+CMetafilePlayer::Object StockObject(std::uint32_t stock) {
+  using O = CMetafilePlayer::Object;
+  O o;
+  switch (stock) {
+    case WHITE_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(255, 255, 255)};
+    case LTGRAY_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(192, 192, 192)};
+    case GRAY_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(128, 128, 128)};
+    case DKGRAY_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(64, 64, 64)};
+    case BLACK_BRUSH:
+      return {O::kBrush, BS_SOLID, 0, false, RGB(0, 0, 0)};
+    case NULL_BRUSH:
+      return {O::kBrush, BS_NULL};
+    case WHITE_PEN:
+      return {O::kPen, PS_SOLID, 0, true, RGB(255, 255, 255)};
+    case BLACK_PEN:
+      return {O::kPen, PS_SOLID, 0, true, RGB(0, 0, 0)};
+    case NULL_PEN:
+      return {O::kPen, PS_NULL};
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case ANSI_VAR_FONT:
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT:
+    case SYSTEM_FIXED_FONT:
+    case DEFAULT_GUI_FONT:
+      o.kind = O::kFont;
+      return o;
+    default:
+      return o;
+  }
+}
+
+double Pin(double v, double lo, double hi) {
+  if (!(v > lo)) return lo;  // NaN too
+  return v < hi ? v : hi;
+}
+
+}  // namespace
+
+CMetafilePlayer::CMetafilePlayer(HDC dc, int width, int height, std::size_t slots)
+    : m_dc(dc), m_width(width), m_height(height), m_objects(slots) {
+  m_state.pen = StockObject(BLACK_PEN);
+  m_state.brush = StockObject(WHITE_BRUSH);
+  m_state.font = StockObject(SYSTEM_FONT);
+  ::SaveDC(m_dc);
+  ::SetBkMode(m_dc, OPAQUE);
+  ::SetBkColor(m_dc, RGB(255, 255, 255));
+  ::SetTextColor(m_dc, RGB(0, 0, 0));
+  ::SetROP2(m_dc, R2_COPYPEN);
+  ::SetPolyFillMode(m_dc, ALTERNATE);
+}
+
+CMetafilePlayer::~CMetafilePlayer() {
+  ::RestoreDC(m_dc, -static_cast<int>(m_saved.size()) - 1);
+}
+
+void CMetafilePlayer::SetPlacement(double sx, double sy, double tx, double ty) {
+  m_sx = sx;
+  m_sy = sy;
+  m_tx = tx;
+  m_ty = ty;
+}
+
+void CMetafilePlayer::SetPixelsPerMm(double x, double y) {
+  m_pxPerMmX = x;
+  m_pxPerMmY = y;
+}
+
+void CMetafilePlayer::SetMapMode(int mode) {
+  if (mode >= kText && mode <= kAnisotropic) m_state.mapMode = mode;
+}
+
+void CMetafilePlayer::SetWindowOrg(double x, double y) {
+  m_state.winOrg = {x, y};
+}
+
+void CMetafilePlayer::SetWindowExt(double x, double y) {
+  if (x != 0 && y != 0) m_state.winExt = {x, y};
+}
+
+void CMetafilePlayer::SetViewportOrg(double x, double y) {
+  m_state.vpOrg = {x, y};
+}
+
+void CMetafilePlayer::SetViewportExt(double x, double y) {
+  if (x != 0 && y != 0) m_state.vpExt = {x, y};
+}
+
+void CMetafilePlayer::OffsetWindowOrg(double dx, double dy) {
+  m_state.winOrg = {m_state.winOrg.x + dx, m_state.winOrg.y + dy};
+}
+
+void CMetafilePlayer::OffsetViewportOrg(double dx, double dy) {
+  m_state.vpOrg = {m_state.vpOrg.x + dx, m_state.vpOrg.y + dy};
+}
+
+void CMetafilePlayer::ModifyWorldTransform(const float m[6], int mode) {
+  const Xform x{m[0], m[1], m[2], m[3], m[4], m[5]};
+  Xform& w = m_state.world;
+  const auto times = [](const Xform& a, const Xform& b) {
+    return Xform{a.m11 * b.m11 + a.m12 * b.m21,      a.m11 * b.m12 + a.m12 * b.m22,
+                 a.m21 * b.m11 + a.m22 * b.m21,      a.m21 * b.m12 + a.m22 * b.m22,
+                 a.dx * b.m11 + a.dy * b.m21 + b.dx, a.dx * b.m12 + a.dy * b.m22 + b.dy};
+  };
+  if (mode == 1)
+    w = Xform{};
+  else if (mode == 2)
+    w = times(x, w);
+  else if (mode == 3)
+    w = times(w, x);
+  else if (mode == 4)
+    w = x;
+}
+
+CMetafilePlayer::Point CMetafilePlayer::PageScale() const {
+  const State& s = m_state;
+  if (s.mapMode >= kLoMetric && s.mapMode <= kTwips) {
+    const double mm = kMmPerUnit[s.mapMode - kLoMetric];
+    return {m_pxPerMmX * mm, -m_pxPerMmY * mm};  // y grows upwards
+  }
+  if (s.mapMode < kIsotropic) return {1, 1};
+  double sx = s.vpExt.x / s.winExt.x, sy = s.vpExt.y / s.winExt.y;
+  if (s.mapMode == kIsotropic) {
+    const double m = std::min(std::fabs(sx), std::fabs(sy));
+    sx = std::copysign(m, sx);
+    sy = std::copysign(m, sy);
+  }
+  return {sx, sy};
+}
+
+double CMetafilePlayer::ScaleX() const {
+  const Xform& w = m_state.world;
+  return std::fabs(PageScale().x * m_sx) * std::sqrt(std::fabs(w.m11 * w.m22 - w.m12 * w.m21));
+}
+
+double CMetafilePlayer::ScaleY() const {
+  const Xform& w = m_state.world;
+  return std::fabs(PageScale().y * m_sy) * std::sqrt(std::fabs(w.m11 * w.m22 - w.m12 * w.m21));
+}
+
+POINT CMetafilePlayer::ToTarget(Point p) const {
+  const State& s = m_state;
+  const Xform& w = s.world;
+  const Point page = PageScale();
+  const double x = (p.x * w.m11 + p.y * w.m21 + w.dx - s.winOrg.x) * page.x;
+  const double y = (p.x * w.m12 + p.y * w.m22 + w.dy - s.winOrg.y) * page.y;
+  const double tx = (x + s.vpOrg.x) * m_sx + m_tx, ty = (y + s.vpOrg.y) * m_sy + m_ty;
+  const double far = kMargin + std::max(m_width, m_height);
+  return {static_cast<LONG>(std::lround(Pin(tx, -far, far))),
+          static_cast<LONG>(std::lround(Pin(ty, -far, far)))};
+}
+
+std::vector<POINT> CMetafilePlayer::ToTarget(const std::vector<Point>& points) const {
+  std::vector<POINT> out;
+  out.reserve(points.size());
+  for (const Point& p : points) out.push_back(ToTarget(p));
+  return out;
+}
+
+bool CMetafilePlayer::AddObject(const Object& object) {
+  for (Object& slot : m_objects) {
+    if (slot.kind != Object::kNone) continue;
+    slot = object;
+    return true;
+  }
+  return false;
+}
+
+bool CMetafilePlayer::PutObject(std::uint32_t slot, const Object& object) {
+  if (slot >= m_objects.size()) return false;
+  m_objects[slot] = object;
+  return true;
+}
+
+void CMetafilePlayer::SelectObject(std::uint32_t slot) {
+  if (slot & 0x80000000u) {
+    SelectStockObject(slot & 0x7FFFFFFFu);
+    return;
+  }
+  if (slot >= m_objects.size()) return;
+  const Object& o = m_objects[slot];
+  if (o.kind == Object::kPen) m_state.pen = o;
+  if (o.kind == Object::kBrush) m_state.brush = o;
+  if (o.kind == Object::kFont) m_state.font = o;
+}
+
+void CMetafilePlayer::SelectStockObject(std::uint32_t stock) {
+  const Object o = StockObject(stock);
+  if (o.kind == Object::kPen) m_state.pen = o;
+  if (o.kind == Object::kBrush) m_state.brush = o;
+  if (o.kind == Object::kFont) m_state.font = o;
+}
+
+void CMetafilePlayer::DeleteObject(std::uint32_t slot) {
+  if (slot < m_objects.size()) m_objects[slot] = Object{};
+}
+
+void CMetafilePlayer::Save() {
+  // Hostile files may save without end; past this depth a save is refused as GDI would run dry.
+  if (m_saved.size() >= 1024) return;
+  m_saved.push_back(m_state);
+  ::SaveDC(m_dc);
+}
+
+void CMetafilePlayer::Restore(int level) {
+  const long long saved = static_cast<long long>(m_saved.size());
+  const long long back = level < 0 ? -static_cast<long long>(level) : saved - level + 1;
+  if (level == 0 || back <= 0 || back > saved) return;
+  m_state = m_saved[static_cast<std::size_t>(saved - back)];
+  m_saved.resize(static_cast<std::size_t>(saved - back));
+  ::RestoreDC(m_dc, -static_cast<int>(back));
+}
+
+void CMetafilePlayer::IntersectClip(Point a, Point b) {
+  const POINT p = ToTarget(a), q = ToTarget(b);
+  ::IntersectClipRect(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+}
+
+void CMetafilePlayer::ExcludeClip(Point a, Point b) {
+  const POINT p = ToTarget(a), q = ToTarget(b);
+  ::ExcludeClipRect(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+}
+
+HPEN CMetafilePlayer::MakePen() const {
+  const Object& pen = m_state.pen;
+  const int style = pen.style & PS_STYLE_MASK;
+  if (style == PS_NULL) return nullptr;
+  const double scale = (ScaleX() + ScaleY()) / 2;
+  const int width =
+      pen.cosmetic ? 1 : static_cast<int>(Pin(std::lround(pen.width * scale), 1, kMostPenPixels));
+  return ::CreatePen(style <= PS_INSIDEFRAME ? style : PS_SOLID, width, pen.color);
+}
+
+HBRUSH CMetafilePlayer::MakeBrush() const {
+  const Object& brush = m_state.brush;
+  if (brush.style == BS_SOLID) return ::CreateSolidBrush(brush.color);
+  if (brush.style == BS_HATCHED && brush.hatch >= HS_HORIZONTAL && brush.hatch <= HS_DIAGCROSS) {
+    return ::CreateHatchBrush(brush.hatch, brush.color);
+  }
+  return nullptr;
+}
