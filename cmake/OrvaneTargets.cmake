@@ -24,9 +24,27 @@ endfunction()
 # Test programs live in build/tests, apart from the program folder; each case is a CTest test.
 function(orv_add_gtest name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  # Support sources that several programs name are compiled once, into a library of their own.
+  set(support_libs)
+  foreach(source IN LISTS A_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${path})
+    foreach(lib IN LISTS ORV_TEST_SUPPORT_LIBS)
+      if(path IN_LIST ORV_TEST_SUPPORT_${lib})
+        list(REMOVE_ITEM A_SOURCES ${source})
+        list(APPEND support_libs ${lib})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES support_libs)
   add_executable(${name} ${A_SOURCES})
   orv_target_options(${name})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  # Line tables are enough to find a failure in a test's own code; full variable info for every
+  # test source costs a third of their compile time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${name} PRIVATE -g1)
+  endif()
+  target_link_libraries(${name} PRIVATE ${support_libs} ${A_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

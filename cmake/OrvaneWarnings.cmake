@@ -23,6 +23,12 @@ if(ORV_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# A sanitizer report names files and lines, which line tables give; full variable info for every
+# instrumented source would cost a third of the sanitizer build.
+if(ORV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-g1)
+endif()
+
 if(ORV_SANITIZE STREQUAL "thread")
   # g++ 12 reports string-operation overflows and array bounds in the standard library's inlined copies
   # once they are instrumented (false alarms the plain build does not raise).

@@ -17,6 +17,8 @@ extra=()
 [[ "${CI:-}" == "true" ]] && extra+=(-DORV_WERROR=ON)
 cmake -S "$root" -B "$build" -G Ninja -DORV_SANITIZE=thread -DORV_BUILD_BENCH=OFF -DORV_BUILD_FUZZ=OFF "${extra[@]}" "$@" >/dev/null
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+# ORV_TSAN_BUILD_ONLY=1 stops here (bench/ci-times.sh times the build and the run apart).
+[[ "${ORV_TSAN_BUILD_ONLY:-0}" == "1" ]] && exit 0
 
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy

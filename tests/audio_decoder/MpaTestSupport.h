@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,11 @@ inline std::string ConformanceDir() {
   return std::string(ORV_TESTDATA_DIR) + "/mpeg-conformance/";
 }
 
+// A missing file ends the test with its name (gtest reports the exception) instead of feeding the
+// decoder nothing and indexing frames that are not there.
 inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(std::string("missing test file ").append(path));
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

@@ -11,6 +11,7 @@
 #include "PagesTestSupport.h"
 #include "pages/AdPlayback.h"
 #include "platform/media/Media.h"
+#include "tests/platform/ScopedEnv.h"
 #include "tests/platform/TempFolder.h"
 
 namespace pagestest {
@@ -72,12 +73,18 @@ struct Tone {
   }
 };
 
+// The audio system starts once per process, with the driver named then: this program plays into
+// SDL's disk driver from the start, into nothing unless a case names its own file.
+const bool kDiskAudio = [] {
+  return setenv("SDL_AUDIODRIVER", "disk", 1) == 0 && setenv("SDL_DISKAUDIOFILE", "/dev/null", 1) == 0;
+}();
+
 class AdPlaybackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Each test runs in its own process, so the disk device can be chosen before audio starts.
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", (folder / "heard.raw").c_str(), 1);
+    ASSERT_TRUE(kDiskAudio);
+    // The cases after this one play into nothing again.
+    env.Set("SDL_DISKAUDIOFILE", folder / "heard.raw");
     if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no wave output device";
   }
   // The samples the device played, from the first sound on.
@@ -91,6 +98,7 @@ class AdPlaybackTest : public ::testing::Test {
     return {samples.begin() + static_cast<long>(first), samples.end()};
   }
 
+  ScopedEnv env;
   TempFolder folder;
   RecordingPort port;
   AdPlayback playback{port};

@@ -2,6 +2,7 @@
 // driver, which plays a file of a known tone into the wave input and writes what is played to a
 // file: recording, stopping, listening and saving; the questions before a recording is dropped;
 // the input lines; the level bars; its picture.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -283,13 +284,14 @@ TEST_F(RecorderDlgTest, LevelMessagesDoNotPileUpInTheQueue) {
   Open();
   RecordFor(0.1);
   Sleep(1000);
-  int waiting = 0;
+  // Counted before any is handled: handling a level lets the still running capture post the next.
+  std::vector<MSG> queued;
   MSG m;
-  while (::PeekMessageA(&m, m_dlg->m_hWnd, WM_PRIVATE_NOTIFY, WM_PRIVATE_NOTIFY, PM_REMOVE)) {
-    waiting += m.wParam == PN_REC_LEVEL;
-    ::DispatchMessageA(&m);
-  }
+  while (::PeekMessageA(&m, m_dlg->m_hWnd, WM_PRIVATE_NOTIFY, WM_PRIVATE_NOTIFY, PM_REMOVE)) queued.push_back(m);
+  const auto waiting =
+      std::count_if(queued.begin(), queued.end(), [](const MSG& q) { return q.wParam == PN_REC_LEVEL; });
   EXPECT_LE(waiting, 1) << "one second of levels comes as 50 messages";
+  for (const MSG& q : queued) ::DispatchMessageA(&q);
   Click(Item(IDC_REC_STOP));
 }
 

@@ -1,5 +1,7 @@
 // The window manager reaches the display only through the registered driver table.
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "UserFixture.h"
 #include "platform/display/DisplayHost.h"
@@ -143,14 +145,28 @@ TEST_F(DisplayDriverTest, TheScreenAndItsWorkAreaComeFromTheDisplay) {
   }
 }
 
+// A case about a process in which no window has been shown yet runs its checks in a process of its
+// own (the threadsafe style runs the program again for this case alone); the exit code names the
+// failed check.
+void InAFreshProcess(const std::function<void()>& checks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        checks();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(UserTest, HeadlessTheScreenIsTheFixedOne) {
-  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
-  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
-  RECT work{};
-  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
-  EXPECT_EQ(work.right, 1280);
-  EXPECT_EQ(work.bottom, 1024 - 30);
-  EXPECT_FALSE(DisplayActive()) << "asking for the screen starts no headless display";
+  InAFreshProcess([] {
+    if (GetSystemMetrics(SM_CXSCREEN) != 1280 || GetSystemMetrics(SM_CYSCREEN) != 1024) std::_Exit(2);
+    RECT work{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) std::_Exit(3);
+    if (work.right != 1280 || work.bottom != 1024 - 30) std::_Exit(4);
+    // Asking for the screen starts no headless display.
+    if (DisplayActive()) std::_Exit(5);
+  });
 }
 
 TEST_F(DisplayDriverTest, WithoutADriverWindowsStillWorkAsSurfaces) {
@@ -167,9 +183,11 @@ TEST_F(DisplayDriverTest, WithoutADriverWindowsStillWorkAsSurfaces) {
 // The real display registers itself when the library loads: the first window shown on the main
 // thread starts it.
 TEST_F(UserTest, TheDisplayRegistersItselfAndShowsTheFirstWindow) {
-  EXPECT_FALSE(DisplayActive());
-  Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 60, 40);
-  EXPECT_TRUE(PumpUntil([] { return DisplayActive(); }));
+  InAFreshProcess([this] {
+    if (DisplayActive()) std::_Exit(2);
+    Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 60, 40);
+    if (!PumpUntil([] { return DisplayActive(); })) std::_Exit(3);
+  });
 }
 
 }  // namespace

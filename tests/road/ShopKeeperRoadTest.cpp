@@ -189,7 +189,7 @@ HWND ShownWindow(const char* caption) {
   WaitFor([&] {
     window = FindWindowA(nullptr, Gb(caption).c_str());
     return window != nullptr && IsWindowVisible(window);
-  }, std::chrono::seconds(10));
+  });
   return window != nullptr && IsWindowVisible(window) ? window : nullptr;
 }
 
@@ -342,7 +342,7 @@ void MakeAdvertisement(CAdVoiceDlg& dlg, std::vector<std::string>& keyWords, std
 
   // The composition played to its end.
   Click(::GetDlgItem(edit.m_hWnd, IDC_EDIT_PLAY));
-  if (!WaitFor([&] { return c.Running(); }, std::chrono::seconds(30))) return fail("the composition did not play");
+  if (!WaitFor([&] { return c.Running(); })) return fail("the composition did not play");
   if (!WaitFor([&] { return !c.Running() && c.ActiveJobs() == 0; }, std::chrono::seconds(60)))
     return fail("the composition's playback did not end");
 
@@ -375,7 +375,7 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
   std::vector<std::string> keyWords;
   prodtest::RunInModalLoop([&] {
     CAdVoiceDlg* production = nullptr;
-    if (!WaitFor([&] { return (production = ShownProductionDialog()) != nullptr; }, std::chrono::seconds(30))) return;
+    if (!WaitFor([&] { return (production = ShownProductionDialog()) != nullptr; })) return;
     failure.clear();
     MakeAdvertisement(*production, keyWords, failure);
     if (!failure.empty() && IsWindow(production->m_hWnd))

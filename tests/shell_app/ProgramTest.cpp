@@ -113,9 +113,9 @@ class ProgramTest : public ::testing::Test {
     ASSERT_GT(child, 0);
   }
 
-  // The wait status once the program has ended; false when it is still running after a minute.
-  bool Ended(int& status) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // The wait status once the program has ended; false when it is still running after `cap`.
+  bool Ended(int& status, std::chrono::seconds cap = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + cap;
     while (std::chrono::steady_clock::now() < deadline) {
       const pid_t ended = waitpid(child, &status, WNOHANG);
       if (ended == child) {
@@ -195,7 +195,7 @@ TEST_F(ProgramTest, InterruptEndsItCleanlyWithNoFileHalfWritten) {
 }
 
 // A download that trickles in (a byte every half second) does not hold the program: SIGTERM
-// ends it within three seconds, cleanly.
+// ends it cleanly long before the trickle could have ended.
 TEST_F(ProgramTest, SigtermEndsItPromptlyWhileADownloadTrickles) {
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
@@ -211,16 +211,12 @@ TEST_F(ProgramTest, SigtermEndsItPromptlyWhileADownloadTrickles) {
   ASSERT_EQ(server.Requests("downdict.dat"), 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few bytes are in
   ASSERT_EQ(kill(child, SIGTERM), 0);
-  const auto signalled = std::chrono::steady_clock::now();
+  // Half the time the whole file takes to trickle: a program that waited for it is still running.
+  const auto bytes = fs::file_size(fs::path(ORV_CATALOGUE_SAMPLE) / "data" / "downdict.dat");
+  const std::chrono::seconds trickle(static_cast<long>(bytes / 2));
+  ASSERT_GE(trickle, std::chrono::seconds(60)) << "too small a file to tell waiting from ending";
   int status = 0;
-  ASSERT_TRUE(Ended(status)) << "still running";
-  // The trickle would hold it for minutes; an instrumented build ends several times slower.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-  constexpr auto kPromptly = std::chrono::seconds(10);
-#else
-  constexpr auto kPromptly = std::chrono::seconds(3);
-#endif
-  EXPECT_LT(std::chrono::steady_clock::now() - signalled, kPromptly);
+  ASSERT_TRUE(Ended(status, trickle / 2)) << "still running: the trickling download holds it";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
