@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that includes point down the layers: python3 include_rules.py <source root>.
 
-Each rule names the folders whose sources it reads and the include paths they may not name (or
+Each rule names the folders (or files) whose sources it reads and the include paths they may not name (or
 the only ones they may). Add a rule to RULES; `--self-test` shows that every rule catches a break.
 """
 import os
@@ -21,6 +21,13 @@ IMAGING_SCREEN = ["platform/user/Clipboard.h", "platform/user/Input.h", "platfor
                   "platform/user/SysParams.h", "platform/user/UserConstants.h", "platform/afx/Resources.h"]
 # What builds into libTelqua and libBrevix: engine, window and exports.
 LIBRARIES = ["telqua/", "voiceadjust/"]
+# The window layer (libplatform.so), which the program and both libraries share, and the layer's
+# libraries above it that only the program loads.
+PLATFORM_CORE = ["platform/base/", "platform/user/", "platform/gdi/", "platform/display/", "platform/controls/",
+                 "platform/afx/", "platform/media/", "platform/shell/", "platform/Platform.h"]
+PLATFORM_UPPER = ["platform/inet/", "platform/speech/"]
+# Everything that builds into libTelqua and libBrevix, the skin kit and its imaging included.
+LIBRARY_PARTS = LIBRARIES + ["dsp/", "skin/", "imaging/"]
 # The shell's parts below the main window (shell/app/).
 SHELL_PARTS = ["shell/online/", "shell/util/", "shell/update/", "shell/picture/"]
 
@@ -61,6 +68,12 @@ RULES = [
      "folders": ["skin/paint/"], "not": ["skin/controls/", "skin/windows/"]},
     {"name": "skin/windows does not include skin/controls",
      "folders": ["skin/windows/"], "not": ["skin/controls/"]},
+    # The network and speech are libraries of their own over the window layer, so that a library that
+    # needs windows and drawing loads neither.
+    {"name": "the window layer knows no network or speech",
+     "folders": PLATFORM_CORE, "not": PLATFORM_UPPER},
+    {"name": "the libraries use no network or speech",
+     "folders": LIBRARY_PARTS, "not": PLATFORM_UPPER},
     # The display registers a driver table with the window manager, which never names the display.
     {"name": "platform/user does not include platform/display",
      "folders": ["platform/user/"], "not": ["platform/display/"]},
@@ -134,6 +147,9 @@ def breaks(rule, path, target):
 
 def sources(root, folder):
     top = os.path.join(root, folder)
+    if os.path.isfile(top):
+        yield folder
+        return
     for base, _, files in os.walk(top):
         for f in sorted(files):
             if SOURCE.search(f):
@@ -190,10 +206,14 @@ def self_test():
         "audio/Mix.cpp": '#include "audio/Mix.h"\n#include "pages/MusicPage.h"\n',
         "audio/Mix.h": "",
         "telqua/TelquaExports.cpp": '#include "skin/paint/SkinSettings.h"\n',
-        "platform/user/U.cpp": '#include "platform/base/B.h"\n#include "platform/display/D.h"\n',
+        "platform/user/U.cpp": '#include "platform/base/B.h"\n#include "platform/display/D.h"\n'
+                               '#include "platform/inet/HttpFile.h"\n',
+        "platform/Platform.h": '#include "platform/user/User.h"\n#include "platform/speech/Speech.h"\n',
+        "platform/speech/SpeechVoice.cpp": '#include "platform/media/WaveOut.h"\n',
         "platform/user/U.h": "",
         "platform/display/D.h": '#include "platform/user/U.h"\n',
-        "skin/paint/P.h": '#include "platform/base/B.h"\n#include "skin/windows/W.h"\n',
+        "skin/paint/P.h": '#include "platform/base/B.h"\n#include "skin/windows/W.h"\n'
+                          '#include "platform/speech/SpeechVoice.h"\n',
         "skin/windows/W.h": '#include "skin/paint/P.h"\n#include "skin/controls/X.h"\n',
         "voiceadjust/engine/Voice.cpp": '#include "voiceadjust/window/VoiceDlg.h"\n',
         "skin/controls/X.h": '#include "common/Msg.h"\n  #  include "shell/app/TrayIcon.h"\n'
@@ -249,6 +269,9 @@ def self_test():
         'skin/paint/P.h:2: includes "skin/windows/W.h" (skin/paint is the kit\'s bottom layer)',
         'skin/windows/W.h:2: includes "skin/controls/X.h" (skin/windows does not include skin/controls)',
         'platform/user/U.cpp:2: includes "platform/display/D.h" (platform/user does not include platform/display)',
+        'platform/user/U.cpp:3: includes "platform/inet/HttpFile.h" (the window layer knows no network or speech)',
+        'platform/Platform.h:2: includes "platform/speech/Speech.h" (the window layer knows no network or speech)',
+        'skin/paint/P.h:3: includes "platform/speech/SpeechVoice.h" (the libraries use no network or speech)',
         'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
         'pages/MixPage.cpp:3: includes "pages/AdListDlg.h" (pages do not include each other)',
         'shell/online/Fetch.cpp:2: includes "shell/app/OrvaneDlg.h" (the shell\'s parts do not include shell/app)',
