@@ -17,12 +17,12 @@
 namespace {
 
 struct Library {
-  const char* name;
+  std::string name;
   std::string path;
 };
 
-const std::vector<Library>& Libraries() {
-  static const std::vector<Library> libraries = {
+std::vector<Library>& Libraries() {
+  static std::vector<Library> libraries = {
       {"floor (SDL2 + pangocairo)", ORV_BENCH_DIR "/libload_floor.so"},
       {"libTelqua.so", ORV_BIN_DIR "/libTelqua.so"},
       {"libBrevix.so", ORV_BIN_DIR "/libBrevix.so"},
@@ -87,7 +87,7 @@ LoadFigure LoadInChild(const Library& library) {
 
 void BM_Load(benchmark::State& state) {
   const Library& library = Libraries()[static_cast<size_t>(state.range(0))];
-  state.SetLabel(library.name);
+  state.SetLabel(library.name.c_str());
   LoadFigure figure;
   for (auto _ : state) {
     figure = LoadInChild(library);
@@ -130,15 +130,17 @@ void PrintSideBySide(int rounds) {
   for (size_t i = 0; i < libraries.size(); ++i) {
     const double w = Median(wall[i]);
     const double c = Median(cpu[i]);
-    std::printf("%-28s %8d %9.1f %7.2f %9.1f %7.2f\n", libraries[i].name, objects[i], w * 1e3, w / floor_wall,
+    std::printf("%-28s %8d %9.1f %7.2f %9.1f %7.2f\n", libraries[i].name.c_str(), objects[i], w * 1e3, w / floor_wall,
                 c * 1e3, c / floor_cpu);
   }
 }
 
 }  // namespace
 
+// Paths given after the benchmark's own options join the side-by-side loads, e.g. another build's libraries.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) Libraries().push_back({argv[i], argv[i]});
   benchmark::RunSpecifiedBenchmarks();
   PrintSideBySide(21);
   benchmark::Shutdown();
