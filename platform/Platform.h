@@ -1,4 +1,5 @@
-// Everything the layer offers, for code written against the platform.
+// Everything the window layer (libplatform.so) offers, for code written against the platform. The
+// network (platform/inet/Inet.h) and speech (platform/speech/Speech.h) are libraries of their own.
 #pragma once
 
 #include "platform/base/Base.h"
@@ -16,12 +17,6 @@
 #endif
 #if __has_include("platform/media/Media.h")
 #include "platform/media/Media.h"
-#endif
-#if __has_include("platform/speech/Speech.h")
-#include "platform/speech/Speech.h"
-#endif
-#if __has_include("platform/inet/Inet.h")
-#include "platform/inet/Inet.h"
 #endif
 #if __has_include("platform/shell/Shell.h")
 #include "platform/shell/Shell.h"

@@ -1,3 +1,3 @@
 # HTTP and HTTPS through libcurl.
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
-target_link_libraries(platform PRIVATE PkgConfig::CURL)
+target_link_libraries(${module_target} PRIVATE PkgConfig::CURL)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that includes point down the layers: python3 include_rules.py <source root>.
 
-Each rule names the folders whose sources it reads and the include paths they may not name (or
+Each rule names the folders (or files) whose sources it reads and the include paths they may not name (or
 the only ones they may). Add a rule to RULES; `--self-test` shows that every rule catches a break.
 """
 import os
@@ -29,6 +29,13 @@ NOT_PRODUCT = ["tests", "bench", "fuzz", "tools"]
 # What the program is made of beyond the engines and libraries: its state, services and windows.
 PROGRAM = ["program/", "util/", "webdata/", "online/", "pagebase/", "programupdate/", "pictureview/", "pages/",
            "production/", "mixsession/", "shell/"]
+# The window layer (libplatform.so), which the program and both libraries share, and the layer's
+# libraries above it that only the program loads.
+PLATFORM_CORE = ["platform/base/", "platform/user/", "platform/gdi/", "platform/display/", "platform/controls/",
+                 "platform/afx/", "platform/media/", "platform/shell/", "platform/Platform.h"]
+PLATFORM_UPPER = ["platform/inet/", "platform/speech/"]
+# Everything that builds into libTelqua and libBrevix, the skin kit and its imaging included.
+LIBRARY_PARTS = LIBRARIES + ["dsp/", "skin/", "imaging/"]
 
 # name, folders read, "only" (allowed prefixes) or "not" (forbidden prefixes), files exempt, "allow"
 # (include paths that pass a "not")
@@ -67,6 +74,12 @@ RULES = [
      "folders": ["skin/paint/"], "not": ["skin/controls/", "skin/windows/"]},
     {"name": "skin/windows does not include skin/controls",
      "folders": ["skin/windows/"], "not": ["skin/controls/"]},
+    # The network and speech are libraries of their own over the window layer, so that a library that
+    # needs windows and drawing loads neither.
+    {"name": "the window layer knows no network or speech",
+     "folders": PLATFORM_CORE, "not": PLATFORM_UPPER},
+    {"name": "the libraries use no network or speech",
+     "folders": LIBRARY_PARTS, "not": PLATFORM_UPPER},
     # The display registers a driver table with the window manager, which never names the display.
     {"name": "platform/user does not include platform/display",
      "folders": ["platform/user/"], "not": ["platform/display/"]},
@@ -154,6 +167,9 @@ def breaks(rule, path, target, above=frozenset()):
 
 def sources(root, folder):
     top = os.path.join(root, folder)
+    if os.path.isfile(top):
+        yield folder
+        return
     for base, _, files in os.walk(top):
         for f in sorted(files):
             if SOURCE.search(f):
@@ -238,10 +254,14 @@ def self_test():
         "audio/Mix.cpp": '#include "audio/Mix.h"\n#include "pages/MusicPage.h"\n',
         "audio/Mix.h": "",
         "telqua/TelquaExports.cpp": '#include "skin/paint/SkinSettings.h"\n',
-        "platform/user/U.cpp": '#include "platform/base/B.h"\n#include "platform/display/D.h"\n',
+        "platform/user/U.cpp": '#include "platform/base/B.h"\n#include "platform/display/D.h"\n'
+                               '#include "platform/inet/HttpFile.h"\n',
+        "platform/Platform.h": '#include "platform/user/User.h"\n#include "platform/speech/Speech.h"\n',
+        "platform/speech/SpeechVoice.cpp": '#include "platform/media/WaveOut.h"\n',
         "platform/user/U.h": "",
         "platform/display/D.h": '#include "platform/user/U.h"\n',
-        "skin/paint/P.h": '#include "platform/base/B.h"\n#include "skin/windows/W.h"\n',
+        "skin/paint/P.h": '#include "platform/base/B.h"\n#include "skin/windows/W.h"\n'
+                          '#include "platform/speech/SpeechVoice.h"\n',
         "skin/windows/W.h": '#include "skin/paint/P.h"\n#include "skin/controls/X.h"\n',
         "voiceadjust/engine/Voice.cpp": '#include "voiceadjust/window/VoiceDlg.h"\n',
         "skin/controls/X.h": '#include "common/Msg.h"\n  #  include "shell/app/TrayIcon.h"\n'
@@ -310,6 +330,9 @@ def self_test():
         'skin/windows/W.h:2: includes "skin/controls/X.h" (skin/windows does not include skin/controls)',
         'platform/user/U.cpp:2: includes "platform/display/D.h" '
         '(platform/user does not include platform/display)',
+        'platform/user/U.cpp:3: includes "platform/inet/HttpFile.h" (the window layer knows no network or speech)',
+        'platform/Platform.h:2: includes "platform/speech/Speech.h" (the window layer knows no network or speech)',
+        'skin/paint/P.h:3: includes "platform/speech/SpeechVoice.h" (the libraries use no network or speech)',
         'pages/MixPage.cpp:2: includes "pages/MusicPage.h" (pages do not include each other)',
         'pages/MixPage.cpp:3: includes "pages/AdListDlg.h" (pages do not include each other)',
         'pages/ClipScanProgress.cpp:1: names COrvaneDlg (pages name no main-window class)',

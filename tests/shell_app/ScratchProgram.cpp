@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 void ScratchProgram::Install(std::initializer_list<const char*> programs, std::initializer_list<const char*> modules) {
   const fs::path bin(ORV_BIN_DIR), to(program.Path());
   for (const char* exe : programs) fs::copy_file(bin / exe, to / exe);
-  for (const char* library : {"libplatform.so", "libTelqua.so", "libBrevix.so", "libquorbel.so",
-                              "libvemopcmchange.so", "libmp3kit.so"}) {
+  for (const char* library : {"libplatform.so", "libplatform_inet.so", "libplatform_speech.so", "libTelqua.so",
+                              "libBrevix.so", "libquorbel.so", "libvemopcmchange.so", "libmp3kit.so"}) {
     fs::create_symlink(bin / library, to / library);
   }
   fs::create_directories(to / "resources");
