@@ -1,15 +1,22 @@
 // A voice template file of any content, read and turned into segments and displays, and its
-// segments' blocks read and decoded as playback and generation take them.
+// segments' blocks read and decoded as playback and generation take them. An input may end with
+// a key word's clip file and its length (4 bytes, little-endian): the slots' clips then read it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "production/model/AdVoiceTemplateFile.h"
 #include "production/model/BlockDecoder.h"
 #include "production/model/CompositionDisplay.h"
 #include "production/model/SegmentBlockReader.h"
 #include "production/model/TemplateSegmentBuilder.h"
+#include "program/Globals.h"
 
 namespace {
 
@@ -38,9 +45,37 @@ void DecodeBlocks(const AdVoiceTemplate& voice, const SegmentList& list) {
   }
 }
 
+constexpr const char kClipName[] = "slot.mp3key";
+
+// Where the slots' clip file lies; written from the input's tail, or absent.
+std::size_t PlaceClipFile(const std::uint8_t* data, std::size_t size) {
+  static const std::string folder = [] {
+    const std::string made = "/tmp/orv_template_fuzz_" + std::to_string(getpid());
+    mkdir(made.c_str(), 0700);
+    std::snprintf(g_szKeyDataDir, sizeof g_szKeyDataDir, "%s", made.c_str());
+    std::atexit([] {
+      std::remove((std::string(g_szKeyDataDir) + "/" + kClipName).c_str());
+      rmdir(g_szKeyDataDir);
+    });
+    return made;
+  }();
+  const std::string path = folder + "/" + kClipName;
+  std::remove(path.c_str());
+  if (size < 4) return size;
+  const std::size_t clip = data[size - 4] | (data[size - 3] << 8) | (data[size - 2] << 16) |
+                           (static_cast<std::size_t>(data[size - 1]) << 24);
+  if (clip > size - 4) return size;
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    if (clip > 0) std::fwrite(data + size - 4 - clip, 1, clip, f);
+    std::fclose(f);
+  }
+  return size - 4 - clip;
+}
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t wholeSize) {
+  const std::size_t size = PlaceClipFile(data, wholeSize);
   FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (file == nullptr) return 0;
   AdVoiceTemplate voice;
@@ -60,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.kind = voice.slots[i].kind;
     r.category = voice.slots[i].category;
     std::snprintf(r.text, sizeof r.text, "%s", voice.slots[i].text);
-    std::snprintf(r.clip, sizeof r.clip, "absent-%zu.mp3key", i);
+    r.begin = 0;
+    r.end = 3;
+    std::snprintf(r.clip, sizeof r.clip, "%s", kClipName);
   }
   SegmentList list;
   TemplateSegmentBuilder builder(voice, "text of the advertisement, shorter than some slots", "/nonexistent/t.tpl",
