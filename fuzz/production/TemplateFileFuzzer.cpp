@@ -14,6 +14,9 @@
 #include "production/model/AdVoiceTemplateFile.h"
 #include "production/model/BlockDecoder.h"
 #include "production/model/CompositionDisplay.h"
+#include "production/model/CompositionEvents.h"
+#include "production/model/CompositionTrack.h"
+#include "production/model/CompositionWalk.h"
 #include "production/model/SegmentBlockReader.h"
 #include "production/model/TemplateSegmentBuilder.h"
 #include "program/Globals.h"
@@ -43,6 +46,27 @@ void DecodeBlocks(const AdVoiceTemplate& voice, const SegmentList& list) {
     }
     decoder.Finish(pcm);
   }
+}
+
+// The walk of a playback over the segments, every block handed to a sink that touches its bytes.
+void Walk(const AdVoiceTemplate& voice, const SegmentList& list, const CompositionDisplay& display) {
+  CompositionEvents events(nullptr);
+  events.run = true;
+  CompositionTrack track;
+  track.rate = voice.header.record.sample;
+  track.channels = voice.header.record.ch;
+  track.seconds = voice.header.record.mp3len / 4000;
+  track.text = "fuzz";
+  track.audio = voice.audio;
+  std::vector<CompositionSegment> segments;
+  for (int i = 0; i < list.Count(); ++i) segments.push_back(list[i]);
+  CompositionWalk walk(events, track, display.track.pcmOffsets, WalkKind::kPlayback);
+  unsigned touched = 0;
+  walk.Walk(segments, [&touched](const std::uint8_t* block, int bytes, const CompositionSegment&) {
+    if (bytes < 0 || bytes > SegmentBlockReader::kMaxBlockBytes) __builtin_trap();
+    if (bytes > 0) touched += block[0] + block[bytes - 1];
+  });
+  events.Take();
 }
 
 constexpr const char kClipName[] = "slot.mp3key";
@@ -111,5 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t whol
   const CompositionDisplay display = CompositionDisplay::Build(list);
   if (display.count != display.track.Count()) __builtin_trap();
   DecodeBlocks(voice, list);
+  Walk(voice, list, display);
   return 0;
 }
