@@ -14,7 +14,8 @@
 namespace {
 
 const std::string& ConfigFolder() {
-  static const std::string folder = [] {
+  // Never destroyed: the clean-up at exit still needs it.
+  static const std::string& folder = *new std::string([] {
     const std::string made = "/tmp/orv_userdirs_fuzz_" + std::to_string(getpid());
     mkdir(made.c_str(), 0700);
     setenv("XDG_CONFIG_HOME", made.c_str(), 1);
@@ -24,7 +25,7 @@ const std::string& ConfigFolder() {
       rmdir(ConfigFolder().c_str());
     });
     return made;
-  }();
+  }());
   return folder;
 }
 

@@ -17,7 +17,8 @@
 namespace {
 
 const std::string& Folder() {
-  static const std::string folder = [] {
+  // Never destroyed: the clean-up at exit still needs it.
+  static const std::string& folder = *new std::string([] {
     const std::string made = "/tmp/orv_settings_load_fuzz_" + std::to_string(getpid());
     mkdir(made.c_str(), 0700);
     SetProgramFolderUtf8(made);
@@ -26,7 +27,7 @@ const std::string& Folder() {
       rmdir(Folder().c_str());
     });
     return made;
-  }();
+  }());
   return folder;
 }
 

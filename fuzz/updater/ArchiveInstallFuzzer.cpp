@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& Root() {
-  static const fs::path root = [] {
+  // Never destroyed: the clean-up at exit still needs it.
+  static const fs::path& root = *new fs::path([] {
     char name[] = "/tmp/orv_install_fuzz_XXXXXX";
     const fs::path made(mkdtemp(name) ? name : "/tmp/orv_install_fuzz");
     std::atexit([] {
@@ -29,7 +30,7 @@ const fs::path& Root() {
       fs::remove_all(Root(), ec);
     });
     return made;
-  }();
+  }());
   return root;
 }
 

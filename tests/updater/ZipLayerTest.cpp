@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ZipBuilder.h"
+#include "updater/ArchiveUnpacker.h"
 #include "updater/EntryName.h"
 #include "updater/UnpackerApi.h"
 #include "platform/base/Trace.h"
