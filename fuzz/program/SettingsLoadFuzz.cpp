@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/base/ProgramFolder.h"
@@ -22,9 +23,10 @@ const std::string& Folder() {
     const std::string made = "/tmp/orv_settings_load_fuzz_" + std::to_string(getpid());
     mkdir(made.c_str(), 0700);
     SetProgramFolderUtf8(made);
+    // The settings writer may leave more than the file itself.
     std::atexit([] {
-      std::remove((Folder() + "/" + kSettingsFile).c_str());
-      rmdir(Folder().c_str());
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
     });
     return made;
   }());

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "../platform_inet/FuzzReplyServer.h"
@@ -17,16 +19,23 @@
 namespace {
 
 const std::string& KeyData() {
-  static const std::string folder = [] {
+  // Never destroyed: the clean-up at exit still needs it.
+  static const std::string& folder = *new std::string([] {
     char name[] = "/tmp/orv_dictsync_fuzz_XXXXXX";
-    return std::string(mkdtemp(name) ? name : "/tmp");
-  }();
+    const std::string made = mkdtemp(name) ? name : "";
+    std::atexit([] {
+      std::error_code ec;
+      if (!KeyData().empty()) std::filesystem::remove_all(KeyData(), ec);
+    });
+    return made;
+  }());
   return folder;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (KeyData().empty()) return 0;
   FuzzReplyServer& server = FuzzReplyServer::Instance();
   server.SetReply(data, size);
   std::snprintf(g_szKeyDataDir, sizeof g_szKeyDataDir, "%s", KeyData().c_str());
