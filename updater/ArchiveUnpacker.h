@@ -32,6 +32,8 @@ class ArchiveUnpacker {
   bool CachedEntryRefused() const { return cachedRefused_; }
   // Permission bits stored by a Unix archiver for that entry, or 0.
   unsigned CachedUnixMode() const { return cachedUnixMode_; }
+  // Reads of the archive that went to the system so far.
+  std::size_t SystemReads() const { return input_ ? input_->systemReads : 0; }
 
  private:
   int EntryCount() const;

@@ -15,6 +15,15 @@ struct UnpackerInput {
   const std::uint8_t* memBase = nullptr;
   std::size_t memSize = 0;
   std::size_t memPos = 0;
+  // A seekable file is read through a window of its bytes: the zip reader reads fields a byte at
+  // a time and walks declared sizes that may lie far past the end of the file.
+  std::int64_t fileSize = 0;
+  std::int64_t filePos = 0;
+  std::int64_t windowStart = 0;
+  std::size_t windowLength = 0;
+  std::uint8_t* window = nullptr;
+  // Reads that went to the system, for callers that bound the work an archive costs.
+  std::size_t systemReads = 0;
 };
 
 // Opens an input of the given kind; on failure returns null and sets *result.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Id3v1Tag.h"
 #include "clips/ClipListFile.h"
 #include "clips/ClipRecordFill.h"
 #include "clips/ClipTrack.h"
@@ -61,6 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       WavClipDataBytes(record);
     }
     std::remove(indexPath.c_str());
+  }
+  // As an MP3 file: the facts its analysis finds and the record a list would keep.
+  {
+    const std::string mp3Path = WriteInput(".mp3", data, size);
+    Mp3FileFacts facts;
+    ClipRecord mp3{};
+    if (ReadMp3FileFacts(mp3Path.c_str(), &facts) == 0) {
+      const Id3TagInfo tag = CId3v1Tag().ReadTag(mp3Path.c_str());
+      FillMp3ClipRecord(mp3, mp3Path.c_str(), facts, tag, size > 0 && (data[size - 1] & 1));
+    }
+    std::remove(mp3Path.c_str());
   }
   // As an MP3 clip's PCM cache, loaded with its track the way a page loads it: an index that the
   // reader takes, with offsets from the input that may end inside, at or past the cache's end.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ZipBuilder.h"
+#include "updater/ArchiveUnpacker.h"
 #include "updater/EntryName.h"
 #include "updater/UnpackerApi.h"
 #include "platform/base/Trace.h"
@@ -357,4 +358,30 @@ TEST_F(ZipLayer, FailuresAreTraced) {
   TraceReadEnvironment();
   EXPECT_NE(traced.find("missing.zip"), std::string::npos) << traced;
   EXPECT_NE(traced.find("../x"), std::string::npos) << traced;
+}
+
+// Each central record declares its extra field's length; one that runs far past the end of a
+// small archive must not cost work in proportion to what it declares.
+TEST_F(ZipLayer, DeclaredExtraFieldsPastTheEndCostWorkOnlyForBytesThatExist) {
+  for (const unsigned declared : {0u, 0x100u, 0xFFFFu}) {
+    SCOPED_TRACE(declared);
+    ASSERT_TRUE(WriteZip(archive_, {{"a.txt", "a"}, {"b.txt", "b"}}));
+    std::string bytes = ReadFile(archive_);
+    // Only the last central record's field, so the directory still reads.
+    const std::size_t central = bytes.rfind("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    bytes[central + 30] = static_cast<char>(declared & 0xFF);
+    bytes[central + 31] = static_cast<char>(declared >> 8);
+    WriteFile(archive_, bytes);
+
+    UnpackerHandle* handle = UnpackerOpen(archive_.c_str(), nullptr);
+    if (!handle) continue;
+    UnpackerSetBaseDir(handle, (root_ / "out").c_str());
+    UnpackerEntry entry{};
+    for (int i = 0; i < 2; ++i) {
+      if (UnpackerGetEntry(handle, i, &entry) == kUnpackOk) UnpackerExtract(handle, i, entry.name);
+    }
+    EXPECT_LE(handle->unpacker->SystemReads(), 8u + bytes.size() / 16);
+    UnpackerClose(handle);
+  }
 }
