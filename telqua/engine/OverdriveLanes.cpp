@@ -16,7 +16,7 @@ ORV_LANES_INLINE float Clamp16(float v) {
 
 struct Consts {
   __m256d quarter, grow, fromLast, fromNext, byState[4], byInput[4], outByState, outByInput;
-  __m256d perStep, top, half, shift, scale, sign, thousand;
+  __m256d perStep, top, half, shift, scale, sign, thousand, inScale;
   __m128 low16, high16;
 };
 
@@ -39,6 +39,7 @@ Consts Load(const OverdriveLanes& k) {
   c.scale = _mm256_set1_pd(1.0 / 4700);
   c.sign = _mm256_set1_pd(-0.0);
   c.thousand = _mm256_set1_pd(1000);
+  c.inScale = _mm256_set1_pd(0.0032);
   c.low16 = _mm_set1_ps(-32768.0f);
   c.high16 = _mm_set1_ps(32767.0f);
   return c;
@@ -73,13 +74,13 @@ ORV_LANES_INLINE __m256d Diode(const Consts& c, const double* cubics, __m256d b)
 }
 
 // The four sub-samples' node voltages from the last input to this one.
-ORV_LANES_INLINE __m256d Node(const Consts& c, const double* cubics, double in, double last, double& smooth) {
-  const __m256d vLast = _mm256_set1_pd(last), vIn = _mm256_set1_pd(in);
-  const __m256d u = _mm256_add_pd(vLast, _mm256_mul_pd(c.quarter, _mm256_set1_pd(in - last)));
-  const __m256d s = _mm256_add_pd(
-      _mm256_add_pd(_mm256_mul_pd(c.grow, _mm256_set1_pd(smooth)), _mm256_mul_pd(c.fromLast, vLast)),
-      _mm256_mul_pd(c.fromNext, vIn));
-  smooth = _mm256_cvtsd_f64(_mm256_permute4x64_pd(s, 0xFF));
+// x[0] is the last input, x[1] this one; the smoothed input is kept in all four lanes.
+ORV_LANES_INLINE __m256d Node(const Consts& c, const double* cubics, const double* x, __m256d& smooth) {
+  const __m256d vLast = _mm256_broadcast_sd(x), vIn = _mm256_broadcast_sd(x + 1);
+  const __m256d u = _mm256_add_pd(vLast, _mm256_mul_pd(c.quarter, _mm256_sub_pd(vIn, vLast)));
+  const __m256d s = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(c.grow, smooth), _mm256_mul_pd(c.fromLast, vLast)),
+                                  _mm256_mul_pd(c.fromNext, vIn));
+  smooth = _mm256_permute4x64_pd(s, 0xFF);
   return _mm256_add_pd(u, Diode(c, cubics, _mm256_mul_pd(_mm256_sub_pd(u, s), c.scale)));
 }
 
@@ -142,14 +143,19 @@ void Run(const OverdriveLanes& k, float* const* bufs, OverdriveLaneState* states
     const int m = n - at < kStretch ? n - at : kStretch;
     for (int ch = 0; ch < count; ++ch) {
       const float* in = bufs[ch] + at;
-      double p = last[ch], s = smooth[ch];
-      for (int i = 0; i < m; ++i) {
-        const double x = static_cast<double>(Clamp16(in[i])) * 0.0032;
-        v[ch][i] = Node(c, k.cubics, x, p, s);
-        p = x;
+      // The scaled inputs four at a time, after the last one of the stretch before.
+      alignas(32) double x[kStretch + 4];
+      x[0] = last[ch];
+      int i = 0;
+      for (; i + 4 <= m; i += 4) {
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(in + i), c.low16), c.high16);
+        _mm256_storeu_pd(x + 1 + i, _mm256_mul_pd(_mm256_cvtps_pd(clamped), c.inScale));
       }
-      last[ch] = p;
-      smooth[ch] = s;
+      for (; i < m; ++i) x[1 + i] = static_cast<double>(Clamp16(in[i])) * 0.0032;
+      __m256d s = _mm256_set1_pd(smooth[ch]);
+      for (i = 0; i < m; ++i) v[ch][i] = Node(c, k.cubics, x + i, s);
+      last[ch] = x[m];
+      smooth[ch] = _mm256_cvtsd_f64(s);
     }
     int i = 0;
     for (; i + 4 <= m; i += 4)
