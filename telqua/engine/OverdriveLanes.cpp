@@ -16,7 +16,8 @@ ORV_LANES_INLINE float Clamp16(float v) {
 
 struct Consts {
   __m256d quarter, grow, fromLast, fromNext, byState[4], byInput[4], outByState, outByInput;
-  __m256d perStep, top, half, shift, scale, sign;
+  __m256d perStep, top, half, shift, scale, sign, thousand, inScale;
+  __m128 low16, high16;
 };
 
 Consts Load(const OverdriveLanes& k) {
@@ -37,6 +38,10 @@ Consts Load(const OverdriveLanes& k) {
   c.shift = _mm256_set1_pd(6755399441055744.0);
   c.scale = _mm256_set1_pd(1.0 / 4700);
   c.sign = _mm256_set1_pd(-0.0);
+  c.thousand = _mm256_set1_pd(1000);
+  c.inScale = _mm256_set1_pd(0.0032);
+  c.low16 = _mm_set1_ps(-32768.0f);
+  c.high16 = _mm_set1_ps(32767.0f);
   return c;
 }
 
@@ -69,34 +74,53 @@ ORV_LANES_INLINE __m256d Diode(const Consts& c, const double* cubics, __m256d b)
 }
 
 // The four sub-samples' node voltages from the last input to this one.
-ORV_LANES_INLINE __m256d Node(const Consts& c, const double* cubics, double in, double last, double& smooth) {
-  const __m256d vLast = _mm256_set1_pd(last), vIn = _mm256_set1_pd(in);
-  const __m256d u = _mm256_add_pd(vLast, _mm256_mul_pd(c.quarter, _mm256_set1_pd(in - last)));
-  const __m256d s = _mm256_add_pd(
-      _mm256_add_pd(_mm256_mul_pd(c.grow, _mm256_set1_pd(smooth)), _mm256_mul_pd(c.fromLast, vLast)),
-      _mm256_mul_pd(c.fromNext, vIn));
-  smooth = _mm256_cvtsd_f64(_mm256_permute4x64_pd(s, 0xFF));
+// x[0] is the last input, x[1] this one; the smoothed input is kept in all four lanes.
+ORV_LANES_INLINE __m256d Node(const Consts& c, const double* cubics, const double* x, __m256d& smooth) {
+  const __m256d vLast = _mm256_broadcast_sd(x), vIn = _mm256_broadcast_sd(x + 1);
+  const __m256d u = _mm256_add_pd(vLast, _mm256_mul_pd(c.quarter, _mm256_sub_pd(vIn, vLast)));
+  const __m256d s = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(c.grow, smooth), _mm256_mul_pd(c.fromLast, vLast)),
+                                  _mm256_mul_pd(c.fromNext, vIn));
+  smooth = _mm256_permute4x64_pd(s, 0xFF);
   return _mm256_add_pd(u, Diode(c, cubics, _mm256_mul_pd(_mm256_sub_pd(u, s), c.scale)));
 }
 
-// Both sections over the four sub-samples; returns the output for the last one.
+// Both sections over the four sub-samples. The last output is left as its two products with the
+// inputs and with the state before, summed across lanes four samples at a time (Sums).
 // The sub-samples come from memory, where each is broadcast by the load itself without a shuffle.
-ORV_LANES_INLINE double Cascade(const Consts& c, __m256d& z, const __m256d* in) {
+ORV_LANES_INLINE void Cascade(const Consts& c, __m256d& z, const __m256d* in, __m256d& p, __m256d& q) {
   const double* lanes = reinterpret_cast<const double*>(in);
   const __m256d x = _mm256_load_pd(lanes);
   const __m256d x0 = _mm256_broadcast_sd(lanes), x1 = _mm256_broadcast_sd(lanes + 1);
   const __m256d x2 = _mm256_broadcast_sd(lanes + 2), x3 = _mm256_broadcast_sd(lanes + 3);
   const __m256d fromIn = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(c.byInput[0], x0), _mm256_mul_pd(c.byInput[1], x1)),
                                        _mm256_add_pd(_mm256_mul_pd(c.byInput[2], x2), _mm256_mul_pd(c.byInput[3], x3)));
-  const __m256d p = _mm256_mul_pd(c.outByInput, x), q = _mm256_mul_pd(c.outByState, z);
-  const __m128d outIn = _mm_add_pd(_mm256_castpd256_pd128(p), _mm256_extractf128_pd(p, 1));
-  const __m128d outState = _mm_add_pd(_mm256_castpd256_pd128(q), _mm256_extractf128_pd(q, 1));
-  const __m128d out = _mm_add_pd(outIn, outState);
+  p = _mm256_mul_pd(c.outByInput, x);
+  q = _mm256_mul_pd(c.outByState, z);
   const __m256d z0 = _mm256_permute4x64_pd(z, 0x00), z1 = _mm256_permute4x64_pd(z, 0x55);
   const __m256d z2 = _mm256_permute4x64_pd(z, 0xAA), z3 = _mm256_permute4x64_pd(z, 0xFF);
   z = _mm256_add_pd(fromIn, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(c.byState[0], z0), _mm256_mul_pd(c.byState[1], z1)),
                                          _mm256_add_pd(_mm256_mul_pd(c.byState[2], z2), _mm256_mul_pd(c.byState[3], z3))));
+}
+
+// One output: ((p0 + p2) + (q0 + q2)) + ((p1 + p3) + (q1 + q3)).
+ORV_LANES_INLINE double Sum(__m256d p, __m256d q) {
+  const __m128d outIn = _mm_add_pd(_mm256_castpd256_pd128(p), _mm256_extractf128_pd(p, 1));
+  const __m128d outState = _mm_add_pd(_mm256_castpd256_pd128(q), _mm256_extractf128_pd(q, 1));
+  const __m128d out = _mm_add_pd(outIn, outState);
   return _mm_cvtsd_f64(_mm_add_sd(out, _mm_unpackhi_pd(out, out)));
+}
+
+// Two samples' halves of Sum side by side: {o0, o1} of the first, then of the second.
+ORV_LANES_INLINE __m256d Halves(__m256d p0, __m256d q0, __m256d p1, __m256d q1) {
+  const __m256d outIn = _mm256_add_pd(_mm256_permute2f128_pd(p0, p1, 0x20), _mm256_permute2f128_pd(p0, p1, 0x31));
+  const __m256d outState = _mm256_add_pd(_mm256_permute2f128_pd(q0, q1, 0x20), _mm256_permute2f128_pd(q0, q1, 0x31));
+  return _mm256_add_pd(outIn, outState);
+}
+
+// Sum of four samples at once, in the same order of additions.
+ORV_LANES_INLINE __m256d Sums(const __m256d* p, const __m256d* q) {
+  const __m256d mixed = _mm256_hadd_pd(Halves(p[0], q[0], p[1], q[1]), Halves(p[2], q[2], p[3], q[3]));
+  return _mm256_permute4x64_pd(mixed, 0xD8);
 }
 
 // The node voltages depend on the input alone (through the smoothing), the cascade on them: the
@@ -119,19 +143,33 @@ void Run(const OverdriveLanes& k, float* const* bufs, OverdriveLaneState* states
     const int m = n - at < kStretch ? n - at : kStretch;
     for (int ch = 0; ch < count; ++ch) {
       const float* in = bufs[ch] + at;
-      double p = last[ch], s = smooth[ch];
-      for (int i = 0; i < m; ++i) {
-        const double x = static_cast<double>(Clamp16(in[i])) * 0.0032;
-        v[ch][i] = Node(c, k.cubics, x, p, s);
-        p = x;
+      // The scaled inputs four at a time, after the last one of the stretch before.
+      alignas(32) double x[kStretch + 4];
+      x[0] = last[ch];
+      int i = 0;
+      for (; i + 4 <= m; i += 4) {
+        const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(in + i), c.low16), c.high16);
+        _mm256_storeu_pd(x + 1 + i, _mm256_mul_pd(_mm256_cvtps_pd(clamped), c.inScale));
       }
-      last[ch] = p;
-      smooth[ch] = s;
+      for (; i < m; ++i) x[1 + i] = static_cast<double>(Clamp16(in[i])) * 0.0032;
+      __m256d s = _mm256_set1_pd(smooth[ch]);
+      for (i = 0; i < m; ++i) v[ch][i] = Node(c, k.cubics, x + i, s);
+      last[ch] = x[m];
+      smooth[ch] = _mm256_cvtsd_f64(s);
     }
-    for (int i = 0; i < m; ++i)
+    int i = 0;
+    for (; i + 4 <= m; i += 4)
       for (int ch = 0; ch < count; ++ch) {
-        const double out = Cascade(c, z[ch], &v[ch][i]);
-        bufs[ch][at + i] = Clamp16(static_cast<float>(out * 1000));
+        __m256d p[4], q[4];
+        for (int j = 0; j < 4; ++j) Cascade(c, z[ch], &v[ch][i + j], p[j], q[j]);
+        const __m128 out = _mm256_cvtpd_ps(_mm256_mul_pd(Sums(p, q), c.thousand));
+        _mm_storeu_ps(bufs[ch] + at + i, _mm_min_ps(_mm_max_ps(out, c.low16), c.high16));
+      }
+    for (; i < m; ++i)
+      for (int ch = 0; ch < count; ++ch) {
+        __m256d p, q;
+        Cascade(c, z[ch], &v[ch][i], p, q);
+        bufs[ch][at + i] = Clamp16(static_cast<float>(Sum(p, q) * 1000));
       }
   }
   for (int ch = 0; ch < count; ++ch) {
