@@ -528,6 +528,10 @@ TEST_F(ShopKeeperRoad, FromAFreshFolderToTheEncodedMix) {
   EXPECT_EQ(SendMessageA(eqSwitch, BM_GETCHECK, 0, 0), BST_CHECKED);
   Click(roadtest::VoiceApplyButton(adjust));
   PlatformSaveWindowPng(adjust, Artifact("road-voice-adjust.png").c_str());
+  // The window opens over the main window; the user drags it aside to reach the tabs.
+  RECT main{};
+  ::GetWindowRect(dlg.m_hWnd, &main);
+  ::SetWindowPos(adjust, nullptr, main.right - 40, main.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   // "合成" again: as long as before, the effects heard.
   ShowTab(PageRole::Mix);
