@@ -13,10 +13,28 @@ class TelquaExports : public ::testing::Test {
     if (!lib.handle) lib.Load();
     return lib;
   }
+  // The library lives for the whole process and keeps its engine's values across init, so each
+  // test puts back the values the library first had: the tests pass in any order.
+  static FxSettingsRecord& Pristine() {
+    static FxSettingsRecord r;
+    return r;
+  }
   void SetUp() override {
     Lib();
     if (HasFatalFailure()) return;
     Lib().begin();
+    static bool taken = false;
+    if (taken) return;
+    Lib().init(44100, 2, 0);
+    std::memset(&Pristine(), 0, sizeof(FxSettingsRecord));
+    Lib().get(&Pristine());
+    taken = true;
+  }
+  void TearDown() override {
+    if (!Lib().handle) return;
+    Lib().begin();
+    Lib().init(44100, 2, 0);
+    Lib().set(Pristine());
   }
   FxSettingsRecord Get() {
     FxSettingsRecord r;
