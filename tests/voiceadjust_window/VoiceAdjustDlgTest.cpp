@@ -1,6 +1,7 @@
 // The tool window of the voice library as the host meets it: created hidden by audiomix_begin,
 // shown and hidden by the exports and by its own caption, the host handle it forgets, its tabs,
 // its level display, and a picture of both pages.
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "BrevixWindowSupport.h"
@@ -12,30 +13,37 @@ namespace {
 
 using namespace brevixtest;
 
-// Must run first: the window does not exist yet.
-TEST(ToolWindowCreation, ForgetsAHostSetBeforeItAndStartsHidden) {
+// Needs a process in which the window does not exist yet: the threadsafe style runs the program again
+// for this case alone, so the case holds in any order. The exit code names the failed check.
+int ForgetsAHostSetBeforeTheWindow() {
   Brevix& b = Library();
-  ASSERT_NE(b.handle, nullptr);
+  if (b.handle == nullptr) return 2;
   Host host;
   b.set_mainwnd(host.hwnd());
   b.begin(0x381002);
   b.init(44100, 2, 0);
   HWND tool = ToolWindow();
-  ASSERT_NE(tool, nullptr);
-  EXPECT_FALSE(IsWindowVisible(tool));
-  EXPECT_EQ(b.get_dispstatus(), 0);
-  EXPECT_TRUE(GetWindowLongA(tool, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  if (tool == nullptr) return 3;
+  if (IsWindowVisible(tool)) return 4;
+  if (b.get_dispstatus() != 0) return 5;
+  if (!(GetWindowLongA(tool, GWL_EXSTYLE) & WS_EX_TOPMOST)) return 6;
 
   b.setdisp(1);
   ShowTab(0);
   Click(GetDlgItem(EffectPage(), IDC_VA_REVERB_SWITCH));
   Click(GetDlgItem(EffectPage(), IDC_VA_APPLY));
-  EXPECT_EQ(host.notices, 0);  // the handle given before the window existed is gone
+  if (host.notices != 0) return 7;  // the handle given before the window existed is gone
   b.set_mainwnd(host.hwnd());
   Click(GetDlgItem(EffectPage(), IDC_VA_APPLY));
-  EXPECT_EQ(host.notices, 1);  // the change was still pending
+  if (host.notices != 1) return 8;  // the change was still pending
   b.set_mainwnd(nullptr);
   b.setdisp(0);
+  return 0;
+}
+
+TEST(ToolWindowCreation, ForgetsAHostSetBeforeItAndStartsHidden) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ForgetsAHostSetBeforeTheWindow()), ::testing::ExitedWithCode(0), "");
 }
 
 class ToolWindow_ : public ToolWindowTest {};
