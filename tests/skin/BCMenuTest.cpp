@@ -1,5 +1,6 @@
 // Owner-drawn menus: loading from a menu resource, icons from a toolbar, choosing by mouse and keyboard
 // through a real popup, menu characters, and the pixels of both looks.
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -116,10 +117,29 @@ class BCMenuTest : public ::testing::Test {
 
   HWND owner = nullptr;
   BCMenu menu;
+
+  void ToolbarIconsBeforeTheList();
+  void ItemPixelsOfBothLooksChecks();
 };
 
-// Runs first in this program, while the process-wide icon list does not exist yet.
+// Runs the checks in a process of its own (the threadsafe style runs the program again for this case
+// alone): for cases about the process-wide icon list as the first menu meets it.
+void InAFreshProcess(const std::function<void()>& checks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        checks();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// While the process-wide icon list does not exist yet.
 TEST_F(BCMenuTest, ToolbarIconsGrowTheIconSizeBeforeTheListIsMade) {
+  InAFreshProcess([this] { ToolbarIconsBeforeTheList(); });
+}
+
+void BCMenuTest::ToolbarIconsBeforeTheList() {
   ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
   EXPECT_EQ(menu.GetItemIconSize().cx, 16);
   EXPECT_EQ(menu.GetItemIconSize().cy, 15);
@@ -370,7 +390,13 @@ class ItemPicture {
   HGDIOBJ old[2]{};
 };
 
+// Items with and without icons: the process-wide icon list that other cases fill must not give the
+// item without one an icon, so the checks run in a process of their own.
 TEST_F(BCMenuTest, ItemPixelsOfBothLooks) {
+  InAFreshProcess([this] { ItemPixelsOfBothLooksChecks(); });
+}
+
+void BCMenuTest::ItemPixelsOfBothLooksChecks() {
   ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
   ASSERT_TRUE(menu.LoadIconsFromToolbar(IDR_TOOLBAR));
   BCMenu& popup = *Popup();
@@ -493,33 +519,40 @@ TEST_F(BCMenuTest, CheckedItemsWithoutIconShowTickImagesOrADrawnTick) {
   EXPECT_EQ(images.Drawn(3 + 1, 5 + 1), RGB(0, 0, 255));
 }
 
+// The disabled item's icon goes into the process-wide list, where later cases would meet it: the checks
+// run in a process of their own (the threadsafe style runs the program again for this case alone), and
+// the exit code names the failed check.
 TEST_F(BCMenuTest, DisabledIconsAreEmbossedInEitherMode) {
-  ASSERT_TRUE(menu.LoadMenu(IDR_POPUP));
-  ASSERT_TRUE(menu.LoadIconsFromToolbar(IDR_TOOLBAR));
-  // A black 12 x 10 box in the middle of a 20 x 18 icon, for the disabled item.
-  const SIZE box{12, 10};
-  ASSERT_TRUE(menu.ModifyODMenu(static_cast<const WCHAR*>(nullptr), ID_DISABLED, RGB(0, 0, 0), RGB(0, 0, 0),
-                                -1, &box));
-  BCMenu& popup = *Popup();
-  ASSERT_GE(popup.GetRecord(3)->m_nIconPos, 0);
-  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
-  // The icon sits at (3, 3) in the flat look and at (2, 3) in the classic one; the box from (4, 4) in it.
-  const struct {
-    int style, mode;
-    POINT icon;
-  } cases[] = {{1, 0, {3, 3}}, {1, 1, {3, 3}}, {0, 0, {2, 3}}, {0, 1, {2, 3}}};
-  for (const auto& c : cases) {
-    BCMenu::SetDrawStyle(c.style);
-    menu.SetDisabledIconMode(c.mode);
-    ItemPicture picture;
-    picture.Draw(menu, popup, 3, ODS_GRAYED);
-    int x = c.icon.x + 4, y = c.icon.y + 4;
-    EXPECT_EQ(picture.Drawn(x + 5, y + 5), shadow) << c.style << "/" << c.mode << ": the box in shadow";
-    EXPECT_EQ(picture.Drawn(x + 12, y + 10), light)
-        << c.style << "/" << c.mode << ": its highlight, down and right";
-    EXPECT_NE(picture.Drawn(x - 1, y - 1), shadow)
-        << c.style << "/" << c.mode << ": the background shows around it";
-  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto checks = [&]() -> int {
+    if (!menu.LoadMenu(IDR_POPUP) || !menu.LoadIconsFromToolbar(IDR_TOOLBAR)) return 2;
+    // A black 12 x 10 box in the middle of a 20 x 18 icon, for the disabled item.
+    const SIZE box{12, 10};
+    if (!menu.ModifyODMenu(static_cast<const WCHAR*>(nullptr), ID_DISABLED, RGB(0, 0, 0), RGB(0, 0, 0), -1, &box))
+      return 3;
+    BCMenu& popup = *Popup();
+    if (popup.GetRecord(3)->m_nIconPos < 0) return 4;
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    // The icon sits at (3, 3) in the flat look and at (2, 3) in the classic one; the box from (4, 4) in it.
+    const struct {
+      int style, mode;
+      POINT icon;
+    } cases[] = {{1, 0, {3, 3}}, {1, 1, {3, 3}}, {0, 0, {2, 3}}, {0, 1, {2, 3}}};
+    int code = 10;
+    for (const auto& c : cases) {
+      BCMenu::SetDrawStyle(c.style);
+      menu.SetDisabledIconMode(c.mode);
+      ItemPicture picture;
+      picture.Draw(menu, popup, 3, ODS_GRAYED);
+      int x = c.icon.x + 4, y = c.icon.y + 4;
+      if (picture.Drawn(x + 5, y + 5) != shadow) return code;           // the box in shadow
+      if (picture.Drawn(x + 12, y + 10) != light) return code + 1;      // its highlight, down and right
+      if (picture.Drawn(x - 1, y - 1) == shadow) return code + 2;       // the background around it
+      code += 10;
+    }
+    return 0;
+  };
+  EXPECT_EXIT(std::exit(checks()), ::testing::ExitedWithCode(0), "");
 }
 
 // The image a colour box gave an item, drawn from the process-wide list onto white.
