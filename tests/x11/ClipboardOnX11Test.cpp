@@ -3,6 +3,7 @@
 // pasted with Ctrl+V (Chinese text too, UTF-8 on the X side). In this process: lines end in LF for
 // xclip, a bitmap set on the clipboard is a PNG for xclip, and a PNG or BMP file xclip offers is a
 // bitmap here.
+#include <cstdlib>
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None.
 #include <X11/Xlib.h>
@@ -162,7 +163,22 @@ LRESULT CALLBACK PlainWindow(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
+void LineEndsAndPicturesTravel();
+
+// The display and its X clipboard start once per process, on the server of the first window shown:
+// the checks run in a process of their own (the threadsafe style runs the program again for this case
+// alone), whatever ran before.
 TEST(ClipboardInProcessOnX11, LineEndsAndPicturesTravelAsTheDesktopHasThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        LineEndsAndPicturesTravel();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+void LineEndsAndPicturesTravel() {
   XvfbServer x;
   if (!x.Running()) GTEST_SKIP() << x.Why();
   ASSERT_EQ(system("command -v xclip >/dev/null"), 0) << "xclip is missing (scripts/deps)";
