@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "tests/platform/FreshProcess.h"
 #include "UserFixture.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/user/DisplayDriver.h"
@@ -145,18 +146,6 @@ TEST_F(DisplayDriverTest, TheScreenAndItsWorkAreaComeFromTheDisplay) {
   }
 }
 
-// A case about a process in which no window has been shown yet runs its checks in a process of its
-// own (the threadsafe style runs the program again for this case alone); the exit code names the
-// failed check.
-void InAFreshProcess(const std::function<void()>& checks) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        checks();
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 TEST_F(UserTest, HeadlessTheScreenIsTheFixedOne) {
   InAFreshProcess([] {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/platform/FreshProcess.h"
 #include "SkinTestSupport.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
@@ -122,17 +123,6 @@ class BCMenuTest : public ::testing::Test {
   void ItemPixelsOfBothLooksChecks();
 };
 
-// Runs the checks in a process of its own (the threadsafe style runs the program again for this case
-// alone): for cases about the process-wide icon list as the first menu meets it.
-void InAFreshProcess(const std::function<void()>& checks) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        checks();
-        std::exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 // While the process-wide icon list does not exist yet.
 TEST_F(BCMenuTest, ToolbarIconsGrowTheIconSizeBeforeTheListIsMade) {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/FreshProcess.h"
 #include "XScreen.h"
 #include "X11ProgramSupport.h"
 #include "XvfbServer.h"
@@ -169,13 +170,7 @@ void LineEndsAndPicturesTravel();
 // the checks run in a process of their own (the threadsafe style runs the program again for this case
 // alone), whatever ran before.
 TEST(ClipboardInProcessOnX11, LineEndsAndPicturesTravelAsTheDesktopHasThem) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        LineEndsAndPicturesTravel();
-        std::exit(::testing::Test::HasFailure() ? 1 : 0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  InAFreshProcess(LineEndsAndPicturesTravel);
 }
 
 void LineEndsAndPicturesTravel() {
