@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "BrevixWindowSupport.h"
+#include "tests/platform/FreshProcess.h"
 #include "common/FxMessages.h"
 #include "skin/paint/SkinGradient.h"
 #include "voiceadjust/window/LevelStripPainter.h"
@@ -13,8 +14,7 @@ namespace {
 
 using namespace brevixtest;
 
-// Needs a process in which the window does not exist yet: the threadsafe style runs the program again
-// for this case alone, so the case holds in any order. The exit code names the failed check.
+// Needs a process in which the window does not exist yet; the exit code names the failed check.
 int ForgetsAHostSetBeforeTheWindow() {
   Brevix& b = Library();
   if (b.handle == nullptr) return 2;
@@ -42,8 +42,9 @@ int ForgetsAHostSetBeforeTheWindow() {
 }
 
 TEST(ToolWindowCreation, ForgetsAHostSetBeforeItAndStartsHidden) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(ForgetsAHostSetBeforeTheWindow()), ::testing::ExitedWithCode(0), "");
+  InAFreshProcess([] {
+    if (int failed = ForgetsAHostSetBeforeTheWindow()) std::exit(failed);
+  });
 }
 
 class ToolWindow_ : public ToolWindowTest {};
