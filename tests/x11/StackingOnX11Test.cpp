@@ -1,7 +1,8 @@
 // What the user sees of the program's stacked windows on a 1024x768 X desktop, once without a window
 // manager and once under openbox: the production dialog's artist list, the text box's menu, the box
 // that follows "确认" and the about box each open on top where the screen shows them; the main window
-// takes no click while a modal box is up and takes one after; an idle dialog costs next to no
+// takes no click while a modal box is up and takes one after; the first click or key after the phrase
+// dialog closes, or after Alt+Tab away from a box and back, counts; an idle dialog costs next to no
 // processor time; a manager started late draws no title bar of its own; the effects window keeps the
 // place the manager's move gives it.
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ constexpr Spot kArtistArrow{190, 103}, kFirstAd{167, 181}, kEditAdButton{667, 13
     kConfirm{605, 506};
 // From the main window's top-left corner: the caption's icon.
 constexpr Spot kCaptionIcon{14, 9};
-// From a menu's bottom edge up into its last item.
-constexpr int kLastItemFromBottom = 12;
+// From a menu's top edge down into its first item, and from its bottom edge up into its last.
+constexpr int kFirstItemFromTop = 12, kLastItemFromBottom = 12;
 // Processor time over wall time an idle program may take; painting without pause takes most of a core.
 constexpr double kIdleShare = 0.10;
 
@@ -87,6 +88,14 @@ class StackingOnX11 : public DesktopOnX11<Wm> {
   }
 
   void ClickAt(const XClient& on, Spot p) { this->Click(on, p.x, p.y); }
+
+  // Waits until the window has closed.
+  bool Gone(unsigned long window) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline && this->Find(window).window != 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return this->Find(window).window == 0;
+  }
 };
 
 TYPED_TEST_SUITE(StackingOnX11, WindowManagers, WmName);
@@ -120,8 +129,9 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
 
   {
     SCOPED_TRACE("the artist box's list");
+    const std::vector<unsigned long> known = this->Known();
     this->ClickAt(dialog, kArtistArrow);
-    const XClient list = this->NewWindow(this->Known(), 20);
+    const XClient list = this->NewWindow(known, 20);
     this->ExpectShownOnTop(list, before, "artist-list");
     screen.Key("Escape");
   }
@@ -137,10 +147,28 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
     // The caret at the start of the text, where the menu offers the first part's commands.
     this->ClickAt(dialog, kAdText);
     this->Settled();
+    const std::vector<unsigned long> known = this->Known();
     screen.RightClick(dialog.rect.x + kAdText.x, dialog.rect.y + kAdText.y);
-    const XClient menu = this->NewWindow(this->Known(), 20);
+    const XClient menu = this->NewWindow(known, 20);
     this->ExpectShownOnTop(menu, before, "text-menu");
     screen.Key("Escape");
+  }
+
+  {
+    // Once focus went to the main window as the phrase dialog closed, and the next click on "确认"
+    // only gave the keyboard back; the step after this one clicks "确认" once.
+    SCOPED_TRACE("the phrase dialog from the text's menu, closed with Escape");
+    before = this->Settled();
+    std::vector<unsigned long> known = this->Known();
+    screen.RightClick(dialog.rect.x + kAdText.x, dialog.rect.y + kAdText.y);
+    const XClient menu = this->NewWindow(known, 20);
+    ASSERT_NE(menu.window, 0u) << "no menu";
+    known = this->Known();
+    screen.Click(menu.rect.x + menu.rect.w / 2, menu.rect.y + kFirstItemFromTop);
+    const XClient phrases = this->NewWindow(known, 200);
+    this->ExpectShownOnTop(phrases, before, "phrase-dialog");
+    screen.Key("Escape");
+    EXPECT_TRUE(this->Gone(phrases.window)) << "Escape did not close the phrase dialog";
   }
 
   XClient box;
@@ -167,11 +195,15 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
     std::vector<std::uint32_t> now = this->Settled();
     const ScreenRect body{main.rect.x, main.rect.y + kCaptionHeight, main.rect.w, main.rect.h - kCaptionHeight};
     EXPECT_LE(Differing(before, now, body), body.w * body.h / 100) << "the main window took a click under the box";
+    if (TypeParam::kOpenbox) {
+      // Away from the box and back: the first key after it counts.
+      ASSERT_TRUE(screen.AltTab(20)) << "no window switcher";
+      this->Settled();
+      ASSERT_TRUE(screen.AltTab(20)) << "no window switcher";
+      this->Settled();
+    }
     screen.Key("Return");
-    const auto gone = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < gone && this->Find(box.window).window != 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(this->Find(box.window).window, 0u) << "Enter did not close the box";
+    EXPECT_TRUE(this->Gone(box.window)) << "Enter did not close the box";
     before = this->Settled();
     this->Click(main, kMixTabX, kTabRowY);
     now = this->Settled();
@@ -182,12 +214,14 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
   {
     SCOPED_TRACE("the about box from the caption's system menu");
     before = this->Settled();
+    std::vector<unsigned long> known = this->Known();
     this->ClickAt(main, kCaptionIcon);
-    const XClient menu = this->NewWindow(this->Known(), 20);
+    const XClient menu = this->NewWindow(known, 20);
     this->ExpectShownOnTop(menu, before, "system-menu");
     before = this->Settled();
+    known = this->Known();
     screen.Click(menu.rect.x + menu.rect.w / 2, menu.rect.y + menu.rect.h - kLastItemFromBottom);
-    const XClient about = this->NewWindow(this->Known(), 100);
+    const XClient about = this->NewWindow(known, 100);
     this->ExpectShownOnTop(about, before, "about");
     screen.Key("Return");
   }

@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -118,6 +119,25 @@ void XScreen::Key(const char* keysym) {
   XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
   XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
   XSync(dpy_, False);
+}
+
+bool XScreen::AltTab(int seconds) {
+  const size_t shown = TopLevels().size();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  auto waitFor = [&](auto done) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      struct timespec ts{0, 20 * 1000 * 1000};
+      nanosleep(&ts, nullptr);
+    }
+    return done();
+  };
+  const KeyCode alt = XKeysymToKeycode(dpy_, XK_Alt_L);
+  XTestFakeKeyEvent(dpy_, alt, True, CurrentTime);
+  Key("Tab");
+  const bool switcher = waitFor([&] { return TopLevels().size() > shown; });
+  XTestFakeKeyEvent(dpy_, alt, False, CurrentTime);
+  XSync(dpy_, False);
+  return switcher && waitFor([&] { return TopLevels().size() <= shown; });
 }
 
 void XScreen::AltDrag(int fromX, int fromY, int toX, int toY) {

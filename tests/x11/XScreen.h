@@ -42,6 +42,10 @@ class XScreen {
   void RightClick(int x, int y);
   // A key pressed and released, by its keysym name ("Return", "Escape").
   void Key(const char* keysym);
+  // Alt+Tab as a user gives it to a window manager's switcher: Alt is let go only once the
+  // switcher shows, so that the manager and not the focused window takes its release. False when
+  // no switcher showed or it did not go within the time.
+  bool AltTab(int seconds);
   // A drag with the Alt key held, as a window manager's move takes it.
   void AltDrag(int fromX, int fromY, int toX, int toY);
   void Press(int x, int y);
