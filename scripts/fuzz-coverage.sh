@@ -64,7 +64,10 @@ while IFS='|' read -r target corpora functions; do
   (cd "$profiles" && LLVM_PROFILE_FILE="$profiles/$target.%p.profraw" "$binary" "${inputs[@]}" >"$target.log" 2>&1) ||
     echo "   the target failed over its seeds: see $profiles/$target.log"
   llvm-profdata merge -sparse "$profiles/$target".*.profraw -o "$profiles/$target.profdata"
-  llvm-cov export -format=text -skip-expansions "$binary" -instr-profile="$profiles/$target.profdata" \
+  # The platform's shared libraries of this tree carry their own coverage mapping.
+  objects=()
+  while read -r lib; do objects+=(-object "$lib"); done < <(ldd "$binary" | awk -v b="$build/" 'index($3, b) == 1 {print $3}')
+  llvm-cov export -format=text -skip-expansions "$binary" "${objects[@]}" -instr-profile="$profiles/$target.profdata" \
     >"$profiles/$target.json"
   python3 - "$profiles/$target.json" "$functions" <<'PY'
 import json, re, subprocess, sys

@@ -56,7 +56,7 @@ std::optional<TrackSnapshot> LoadSource(Input& in, const char* tag) {
   const int channels = in.Byte() % 2 + 1;
   const int seconds = in.Byte() % 8;
   const int blocks = in.Byte() % 64 + 1;
-  const auto [pcm, pcmSize] = in.Take(static_cast<size_t>(in.Byte()) * 64);
+  const auto [pcm, pcmSize] = in.Take(static_cast<size_t>(in.Byte()) * 256);
   WriteFile(cachePath, pcm, pcmSize);
   PeakIndex made;
   std::int32_t src = 0;
