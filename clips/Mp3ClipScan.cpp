@@ -6,6 +6,7 @@
 #include "clips/ClipScanReport.h"
 #include "clips/Mp3ClipAnalyser.h"
 #include "clips/PcmCacheFile.h"
+#include "platform/base/Path.h"
 
 int Mp3ScanReadStep(int sampleRate) {
   if (sampleRate >= 32000) return 768;
@@ -43,6 +44,11 @@ int ScanMp3Clip(ClipScanState& state) {
   std::fclose(source);
   const bool cacheWritten = cache.Close() && cacheMade;
   state.written = PeakIndexFile::Write(state.peakIndexPath.c_str(), state.index) && cacheWritten;
+  if (!state.written) {
+    // The index and the cache belong together: neither is kept without the other.
+    std::remove(PathToNative(state.pcmCachePath.c_str()).c_str());
+    std::remove(PathToNative(state.peakIndexPath.c_str()).c_str());
+  }
   report.End();
   return 0;
 }

@@ -73,8 +73,11 @@ bool PeakIndexFile::Write(const char* path, const PeakIndex& index) {
   FILE* f = PlatformFopen(path, "wb");
   bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = f != nullptr && std::fclose(f) == 0 && ok;
-  if (!ok) ORV_TRACE_WARN("clips", "peak index %s not written", path);
-  return ok;
+  if (ok) return true;
+  // A cut index (a full disk) is no index: nothing of it stays for a page to take.
+  if (f != nullptr) std::remove(PathToNative(path).c_str());
+  ORV_TRACE_WARN("clips", "peak index %s not written", path);
+  return false;
 }
 
 bool PeakIndexFile::Parse(const std::uint8_t* data, std::size_t size, const PeakIndexLimits& limits,

@@ -1,29 +1,18 @@
 #include "pages/BgMusicPreview.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <vector>
 
 #include "audio/Mp3FileInfo.h"
-#include "clips/WavClipPcm.h"
-#include "clips/WavHeader.h"
+#include "clips/ClipSoundFile.h"
 #include "platform/Platform.h"
 
 namespace {
 
-constexpr int kWavPiece = 8192;
+constexpr int kWavPiece = ClipSoundFile::kMaxPiece;
 constexpr int kTextEveryBlocks = 19;
 
 int Mp3ReadStep(int rate) {
   return rate > 31999 ? 768 : 384;
-}
-
-void Seek(const PlatformFile& file, std::int64_t at) {
-  std::fseek(file.get(), static_cast<long>(at), SEEK_SET);
-}
-
-int Read(const PlatformFile& file, std::uint8_t* buffer, int bytes) {
-  return static_cast<int>(std::fread(buffer, 1, static_cast<std::size_t>(bytes), file.get()));
 }
 
 }  // namespace
@@ -72,46 +61,30 @@ void BgMusicPreview::ClearFlags() {
 }
 
 BgMusicPreview::Outcome BgMusicPreview::PlayWav(const PreviewTrack& t, int first, int last) {
-  const PlatformFile file = PlatformOpenFile(t.path.c_str(), "rb");
+  ClipSoundFile file;
+  const bool opened = file.OpenWav(t.path.c_str(), t.wavBits, t.wavDataBytes);
   ShowText("开始播放文件%s", t.shownPath.c_str());
-  if (!file) {
+  if (!opened) {
     player_.ClosePlayback();
     ShowText("打开文件%s失败", t.shownPath.c_str());
     return Outcome::kNoFile;
   }
   StartLoop(t, first, last);
   // The index counts from the first sample, behind the header.
-  std::int64_t position = t.srcOffsets[first];
-  Seek(file, kWavHeaderBytes + position);
+  file.Seek(t.srcOffsets[first]);
   port_.SetBusy(true);
-  std::vector<std::uint8_t> piece(kWavPiece);
-  std::vector<std::uint8_t> wide;
   while (IsPlaying()) {
     if (paused) {
       Sleep(10);
       continue;
     }
-    if (const std::uint32_t seek = seekRequest.exchange(0)) {
-      position = seek;
-      Seek(file, kWavHeaderBytes + position);
-    }
-    // Whatever follows the samples in the file is not sound.
-    const auto want = static_cast<int>(std::clamp<std::int64_t>(t.wavDataBytes - position, 0, kWavPiece));
-    const int got = want > 0 ? Read(file, piece.data(), want) : 0;
-    position += got;
-    FollowPosition(t, position, true);
-    std::uint8_t* pcm = piece.data();
-    int bytes = got;
-    if (t.wavBits == 8) {
-      // The output takes 16-bit samples only.
-      wide.resize(static_cast<std::size_t>(got) * 2);
-      WidenPcm8(piece.data(), static_cast<std::size_t>(got), reinterpret_cast<std::int16_t*>(wide.data()));
-      pcm = wide.data();
-      bytes = got * 2;
-    }
-    Mp3StreamPlayer::ScaleVolume(reinterpret_cast<std::int16_t*>(pcm), bytes, t.channels, volume_);
-    player_.QueuePcm(pcm, bytes);
-    if (got < kWavPiece || position >= t.srcOffsets[last]) break;
+    if (const std::uint32_t seek = seekRequest.exchange(0)) file.Seek(seek);
+    const int got = file.Read(kWavPiece);
+    FollowPosition(t, file.Position(), true);
+    Mp3StreamPlayer::ScaleVolume(reinterpret_cast<std::int16_t*>(file.Piece()), file.PieceBytes(), t.channels,
+                                 volume_);
+    player_.QueuePcm(file.Piece(), file.PieceBytes());
+    if (got < kWavPiece || file.Position() >= t.srcOffsets[last]) break;
   }
   port_.ShowPlaying(false);
   ClearFlags();
@@ -133,38 +106,34 @@ BgMusicPreview::Outcome BgMusicPreview::PlayMp3(const PreviewTrack& t, int first
   }
   player_.BeginRun(decoderKind);
   const int step = Mp3ReadStep(t.rate);
-  const PlatformFile file = PlatformOpenFile(t.path.c_str(), "rb");
-  if (file) Seek(file, t.srcOffsets[first]);
+  ClipSoundFile file;
+  if (file.OpenMp3(t.path.c_str())) file.Seek(t.srcOffsets[first]);
   ShowText("开始播放文件%s", t.shownPath.c_str());
   StartLoop(t, first, last);
-  if (!file) {
+  if (!file.IsOpen()) {
     player_.ClosePlayback();
     player_.EndRun(decoderKind);
     port_.RunEnded();
     return Outcome::kNoFile;
   }
-  std::int64_t position = t.srcOffsets[first];
   port_.SetBusy(true);
-  std::vector<std::uint8_t> piece(kWavPiece);
   while (IsPlaying()) {
     if (paused) {
       Sleep(10);
       continue;
     }
     if (const std::uint32_t seek = seekRequest.exchange(0)) {
-      position = seek;
-      Seek(file, position);
+      file.Seek(seek);
       // The carried part of a frame belongs to the old place.
       player_.m_splitter.m_nCarryLen = 0;
     }
-    const int got = Read(file, piece.data(), step);
-    position += got;
-    FollowPosition(t, position, false);
+    const int got = file.Read(step);
+    FollowPosition(t, file.Position(), false);
     if (got > 0) {
       player_.m_dVolume = volume_;
-      player_.FeedMp3Stream(piece.data(), got, decoderKind, vbrKind);
+      player_.FeedMp3Stream(file.Piece(), got, decoderKind, vbrKind);
     }
-    if (got < step || position >= t.srcOffsets[last]) break;
+    if (got < step || file.Position() >= t.srcOffsets[last]) break;
   }
   port_.SetBusy(false);
   player_.ClosePlayback();

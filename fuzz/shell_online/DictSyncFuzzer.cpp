@@ -1,6 +1,7 @@
 // The dictionary synchronisation against a server that answers every request with the fuzz
 // input: the dictionaries, the key-word and phrase catalogues (plain and with clip parameters)
-// and the downloaded data files, each merged into the tables and their files.
+// and the downloaded data files, each merged into the tables and their files, then the whole
+// run with its announcement.
 #include <unistd.h>
 
 #include <cstddef>
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FetchMp3PhraseCatalogue();
   DownloadDataFile("downdict.dat");
   DownloadDataFile("downad.dat");
+  // The run as the program starts it: the announcement decides what it fetches and converts.
+  DictDownloadThread(nullptr);
   if (g_nKeyPhraseCount < 0 || g_nKeyPhraseCount > kMaxKeyPhraseRecords || g_nAdCatalogueCount < 0 ||
       g_nAdCatalogueCount > kMaxAdCatalogueRecords)
     __builtin_trap();

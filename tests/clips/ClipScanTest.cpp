@@ -1,6 +1,8 @@
 // Scanning clips into their peak index and PCM cache: real WAV files, MP3 files made with LAME
 // at test time, and the frame splitter on hand-made streams.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "clips/WavHeader.h"
 #include "platform/Platform.h"
 #include "tests/encoder/Mp3TestSupport.h"
+#include "tests/platform/SmallDisk.h"
 #include "common/PrivateNotify.h"
 
 namespace {
@@ -361,6 +364,46 @@ TEST(Mp3ClipScanTest, AFullIndexTakesNoMoreBlocksNorPcm) {
   std::remove(clip.path.c_str());
   clip.state.capacity = 50;
   EXPECT_EQ(ScanMp3Clip(clip.state), -3);
+}
+
+// The analysis files of a scan whose disk fills: the scan says they were not written, and neither
+// a cut index nor a cut cache is left for a page to take. The sources lie beside the small disk.
+TEST(ClipScanDiskFullTest, AScanOnAFullDiskReportsItAndLeavesNoCutAnalysisFile) {
+  ScratchFolder folder;
+  const std::string disk = folder / "dat";
+  ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+  auto Gone = [](const std::string& path) {
+    return access(path.c_str(), F_OK) != 0 ? std::string() : path + " was left; ";
+  };
+  // 20 seconds of WAV make 1000 blocks, an index of 12 KB on a disk of one 4 KB page.
+  WavClip wav = MakeWavClip(folder, "long.wav", 22050, 1, 16, std::vector<std::uint8_t>(882000, 0x10));
+  wav.state.peakIndexPath = disk + "/long.idx";
+  // 2 seconds of MP3 decode to 350 KB of cache on a disk of 64 KB.
+  Mp3Clip mp3;
+  const bool haveMp3 = MakeMp3Clip(folder, "tone", 44100, 2, 2.0, "-b 128", &mp3);
+  mp3.state.peakIndexPath = disk + "/tone.idx";
+  mp3.state.pcmCachePath = disk + "/tone.pcm";
+  struct Case {
+    const char* name;
+    ClipScanState* state;
+    std::size_t diskBytes;
+    int (*scan)(ClipScanState&);
+    std::vector<std::string> files;
+  };
+  std::vector<Case> cases = {{"wav", &wav.state, 4096, ScanWavClip, {wav.state.peakIndexPath}}};
+  if (haveMp3) cases.push_back({"mp3", &mp3.state, 65536, ScanMp3Clip, {mp3.state.peakIndexPath, mp3.state.pcmCachePath}});
+  for (Case& c : cases) {
+    const SmallDiskRun run = OnASmallDisk(disk, c.diskBytes, [&] {
+      std::string failures;
+      if (c.scan(*c.state) != 0) failures += "the scan did not run; ";
+      if (c.state->written) failures += "a full disk was reported as written; ";
+      for (const std::string& f : c.files) failures += Gone(f);
+      return failures;
+    });
+    if (!run.ran) GTEST_SKIP() << run.why;
+    EXPECT_EQ(run.failures, "") << c.name;
+  }
+  if (!haveMp3) GTEST_SKIP() << "sox or lame missing for the MP3 case";
 }
 
 // Frames of 417 bytes with the header FF FB 90 64 (MPEG-1 Layer III, 128 kbit/s, 44.1 kHz,

@@ -12,6 +12,7 @@
 #include "program/Globals.h"
 #include "program/Settings.h"
 #include "tests/clips/ClipsTestSupport.h"
+#include "tests/platform/SmallDisk.h"
 #include "tests/platform/TempFolder.h"
 
 namespace mixtest {
@@ -215,6 +216,30 @@ TEST_F(EncodeMp3ThreadTest, FailedAndStoppedRunsReportAndLeaveNoFile) {
     EXPECT_EQ(p.flags.running, 0) << c.name;
     EXPECT_EQ(g_bBusy, 0) << c.name;
   }
+}
+
+// An encoding whose file does not fit on the disk reports a failure and leaves nothing there.
+TEST_F(EncodeMp3ThreadTest, AnEncodingOntoAFullDiskFailsAndLeavesNoFile) {
+  const std::string disk = folder / "disk";
+  ASSERT_TRUE(std::filesystem::create_directory(disk));
+  port.outputPath = disk + "/mix.mp3";
+  encoder.outputBytes = 4000;
+  encoder.answer = [](int k) {
+    std::vector<std::uint8_t> frame(4000, static_cast<std::uint8_t>(k));
+    frame[0] = 0xFF;
+    return frame;
+  };
+  const MixData mix(20 * kBlock);
+  const SmallDiskRun run = OnASmallDisk(disk, 8192, [&] {
+    std::string failures;
+    if (Run(mix) != 0) failures += "the run did not start; ";
+    const std::vector<LPARAM> results = port.Results();
+    if (results.size() != 1 || results[0] == EncodeMp3Thread::kWritten) failures += "no failure was reported; ";
+    for (const std::string& name : FilesIn(disk)) failures += name + " was left; ";
+    return failures;
+  });
+  if (!run.ran) GTEST_SKIP() << run.why;
+  EXPECT_EQ(run.failures, "");
 }
 
 TEST_F(EncodeMp3ThreadTest, TheFileHasNoNameOfItsOwnUntilItIsComplete) {

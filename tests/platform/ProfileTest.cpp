@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "SmallDisk.h"
 #include "TempFolder.h"
 #include "platform/base/Base.h"
 
@@ -110,6 +111,28 @@ TEST_F(Profile, BareFileNamesLiveInTheProgramFolder) {
   EXPECT_TRUE(WritePrivateProfileString("S", "k", "v", "bare.ini"));
   SetProgramFolderUtf8(saved);
   EXPECT_TRUE(std::filesystem::exists(dir / "bare.ini"));
+}
+
+// A write that does not fit on the disk fails, and the file stays as it was, with no temporary
+// copy beside it.
+TEST_F(Profile, AWriteOnAFullDiskFailsAndKeepsTheFileAsItWas) {
+  const std::string disk = dir / "disk";
+  ASSERT_TRUE(std::filesystem::create_directory(disk));
+  const std::string onDisk = disk + "/Quenzo.ini";
+  const SmallDiskRun run = OnASmallDisk(disk, 4096, [&] {
+    std::string failures;
+    if (!WritePrivateProfileString("Ardento", "制作广告重复次数", "3", onDisk.c_str())) failures += "the first write failed; ";
+    const std::string before = ReadAll(onDisk);
+    const std::string big(6000, 'x');
+    if (WritePrivateProfileString("Ardento", "big", big.c_str(), onDisk.c_str())) failures += "a full disk was reported as written; ";
+    if (ReadAll(onDisk) != before) failures += "the file changed; ";
+    for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+      if (entry.path() != onDisk) failures += entry.path().string() + " was left; ";
+    }
+    return failures;
+  });
+  if (!run.ran) GTEST_SKIP() << run.why;
+  EXPECT_EQ(run.failures, "");
 }
 
 TEST_F(Profile, ConcurrentWritersLoseNothing) {

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 
 #include "common/PrivateNotify.h"
 #include "online/HttpTransfer.h"
 #include "program/Globals.h"
+#include "tests/platform/SmallDisk.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/TestSupport.h"
 
@@ -14,6 +16,7 @@ namespace {
 LoopbackReply Route(const LoopbackRequest& req) {
   const std::string& t = req.target;
   if (t == "/update.zip" && req.method == "GET") return LoopbackServer::Ok(std::string(2500, 'u'));
+  if (t == "/large.zip") return LoopbackServer::Ok(std::string(40000, 'l'));
   if (t == "/short") return {"HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close\r\n\r\n" + std::string(1500, 's')};
   if (t == "/unsized") return {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc"};
   if (t == "/created") return LoopbackServer::Ok("", 201);
@@ -67,6 +70,23 @@ TEST_F(HttpTransferTest, DownloadFailuresAndTheirResults) {
   EXPECT_EQ(ReadFile(dir.File("d")), "");  // created before the length was found missing
   EXPECT_EQ(transfer.DownloadToFile("not a url", dir.File("f").c_str()), 0);
   EXPECT_TRUE(notices.Take().empty());
+}
+
+// A download that does not fit on the disk is a failed download, never a whole one.
+TEST_F(HttpTransferTest, ADownloadOntoAFullDiskFails) {
+  const std::string disk = dir.File("disk");
+  ASSERT_TRUE(std::filesystem::create_directory(disk));
+  const SmallDiskRun run = OnASmallDisk(disk, 8192, [&] {
+    std::string failures;
+    // What fits is downloaded whole: the server is reached from here.
+    if (transfer.DownloadToFile(server.Url("/update.zip").c_str(), (disk + "/update.zip").c_str()) != 1)
+      failures += "a download that fits failed; ";
+    if (transfer.DownloadToFile(server.Url("/large.zip").c_str(), (disk + "/large.zip").c_str()) != 0)
+      failures += "a full disk was reported as a whole download; ";
+    return failures;
+  });
+  if (!run.ran) GTEST_SKIP() << run.why;
+  EXPECT_EQ(run.failures, "");
 }
 
 TEST_F(HttpTransferTest, ExistsPutAndDelete) {

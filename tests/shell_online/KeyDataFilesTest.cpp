@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "online/KeyDataFiles.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
+#include "tests/platform/SmallDisk.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {
@@ -286,6 +288,29 @@ TEST(AtomicFileWriter, TargetIsOldOrWholeNeverHalf) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
   EXPECT_EQ(files, 1);  // no temporary left behind
   EXPECT_FALSE(WriteWholeFile(dir.File("no/such/folder/x"), "x", 1));
+}
+
+// On a full disk the write fails and says so, the old file stays whole and no temporary is left.
+TEST(AtomicFileWriter, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
+  ScratchFolder dir;
+  const std::string disk = dir.File("disk");
+  ASSERT_TRUE(std::filesystem::create_directory(disk));
+  const std::string target = disk + "/adinfo.dat";
+  const SmallDiskRun run = OnASmallDisk(disk, 8192, [&] {
+    std::string failures;
+    if (!WriteWholeFile(target, "old", 3)) failures += "the first write failed; ";
+    TakeWriteFailure();
+    const std::vector<char> big(40000, 'n');
+    if (WriteWholeFile(target, big.data(), big.size())) failures += "a full disk was reported as written; ";
+    if (TakeWriteFailure() != ENOSPC) failures += "the failure was not noted as a full disk; ";
+    if (ReadFile(target) != "old") failures += "the old file changed; ";
+    for (const auto& e : std::filesystem::directory_iterator(disk)) {
+      if (e.path() != target) failures += e.path().string() + " was left; ";
+    }
+    return failures;
+  });
+  if (!run.ran) GTEST_SKIP() << run.why;
+  EXPECT_EQ(run.failures, "");
 }
 
 TEST(AtomicFileWriter, FilesGetTheUsualPermissions) {
