@@ -266,10 +266,26 @@ void Overdrive::Dispatch(float* const* bufs, const int* channels, int count, int
     Run<1>(bufs, channels, n);
 }
 
-void Overdrive::RunWide(float* const* bufs, const int* channels, int count, int n) {
+bool Overdrive::ProcessInterleaved(std::int16_t* pcm, int n) {
+  if (!pairLanes_ || settings_.lowPassOn != 0 || n <= 0 || channels_ != 2) return false;
+  // Silent() on either channel: the float passes take the block and restart that channel.
+  static const int kProbe[] = {0, 1, 16, 17, 24, 25, 32, 33};
+  for (int ch = 0; ch < 2; ++ch) {
+    bool silent = pcm[2 * (n - 1) + ch] == 0;
+    for (int p : kProbe) silent = silent && (p >= n || pcm[2 * p + ch] == 0);
+    if (silent) return false;
+  }
+  const int channels[2] = {0, 1};
+  OverdriveLaneState states[2];
+  LoadLanes(channels, 2, states);
+  OverdrivePairLanesRun(lanes_, pcm, states, n);
+  StoreLanes(channels, 2, states);
+  return true;
+}
+
+void Overdrive::LoadLanes(const int* channels, int count, OverdriveLaneState* states) {
   lanes_.cubics = diode_.coefficients();
   lanes_.perStep = diode_.perStep();
-  OverdriveLaneState states[2];
   for (int c = 0; c < count; ++c) {
     const int ch = channels[c];
     states[c].last = p_[ch];
@@ -278,15 +294,25 @@ void Overdrive::RunWide(float* const* bufs, const int* channels, int count, int 
     const double zs[4] = {z.first[0], z.first[1], z.second[0], z.second[1]};
     std::memcpy(states[c].z, zs, sizeof(zs));
   }
-  OverdriveLanesRun(lanes_, bufs, states, count, n);
+}
+
+void Overdrive::StoreLanes(const int* channels, int count, const OverdriveLaneState* states) {
   for (int c = 0; c < count; ++c) {
     const int ch = channels[c];
     p_[ch] = states[c].last;
     s_[ch] = states[c].smooth;
     sectionState_[ch].first = FourStepCascade::Pair{states[c].z[0], states[c].z[1]};
     sectionState_[ch].second = FourStepCascade::Pair{states[c].z[2], states[c].z[3]};
-    if (settings_.lowPassOn != 0) OnePoleLowPassCascade(bufs[c], n, lowPass_, ch);
   }
+}
+
+void Overdrive::RunWide(float* const* bufs, const int* channels, int count, int n) {
+  OverdriveLaneState states[2];
+  LoadLanes(channels, count, states);
+  OverdriveLanesRun(lanes_, bufs, states, count, n);
+  StoreLanes(channels, count, states);
+  if (settings_.lowPassOn == 0) return;
+  for (int c = 0; c < count; ++c) OnePoleLowPassCascade(bufs[c], n, lowPass_, channels[c]);
 }
 
 template <int count>

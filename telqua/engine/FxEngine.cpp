@@ -508,6 +508,7 @@ bool FxEngine::RunPair(int id, std::int16_t* pcm, int frames) {
     default:
       return false;
   }
+  if (id == kFxOverdrive && overdrive_.ProcessInterleaved(pcm, frames)) return true;
   Deinterleave(pcm, left, right, frames);
   switch (id) {
     case kFxDistortion:

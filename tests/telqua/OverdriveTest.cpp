@@ -2,7 +2,9 @@
 // bisection in double precision, the two sections in their plain difference equations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "dsp/FxBlocks.h"
@@ -223,6 +225,62 @@ TEST(Overdrive, WideLanesGiveThePlainSamples) {
       for (int ch = 0; ch < 2; ++ch)
         EXPECT_EQ(out[1][ch], out[0][ch]) << "resistance " << resistance << " low-pass " << lowPassOn
                                            << " channel " << ch;
+    }
+  }
+}
+
+// The AVX-512 pass on the engine's interleaved 16-bit blocks leaves what the float passes leave between
+// the engine's conversions: with either channel silent for a while (where it hands the block back), the
+// low-pass on (likewise), through blocks shorter and longer than its stretch.
+TEST(Overdrive, InterleavedPassGivesTheFloatPassSamples) {
+  if (!OverdrivePairLanesAvailable()) GTEST_SKIP() << "no AVX-512 here";
+  const auto toPcm = [](float v) {
+    v = v != v ? 0.0f : v < -32768.0f ? -32768.0f : v > 32767.0f ? 32767.0f : v;
+    return static_cast<std::int16_t>(static_cast<int>(v));
+  };
+  const int blocks[] = {1000, 37, 1, 600, 256, 257, 4096, 3};
+  for (int resistance : {100, 520, 10000}) {
+    for (int lowPassOn : {0, 1}) {
+      const std::vector<float> left = Signal(0, 30000), right = Signal(resistance == 520 ? 2 : 1, 30000);
+      std::vector<std::int16_t> pcm(2 * left.size());
+      for (size_t i = 0; i < left.size(); ++i) {
+        // Each channel falls silent for a stretch of its own.
+        pcm[2 * i] = i >= 9000 && i < 12000 ? 0 : static_cast<std::int16_t>(left[i]);
+        pcm[2 * i + 1] = i >= 20000 && i < 22000 ? 0 : static_cast<std::int16_t>(right[i]);
+      }
+      std::vector<std::int16_t> out[2] = {pcm, pcm};
+      int taken = 0;
+      for (int pair : {0, 1}) {
+        Overdrive od;
+        od.Init(44100, 2);
+        od.UsePairLanes(pair != 0);
+        od.Configure(OverdriveSettings{resistance, 3500, lowPassOn});
+        std::int16_t* block = out[pair].data();
+        const size_t frames = left.size();
+        size_t at = 0;
+        for (int b = 0; at < frames; ++b) {
+          const int n = static_cast<int>(std::min<size_t>(blocks[b % 8], frames - at));
+          std::int16_t* p = block + 2 * at;
+          at += static_cast<size_t>(n);
+          if (od.ProcessInterleaved(p, n)) {
+            ++taken;
+            continue;
+          }
+          std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
+          for (int i = 0; i < n; ++i) {
+            l[static_cast<size_t>(i)] = p[2 * i];
+            r[static_cast<size_t>(i)] = p[2 * i + 1];
+          }
+          od.ProcessPair(l.data(), r.data(), n);
+          for (int i = 0; i < n; ++i) {
+            p[2 * i] = toPcm(l[static_cast<size_t>(i)]);
+            p[2 * i + 1] = toPcm(r[static_cast<size_t>(i)]);
+          }
+        }
+      }
+      EXPECT_EQ(taken > 0, lowPassOn == 0) << "resistance " << resistance;
+      EXPECT_EQ(out[1], out[0]) << "resistance " << resistance << " low-pass " << lowPassOn;
+      EXPECT_NE(out[1], pcm);
     }
   }
 }
