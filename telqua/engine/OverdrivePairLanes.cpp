@@ -72,10 +72,14 @@ ORV_LANES_INLINE __m512d Diode(const Consts& c, const double* cubics, __m512d b)
   r[6] = cubics + 4 * static_cast<std::uint32_t>(_mm_extract_epi32(high, 2));
   r[7] = cubics + 4 * static_cast<std::uint32_t>(_mm_extract_epi32(high, 3));
   // Rows {c0, c1, c2, c3} of lanes l and l + 4 in one register, then a 4 x 8 transpose.
-  const __m512d a = _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(r[0])), _mm256_loadu_pd(r[4]), 1);
-  const __m512d b1 = _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(r[1])), _mm256_loadu_pd(r[5]), 1);
-  const __m512d c2 = _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(r[2])), _mm256_loadu_pd(r[6]), 1);
-  const __m512d d3 = _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(r[3])), _mm256_loadu_pd(r[7]), 1);
+  const __m512d a =
+      _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(r[0])), _mm256_loadu_pd(r[4]), 1);
+  const __m512d b1 =
+      _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(r[1])), _mm256_loadu_pd(r[5]), 1);
+  const __m512d c2 =
+      _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(r[2])), _mm256_loadu_pd(r[6]), 1);
+  const __m512d d3 =
+      _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(r[3])), _mm256_loadu_pd(r[7]), 1);
   const __m512d abEven = _mm512_unpacklo_pd(a, b1), abOdd = _mm512_unpackhi_pd(a, b1);
   const __m512d cdEven = _mm512_unpacklo_pd(c2, d3), cdOdd = _mm512_unpackhi_pd(c2, d3);
   const __m512d k0 = _mm512_permutex2var_pd(abEven, c.transposeLow, cdEven);
@@ -89,10 +93,12 @@ ORV_LANES_INLINE __m512d Diode(const Consts& c, const double* cubics, __m512d b)
 
 // Both channels' four sub-sample node voltages from the last input pair to this one (x: last, then this).
 ORV_LANES_INLINE __m512d Node(const Consts& c, const double* cubics, const double* x, __m512d& smooth) {
-  const __m512d vLast = _mm512_broadcast_f64x2(_mm_load_pd(x)), vIn = _mm512_broadcast_f64x2(_mm_load_pd(x + 2));
+  const __m512d vLast = _mm512_broadcast_f64x2(_mm_load_pd(x)),
+                vIn = _mm512_broadcast_f64x2(_mm_load_pd(x + 2));
   const __m512d u = _mm512_add_pd(vLast, _mm512_mul_pd(c.quarter, _mm512_sub_pd(vIn, vLast)));
-  const __m512d s = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(c.grow, smooth), _mm512_mul_pd(c.fromLast, vLast)),
-                                  _mm512_mul_pd(c.fromNext, vIn));
+  const __m512d s =
+      _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(c.grow, smooth), _mm512_mul_pd(c.fromLast, vLast)),
+                    _mm512_mul_pd(c.fromNext, vIn));
   smooth = _mm512_shuffle_f64x2(s, s, 0xFF);
   return _mm512_add_pd(u, Diode(c, cubics, _mm512_mul_pd(_mm512_sub_pd(u, s), c.scale)));
 }
@@ -101,23 +107,28 @@ ORV_LANES_INLINE __m512d Node(const Consts& c, const double* cubics, const doubl
 ORV_LANES_INLINE void Cascade(const Consts& c, __m512d& z, const __m512d* in, __m512d& p, __m512d& q) {
   const double* lanes = reinterpret_cast<const double*>(in);
   const __m512d x = _mm512_load_pd(lanes);
-  const __m512d x0 = _mm512_broadcast_f64x2(_mm_load_pd(lanes)), x1 = _mm512_broadcast_f64x2(_mm_load_pd(lanes + 2));
-  const __m512d x2 = _mm512_broadcast_f64x2(_mm_load_pd(lanes + 4)), x3 = _mm512_broadcast_f64x2(_mm_load_pd(lanes + 6));
-  const __m512d fromIn = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(c.byInput[0], x0), _mm512_mul_pd(c.byInput[1], x1)),
-                                       _mm512_add_pd(_mm512_mul_pd(c.byInput[2], x2), _mm512_mul_pd(c.byInput[3], x3)));
+  const __m512d x0 = _mm512_broadcast_f64x2(_mm_load_pd(lanes)),
+                x1 = _mm512_broadcast_f64x2(_mm_load_pd(lanes + 2));
+  const __m512d x2 = _mm512_broadcast_f64x2(_mm_load_pd(lanes + 4)),
+                x3 = _mm512_broadcast_f64x2(_mm_load_pd(lanes + 6));
+  const __m512d fromIn =
+      _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(c.byInput[0], x0), _mm512_mul_pd(c.byInput[1], x1)),
+                    _mm512_add_pd(_mm512_mul_pd(c.byInput[2], x2), _mm512_mul_pd(c.byInput[3], x3)));
   p = _mm512_mul_pd(c.outByInput, x);
   q = _mm512_mul_pd(c.outByState, z);
   const __m512d z0 = _mm512_shuffle_f64x2(z, z, 0x00), z1 = _mm512_shuffle_f64x2(z, z, 0x55);
   const __m512d z2 = _mm512_shuffle_f64x2(z, z, 0xAA), z3 = _mm512_shuffle_f64x2(z, z, 0xFF);
-  z = _mm512_add_pd(fromIn, _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(c.byState[0], z0), _mm512_mul_pd(c.byState[1], z1)),
-                                         _mm512_add_pd(_mm512_mul_pd(c.byState[2], z2), _mm512_mul_pd(c.byState[3], z3))));
+  z = _mm512_add_pd(
+      fromIn, _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(c.byState[0], z0), _mm512_mul_pd(c.byState[1], z1)),
+                            _mm512_add_pd(_mm512_mul_pd(c.byState[2], z2), _mm512_mul_pd(c.byState[3], z3))));
 }
 
 // Two samples' outputs before the last addition: ((p0 + p2) + (q0 + q2)) and ((p1 + p3) + (q1 + q3)) of
 // each channel, the first sample's in the low half.
 ORV_LANES_INLINE __m512d Halves(__m512d p0, __m512d q0, __m512d p1, __m512d q1) {
   const __m512d outIn = _mm512_add_pd(_mm512_shuffle_f64x2(p0, p1, 0x44), _mm512_shuffle_f64x2(p0, p1, 0xEE));
-  const __m512d outState = _mm512_add_pd(_mm512_shuffle_f64x2(q0, q1, 0x44), _mm512_shuffle_f64x2(q0, q1, 0xEE));
+  const __m512d outState =
+      _mm512_add_pd(_mm512_shuffle_f64x2(q0, q1, 0x44), _mm512_shuffle_f64x2(q0, q1, 0xEE));
   return _mm512_add_pd(outIn, outState);
 }
 
@@ -154,7 +165,8 @@ void OverdrivePairLanesRun(const OverdriveLanes& k, std::int16_t* pcm, Overdrive
     const std::int16_t* in = pcm + 2 * at;
     int i = 0;
     for (; i + 4 <= m; i += 4) {
-      const __m256i wide = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i)));
+      const __m256i wide =
+          _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i)));
       _mm512_storeu_pd(x + 2 + 2 * i, _mm512_mul_pd(_mm512_cvtepi32_pd(wide), c.inScale));
     }
     for (; i < m; ++i) {
@@ -168,10 +180,12 @@ void OverdrivePairLanesRun(const OverdriveLanes& k, std::int16_t* pcm, Overdrive
       __m512d p[4], q[4];
       for (int j = 0; j < 4; ++j) Cascade(c, z, &v[i + j], p[j], q[j]);
       const __m512d ab = Halves(p[0], q[0], p[1], q[1]), cd = Halves(p[2], q[2], p[3], q[3]);
-      const __m512d sums = _mm512_add_pd(_mm512_shuffle_f64x2(ab, cd, 0x88), _mm512_shuffle_f64x2(ab, cd, 0xDD));
+      const __m512d sums =
+          _mm512_add_pd(_mm512_shuffle_f64x2(ab, cd, 0x88), _mm512_shuffle_f64x2(ab, cd, 0xDD));
       const __m256 f = _mm512_cvtpd_ps(_mm512_mul_pd(sums, c.thousand));
       const __m256 clamped = _mm256_min_ps(_mm256_max_ps(f, c.low16), c.high16);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm256_cvtepi32_epi16(_mm256_cvttps_epi32(clamped)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
+                       _mm256_cvtepi32_epi16(_mm256_cvttps_epi32(clamped)));
     }
     for (; i < m; ++i) {
       __m512d p, q;
