@@ -11,6 +11,7 @@
 #include "telqua/engine/DiodeNodeTable.h"
 #include "telqua/engine/DynamicsEffects.h"
 #include "telqua/engine/FourStepCascade.h"
+#include "tests/telqua/StereoThroughFloats.h"
 
 namespace {
 
@@ -234,10 +235,6 @@ TEST(Overdrive, WideLanesGiveThePlainSamples) {
 // low-pass on (likewise), through blocks shorter and longer than its stretch.
 TEST(Overdrive, InterleavedPassGivesTheFloatPassSamples) {
   if (!OverdrivePairLanesAvailable()) GTEST_SKIP() << "no AVX-512 here";
-  const auto toPcm = [](float v) {
-    v = v != v ? 0.0f : v < -32768.0f ? -32768.0f : v > 32767.0f ? 32767.0f : v;
-    return static_cast<std::int16_t>(static_cast<int>(v));
-  };
   const int blocks[] = {1000, 37, 1, 600, 256, 257, 4096, 3};
   for (int resistance : {100, 520, 10000}) {
     for (int lowPassOn : {0, 1}) {
@@ -266,16 +263,7 @@ TEST(Overdrive, InterleavedPassGivesTheFloatPassSamples) {
             ++taken;
             continue;
           }
-          std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
-          for (int i = 0; i < n; ++i) {
-            l[static_cast<size_t>(i)] = p[2 * i];
-            r[static_cast<size_t>(i)] = p[2 * i + 1];
-          }
-          od.ProcessPair(l.data(), r.data(), n);
-          for (int i = 0; i < n; ++i) {
-            p[2 * i] = toPcm(l[static_cast<size_t>(i)]);
-            p[2 * i + 1] = toPcm(r[static_cast<size_t>(i)]);
-          }
+          StereoThroughFloats(p, n, [&](float* l, float* r, int count) { od.ProcessPair(l, r, count); });
         }
       }
       EXPECT_EQ(taken > 0, lowPassOn == 0) << "resistance " << resistance;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "telqua/engine/WahBass.h"
+#include "tests/telqua/StereoThroughFloats.h"
 
 namespace {
 
@@ -24,25 +25,6 @@ std::vector<std::int16_t> Chords(int frames) {
         static_cast<std::int16_t>(0.7 * v + 3000 * std::sin(2 * kPi * 60 * t));
   }
   return pcm;
-}
-
-std::int16_t ToPcm(float v) {
-  v = v != v ? 0.0f : v < -32768.0f ? -32768.0f : v > 32767.0f ? 32767.0f : v;
-  return static_cast<std::int16_t>(static_cast<int>(v));
-}
-
-// The block through floats and ProcessPair, converted as the engine converts.
-void RunThroughFloats(Wah& wah, std::int16_t* pcm, int n) {
-  std::vector<float> l(static_cast<size_t>(n)), r(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    l[static_cast<size_t>(i)] = pcm[2 * i];
-    r[static_cast<size_t>(i)] = pcm[2 * i + 1];
-  }
-  wah.ProcessPair(l.data(), r.data(), n);
-  for (int i = 0; i < n; ++i) {
-    pcm[2 * i] = ToPcm(l[static_cast<size_t>(i)]);
-    pcm[2 * i + 1] = ToPcm(r[static_cast<size_t>(i)]);
-  }
 }
 
 // The engine's block straight through gives what the float pass gives, through blocks that end
@@ -65,7 +47,8 @@ TEST(Wah, InterleavedBlockGivesTheFloatPassSamples) {
         const int n = static_cast<int>(std::min<size_t>(blocks[b % 8], in.size() / 2 - at));
         std::int16_t* p = out[straight].data() + 2 * at;
         at += static_cast<size_t>(n);
-        if (!straight || !wah.ProcessInterleaved(p, n)) RunThroughFloats(wah, p, n);
+        if (straight && wah.ProcessInterleaved(p, n)) continue;
+        StereoThroughFloats(p, n, [&](float* l, float* r, int frames) { wah.ProcessPair(l, r, frames); });
       }
     }
     EXPECT_EQ(out[1], out[0]) << s.rateTenths << " " << s.depth << " " << s.resonance;
