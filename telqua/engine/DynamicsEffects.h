@@ -24,9 +24,16 @@ class Distortion {
   void Process(float* buf, int n, int channel);
   // Both channels of a stereo pass at once: the same samples as a pass of each.
   void ProcessPair(float* left, float* right, int n);
+  // A stereo block as the engine holds it, in place: the samples that converting it to floats,
+  // ProcessPair and converting back give. False (the block untouched) where the input bank has
+  // other than its four stages.
+  bool ProcessInterleaved(std::int16_t* pcm, int n);
   const DistortionSettings& settings() const { return settings_; }
 
  private:
+  // ProcessPair's four-stage pass, from and to either form of the block (io: Load, Store).
+  template <typename Io>
+  void RunPair(const Io& io, int n);
   // Every stage of the chain in one pass over the samples, for `count` channels side by side, so the
   // stages' and channels' sample-to-sample chains overlap instead of running one after the other.
   template <int count>
