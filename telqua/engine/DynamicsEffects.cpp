@@ -258,11 +258,22 @@ void Overdrive::Configure(const OverdriveSettings& s) {
   OnePoleBankSetup(s.lowPassHz, lowPass_, rate_, channels_);
 }
 
+namespace {
+
+// A few samples of a channel's block (every stride-th value from samples) all zero.
+template <typename Sample>
+bool ProbesSilent(const Sample* samples, int n, int stride) {
+  static const int kProbe[] = {0, 1, 16, 17, 24, 25, 32, 33};
+  bool silent = samples[stride * (n - 1)] == 0;
+  for (int p : kProbe) silent = silent && (p >= n || samples[stride * p] == 0);
+  return silent;
+}
+
+}  // namespace
+
 // A block that probes silent leaves the channel as it is and restarts its sub-samples from 0.
 bool Overdrive::Silent(const float* buf, int n, int channel) {
-  static const int kProbe[] = {0, 1, 16, 17, 24, 25, 32, 33};
-  bool silent = buf[n - 1] == 0;
-  for (int p : kProbe) silent = silent && (p >= n || buf[p] == 0);
+  const bool silent = ProbesSilent(buf, n, 1);
   if (silent) p_[channel] = 0;
   return silent;
 }
@@ -298,13 +309,8 @@ void Overdrive::Dispatch(float* const* bufs, const int* channels, int count, int
 
 bool Overdrive::ProcessInterleaved(std::int16_t* pcm, int n) {
   if (!pairLanes_ || settings_.lowPassOn != 0 || n <= 0 || channels_ != 2) return false;
-  // Silent() on either channel: the float passes take the block and restart that channel.
-  static const int kProbe[] = {0, 1, 16, 17, 24, 25, 32, 33};
-  for (int ch = 0; ch < 2; ++ch) {
-    bool silent = pcm[2 * (n - 1) + ch] == 0;
-    for (int p : kProbe) silent = silent && (p >= n || pcm[2 * p + ch] == 0);
-    if (silent) return false;
-  }
+  // A channel that probes silent: the float passes take the block and restart that channel.
+  if (ProbesSilent(pcm, n, 2) || ProbesSilent(pcm + 1, n, 2)) return false;
   const int channels[2] = {0, 1};
   OverdriveLaneState states[2];
   LoadLanes(channels, 2, states);
