@@ -55,20 +55,52 @@ inline F4 Trunc(F4 v) {
   return __builtin_convertvector(__builtin_convertvector(v, I4), F4);
 }
 
+// The two channels of a stereo pass, from and to float buffers of their own.
+struct FloatPair {
+  float* left;
+  float* right;
+  D2 Load(int i) const { return D2{left[i], right[i]}; }
+  // Whole values within the 16-bit range in the low lanes.
+  void Store(int i, F4 x) const {
+    left[i] = x[0];
+    right[i] = x[1];
+  }
+};
+
+// The engine's stereo block of 16-bit frames: the same values as its float buffers hold.
+struct PcmPair {
+  std::int16_t* pcm;
+  D2 Load(int i) const { return D2{static_cast<double>(pcm[2 * i]), static_cast<double>(pcm[2 * i + 1])}; }
+  void Store(int i, F4 x) const {
+    pcm[2 * i] = static_cast<std::int16_t>(x[0]);
+    pcm[2 * i + 1] = static_cast<std::int16_t>(x[1]);
+  }
+};
+
 }  // namespace
+
+void Distortion::ProcessPair(float* left, float* right, int n) {
+  if (static_cast<int>(input_.stageCount) == 4) {
+    RunPair(FloatPair{left, right}, n);
+    return;
+  }
+  float* bufs[2] = {left, right};
+  const int channels[2] = {0, 1};
+  Fused<2>(bufs, channels, n);
+}
+
+bool Distortion::ProcessInterleaved(std::int16_t* pcm, int n) {
+  if (static_cast<int>(input_.stageCount) != 4) return false;
+  RunPair(PcmPair{pcm}, n);
+  return true;
+}
 
 // The chain of the plain pass with each recurrence rearranged so that the step from one sample to the
 // next is one multiply and one add deep: the stages' states (in double precision, each stage's output
 // a float as before), the slew limiter's last value (whole numbers, held as floats) and the resonator.
 // The samples stay within rounding of the plain pass's, far below anything one could hear.
-void Distortion::ProcessPair(float* left, float* right, int n) {
-  const int stages = static_cast<int>(input_.stageCount);
-  if (stages != 4) {
-    float* bufs[2] = {left, right};
-    const int channels[2] = {0, 1};
-    Fused<2>(bufs, channels, n);
-    return;
-  }
+template <typename Io>
+void Distortion::RunPair(const Io& io, int n) {
   const ResonatorTuning tune = ResonatorTune(settings_.noiseHz, rate_, channels_);
   // A stage's state u stands for s scale outputGain, the stage's output: u' = u keep + (x - h) feed.
   const double gain = input_.scale * input_.outputGain;
@@ -88,7 +120,7 @@ void Distortion::ProcessPair(float* left, float* right, int n) {
            level = Splat(settings_.outputGain / 256.0), far = Splat(1e9);
   const F4 top = Splat(32767), bottom = Splat(-32768);
   for (int i = 0; i < n; ++i) {
-    D2 y = {left[i], right[i]};
+    D2 y = io.Load(i);
     F2 narrow;
 #pragma GCC unroll 4
     for (int st = 0; st < 4; ++st) {
@@ -111,9 +143,7 @@ void Distortion::ProcessPair(float* left, float* right, int n) {
     rv = (d * push - rp * pull) + rv * damp;
     rp = rp + rv;
     const D2 o = rp * 500.0;
-    x = Trunc(Min(Max(Widen4(__builtin_convertvector(o, F2)), bottom), top));
-    left[i] = x[0];
-    right[i] = x[1];
+    io.Store(i, Trunc(Min(Max(Widen4(__builtin_convertvector(o, F2)), bottom), top)));
   }
   for (int st = 0; st < 4; ++st) {
     for (int ch = 0; ch < 2; ++ch) {
@@ -228,11 +258,22 @@ void Overdrive::Configure(const OverdriveSettings& s) {
   OnePoleBankSetup(s.lowPassHz, lowPass_, rate_, channels_);
 }
 
+namespace {
+
+// A few samples of a channel's block (every stride-th value from samples) all zero.
+template <typename Sample>
+bool ProbesSilent(const Sample* samples, int n, int stride) {
+  static const int kProbe[] = {0, 1, 16, 17, 24, 25, 32, 33};
+  bool silent = samples[stride * (n - 1)] == 0;
+  for (int p : kProbe) silent = silent && (p >= n || samples[stride * p] == 0);
+  return silent;
+}
+
+}  // namespace
+
 // A block that probes silent leaves the channel as it is and restarts its sub-samples from 0.
 bool Overdrive::Silent(const float* buf, int n, int channel) {
-  static const int kProbe[] = {0, 1, 16, 17, 24, 25, 32, 33};
-  bool silent = buf[n - 1] == 0;
-  for (int p : kProbe) silent = silent && (p >= n || buf[p] == 0);
+  const bool silent = ProbesSilent(buf, n, 1);
   if (silent) p_[channel] = 0;
   return silent;
 }
@@ -266,10 +307,21 @@ void Overdrive::Dispatch(float* const* bufs, const int* channels, int count, int
     Run<1>(bufs, channels, n);
 }
 
-void Overdrive::RunWide(float* const* bufs, const int* channels, int count, int n) {
+bool Overdrive::ProcessInterleaved(std::int16_t* pcm, int n) {
+  if (!pairLanes_ || settings_.lowPassOn != 0 || n <= 0 || channels_ != 2) return false;
+  // A channel that probes silent: the float passes take the block and restart that channel.
+  if (ProbesSilent(pcm, n, 2) || ProbesSilent(pcm + 1, n, 2)) return false;
+  const int channels[2] = {0, 1};
+  OverdriveLaneState states[2];
+  LoadLanes(channels, 2, states);
+  OverdrivePairLanesRun(lanes_, pcm, states, n);
+  StoreLanes(channels, 2, states);
+  return true;
+}
+
+void Overdrive::LoadLanes(const int* channels, int count, OverdriveLaneState* states) {
   lanes_.cubics = diode_.coefficients();
   lanes_.perStep = diode_.perStep();
-  OverdriveLaneState states[2];
   for (int c = 0; c < count; ++c) {
     const int ch = channels[c];
     states[c].last = p_[ch];
@@ -278,15 +330,25 @@ void Overdrive::RunWide(float* const* bufs, const int* channels, int count, int 
     const double zs[4] = {z.first[0], z.first[1], z.second[0], z.second[1]};
     std::memcpy(states[c].z, zs, sizeof(zs));
   }
-  OverdriveLanesRun(lanes_, bufs, states, count, n);
+}
+
+void Overdrive::StoreLanes(const int* channels, int count, const OverdriveLaneState* states) {
   for (int c = 0; c < count; ++c) {
     const int ch = channels[c];
     p_[ch] = states[c].last;
     s_[ch] = states[c].smooth;
     sectionState_[ch].first = FourStepCascade::Pair{states[c].z[0], states[c].z[1]};
     sectionState_[ch].second = FourStepCascade::Pair{states[c].z[2], states[c].z[3]};
-    if (settings_.lowPassOn != 0) OnePoleLowPassCascade(bufs[c], n, lowPass_, ch);
   }
+}
+
+void Overdrive::RunWide(float* const* bufs, const int* channels, int count, int n) {
+  OverdriveLaneState states[2];
+  LoadLanes(channels, count, states);
+  OverdriveLanesRun(lanes_, bufs, states, count, n);
+  StoreLanes(channels, count, states);
+  if (settings_.lowPassOn == 0) return;
+  for (int c = 0; c < count; ++c) OnePoleLowPassCascade(bufs[c], n, lowPass_, channels[c]);
 }
 
 template <int count>

@@ -7,6 +7,7 @@
 #include "telqua/engine/DiodeNodeTable.h"
 #include "telqua/engine/FourStepCascade.h"
 #include "telqua/engine/OverdriveLanes.h"
+#include "telqua/engine/OverdrivePairLanes.h"
 
 struct DistortionSettings {
   int slewLimit = 10000;
@@ -23,9 +24,16 @@ class Distortion {
   void Process(float* buf, int n, int channel);
   // Both channels of a stereo pass at once: the same samples as a pass of each.
   void ProcessPair(float* left, float* right, int n);
+  // A stereo block as the engine holds it, in place: the samples that converting it to floats,
+  // ProcessPair and converting back give. False (the block untouched) where the input bank has
+  // other than its four stages.
+  bool ProcessInterleaved(std::int16_t* pcm, int n);
   const DistortionSettings& settings() const { return settings_; }
 
  private:
+  // ProcessPair's four-stage pass, from and to either form of the block (io: Load, Store).
+  template <typename Io>
+  void RunPair(const Io& io, int n);
   // Every stage of the chain in one pass over the samples, for `count` channels side by side, so the
   // stages' and channels' sample-to-sample chains overlap instead of running one after the other.
   template <int count>
@@ -56,6 +64,12 @@ class Overdrive {
   // The four sub-samples side by side where the processor has AVX2 (the default there); the same
   // samples either way.
   void UseWideLanes(bool on) { wide_ = on && OverdriveLanesAvailable(); }
+  // A stereo block as the engine holds it, in place, where the AVX-512 pass applies: both channels
+  // sounding and the low-pass off. It leaves the very samples that converting the block to floats,
+  // ProcessPair and converting back leave; false leaves the block untouched for that way.
+  bool ProcessInterleaved(std::int16_t* pcm, int n);
+  // The AVX-512 pass where the processor has it (the default there).
+  void UsePairLanes(bool on) { pairLanes_ = on && OverdrivePairLanesAvailable(); }
 
  private:
   bool Silent(const float* buf, int n, int channel);
@@ -63,6 +77,9 @@ class Overdrive {
   template <int count>
   void Run(float* const* bufs, const int* channels, int n);
   void RunWide(float* const* bufs, const int* channels, int count, int n);
+  // The wide passes' constants and channel states, and back.
+  void LoadLanes(const int* channels, int count, OverdriveLaneState* states);
+  void StoreLanes(const int* channels, int count, const OverdriveLaneState* states);
 
   OverdriveSettings settings_;
   int rate_ = 44100, channels_ = 2;
@@ -79,6 +96,7 @@ class Overdrive {
   OnePoleBank lowPass_;
   OverdriveLanes lanes_;
   bool wide_ = OverdriveLanesAvailable();
+  bool pairLanes_ = OverdrivePairLanesAvailable();
 };
 
 struct GateSettings {

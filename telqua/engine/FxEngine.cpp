@@ -508,6 +508,10 @@ bool FxEngine::RunPair(int id, std::int16_t* pcm, int frames) {
     default:
       return false;
   }
+  // These run on the block itself where they can, without the conversions around them.
+  if (id == kFxOverdrive && overdrive_.ProcessInterleaved(pcm, frames)) return true;
+  if (id == kFxWah && wah_.ProcessInterleaved(pcm, frames)) return true;
+  if (id == kFxDistortion && distortion_.ProcessInterleaved(pcm, frames)) return true;
   Deinterleave(pcm, left, right, frames);
   switch (id) {
     case kFxDistortion:

@@ -82,12 +82,25 @@ struct SectionLanes {
     const F4 x = in * Splat(3.051850947599719e-05f);
     F4 y = filter(x, *this);
     y = y - y == Splat(0.0f) ? y : Splat(0.0f);
+    Shift(x, y);
+    return y;
+  }
+  // Step without making a result that is not finite 0: the same where every result is finite.
+  template <typename Filter>
+  F4 StepUnchecked(F4 in, const Filter& filter) {
+    const F4 x = in * Splat(3.051850947599719e-05f);
+    const F4 y = filter(x, *this);
+    Shift(x, y);
+    return y;
+  }
+  void Shift(F4 x, F4 y) {
     x2 = x1;
     x1 = x;
     y2 = y1;
     y1 = y;
-    return lanes::Min(lanes::Max(y, Splat(-1.0f)), Splat(1.0f)) * Splat(32767.0f);
   }
+  // A step's result as a 16-bit-valued sample.
+  static F4 Output(F4 y) { return lanes::Min(lanes::Max(y, Splat(-1.0f)), Splat(1.0f)) * Splat(32767.0f); }
 };
 
 // The samples of `count` channels at i as lanes, and back.
@@ -99,12 +112,36 @@ inline void Scatter(float* const* bufs, int count, int i, F4 v) {
   for (int c = 0; c < count; ++c) bufs[c][i] = v[c];
 }
 
+// Channels in float buffers of their own.
+template <int count>
+struct FloatIo {
+  float* const* bufs;
+  F4 Load(int i) const { return Gather(bufs, count, i); }
+  void Store(int i, F4 v) const { Scatter(bufs, count, i, v); }
+};
+
+// A stereo block as the engine holds it: 16-bit frames in, and out as the engine converts floats.
+struct PcmIo {
+  std::int16_t* pcm;
+  F4 Load(int i) const {
+    return F4{static_cast<float>(pcm[2 * i]), static_cast<float>(pcm[2 * i + 1]), 0, 0};
+  }
+  void Store(int i, F4 v) const {
+    const F4 held = lanes::Min(lanes::Max(v == v ? v : Splat(0.0f), Splat(-32768.0f)), Splat(32767.0f));
+    const lanes::I4 whole = __builtin_convertvector(held, lanes::I4);
+    pcm[2 * i] = static_cast<std::int16_t>(whole[0]);
+    pcm[2 * i + 1] = static_cast<std::int16_t>(whole[1]);
+  }
+};
+
 }  // namespace
 
 // The channels side by side in the lanes. Channels run together are tuned together: their counts agree
-// from any initialisation on.
-template <int count>
-void Wah::Run(Channel* const* channels, float* const* bufs, int n) {
+// from any initialisation on. A stretch between two tunings runs first without the step's check for a
+// result that is not finite, which would sit on the chain from one output to the next; only where one
+// shows up does the stretch run again from its start with the check.
+template <int count, typename Io>
+void Wah::Run(Channel* const* channels, const Io& io, int n) {
   Channel& l = *channels[0];
   Channel& r = *channels[count - 1];
   SectionLanes m(channels, count);
@@ -121,7 +158,18 @@ void Wah::Run(Channel* const* channels, float* const* bufs, int n) {
     };
     const std::uint32_t untilTune = kTuneEvery - l.counter % kTuneEvery;
     const int steps = n - i < static_cast<int>(untilTune) ? n - i : static_cast<int>(untilTune);
-    for (int k = i; k < i + steps; ++k) Scatter(bufs, count, k, m.Step(Gather(bufs, count, k), filter));
+    F4 out[kTuneEvery];
+    const SectionLanes start = m;
+    lanes::I4 unfinite = {0, 0, 0, 0};
+    for (int k = 0; k < steps; ++k) {
+      out[k] = m.StepUnchecked(io.Load(i + k), filter);
+      unfinite |= out[k] - out[k] != Splat(0.0f);
+    }
+    if (unfinite[0] | unfinite[1]) {
+      m = start;
+      for (int k = 0; k < steps; ++k) out[k] = m.Step(io.Load(i + k), filter);
+    }
+    for (int k = 0; k < steps; ++k) io.Store(i + k, SectionLanes::Output(out[k]));
     for (int c = 0; c < count; ++c) channels[c]->counter += steps;
     i += steps;
   }
@@ -131,7 +179,7 @@ void Wah::Run(Channel* const* channels, float* const* bufs, int n) {
 void Wah::Process(float* buf, int n, int channel) {
   Channel* channels[1] = {&ch_[channel]};
   float* bufs[1] = {buf};
-  Run<1>(channels, bufs, n);
+  Run<1>(channels, FloatIo<1>{bufs}, n);
 }
 
 void Wah::ProcessPair(float* left, float* right, int n) {
@@ -142,7 +190,14 @@ void Wah::ProcessPair(float* left, float* right, int n) {
   }
   Channel* channels[2] = {&ch_[0], &ch_[1]};
   float* bufs[2] = {left, right};
-  Run<2>(channels, bufs, n);
+  Run<2>(channels, FloatIo<2>{bufs}, n);
+}
+
+bool Wah::ProcessInterleaved(std::int16_t* pcm, int n) {
+  if (ch_[0].counter != ch_[1].counter) return false;
+  Channel* channels[2] = {&ch_[0], &ch_[1]};
+  Run<2>(channels, PcmIo{pcm}, n);
+  return true;
 }
 
 template <int count>
@@ -155,7 +210,8 @@ void SuperBass::Run(LowShelfFilter* const* shelves, float* const* bufs, int n) {
     return (b0 * x + b1 * s.x1 + b2 * s.x2 - a1 * s.y1 - a2 * s.y2) / a0;
   };
   SectionLanes m(shelves, count);
-  for (int i = 0; i < n; ++i) Scatter(bufs, count, i, m.Step(Gather(bufs, count, i), filter));
+  for (int i = 0; i < n; ++i)
+    Scatter(bufs, count, i, SectionLanes::Output(m.Step(Gather(bufs, count, i), filter)));
   m.Store(shelves, count);
 }
 

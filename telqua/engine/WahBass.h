@@ -22,13 +22,17 @@ class Wah {
   void Process(float* buf, int n, int channel);
   // Both channels of a stereo block, sample by sample side by side: what a pass of each gives.
   void ProcessPair(float* left, float* right, int n);
+  // A stereo block as the engine holds it, in place: the samples that converting it to floats,
+  // ProcessPair and converting back give. False (the block untouched) where the channels' sweeps
+  // have come apart and run one after the other.
+  bool ProcessInterleaved(std::int16_t* pcm, int n);
 
  private:
   struct Channel;
   // The section's coefficients for the channel's sweep position.
   static void Tune(Channel& c);
-  template <int count>
-  static void Run(Channel* const* channels, float* const* bufs, int n);
+  template <int count, typename Io>
+  static void Run(Channel* const* channels, const Io& io, int n);
   struct Channel {
     float phase = 0, phaseStep = 2.849e-4f;
     std::uint32_t counter = 0;

@@ -2,13 +2,16 @@
 // bisection in double precision, the two sections in their plain difference equations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "dsp/FxBlocks.h"
 #include "telqua/engine/DiodeNodeTable.h"
 #include "telqua/engine/DynamicsEffects.h"
 #include "telqua/engine/FourStepCascade.h"
+#include "tests/telqua/StereoThroughFloats.h"
 
 namespace {
 
@@ -223,6 +226,67 @@ TEST(Overdrive, WideLanesGiveThePlainSamples) {
       for (int ch = 0; ch < 2; ++ch)
         EXPECT_EQ(out[1][ch], out[0][ch]) << "resistance " << resistance << " low-pass " << lowPassOn
                                            << " channel " << ch;
+    }
+  }
+}
+
+// The AVX-512 pass on the engine's interleaved 16-bit blocks leaves what the float passes leave between
+// the engine's conversions: where a channel's block probes silent (it hands the block back, which the
+// float passes leave as it is), with the low-pass on (likewise), through blocks shorter and longer than
+// its stretch.
+TEST(Overdrive, InterleavedPassGivesTheFloatPassSamples) {
+  if (!OverdrivePairLanesAvailable()) GTEST_SKIP() << "no AVX-512 here";
+  const int blocks[] = {1000, 37, 1, 600, 256, 257, 4096, 3};
+  std::vector<size_t> starts = {0};
+  for (int b = 0; starts.back() < 30000; ++b) starts.push_back(starts.back() + blocks[b % 8]);
+  // The first block of 256 frames or more from a frame on: its start and end.
+  const auto longBlockFrom = [&](size_t frame) {
+    size_t b = 0;
+    while (starts[b] < frame || starts[b + 1] - starts[b] < 256) ++b;
+    return std::make_pair(starts[b], starts[b + 1]);
+  };
+  for (int resistance : {100, 520, 10000}) {
+    for (int lowPassOn : {0, 1}) {
+      const std::vector<float> left = Signal(0, 30000), right = Signal(resistance == 520 ? 2 : 1, 30000);
+      std::vector<std::int16_t> pcm(2 * left.size());
+      for (size_t i = 0; i < left.size(); ++i) {
+        pcm[2 * i] = static_cast<std::int16_t>(left[i]);
+        pcm[2 * i + 1] = static_cast<std::int16_t>(right[i]);
+      }
+      // A block of the left channel is zero where the probes look and sounds between; the right channel
+      // falls silent for a block just after sounding.
+      const auto [probed, probedEnd] = longBlockFrom(9000);
+      for (size_t at : {size_t{0}, size_t{1}, size_t{16}, size_t{17}, size_t{24}, size_t{25}, size_t{32},
+                        size_t{33}, probedEnd - 1 - probed})
+        pcm[2 * (probed + at)] = 0;
+      const auto [quiet, quietEnd] = longBlockFrom(20000);
+      for (size_t i = quiet; i < quietEnd; ++i) pcm[2 * i + 1] = 0;
+      std::vector<std::int16_t> out[2] = {pcm, pcm};
+      int taken = 0;
+      for (int pair : {0, 1}) {
+        Overdrive od;
+        od.Init(44100, 2);
+        od.UsePairLanes(pair != 0);
+        od.Configure(OverdriveSettings{resistance, 3500, lowPassOn});
+        std::int16_t* block = out[pair].data();
+        const size_t frames = left.size();
+        size_t at = 0;
+        for (int b = 0; at < frames; ++b) {
+          const int n = static_cast<int>(std::min<size_t>(blocks[b % 8], frames - at));
+          std::int16_t* p = block + 2 * at;
+          at += static_cast<size_t>(n);
+          if (od.ProcessInterleaved(p, n)) {
+            ++taken;
+            continue;
+          }
+          StereoThroughFloats(p, n, [&](float* l, float* r, int count) { od.ProcessPair(l, r, count); });
+        }
+      }
+      EXPECT_EQ(taken > 0, lowPassOn == 0) << "resistance " << resistance;
+      EXPECT_EQ(out[1], out[0]) << "resistance " << resistance << " low-pass " << lowPassOn;
+      EXPECT_NE(out[1], pcm);
+      // The probed block passed as it came.
+      for (size_t i = probed; i < probedEnd; ++i) ASSERT_EQ(out[1][2 * i], pcm[2 * i]) << i;
     }
   }
 }

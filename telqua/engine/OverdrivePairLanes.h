@@ -1,0 +1,15 @@
+// The overdrive's per-sample pass for a stereo block with both channels' four sub-samples side by side
+// in one 512-bit register (AVX-512), reading and writing the interleaved 16-bit block itself. Built in a
+// source file of its own so that nothing else is compiled for that processor. Each lane does the
+// operations of the AVX2 pass in the same order, without fused multiply-adds, and the samples are
+// converted as the engine converts them, so the block ends as the AVX2 pass leaves it.
+#pragma once
+
+#include <cstdint>
+
+#include "telqua/engine/OverdriveLanes.h"
+
+// True where the processor (and the system) runs AVX-512 (F, DQ, VL).
+bool OverdrivePairLanesAvailable();
+// Runs n stereo frames of pcm in place; states holds the left channel's state, then the right's.
+void OverdrivePairLanesRun(const OverdriveLanes& k, std::int16_t* pcm, OverdriveLaneState* states, int n);
