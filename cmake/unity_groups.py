@@ -6,9 +6,12 @@ Prints one line per source: "<group number> <source>", or "- <source>" for a sou
 compiles on its own.
 
 Every source keeps file-local helpers (anonymous namespaces, statics, constants, macros) whose
-names another source may use for something else. Two sources share a batch only when neither
-one's local names appear anywhere in the other, so a batch compiles as its sources do one by one.
+names another source may use for something else, and headers of different modules may give one
+macro different values. Two sources share a batch only when neither one's local names appear
+anywhere in the other and the project headers they include define no macro apart, so a batch
+compiles as its sources do one by one.
 """
+import os
 import re
 import sys
 
@@ -142,6 +145,41 @@ def local_names(toks):
     return names - IGNORED
 
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)', re.M)
+_header_macros = {}
+
+
+def header_macros(path, seen):
+    """Macros the project's headers that path includes define, as {name: header}."""
+    found = {}
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
+        return found
+    for name in INCLUDE.findall(text):
+        for base in (os.path.dirname(path), ROOT):
+            header = os.path.normpath(os.path.join(base, name))
+            if os.path.isfile(header):
+                break
+        else:
+            continue
+        if header in seen:
+            continue
+        seen.add(header)
+        if header not in _header_macros:
+            own = {}
+            with open(header, encoding="utf-8", errors="replace") as f:
+                for macro in DEFINE.findall(f.read()):
+                    own[macro] = header
+            _header_macros[header] = own
+        found.update(_header_macros[header])
+        found.update(header_macros(header, seen))
+    return found
+
+
 def main():
     size = int(sys.argv[1])
     sources = sys.argv[2:]
@@ -157,11 +195,14 @@ def main():
         for k, v in toks:
             if k == "directive":
                 used.update(IDENT.findall(v))
-        info[path] = (local_names(toks), used)
+        info[path] = (local_names(toks), used, header_macros(path, set()))
 
     def clash(a, b):
-        la, ua = info[a]
-        lb, ub = info[b]
+        la, ua, ma = info[a]
+        lb, ub, mb = info[b]
+        # Two headers that give one macro different meanings (ids of two modules) cannot meet.
+        if any(mb.get(name, header) != header for name, header in ma.items()):
+            return True
         return bool(la & ub) or bool(lb & ua)
 
     batches = []
