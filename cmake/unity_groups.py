@@ -149,6 +149,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+([A-Za-z_]\w*)', re.M)
 _header_macros = {}
+# Xlib defines plain words (None, Status, Bool, Success) as macros, which break any source after it.
+ALONE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*<X11/', re.M)
 
 
 def header_macros(path, seen):
@@ -189,6 +191,8 @@ def main():
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = f.read()
         except OSError:
+            continue
+        if ALONE.search(text):
             continue
         toks = list(tokens(text))
         used = {v for k, v in toks if k == "ident"}
