@@ -20,7 +20,8 @@ phase() {
 
 bash scripts/install-deps.sh
 # The plain build's options as .ci/run hands them to scripts/test.sh.
-phase plain-build bash scripts/build.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+mapfile -t options < <(grep -v '^#' .ci/cmake-options | grep .)
+phase plain-build bash scripts/build.sh "${options[@]}"
 phase plain-tests bash -c 'export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy; unset DISPLAY WAYLAND_DISPLAY
   cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600'
 phase tsan-build env ORV_TSAN_BUILD_ONLY=1 bash scripts/tsan.sh

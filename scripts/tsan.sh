@@ -15,7 +15,14 @@ labels='^(pages|production|production-windows|shell-app|audio|audio_mix|audio_re
 
 extra=()
 [[ "${CI:-}" == "true" ]] && extra+=(-DORV_WERROR=ON)
-cmake -S "$root" -B "$build" -G Ninja -DORV_SANITIZE=thread -DORV_BUILD_BENCH=OFF -DORV_BUILD_FUZZ=OFF "${extra[@]}" "$@" >/dev/null
+# The tree is built for this run and thrown away: -O1 (enough for the sanitizer's reports, and
+# cheaper to compile than -O2) and sources compiled in batches (unity build). Extra arguments come
+# last and override these. g++ 12 below -O2 takes a std::optional's engaged member for maybe
+# uninitialized (a false alarm); it stays a warning.
+level="-O1 -g1 -DNDEBUG -Wno-error=maybe-uninitialized"
+cmake -S "$root" -B "$build" -G Ninja -DORV_SANITIZE=thread -DORV_BUILD_BENCH=OFF -DORV_BUILD_FUZZ=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$level" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$level" -DORV_UNITY_BUILD=ON \
+  "${extra[@]}" "$@" >/dev/null
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 # ORV_TSAN_BUILD_ONLY=1 stops here (bench/ci-times.sh times the build and the run apart).
 [[ "${ORV_TSAN_BUILD_ONLY:-0}" == "1" ]] && exit 0
