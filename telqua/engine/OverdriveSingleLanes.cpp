@@ -82,7 +82,8 @@ ORV_LANES_INLINE __m256 Diode(const Consts& c, const float* cubics, __m256 b) {
 ORV_LANES_INLINE __m256 Node(const Consts& c, const float* cubics, const float* x, __m256& smooth) {
   const __m256 vLast = Pairs(x), vIn = Pairs(x + 2);
   const __m256 u = _mm256_fmadd_ps(c.quarter, _mm256_sub_ps(vIn, vLast), vLast);
-  const __m256 s = _mm256_fmadd_ps(c.grow, smooth, _mm256_fmadd_ps(c.fromLast, vLast, _mm256_mul_ps(c.fromNext, vIn)));
+  const __m256 s =
+      _mm256_fmadd_ps(c.grow, smooth, _mm256_fmadd_ps(c.fromLast, vLast, _mm256_mul_ps(c.fromNext, vIn)));
   smooth = Spread<3>(s);
   return _mm256_add_ps(u, Diode(c, cubics, _mm256_mul_ps(_mm256_sub_ps(u, s), c.scale)));
 }
@@ -90,15 +91,17 @@ ORV_LANES_INLINE __m256 Node(const Consts& c, const float* cubics, const float* 
 // Both sections over both channels' four sub-samples; gives the last output's terms, which sum over
 // each channel's lanes.
 ORV_LANES_INLINE __m256 Cascade(const Consts& c, __m256& z, const float* v) {
-  const __m256 fromIn =
-      _mm256_fmadd_ps(c.byInput[0], Pairs(v),
-                      _mm256_fmadd_ps(c.byInput[1], Pairs(v + 2),
-                                      _mm256_fmadd_ps(c.byInput[2], Pairs(v + 4), _mm256_mul_ps(c.byInput[3], Pairs(v + 6)))));
+  const __m256 fromIn = _mm256_fmadd_ps(
+      c.byInput[0], Pairs(v),
+      _mm256_fmadd_ps(
+          c.byInput[1], Pairs(v + 2),
+          _mm256_fmadd_ps(c.byInput[2], Pairs(v + 4), _mm256_mul_ps(c.byInput[3], Pairs(v + 6)))));
   const __m256 terms = _mm256_fmadd_ps(c.outByInput, _mm256_load_ps(v), _mm256_mul_ps(c.outByState, z));
-  const __m256 fromState =
-      _mm256_fmadd_ps(c.byState[0], Spread<0>(z),
-                      _mm256_fmadd_ps(c.byState[1], Spread<1>(z),
-                                      _mm256_fmadd_ps(c.byState[2], Spread<2>(z), _mm256_mul_ps(c.byState[3], Spread<3>(z)))));
+  const __m256 fromState = _mm256_fmadd_ps(
+      c.byState[0], Spread<0>(z),
+      _mm256_fmadd_ps(
+          c.byState[1], Spread<1>(z),
+          _mm256_fmadd_ps(c.byState[2], Spread<2>(z), _mm256_mul_ps(c.byState[3], Spread<3>(z)))));
   z = _mm256_add_ps(fromIn, fromState);
   return terms;
 }
@@ -150,7 +153,8 @@ void OverdriveSingleLanesRun(const OverdriveLanes& k, const float* cubics, std::
     const std::int16_t* in = pcm + 2 * at;
     int i = 0;
     for (; i + 4 <= m; i += 4) {
-      const __m256i wide = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i)));
+      const __m256i wide =
+          _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i)));
       _mm256_storeu_ps(x + 2 + 2 * i, _mm256_mul_ps(_mm256_cvtepi32_ps(wide), c.inScale));
     }
     for (; i < m; ++i) {
@@ -163,7 +167,8 @@ void OverdriveSingleLanesRun(const OverdriveLanes& k, const float* cubics, std::
     for (; i + 4 <= m; i += 4) {
       __m256 w[4];
       for (int j = 0; j < 4; ++j) w[j] = Cascade(c, z, v[i + j]);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), ToPcm16(c, _mm256_mul_ps(Outputs(w), c.thousand)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
+                       ToPcm16(c, _mm256_mul_ps(Outputs(w), c.thousand)));
     }
     for (; i < m; ++i) {
       const __m256 w = Cascade(c, z, v[i]);

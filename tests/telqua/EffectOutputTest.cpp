@@ -18,6 +18,7 @@
 #include "dsp/FxBlocks.h"
 #include "telqua/engine/FxEngine.h"
 #include "telqua/engine/WahBass.h"
+#include "tests/telqua/SignalToDifference.h"
 #include "tests/telqua/StereoThroughFloats.h"
 
 namespace {
@@ -198,24 +199,12 @@ std::vector<std::int16_t> PlainOverdrive(const FxSettingsRecord& r) {
     const size_t end = std::min(at + static_cast<size_t>(kBlocks[b % 5]), frames);
     for (; at < end; at += static_cast<size_t>(FxEngine::kMaxFrames)) {
       const int n = static_cast<int>(std::min<size_t>(end - at, FxEngine::kMaxFrames));
-      StereoThroughFloats(pcm.data() + 2 * at, n, [&](float* l, float* right, int count) {
-        od.ProcessPair(l, right, count);
-      });
+      StereoThroughFloats(pcm.data() + 2 * at, n,
+                          [&](float* l, float* right, int count) { od.ProcessPair(l, right, count); });
     }
     at = end;
   }
   return pcm;
-}
-
-// Signal to difference in dB of `got` against `want`.
-double SignalToDifferenceDb(const std::vector<std::int16_t>& want, const std::vector<std::int16_t>& got) {
-  double signal = 0, difference = 0;
-  for (size_t i = 0; i < want.size(); ++i) {
-    const double d = static_cast<double>(got[i]) - want[i];
-    signal += static_cast<double>(want[i]) * want[i];
-    difference += d * d;
-  }
-  return difference == 0 ? 999 : 10 * std::log10(signal / difference);
 }
 
 struct Case {

@@ -12,6 +12,7 @@
 #include "telqua/engine/DiodeNodeTable.h"
 #include "telqua/engine/DynamicsEffects.h"
 #include "telqua/engine/FourStepCascade.h"
+#include "tests/telqua/SignalToDifference.h"
 #include "tests/telqua/StereoThroughFloats.h"
 
 namespace {
@@ -231,32 +232,21 @@ TEST(Overdrive, WideLanesGiveThePlainSamples) {
   }
 }
 
-// Signal to difference in dB of `got` against `want`, every value of both.
-double SignalToDifferenceDb(const std::vector<std::int16_t>& want, const std::vector<std::int16_t>& got) {
-  double signal = 0, difference = 0;
-  for (size_t i = 0; i < want.size(); ++i) {
-    const double d = static_cast<double>(got[i]) - want[i];
-    signal += static_cast<double>(want[i]) * want[i];
-    difference += d * d;
-  }
-  return difference == 0 ? 999 : 10 * std::log10(signal / difference);
-}
-
 // The passes on the engine's interleaved 16-bit blocks leave what the float passes leave between the
 // engine's conversions: the AVX-512 pass the very samples, the single-precision pass within 90 dB of
 // them; where a channel's block probes silent (a pass hands the block back, which the float passes
 // leave as it is), with the low-pass on (likewise), through blocks shorter and longer than a stretch.
-struct InterleavedPass {
+struct InterleavedPassCase {
   const char* name;
   bool (*available)();
   bool pair, single;
   double minDb;  // 999: the very samples
 };
 
-class InterleavedPassTest : public ::testing::TestWithParam<InterleavedPass> {};
+class InterleavedPass : public ::testing::TestWithParam<InterleavedPassCase> {};
 
-TEST_P(InterleavedPassTest, GivesTheFloatPassSamples) {
-  const InterleavedPass pass = GetParam();
+TEST_P(InterleavedPass, GivesTheFloatPassSamples) {
+  const InterleavedPassCase pass = GetParam();
   if (!pass.available()) GTEST_SKIP() << "no " << pass.name << " here";
   const int blocks[] = {1000, 37, 1, 600, 256, 257, 4096, 3};
   std::vector<size_t> starts = {0};
@@ -306,18 +296,18 @@ TEST_P(InterleavedPassTest, GivesTheFloatPassSamples) {
         }
       }
       EXPECT_EQ(taken > 0, lowPassOn == 0) << "resistance " << resistance;
-      if (pass.minDb >= 999)
+      if (pass.minDb >= 999) {
         EXPECT_EQ(out[1], out[0]) << "resistance " << resistance << " low-pass " << lowPassOn;
-      else
-        EXPECT_GE(SignalToDifferenceDb(out[0], out[1]), pass.minDb) << "resistance " << resistance;
-      // A channel's lost sound would hide in the sum of both.
+      }
+      // Channel by channel: one channel's lost sound would hide in the sum of both.
       for (int ch = 0; ch < 2; ++ch) {
         std::vector<std::int16_t> want, got;
         for (size_t i = static_cast<size_t>(ch); i < pcm.size(); i += 2) {
           want.push_back(out[0][i]);
           got.push_back(out[1][i]);
         }
-        EXPECT_GE(SignalToDifferenceDb(want, got), pass.minDb) << "resistance " << resistance << " channel " << ch;
+        EXPECT_GE(SignalToDifferenceDb(want, got), pass.minDb)
+            << "resistance " << resistance << " channel " << ch;
       }
       EXPECT_NE(out[1], pcm);
       // The probed block passed as it came.
@@ -326,12 +316,13 @@ TEST_P(InterleavedPassTest, GivesTheFloatPassSamples) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Overdrive, InterleavedPassTest,
-                         ::testing::Values(InterleavedPass{"AVX-512", OverdrivePairLanesAvailable, true, false, 999},
-                                           InterleavedPass{"AVX2 single precision", OverdriveSingleLanesAvailable,
-                                                           false, true, 90}),
-                         [](const ::testing::TestParamInfo<InterleavedPass>& param) {
-                           return param.param.pair ? std::string("Avx512") : std::string("SinglePrecision");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Overdrive, InterleavedPass,
+    ::testing::Values(InterleavedPassCase{"AVX-512", OverdrivePairLanesAvailable, true, false, 999},
+                      InterleavedPassCase{"AVX2 single precision", OverdriveSingleLanesAvailable, false, true,
+                                          90}),
+    [](const ::testing::TestParamInfo<InterleavedPassCase>& param) {
+      return param.param.pair ? std::string("Avx512") : std::string("SinglePrecision");
+    });
 
 }  // namespace
