@@ -97,12 +97,11 @@ ORV_LANES_INLINE __m256 Cascade(const Consts& c, __m256& z, const float* v) {
           c.byInput[1], Pairs(v + 2),
           _mm256_fmadd_ps(c.byInput[2], Pairs(v + 4), _mm256_mul_ps(c.byInput[3], Pairs(v + 6)))));
   const __m256 terms = _mm256_fmadd_ps(c.outByInput, _mm256_load_ps(v), _mm256_mul_ps(c.outByState, z));
-  const __m256 fromState = _mm256_fmadd_ps(
-      c.byState[0], Spread<0>(z),
-      _mm256_fmadd_ps(
-          c.byState[1], Spread<1>(z),
-          _mm256_fmadd_ps(c.byState[2], Spread<2>(z), _mm256_mul_ps(c.byState[3], Spread<3>(z)))));
-  z = _mm256_add_ps(fromIn, fromState);
+  // Two short chains from the state before, so that the next frame waits on two steps, not four.
+  const __m256 early =
+      _mm256_fmadd_ps(c.byState[1], Spread<1>(z), _mm256_fmadd_ps(c.byState[0], Spread<0>(z), fromIn));
+  const __m256 late = _mm256_fmadd_ps(c.byState[3], Spread<3>(z), _mm256_mul_ps(c.byState[2], Spread<2>(z)));
+  z = _mm256_add_ps(early, late);
   return terms;
 }
 
@@ -147,7 +146,9 @@ void OverdriveSingleLanesRun(const OverdriveLanes& k, const float* cubics, std::
   alignas(32) float x[2 * (kStretch + 4)];
   x[0] = static_cast<float>(states[0].last);
   x[1] = static_cast<float>(states[1].last);
-  alignas(32) float v[kStretch][8];
+  // A few frames' node voltages, each then through the cascade: the nodes' work fills the time that the
+  // cascade's chain from frame to frame waits.
+  alignas(32) float v[4][8];
   for (int at = 0; at < n; at += kStretch) {
     const int m = n - at < kStretch ? n - at : kStretch;
     const std::int16_t* in = pcm + 2 * at;
@@ -161,17 +162,18 @@ void OverdriveSingleLanesRun(const OverdriveLanes& k, const float* cubics, std::
       x[2 + 2 * i] = static_cast<float>(in[2 * i]) * 0.0032f;
       x[3 + 2 * i] = static_cast<float>(in[2 * i + 1]) * 0.0032f;
     }
-    for (i = 0; i < m; ++i) _mm256_store_ps(v[i], Node(c, cubics, x + 2 * i, smooth));
     std::int16_t* out = pcm + 2 * at;
     i = 0;
     for (; i + 4 <= m; i += 4) {
       __m256 w[4];
-      for (int j = 0; j < 4; ++j) w[j] = Cascade(c, z, v[i + j]);
+      for (int j = 0; j < 4; ++j) _mm256_store_ps(v[j], Node(c, cubics, x + 2 * (i + j), smooth));
+      for (int j = 0; j < 4; ++j) w[j] = Cascade(c, z, v[j]);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
                        ToPcm16(c, _mm256_mul_ps(Outputs(w), c.thousand)));
     }
     for (; i < m; ++i) {
-      const __m256 w = Cascade(c, z, v[i]);
+      _mm256_store_ps(v[0], Node(c, cubics, x + 2 * i, smooth));
+      const __m256 w = Cascade(c, z, v[0]);
       const __m256 same[4] = {w, w, w, w};
       const __m256 sums = _mm256_mul_ps(Outputs(same), c.thousand);
       alignas(16) std::int16_t frame[8];
