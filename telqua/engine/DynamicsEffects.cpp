@@ -254,7 +254,11 @@ void Overdrive::Init(int rate, int channels) {
 
 void Overdrive::Configure(const OverdriveSettings& s) {
   settings_ = s;
-  if (diode_.resistance() != s.resistance) diode_.Build(s.resistance);
+  if (diode_.resistance() != s.resistance) {
+    diode_.Build(s.resistance);
+    const double* cubics = diode_.coefficients();
+    singleCubics_.assign(cubics, cubics + 4 * (DiodeNodeTable::intervals() + 1));
+  }
   OnePoleBankSetup(s.lowPassHz, lowPass_, rate_, channels_);
 }
 
@@ -308,13 +312,16 @@ void Overdrive::Dispatch(float* const* bufs, const int* channels, int count, int
 }
 
 bool Overdrive::ProcessInterleaved(std::int16_t* pcm, int n) {
-  if (!pairLanes_ || settings_.lowPassOn != 0 || n <= 0 || channels_ != 2) return false;
+  if (!(pairLanes_ || singleLanes_) || settings_.lowPassOn != 0 || n <= 0 || channels_ != 2) return false;
   // A channel that probes silent: the float passes take the block and restart that channel.
   if (ProbesSilent(pcm, n, 2) || ProbesSilent(pcm + 1, n, 2)) return false;
   const int channels[2] = {0, 1};
   OverdriveLaneState states[2];
   LoadLanes(channels, 2, states);
-  OverdrivePairLanesRun(lanes_, pcm, states, n);
+  if (pairLanes_)
+    OverdrivePairLanesRun(lanes_, pcm, states, n);
+  else
+    OverdriveSingleLanesRun(lanes_, singleCubics_.data(), pcm, states, n);
   StoreLanes(channels, 2, states);
   return true;
 }

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dsp/FxBlocks.h"
 #include "telqua/engine/DiodeNodeTable.h"
 #include "telqua/engine/FourStepCascade.h"
 #include "telqua/engine/OverdriveLanes.h"
 #include "telqua/engine/OverdrivePairLanes.h"
+#include "telqua/engine/OverdriveSingleLanes.h"
 
 struct DistortionSettings {
   int slewLimit = 10000;
@@ -64,12 +66,15 @@ class Overdrive {
   // The four sub-samples side by side where the processor has AVX2 (the default there); the same
   // samples either way.
   void UseWideLanes(bool on) { wide_ = on && OverdriveLanesAvailable(); }
-  // A stereo block as the engine holds it, in place, where the AVX-512 pass applies: both channels
-  // sounding and the low-pass off. It leaves the very samples that converting the block to floats,
-  // ProcessPair and converting back leave; false leaves the block untouched for that way.
+  // A stereo block as the engine holds it, in place, where an interleaved pass applies: both channels
+  // sounding and the low-pass off. The AVX-512 pass leaves the very samples that converting the block
+  // to floats, ProcessPair and converting back leave; the single-precision pass (AVX2, where there is
+  // no AVX-512) leaves them within rounding. False leaves the block untouched for that way.
   bool ProcessInterleaved(std::int16_t* pcm, int n);
   // The AVX-512 pass where the processor has it (the default there).
   void UsePairLanes(bool on) { pairLanes_ = on && OverdrivePairLanesAvailable(); }
+  // The single-precision pass where the processor has AVX2 and FMA (the default there).
+  void UseSingleLanes(bool on) { singleLanes_ = on && OverdriveSingleLanesAvailable(); }
 
  private:
   bool Silent(const float* buf, int n, int channel);
@@ -97,6 +102,9 @@ class Overdrive {
   OverdriveLanes lanes_;
   bool wide_ = OverdriveLanesAvailable();
   bool pairLanes_ = OverdrivePairLanesAvailable();
+  bool singleLanes_ = OverdriveSingleLanesAvailable();
+  // The diode table in single precision for that pass.
+  std::vector<float> singleCubics_;
 };
 
 struct GateSettings {

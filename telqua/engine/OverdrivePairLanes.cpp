@@ -1,5 +1,13 @@
 #include "telqua/engine/OverdrivePairLanes.h"
 
+#include <cstdlib>
+#include <cstring>
+
+bool OverdrivePairLanesTurnedOff() {
+  const char* off = std::getenv("ORV_TELQUA_NO_AVX512");
+  return off != nullptr && *off != 0 && std::strcmp(off, "0") != 0;
+}
+
 #if defined(__x86_64__) && defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__AVX512VL__)
 // GCC's 512-bit intrinsics start from a deliberately undefined register, which its flow analysis
 // reports as a value used before it is set.
@@ -144,7 +152,7 @@ constexpr int kStretch = 256;
 
 bool OverdrivePairLanesAvailable() {
   static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                             __builtin_cpu_supports("avx512vl");
+                             __builtin_cpu_supports("avx512vl") && !OverdrivePairLanesTurnedOff();
   return avx512;
 }
 

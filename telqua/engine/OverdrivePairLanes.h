@@ -9,7 +9,10 @@
 
 #include "telqua/engine/OverdriveLanes.h"
 
-// True where the processor (and the system) runs AVX-512 (F, DQ, VL).
+// True where the processor (and the system) runs AVX-512 (F, DQ, VL), unless turned off.
 bool OverdrivePairLanesAvailable();
+// ORV_TELQUA_NO_AVX512 set (and not "0") in the environment: the passes for processors without AVX-512
+// run here too, so that they can be measured on a machine that has it.
+bool OverdrivePairLanesTurnedOff();
 // Runs n stereo frames of pcm in place; states holds the left channel's state, then the right's.
 void OverdrivePairLanesRun(const OverdriveLanes& k, std::int16_t* pcm, OverdriveLaneState* states, int n);

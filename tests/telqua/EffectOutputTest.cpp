@@ -18,6 +18,8 @@
 #include "dsp/FxBlocks.h"
 #include "telqua/engine/FxEngine.h"
 #include "telqua/engine/WahBass.h"
+#include "tests/telqua/SignalToDifference.h"
+#include "tests/telqua/StereoThroughFloats.h"
 
 namespace {
 
@@ -63,6 +65,9 @@ std::uint8_t* Flag(FxSettingsRecord& r, int id) {
   return flags[id];
 }
 
+// The blocks the input is handed over in: uneven lengths, one longer than the engine's work buffer.
+const int kBlocks[] = {1000, 2048, 37, 5000, 1};
+
 // One effect alone on the input, in blocks of uneven lengths (one longer than the work buffer). The
 // engine's settings after the setup go to `values`.
 std::vector<std::int16_t> RunAlone(int channels, int id, const std::function<void(FxSettingsRecord&)>& setup,
@@ -77,10 +82,9 @@ std::vector<std::int16_t> RunAlone(int channels, int id, const std::function<voi
   engine.Set(r);
   if (values) *values = engine.Values();
   std::vector<std::int16_t> pcm = Input(channels, 30000);
-  const int blocks[] = {1000, 2048, 37, 5000, 1};
   size_t at = 0;
   for (int b = 0; at < pcm.size(); ++b) {
-    const size_t n = std::min<size_t>(static_cast<size_t>(blocks[b % 5]) * channels, pcm.size() - at);
+    const size_t n = std::min<size_t>(static_cast<size_t>(kBlocks[b % 5]) * channels, pcm.size() - at);
     engine.Change(pcm.data() + at, static_cast<int>(n * 2));
     at += n;
   }
@@ -180,15 +184,27 @@ PlainEffect PlainDistortion(const FxSettingsRecord& r, int channels) {
   };
 }
 
-// Signal to difference in dB of `got` against `want`.
-double SignalToDifferenceDb(const std::vector<std::int16_t>& want, const std::vector<std::int16_t>& got) {
-  double signal = 0, difference = 0;
-  for (size_t i = 0; i < want.size(); ++i) {
-    const double d = static_cast<double>(got[i]) - want[i];
-    signal += static_cast<double>(want[i]) * want[i];
-    difference += d * d;
+// The overdrive's stereo pass in double precision between the engine's conversions, in the engine's
+// blocks (no longer than its work buffer), as it ran before the single-precision pass.
+std::vector<std::int16_t> PlainOverdrive(const FxSettingsRecord& r) {
+  Overdrive od;
+  od.Init(kRate, 2);
+  od.UsePairLanes(false);
+  od.UseSingleLanes(false);
+  od.Configure(OverdriveSettings{r.overdriveSensitivity, r.overdriveLowPassHz, r.overdriveLowPassOn});
+  std::vector<std::int16_t> pcm = Input(2, 30000);
+  const size_t frames = pcm.size() / 2;
+  size_t at = 0;
+  for (int b = 0; at < frames; ++b) {
+    const size_t end = std::min(at + static_cast<size_t>(kBlocks[b % 5]), frames);
+    for (; at < end; at += static_cast<size_t>(FxEngine::kMaxFrames)) {
+      const int n = static_cast<int>(std::min<size_t>(end - at, FxEngine::kMaxFrames));
+      StereoThroughFloats(pcm.data() + 2 * at, n,
+                          [&](float* l, float* right, int count) { od.ProcessPair(l, right, count); });
+    }
+    at = end;
   }
-  return difference == 0 ? 999 : 10 * std::log10(signal / difference);
+  return pcm;
 }
 
 struct Case {
@@ -200,6 +216,8 @@ struct Case {
   // Where set, `want` pins the plain form's samples and the effect's must stay within the bound.
   PlainFactory plain = nullptr;
   double minDb = 0;
+  // A plain form that runs the whole input itself, where it works on blocks rather than samples.
+  std::vector<std::int16_t> (*plainBlocks)(const FxSettingsRecord& values) = nullptr;
 };
 
 void EqGains(FxSettingsRecord& r, std::initializer_list<int> gains) {
@@ -248,7 +266,7 @@ const std::vector<Case>& Cases() {
        0x2d48279f0d8cda99ull},
       {"distortion", kFxDistortion, 2, nullptr, 0xef614319cd439ae4ull, PlainDistortion, 90},
       {"distortion mono", kFxDistortion, 1, nullptr, 0xd849b5fef90960e3ull},
-      {"overdrive", kFxOverdrive, 2, nullptr, 0xbb1932aa0b4c8c33ull},
+      {"overdrive", kFxOverdrive, 2, nullptr, 0xbb1932aa0b4c8c33ull, nullptr, 90, PlainOverdrive},
       {"overdrive low-pass", kFxOverdrive, 2, [](FxSettingsRecord& r) { r.overdriveLowPassOn = 1; },
        0x9c4268a7a5e1fd55ull},
       {"tremolo", kFxModulation, 2, nullptr, 0x7966c0f188034f23ull},
@@ -275,11 +293,12 @@ TEST_P(EffectOutput, GivesItsPinnedSamples) {
   const Case& c = Cases()[GetParam()];
   FxSettingsRecord values;
   const std::vector<std::int16_t> got = RunAlone(c.channels, c.id, c.setup, &values);
-  if (!c.plain) {
+  if (!c.plain && !c.plainBlocks) {
     EXPECT_EQ(Fnv(got), c.want) << c.name << ": 0x" << std::hex << Fnv(got);
     return;
   }
-  const std::vector<std::int16_t> want = RunPlain(c.channels, c.plain(values, c.channels));
+  const std::vector<std::int16_t> want =
+      c.plainBlocks ? c.plainBlocks(values) : RunPlain(c.channels, c.plain(values, c.channels));
   EXPECT_EQ(Fnv(want), c.want) << c.name << " (plain form): 0x" << std::hex << Fnv(want);
   EXPECT_GE(SignalToDifferenceDb(want, got), c.minDb) << c.name;
 }

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dsp/FxBlocks.h"
 #include "telqua/engine/DiodeNodeTable.h"
 #include "telqua/engine/DynamicsEffects.h"
 #include "telqua/engine/FourStepCascade.h"
+#include "tests/telqua/SignalToDifference.h"
 #include "tests/telqua/StereoThroughFloats.h"
 
 namespace {
@@ -230,12 +232,22 @@ TEST(Overdrive, WideLanesGiveThePlainSamples) {
   }
 }
 
-// The AVX-512 pass on the engine's interleaved 16-bit blocks leaves what the float passes leave between
-// the engine's conversions: where a channel's block probes silent (it hands the block back, which the
-// float passes leave as it is), with the low-pass on (likewise), through blocks shorter and longer than
-// its stretch.
-TEST(Overdrive, InterleavedPassGivesTheFloatPassSamples) {
-  if (!OverdrivePairLanesAvailable()) GTEST_SKIP() << "no AVX-512 here";
+// The passes on the engine's interleaved 16-bit blocks leave what the float passes leave between the
+// engine's conversions: the AVX-512 pass the very samples, the single-precision pass within 90 dB of
+// them; where a channel's block probes silent (a pass hands the block back, which the float passes
+// leave as it is), with the low-pass on (likewise), through blocks shorter and longer than a stretch.
+struct InterleavedPassCase {
+  const char* name;
+  bool (*available)();
+  bool pair, single;
+  double minDb;  // 999: the very samples
+};
+
+class InterleavedPass : public ::testing::TestWithParam<InterleavedPassCase> {};
+
+TEST_P(InterleavedPass, GivesTheFloatPassSamples) {
+  const InterleavedPassCase pass = GetParam();
+  if (!pass.available()) GTEST_SKIP() << "no " << pass.name << " here";
   const int blocks[] = {1000, 37, 1, 600, 256, 257, 4096, 3};
   std::vector<size_t> starts = {0};
   for (int b = 0; starts.back() < 30000; ++b) starts.push_back(starts.back() + blocks[b % 8]);
@@ -266,7 +278,8 @@ TEST(Overdrive, InterleavedPassGivesTheFloatPassSamples) {
       for (int pair : {0, 1}) {
         Overdrive od;
         od.Init(44100, 2);
-        od.UsePairLanes(pair != 0);
+        od.UsePairLanes(pair != 0 && pass.pair);
+        od.UseSingleLanes(pair != 0 && pass.single);
         od.Configure(OverdriveSettings{resistance, 3500, lowPassOn});
         std::int16_t* block = out[pair].data();
         const size_t frames = left.size();
@@ -283,12 +296,33 @@ TEST(Overdrive, InterleavedPassGivesTheFloatPassSamples) {
         }
       }
       EXPECT_EQ(taken > 0, lowPassOn == 0) << "resistance " << resistance;
-      EXPECT_EQ(out[1], out[0]) << "resistance " << resistance << " low-pass " << lowPassOn;
+      if (pass.minDb >= 999) {
+        EXPECT_EQ(out[1], out[0]) << "resistance " << resistance << " low-pass " << lowPassOn;
+      }
+      // Channel by channel: one channel's lost sound would hide in the sum of both.
+      for (int ch = 0; ch < 2; ++ch) {
+        std::vector<std::int16_t> want, got;
+        for (size_t i = static_cast<size_t>(ch); i < pcm.size(); i += 2) {
+          want.push_back(out[0][i]);
+          got.push_back(out[1][i]);
+        }
+        EXPECT_GE(SignalToDifferenceDb(want, got), pass.minDb)
+            << "resistance " << resistance << " channel " << ch;
+      }
       EXPECT_NE(out[1], pcm);
       // The probed block passed as it came.
       for (size_t i = probed; i < probedEnd; ++i) ASSERT_EQ(out[1][2 * i], pcm[2 * i]) << i;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Overdrive, InterleavedPass,
+    ::testing::Values(InterleavedPassCase{"AVX-512", OverdrivePairLanesAvailable, true, false, 999},
+                      InterleavedPassCase{"AVX2 single precision", OverdriveSingleLanesAvailable, false, true,
+                                          90}),
+    [](const ::testing::TestParamInfo<InterleavedPassCase>& param) {
+      return param.param.pair ? std::string("Avx512") : std::string("SinglePrecision");
+    });
 
 }  // namespace
