@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -10,34 +11,66 @@ namespace {
 
 // SDL keeps per-thread data for every thread that calls it and frees it only for its own
 // threads, so the players' short-lived threads would each leave some behind. Every SDL
-// call of the layer runs on this one thread, which lives as long as the process.
-void OnControlThread(const std::function<void()>& job) {
-  struct Control {
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<std::function<void()>> jobs;
-  };
+// call of the layer runs on this one thread, which lives until the process exits: it ends
+// in an exit handler, so that no thread of the layer still runs when the leak check stops
+// the world. A job that comes after that runs on its caller's thread.
+struct Control {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::function<void()>> jobs;
+  bool ending = false;
+  std::thread thread;
+};
+
+Control* TheControl() {
   static Control* control = [] {
     auto* c = new Control;
-    std::thread([c] {
+    c->thread = std::thread([c] {
       for (;;) {
         std::function<void()> next;
         {
           std::unique_lock<std::mutex> lock(c->mutex);
-          c->ready.wait(lock, [&] { return !c->jobs.empty(); });
+          c->ready.wait(lock, [&] { return !c->jobs.empty() || c->ending; });
+          if (c->jobs.empty()) break;
           next = std::move(c->jobs.front());
           c->jobs.pop_front();
         }
         next();
       }
-    }).detach();
+      // What SDL kept for this thread, which it did not start.
+      SDL_TLSCleanup();
+    });
+    std::atexit([] {
+      Control* ended = TheControl();
+      {
+        std::lock_guard<std::mutex> lock(ended->mutex);
+        ended->ending = true;
+      }
+      ended->ready.notify_one();
+      // A job that exits the process cannot wait for its own thread.
+      if (ended->thread.get_id() == std::this_thread::get_id()) {
+        ended->thread.detach();
+      } else {
+        ended->thread.join();
+      }
+    });
     return c;
   }();
+  return control;
+}
+
+void OnControlThread(const std::function<void()>& job) {
+  Control* control = TheControl();
   std::mutex doneMutex;
   std::condition_variable doneSignal;
   bool done = false;
   {
-    std::lock_guard<std::mutex> lock(control->mutex);
+    std::unique_lock<std::mutex> lock(control->mutex);
+    if (control->ending) {
+      lock.unlock();
+      job();
+      return;
+    }
     control->jobs.push_back([&] {
       job();
       // Signalled under the lock, so the caller cannot leave before this job lets go of it.

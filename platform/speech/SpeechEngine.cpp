@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -18,6 +19,8 @@ std::mutex& EngineMutex() {
 // The sink of the text being spoken; the engine is used under EngineMutex only.
 const std::function<bool(const std::int16_t*, size_t)>* g_sink = nullptr;
 bool g_dropping = false;
+// Set once the synthesiser was ended at exit; nothing may call it after that.
+bool g_ended = false;
 
 // A markup text whose synthesis is aborted leaves state behind that the synthesiser
 // loses at its next text, so a stopped text runs to its end with its samples dropped;
@@ -36,6 +39,13 @@ int Start() {
     if (r <= 0) return;
     espeak_SetSynthCallback(&OnSamples);
     rate = r;
+    // The synthesiser keeps a thread of its own; it ends with the process, before the leak
+    // check stops the world.
+    std::atexit([] {
+      std::lock_guard<std::mutex> lock(EngineMutex());
+      espeak_Terminate();
+      g_ended = true;
+    });
   });
   return rate;
 }
@@ -55,6 +65,7 @@ int SampleRate() {
 bool HasVoice(const std::string& name) {
   if (Start() == 0) return false;
   std::lock_guard<std::mutex> lock(EngineMutex());
+  if (g_ended) return false;
   // Selecting by name fails for names the data does not hold.
   return espeak_SetVoiceByName(name.c_str()) == EE_OK;
 }
@@ -63,6 +74,7 @@ std::vector<VoiceEntry> ListVoices(bool variants) {
   std::vector<VoiceEntry> entries;
   if (Start() == 0) return entries;
   std::lock_guard<std::mutex> lock(EngineMutex());
+  if (g_ended) return entries;
   espeak_VOICE spec{};
   spec.languages = "variant";
   const espeak_VOICE** list = espeak_ListVoices(variants ? &spec : nullptr);
@@ -87,6 +99,7 @@ bool Synthesize(const std::string& ssml, const Settings& settings,
                 const std::function<bool(const std::int16_t*, size_t)>& sink) {
   if (Start() == 0) return false;
   std::lock_guard<std::mutex> lock(EngineMutex());
+  if (g_ended) return false;
   if (espeak_SetVoiceByName(settings.voice.c_str()) != EE_OK) return false;
   espeak_SetParameter(espeakRATE, WordsPerMinute(settings.rate), 0);
   espeak_SetParameter(espeakVOLUME, std::clamp(settings.volume, 0, 100), 0);

@@ -168,7 +168,8 @@ CraftedClip CraftMp3Clip(const std::string& folder, const std::string& name, con
 
 std::vector<std::int16_t> Samples(const std::vector<std::uint8_t>& bytes) {
   std::vector<std::int16_t> out(bytes.size() / 2);
-  std::memcpy(out.data(), bytes.data(), out.size() * 2);
+  // Nothing played leaves both empty, and memcpy takes no null pointer even for no bytes.
+  if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * 2);
   return out;
 }
 

@@ -10,6 +10,8 @@
 
 #include "AudioTestEnv.h"
 #include "platform/media/WaveOut.h"
+#include "tests/platform/FreshProcess.h"
+#include "tests/platform/ThreadsAtExit.h"
 
 namespace {
 
@@ -227,6 +229,17 @@ TEST(WaveOutOpen, CallsOnUnknownHandlesFailCleanly) {
   ASSERT_EQ(MMSYSERR_NOERROR, waveOutOpen(&device, WAVE_MAPPER, &good, 0, 0, CALLBACK_NULL));
   ASSERT_EQ(MMSYSERR_NOERROR, waveOutClose(device));
   EXPECT_EQ(MMSYSERR_INVALHANDLE, waveOutPause(device));
+}
+
+// Sound was played: the layer's own threads end when the program exits, before the leak check.
+TEST(WaveOutAtExit, NoThreadOfTheLayerOutlivesTheProgram) {
+  InAFreshProcess([] {
+    ExpectThreadsEndedAtExit();
+    const WAVEFORMATEX f = Pcm(22050, 1, 16);
+    HWAVEOUT device = nullptr;
+    ASSERT_EQ(MMSYSERR_NOERROR, waveOutOpen(&device, WAVE_MAPPER, &f, 0, 0, CALLBACK_NULL));
+    EXPECT_EQ(MMSYSERR_NOERROR, waveOutClose(device));
+  });
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/speech/SpeechVoice.h"
+#include "tests/platform/FreshProcess.h"
+#include "tests/platform/ThreadsAtExit.h"
 
 namespace {
 
@@ -174,6 +176,16 @@ TEST_F(SpeechVoiceTest, UnwritableFileAndBadCallsFail) {
   f.wBitsPerSample = 16;
   f.nBlockAlign = 2;
   EXPECT_EQ(E_INVALIDARG, voice_->SetOutputFormat(f));
+}
+
+// Something was spoken aloud: neither the synthesiser's threads nor the sound's outlive the program.
+TEST(SpeechAtExit, NoThreadOfTheSynthesiserOutlivesTheProgram) {
+  InAFreshProcess([] {
+    ExpectThreadsEndedAtExit();
+    std::unique_ptr<SpeechVoice> voice = SpeechVoice::Create();
+    ASSERT_NE(nullptr, voice);
+    EXPECT_EQ(S_OK, voice->Speak("1", SPF_DEFAULT));
+  });
 }
 
 }  // namespace
