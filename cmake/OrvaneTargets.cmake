@@ -27,9 +27,9 @@ function(orv_test_code_options target)
   if(ORV_TEST_OPT_LEVEL AND NOT ORV_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
     target_compile_options(${target} PRIVATE ${ORV_TEST_OPT_LEVEL})
     # g++ 12 below -O2 takes a std::optional's engaged member for maybe uninitialized (a false alarm
-    # the -O2 build does not raise); it stays a warning there.
+    # the -O2 build of the same code still checks), so the warning is off there.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
     endif()
   endif()
 endfunction()

@@ -18,8 +18,8 @@ extra=()
 # The tree is built for this run and thrown away: -O1 (enough for the sanitizer's reports, and
 # cheaper to compile than -O2) and sources compiled in batches (unity build). Extra arguments come
 # last and override these. g++ 12 below -O2 takes a std::optional's engaged member for maybe
-# uninitialized (a false alarm); it stays a warning.
-level="-O1 -g1 -DNDEBUG -Wno-error=maybe-uninitialized"
+# uninitialized (a false alarm the plain -O2 tree still checks), so that warning is off here.
+level="-O1 -g1 -DNDEBUG -Wno-maybe-uninitialized"
 cmake -S "$root" -B "$build" -G Ninja -DORV_SANITIZE=thread -DORV_BUILD_BENCH=OFF -DORV_BUILD_FUZZ=OFF \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$level" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$level" -DORV_UNITY_BUILD=ON \
   "${extra[@]}" "$@" >/dev/null
