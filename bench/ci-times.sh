@@ -23,7 +23,7 @@ bash scripts/install-deps.sh
 mapfile -t options < <(grep -v '^#' .ci/cmake-options | grep .)
 phase plain-build bash scripts/build.sh "${options[@]}"
 phase plain-tests bash -c 'export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy; unset DISPLAY WAYLAND_DISPLAY
-  cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600'
+  cd build && ctest --output-on-failure --parallel "$(( $(nproc) + 2 ))" --timeout 600'
 phase tsan-build env ORV_TSAN_BUILD_ONLY=1 bash scripts/tsan.sh
 phase tsan-tests bash scripts/tsan.sh
 

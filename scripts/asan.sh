@@ -9,7 +9,8 @@ export ORV_BUILD_DIR=${ORV_BUILD_DIR:-$root/build-asan}
 
 bash "$root/scripts/install-deps.sh"
 # The benchmarks are no tests: the sanitizer tree leaves them out.
-cmake -S "$root" -B "$ORV_BUILD_DIR" -G Ninja -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF >/dev/null
+# Sources compile in batches (unity build), as in the other thrown-away trees.
+cmake -S "$root" -B "$ORV_BUILD_DIR" -G Ninja -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF -DORV_UNITY_BUILD=ON >/dev/null
 cmake --build "$ORV_BUILD_DIR" --parallel "${ORV_JOBS:-$(nproc)}"
 
 export SDL_VIDEODRIVER=offscreen

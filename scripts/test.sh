@@ -12,7 +12,9 @@ export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# Tests spend part of their time waiting (loopback servers, the audio clock, X round trips): two
+# more at a time than there are cores keeps the cores busy.
+ctest --output-on-failure --parallel "$(( $(nproc) + 2 ))" --timeout 600
 
 # The tests that start workers once more, under ThreadSanitizer (ORV_TSAN=0 leaves it out, for a
 # quicker run by hand).
