@@ -35,8 +35,9 @@ unset DISPLAY WAYLAND_DISPLAY
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4 suppressions=$root/scripts/tsan-suppressions.txt"
 cd "$build"
 # Two more tests at a time than build jobs: the tests also wait (see scripts/test.sh).
-# The recorder's record-listen-save road runs against the real-time capture and the shaped window's
-# repaint, which the instrumented window thread cannot keep up with (it passes in 14 s or runs past
-# its waits); its threads are met under the sanitizer by the recorder's other tests.
+# The recorder's record-listen-save road and its picture run against the real-time capture and the
+# shaped window's repaint, which the instrumented window thread cannot keep up with (the road passes
+# in 14 s or runs past its waits, the picture takes 80-90 s); their threads are met under the
+# sanitizer by the recorder's other tests.
 ctest --output-on-failure --parallel "${ORV_TSAN_TEST_JOBS:-$((jobs + 2))}" --timeout 900 -L "$labels" \
-  -E '_NOT_BUILT|mixpageart|RecorderDlgTest.RecordsListensAndSaves'
+  -E '_NOT_BUILT|mixpageart|RecorderDlgTest.RecordsListensAndSaves|RecorderDlgTest.Picture'
