@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -177,13 +178,24 @@ void ResumeDictDownload() {
   g_stopping = false;
 }
 
+// An announcement may move a base while a worker builds an address from it.
 std::string DataBaseUrl() {
-  if (std::strlen(g_szDataBaseUrl) > 15) return g_szDataBaseUrl;
+  std::string base;
+  {
+    std::lock_guard<std::mutex> lock(ServerBaseMutex());
+    base = g_szDataBaseUrl;
+  }
+  if (base.size() > 15) return base;
   return g_bLocalTestMode ? kLocalDataBaseUrl : kCatalogueServerBaseUrl;
 }
 
 std::string ClipBaseUrl() {
-  if (std::strlen(g_szClipBaseUrl) > 15) return g_szClipBaseUrl;
+  std::string base;
+  {
+    std::lock_guard<std::mutex> lock(ServerBaseMutex());
+    base = g_szClipBaseUrl;
+  }
+  if (base.size() > 15) return base;
   return kLocalClipBaseUrl;
 }
 

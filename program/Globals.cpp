@@ -49,6 +49,11 @@ std::mutex& CatalogueMutex() {
   return mutex;
 }
 
+std::mutex& ServerBaseMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 bool AllocateRecordArrays() {
   if (!g_pKeyPhraseRecords) {
     g_pKeyPhraseRecords = static_cast<KeyPhraseRecord*>(std::calloc(kMaxKeyPhraseRecords, sizeof(KeyPhraseRecord)));

@@ -66,6 +66,10 @@ extern int g_nTemplateAudioBytes;
 // their files; another writer of the same tables takes it too.
 std::mutex& CatalogueMutex();
 
+// Held while the server bases (g_szDataBaseUrl, g_szClipBaseUrl) are read by a worker or moved
+// by an announcement while workers run.
+std::mutex& ServerBaseMutex();
+
 // Allocates both record arrays at full capacity (zeroed) when they are not there yet.
 bool AllocateRecordArrays();
 void FreeRecordArrays();

@@ -1,6 +1,7 @@
 // The catalogue server's announcement at the main window: the picture it names, the server bases
 // and the update of a verified announcement.
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/base/Trace.h"
@@ -42,8 +43,12 @@ void COrvaneDlg::ApplyAnnouncement(const UpdateAnnouncement& a) {
     ORV_TRACE_WARN("announcement", "version %d is older than one already taken: ignored", a.announcedVersion);
     return;
   }
-  if (!a.dataBaseUrl.empty()) StoreText(g_szDataBaseUrl, sizeof g_szDataBaseUrl, a.dataBaseUrl);
-  if (!a.clipBaseUrl.empty()) StoreText(g_szClipBaseUrl, sizeof g_szClipBaseUrl, a.clipBaseUrl);
+  {
+    // Workers read the bases while this runs (DataBaseUrl, ClipBaseUrl).
+    std::lock_guard<std::mutex> lock(ServerBaseMutex());
+    if (!a.dataBaseUrl.empty()) StoreText(g_szDataBaseUrl, sizeof g_szDataBaseUrl, a.dataBaseUrl);
+    if (!a.clipBaseUrl.empty()) StoreText(g_szClipBaseUrl, sizeof g_szClipBaseUrl, a.clipBaseUrl);
+  }
   KeepMovedBase(g_szDataBaseUrl, m_strDataBaseAtStart, "广告制作参数访问路径");
   KeepMovedBase(g_szClipBaseUrl, m_strClipBaseAtStart, "广告制作内容访问路径");
 
