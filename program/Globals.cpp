@@ -1,7 +1,8 @@
 #include "program/Globals.h"
 
-#include <cstdlib>
+#include <cstddef>
 
+#include "platform/base/VirtualMemory.h"
 #include "webdata/CatalogueRecords.h"
 
 HWND g_hMainWnd = nullptr;
@@ -54,19 +55,27 @@ std::mutex& ServerBaseMutex() {
   return mutex;
 }
 
+namespace {
+
+// The arrays are large and mostly unused: pages from the system are zero without being written and
+// cost nothing until a record is stored (an allocator's calloc may clear them all).
+void* ZeroedPages(std::size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE); }
+
+}  // namespace
+
 bool AllocateRecordArrays() {
   if (!g_pKeyPhraseRecords) {
-    g_pKeyPhraseRecords = static_cast<KeyPhraseRecord*>(std::calloc(kMaxKeyPhraseRecords, sizeof(KeyPhraseRecord)));
+    g_pKeyPhraseRecords = static_cast<KeyPhraseRecord*>(ZeroedPages(kMaxKeyPhraseRecords * sizeof(KeyPhraseRecord)));
   }
   if (!g_pAdCatalogue) {
-    g_pAdCatalogue = static_cast<AdCatalogueRecord*>(std::calloc(kMaxAdCatalogueRecords, sizeof(AdCatalogueRecord)));
+    g_pAdCatalogue = static_cast<AdCatalogueRecord*>(ZeroedPages(kMaxAdCatalogueRecords * sizeof(AdCatalogueRecord)));
   }
   return g_pKeyPhraseRecords && g_pAdCatalogue;
 }
 
 void FreeRecordArrays() {
-  std::free(g_pKeyPhraseRecords);
-  std::free(g_pAdCatalogue);
+  if (g_pKeyPhraseRecords) VirtualFree(g_pKeyPhraseRecords, 0, MEM_RELEASE);
+  if (g_pAdCatalogue) VirtualFree(g_pAdCatalogue, 0, MEM_RELEASE);
   g_pKeyPhraseRecords = nullptr;
   g_pAdCatalogue = nullptr;
   g_nKeyPhraseCount = 0;

@@ -24,4 +24,5 @@
 #include "platform/base/Threads.h"
 #include "platform/base/Time.h"
 #include "platform/base/Types.h"
+#include "platform/base/VirtualMemory.h"
 #include "platform/base/WinThread.h"
