@@ -34,10 +34,10 @@ function(orv_test_code_options target)
   endif()
 endfunction()
 
-# orv_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# orv_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [COST <n>])
 # Test programs live in build/tests, apart from the program folder; each case is a CTest test.
 function(orv_add_gtest name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "COST" "SOURCES;LIBS;LABELS" ${ARGN})
   # Support sources that several programs name are compiled once, into a library of their own.
   set(support_libs)
   foreach(source IN LISTS A_SOURCES)
@@ -73,10 +73,16 @@ function(orv_add_gtest name)
   if(ORV_SANITIZE)
     set(timeout 900)
   endif()
+  # CTest starts the costliest tests first; before a tree has run once it only knows a COST given
+  # here, and a long test started last runs alone while the other cores idle.
+  set(cost 0)
+  if(A_COST)
+    set(cost ${A_COST})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT ${timeout})
+    PROPERTIES LABELS "${labels}" TIMEOUT ${timeout} COST ${cost})
 endfunction()
 
 # orv_add_bench(<name> SOURCES ... [LIBS ...])
