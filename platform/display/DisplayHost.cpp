@@ -44,6 +44,9 @@ struct Shown {
   SDL_Window* win = nullptr;
   std::vector<std::uint8_t> shape;  // the shape last given to it: 1 shown, 0 cut out
   int shapeW = 0;
+  // Kept from one presentation to the next: a window repaints often, at one size.
+  std::vector<std::uint8_t> alpha, open;
+  std::vector<std::uint32_t> cut;
   bool shaped = false;  // the display cut the shape
   bool minimised = false;  // handed to the window manager to iconify
   std::string title;       // UTF-8, as last given
@@ -392,29 +395,31 @@ void ApplyCursor() {
   shown = id;
 }
 
-// Pixels the shape cuts out take the desktop's colour; `open` tells which were kept.
-void CutOut(const WindowShape& shape, GdiSurface* s, std::vector<std::uint32_t>* pixels,
-            std::vector<std::uint8_t>* open) {
-  std::vector<std::uint8_t> alpha;
-  WindowShapeAlpha(shape, s, 0, 0, s->width, s->height, false, &alpha);
+// Pixels the shape cuts out take the desktop's colour; the window's `open` tells which were kept.
+void CutOut(const WindowShape& shape, GdiSurface* s, Shown& shown) {
+  WindowShapeAlpha(shape, s, 0, 0, s->width, s->height, false, &shown.alpha);
   COLORREF desk = GetSysColor(COLOR_DESKTOP);
   const std::uint32_t fill = 0xFF000000u | (GetRValue(desk) << 16) | (GetGValue(desk) << 8) | GetBValue(desk);
-  pixels->resize(static_cast<size_t>(s->width) * static_cast<size_t>(s->height));
-  open->resize(pixels->size());
+  const size_t count = static_cast<size_t>(s->width) * static_cast<size_t>(s->height);
+  shown.cut.resize(count);
+  shown.open.resize(count);
+  const std::uint8_t* alpha = shown.alpha.data();
+  std::uint8_t* open = shown.open.data();
+  std::uint32_t* pixels = shown.cut.data();
   for (int y = 0; y < s->height; ++y) {
     const std::uint32_t* row = s->Row(y);
     const size_t at = static_cast<size_t>(y) * static_cast<size_t>(s->width);
     for (int x = 0; x < s->width; ++x) {
       const bool kept = alpha[at + static_cast<size_t>(x)] != 0;
-      (*open)[at + static_cast<size_t>(x)] = kept ? 1 : 0;
-      (*pixels)[at + static_cast<size_t>(x)] = kept ? row[x] : fill;
+      open[at + static_cast<size_t>(x)] = kept ? 1 : 0;
+      pixels[at + static_cast<size_t>(x)] = kept ? row[x] : fill;
     }
   }
 }
 
 // Cuts an X window to the pixels left open, one rectangle per run of a row; a window that cuts
 // nothing gets its whole rectangle back. Other displays cannot be shaped.
-void ApplyShape(Shown& shown, std::vector<std::uint8_t>&& open, int w, int h) {
+void ApplyShape(Shown& shown, const std::vector<std::uint8_t>& open, int w, int h) {
   if (open == shown.shape && w == shown.shapeW) return;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -439,7 +444,7 @@ void ApplyShape(Shown& shown, std::vector<std::uint8_t>&& open, int w, int h) {
   XShapeCombineRectangles(dpy, info.info.x11.window, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()),
                           ShapeSet, YXBanded);
   XFlush(dpy);
-  shown.shape = std::move(open);
+  shown.shape = open;
   shown.shapeW = w;
   shown.shaped = true;
 }
@@ -452,8 +457,6 @@ void Present(Host& h, HWND hwnd) {
   if (target == nullptr) return;
   WindowShape shape;
   ReadWindowShape(hwnd, &shape);
-  std::vector<std::uint32_t> cut;
-  std::vector<std::uint8_t> open;
   int shapeW = 0, shapeH = 0;
   // The caret's place, read before the surface is held.
   HWND owner;
@@ -470,8 +473,8 @@ void Present(Host& h, HWND hwnd) {
     void* pixels = s->pixels.data();
     int pitch = s->stride * 4;
     if (shape.Cuts()) {
-      CutOut(shape, s, &cut, &open);
-      pixels = cut.data();
+      CutOut(shape, s, shown);
+      pixels = shown.cut.data();
       pitch = s->width * 4;
       shapeW = s->width;
       shapeH = s->height;
@@ -485,14 +488,14 @@ void Present(Host& h, HWND hwnd) {
   });
   if (!copied) return;
   if (shapeW > 0) {
-    ApplyShape(shown, std::move(open), shapeW, shapeH);
+    ApplyShape(shown, shown.open, shapeW, shapeH);
   } else if (shown.shaped) {
     // The key or the region went away: the whole window shows again.
     std::vector<std::uint8_t> all;
     int w = 0, ht = 0;
     SDL_GetWindowSize(shown.win, &w, &ht);
     all.assign(static_cast<size_t>(w) * static_cast<size_t>(ht), 1);
-    ApplyShape(shown, std::move(all), w, ht);
+    ApplyShape(shown, all, w, ht);
     shown.shaped = false;
   }
   if (showCaret) {
