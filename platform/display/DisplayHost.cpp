@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/display/SdlInput.h"
+#include "platform/display/WindowCutOut.h"
 #include "platform/display/WindowLook.h"
 #include "platform/display/WindowShape.h"
 #include "platform/display/X11Window.h"
@@ -44,9 +45,7 @@ struct Shown {
   SDL_Window* win = nullptr;
   std::vector<std::uint8_t> shape;  // the shape last given to it: 1 shown, 0 cut out
   int shapeW = 0;
-  // Kept from one presentation to the next: a window repaints often, at one size.
-  std::vector<std::uint8_t> alpha, open;
-  std::vector<std::uint32_t> cut;
+  WindowCutOut cutOut;
   bool shaped = false;  // the display cut the shape
   bool minimised = false;  // handed to the window manager to iconify
   std::string title;       // UTF-8, as last given
@@ -395,28 +394,6 @@ void ApplyCursor() {
   shown = id;
 }
 
-// Pixels the shape cuts out take the desktop's colour; the window's `open` tells which were kept.
-void CutOut(const WindowShape& shape, GdiSurface* s, Shown& shown) {
-  WindowShapeAlpha(shape, s, 0, 0, s->width, s->height, false, &shown.alpha);
-  COLORREF desk = GetSysColor(COLOR_DESKTOP);
-  const std::uint32_t fill = 0xFF000000u | (GetRValue(desk) << 16) | (GetGValue(desk) << 8) | GetBValue(desk);
-  const size_t count = static_cast<size_t>(s->width) * static_cast<size_t>(s->height);
-  shown.cut.resize(count);
-  shown.open.resize(count);
-  const std::uint8_t* alpha = shown.alpha.data();
-  std::uint8_t* open = shown.open.data();
-  std::uint32_t* pixels = shown.cut.data();
-  for (int y = 0; y < s->height; ++y) {
-    const std::uint32_t* row = s->Row(y);
-    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(s->width);
-    for (int x = 0; x < s->width; ++x) {
-      const bool kept = alpha[at + static_cast<size_t>(x)] != 0;
-      open[at + static_cast<size_t>(x)] = kept ? 1 : 0;
-      pixels[at + static_cast<size_t>(x)] = kept ? row[x] : fill;
-    }
-  }
-}
-
 // Cuts an X window to the pixels left open, one rectangle per run of a row; a window that cuts
 // nothing gets its whole rectangle back. Other displays cannot be shaped.
 void ApplyShape(Shown& shown, const std::vector<std::uint8_t>& open, int w, int h) {
@@ -473,8 +450,10 @@ void Present(Host& h, HWND hwnd) {
     void* pixels = s->pixels.data();
     int pitch = s->stride * 4;
     if (shape.Cuts()) {
-      CutOut(shape, s, shown);
-      pixels = shown.cut.data();
+      COLORREF desk = GetSysColor(COLOR_DESKTOP);
+      const std::uint32_t fill =
+          0xFF000000u | (GetRValue(desk) << 16) | (GetGValue(desk) << 8) | GetBValue(desk);
+      pixels = shown.cutOut.Cut(shape, s, fill);
       pitch = s->width * 4;
       shapeW = s->width;
       shapeH = s->height;
@@ -488,7 +467,7 @@ void Present(Host& h, HWND hwnd) {
   });
   if (!copied) return;
   if (shapeW > 0) {
-    ApplyShape(shown, shown.open, shapeW, shapeH);
+    ApplyShape(shown, shown.cutOut.Open(), shapeW, shapeH);
   } else if (shown.shaped) {
     // The key or the region went away: the whole window shows again.
     std::vector<std::uint8_t> all;
