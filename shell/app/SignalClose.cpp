@@ -4,8 +4,8 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
-#include <thread>
 
 #include "common/PrivateNotify.h"
 #include "platform/user/User.h"
@@ -17,14 +17,19 @@ std::mutex g_lock;
 HWND g_target = nullptr;
 bool g_pending = false;
 
+sigset_t g_signals;
+pthread_t g_watcher;
+std::atomic<bool> g_stopping{false};
+
 void RequestClose(HWND window) {
   PostMessageA(window, WM_PRIVATE_NOTIFY, PN_FRAME_COMMAND, kCloseWithoutAsking);
 }
 
-void Watch(sigset_t set) {
+void* Watch(void*) {
   for (;;) {
     int signal = 0;
-    if (sigwait(&set, &signal) != 0) continue;
+    if (sigwait(&g_signals, &signal) != 0) continue;
+    if (g_stopping) return nullptr;
     std::lock_guard<std::mutex> lock(g_lock);
     if (g_target) {
       RequestClose(g_target);
@@ -34,15 +39,26 @@ void Watch(sigset_t set) {
   }
 }
 
+// The watcher ends before the program does: no thread runs on past the exit handlers into the
+// leak check. The signal it is woken with is its own, sent to it alone.
+void StopWatcher() {
+  g_stopping = true;
+  pthread_kill(g_watcher, SIGTERM);
+  pthread_join(g_watcher, nullptr);
+}
+
 }  // namespace
 
 void StartSignalWatcher() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  std::thread(Watch, set).detach();
+  static bool started = false;
+  if (started) return;
+  sigemptyset(&g_signals);
+  sigaddset(&g_signals, SIGTERM);
+  sigaddset(&g_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &g_signals, nullptr);
+  if (pthread_create(&g_watcher, nullptr, Watch, nullptr) != 0) return;
+  started = true;
+  std::atexit(StopWatcher);
 }
 
 void SetSignalCloseTarget(HWND mainWindow) {
