@@ -22,7 +22,10 @@ inline int ThreadCount() {
 // Ends the process with exit code 3 unless, once every later exit handler has run, no more threads
 // run than now. Call it before the code under test starts anything: handlers run in reverse order,
 // so this one runs after theirs. A joined thread may take a moment to leave the task list.
+// ThreadSanitizer starts a helper thread of its own with the process's first thread: one started
+// and joined here first has it counted among those that were there before.
 inline void ExpectThreadsEndedAtExit() {
+  std::thread([] {}).join();
   static const int before = ThreadCount();
   std::atexit([] {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
