@@ -77,8 +77,17 @@ class StackingOnX11 : public DesktopOnX11<Wm> {
     const std::vector<std::uint32_t> now = this->Settled();
     ASSERT_TRUE(this->screen->SavePng(now, this->Shot(shot)));
     const ScreenRect& r = w.rect;
-    EXPECT_EQ(TopmostAt(r.x + r.w / 2, r.y + r.h / 2).window, w.window) << shot << " is not on top";
+    EXPECT_EQ(TopmostAt(r.x + r.w / 2, r.y + r.h / 2).window, w.window)
+        << shot << " is not on top; " << Stack();
     EXPECT_GT(Differing(before, now, r), r.w * r.h / 3) << shot << " does not show " << Describe(r);
+  }
+
+  // The shown windows from the bottom up, for a failure's message.
+  std::string Stack() {
+    std::string out = "stack from the bottom:";
+    for (const XClient& c : this->screen->Clients())
+      out += " " + std::to_string(c.window) + " " + Describe(c.rect) + ";";
+    return out;
   }
 
   std::vector<unsigned long> Known() {
