@@ -185,12 +185,17 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
     SCOPED_TRACE("the box after 确认");
     before = this->Settled();
     this->ClickAt(dialog, kConfirm);
+    // The voice's result box, known by its title (the production dialog's own): on a slow machine
+    // another job's box may open beside it and close again.
+    const std::string title = reinterpret_cast<const char*>(u8"广告人声制作");
     box = this->WaitFor(
         [&] {
-          XClient top;
+          XClient found;
           for (const XClient& c : screen.Clients())
-            if (c.window != main.window && c.window != dialog.window && c.rect.w >= 200 && c.rect.w < 500) top = c;
-          return top;
+            if (c.window != main.window && c.window != dialog.window &&
+                screen.Bytes(c.window, "_NET_WM_NAME") == title)
+              found = c;
+          return found;
         },
         120);
     std::printf("box %lu at %s, keyboard on %lu\n", box.window, Describe(box.rect).c_str(), screen.Focus());
