@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/Region.h"
 
@@ -18,18 +19,17 @@ std::vector<char> RegionBytes(const WindowShape& shape) {
 
 }  // namespace
 
-bool WindowCutOut::MaskStillHolds(const WindowShape& shape, int w, int h) {
+bool WindowCutOut::MaskStillHolds(const WindowShape& shape, int w, int h,
+                                  const std::vector<char>& region) const {
   // A colour key cuts by the pixels themselves, which change with every frame.
-  if (!maskKept_ || (shape.flags & LWA_COLORKEY) || w != maskW_ || h != maskH_) return false;
-  return RegionBytes(shape) == maskRegion_;
+  return maskKept_ && !(shape.flags & LWA_COLORKEY) && w == maskW_ && h == maskH_ && region == maskRegion_;
 }
 
-void WindowCutOut::BuildMask(const WindowShape& shape, GdiSurface* s) {
-  WindowShapeAlpha(shape, s, 0, 0, s->width, s->height, false, &alpha_);
-  open_.resize(alpha_.size());
+void WindowCutOut::BuildMask(const WindowShape& shape, GdiSurface* s, std::vector<char>&& region) {
+  WindowShapeAlpha(shape, s, 0, 0, s->width, s->height, false, &open_);
   closed_.clear();
-  for (std::size_t i = 0; i < alpha_.size(); ++i) {
-    open_[i] = alpha_[i] != 0 ? 1 : 0;
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    open_[i] = open_[i] != 0 ? 1 : 0;
     if (open_[i]) continue;
     if (!closed_.empty() && closed_.back().at + closed_.back().length == i)
       ++closed_.back().length;
@@ -39,11 +39,12 @@ void WindowCutOut::BuildMask(const WindowShape& shape, GdiSurface* s) {
   maskKept_ = (shape.flags & LWA_COLORKEY) == 0;
   maskW_ = s->width;
   maskH_ = s->height;
-  maskRegion_ = RegionBytes(shape);
+  maskRegion_ = std::move(region);
 }
 
 std::uint32_t* WindowCutOut::Cut(const WindowShape& shape, GdiSurface* s, std::uint32_t fill) {
-  if (!MaskStillHolds(shape, s->width, s->height)) BuildMask(shape, s);
+  std::vector<char> region = RegionBytes(shape);
+  if (!MaskStillHolds(shape, s->width, s->height, region)) BuildMask(shape, s, std::move(region));
   const std::size_t w = static_cast<std::size_t>(s->width);
   cut_.resize(w * static_cast<std::size_t>(s->height));
   for (int y = 0; y < s->height; ++y)

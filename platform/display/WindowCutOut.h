@@ -24,10 +24,10 @@ class WindowCutOut {
     std::size_t length;
   };
 
-  bool MaskStillHolds(const WindowShape& shape, int w, int h);
-  void BuildMask(const WindowShape& shape, GdiSurface* s);
+  bool MaskStillHolds(const WindowShape& shape, int w, int h, const std::vector<char>& region) const;
+  void BuildMask(const WindowShape& shape, GdiSurface* s, std::vector<char>&& region);
 
-  std::vector<std::uint8_t> alpha_, open_;
+  std::vector<std::uint8_t> open_;
   std::vector<Run> closed_;  // runs of cut pixels, by index into the cut
   std::vector<std::uint32_t> cut_;
   // What the kept mask was built from; a colour key keeps none.
