@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -530,7 +531,12 @@ TEST(MetafileRecordsTest, RecordsDrawWhereTheirWritersPutThem) {
                                     << ink.box.bottom;
     }
     SelectObject(dc, old);
-    EXPECT_TRUE(GdiSaveBitmapPng(bmp, (ArtifactDir() + "/metafile-" + c.file + ".png").c_str()));
+    // The picture and the file beside it (the files seed the metafile fuzz targets).
+    const std::string base = ArtifactDir() + "/metafile-" + c.file;
+    EXPECT_TRUE(GdiSaveBitmapPng(bmp, (base + ".png").c_str()));
+    const bool enhanced = bytes.size() > 44 && std::string(bytes.begin() + 40, bytes.begin() + 44) == " EMF";
+    std::ofstream(base + (enhanced ? ".emf" : ".wmf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     DeleteObject(bmp);
     DeleteDC(dc);
   }
