@@ -2,23 +2,43 @@
 // units; the clip they make stays inside the clip the target had when playing began.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "imaging/MetafilePlayer.h"
 
+namespace {
+
+// Target rectangles as a region, each cut to the picture first: a region's cost grows with its
+// rectangles times its bands, and bands outside the picture draw nothing.
+HRGN RectsRegion(const std::vector<RECT>& rects, int width, int height) {
+  std::vector<RECT> kept;
+  kept.reserve(rects.size());
+  for (const RECT& r : rects) {
+    const RECT cut{std::max<LONG>(r.left, -1), std::max<LONG>(r.top, -1), std::min<LONG>(r.right, width + 1),
+                   std::min<LONG>(r.bottom, height + 1)};
+    if (cut.left < cut.right && cut.top < cut.bottom) kept.push_back(cut);
+  }
+  std::vector<BYTE> data(sizeof(RGNDATAHEADER) + kept.size() * sizeof(RECT));
+  const RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(kept.size()), 0, {0, 0, 0, 0}};
+  std::memcpy(data.data(), &header, sizeof header);
+  if (!kept.empty()) std::memcpy(data.data() + sizeof(RGNDATAHEADER), kept.data(), kept.size() * sizeof(RECT));
+  return ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+}
+
+}  // namespace
+
 HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects) const {
   if (Upright()) {
     // Boxes stay boxes: the region straight from the rectangles.
-    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
-    auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
-    *header = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()), 0, {0, 0, 0, 0}};
-    auto* out = reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER));
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-      const POINT p = ToTarget(Point{double(rects[i].left), double(rects[i].top)});
-      const POINT q = ToTarget(Point{double(rects[i].right), double(rects[i].bottom)});
-      out[i] = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+    std::vector<RECT> target;
+    target.reserve(rects.size());
+    for (const RECT& r : rects) {
+      const POINT p = ToTarget(Point{double(r.left), double(r.top)});
+      const POINT q = ToTarget(Point{double(r.right), double(r.bottom)});
+      target.push_back({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
     }
-    return ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+    return RectsRegion(target, m_width, m_height);
   }
   std::vector<POINT> all;
   std::vector<INT> counts;
@@ -26,6 +46,9 @@ HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects) const {
     if (r.left >= r.right || r.top >= r.bottom) continue;
     const std::vector<POINT> outline =
         RectOutline({double(r.left), double(r.top)}, {double(r.right), double(r.bottom)});
+    const auto [left, right] = std::minmax({outline[0].x, outline[1].x, outline[2].x, outline[3].x});
+    const auto [top, bottom] = std::minmax({outline[0].y, outline[1].y, outline[2].y, outline[3].y});
+    if (right < 0 || bottom < 0 || left > m_width || top > m_height) continue;
     all.insert(all.end(), outline.begin(), outline.end());
     counts.push_back(4);
   }
@@ -59,10 +82,7 @@ void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode)
     return;
   }
   // These rectangles are in the reference device's pixels: only the picture's place maps them.
-  std::vector<BYTE> data(sizeof(RGNDATAHEADER) + rects->size() * sizeof(RECT));
-  auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
-  *header = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects->size()), 0, {0, 0, 0, 0}};
-  auto* out = reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER));
+  std::vector<RECT> target(rects->size());
   const double far = 4096.0 + std::max(m_width, m_height);
   const auto map = [&](double v, double scale, double offset) {
     return static_cast<LONG>(std::lround(std::clamp(v * scale + offset, -far, far)));
@@ -71,10 +91,9 @@ void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode)
     const RECT& r = (*rects)[i];
     const LONG l = map(r.left, m_sx, m_tx), rr = map(r.right, m_sx, m_tx);
     const LONG t = map(r.top, m_sy, m_ty), b = map(r.bottom, m_sy, m_ty);
-    out[i] = {std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b)};
+    target[i] = {std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b)};
   }
-  ClipWith(::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data())),
-           mode);
+  ClipWith(RectsRegion(target, m_width, m_height), mode);
 }
 
 void CMetafilePlayer::SelectClipPath(int mode) {
