@@ -213,14 +213,15 @@ std::optional<std::vector<RECT>> Rects(const CMetafileBytes& r, std::size_t at, 
   return rects;
 }
 
-// A pattern brush or a pattern pen's bitmap; monochrome brushes take the text and background colours.
+// A pattern brush or a pattern pen's bitmap; a monochrome brush's 1-bit bitmap takes the text and
+// background colours instead of its own.
 void Pattern(Object* o, const CMetafileBytes& r, std::size_t fields, bool mono) {
   const auto d = DibAt(r, fields);
   if (!d) return;
   const auto dib = MetafileDib::Read(d->info, d->infoBytes, d->bits, d->bitsBytes);
-  if (!dib || (mono && dib->depth != 1)) return;
+  if (!dib) return;
   o->pattern = std::make_shared<const std::vector<BYTE>>(dib->Packed());
-  o->monoPattern = mono;
+  o->monoPattern = mono && dib->depth == 1;
 }
 
 }  // namespace

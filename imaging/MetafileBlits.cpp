@@ -11,6 +11,7 @@
 namespace {
 
 bool UsesSource(std::uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
+bool UsesPattern(std::uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
 
 // A ternary raster operation that takes no source as the binary one over pen and target.
 int Rop2Of(std::uint8_t code) {
@@ -68,6 +69,8 @@ void CMetafilePlayer::StretchDib(Point a, Point b, int sx, int sy, int sw, int s
   if (!dib) return;
   if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx > dib->width - sw || sy > dib->Rows() - sh) return;
   if (fromTop) sy = RowsFromTop(*dib, sy, sh);
+  // Operations that mix in the brush take the current one.
+  if (UsesPattern(static_cast<std::uint8_t>(rop >> 16))) Tools(false, true);
   const POINT p = ToTarget(a), q = ToTarget(b);
   // At the bitmap's own size the pixels go across as they are.
   if (rop == SRCCOPY && q.x - p.x == sw && q.y - p.y == sh) {
