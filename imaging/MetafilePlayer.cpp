@@ -8,7 +8,6 @@ namespace {
 // Shapes far outside the picture are pulled in to this margin, so that hostile coordinates cost
 // no more than a shape of the picture's own size.
 constexpr double kMargin = 4096;
-constexpr int kMostPenPixels = 512;
 
 // Millimetres in one unit of the metric map modes, from kLoMetric on.
 constexpr double kMmPerUnit[] = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
