@@ -1,0 +1,31 @@
+// Tests wait for a condition, never for a length of time: what they wait for comes when it comes,
+// however busy the machine. The limit only guards against a hang; a test that meets it has failed.
+#pragma once
+
+#include <chrono>
+#include <thread>
+
+namespace testwait {
+
+inline constexpr std::chrono::seconds kLimit{60};
+
+// Looks at done() until it holds, calling step() (a pump of messages, say) between looks; false
+// when the limit passed first.
+template <typename Done, typename Step>
+bool Until(Done&& done, Step&& step) {
+  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    step();
+    if (done()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+template <typename Done>
+bool Until(Done&& done) {
+  return Until(done, [] {});
+}
+
+}  // namespace testwait
