@@ -12,6 +12,7 @@
 #include "audio/Mp3StreamPlayer.h"
 #include "platform/base/Threads.h"
 #include "tests/audio_engine/AudioTestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ struct Mp3Run {
   std::atomic<bool> paused{false};
   std::atomic<long> decodedBytes{0};
   std::atomic<long> fedBytes{0};
+  std::atomic<long> feeds{0};
+  std::atomic<long> pausedRounds{0};  // rounds the run has waited in a pause
   int firstFrame = 0;
 
   static void Count(void* context, std::uint8_t*, int bytes) {
@@ -51,12 +54,14 @@ struct Mp3Run {
     std::uint8_t buffer[768];
     while (player.m_bPlaying == 1) {
       if (paused) {
+        ++pausedRounds;
         Sleep(10);
         continue;
       }
       int n = static_cast<int>(std::fread(buffer, 1, chunk, f));
       if (n > 0) player.FeedMp3Stream(buffer, n, kind, vbrKind);
       fedBytes += n;
+      ++feeds;
       if (n < chunk) break;
     }
     std::fclose(f);
@@ -127,22 +132,43 @@ TEST_F(Mp3StreamPlayerTest, PauseStopsFeedingAndStopEndsAtOnce) {
     run.Play(File("long.mp3"));
     done = true;
   });
-  Sleep(300);
+  // A failed assertion leaves the test with the run stopped and its thread joined.
+  struct Ender {
+    std::thread& worker;
+    Mp3Run& run;
+    ~Ender() {
+      if (!worker.joinable()) return;
+      run.paused = false;
+      run.player.m_bPlaying = 0;
+      worker.join();
+    }
+  } ender{worker, run};
+  ASSERT_TRUE(testwait::Until([&] { return run.decodedBytes > 0 || done; }));
+  ASSERT_FALSE(done);
   run.paused = true;
-  Sleep(100);  // a feed in progress finishes
-  long before = run.decodedBytes;
-  Sleep(300);
+  // Once the run waits in the pause, the feed that was under way has ended.
+  ASSERT_TRUE(testwait::Until([&] { return run.pausedRounds > 0; }));
+  const long before = run.decodedBytes;
+  const long rounds = run.pausedRounds;
+  ASSERT_TRUE(testwait::Until([&] { return run.pausedRounds >= rounds + 20; }));
   EXPECT_EQ(run.decodedBytes, before) << "nothing is fed while paused";
   EXPECT_FALSE(done);
   run.paused = false;
-  Sleep(300);
+  ASSERT_TRUE(testwait::Until([&] { return run.decodedBytes > before || done; }));
   EXPECT_GT(run.decodedBytes, before);
-  auto stop = Clock::now();
+
+  // The device is held, so none of the queued blocks can play: a stop that waited for them to play
+  // out would never end. The ring holds under half a second; the rest of the file is not fed.
+  HWAVEOUT device = player.m_hWaveOut;
+  waveOutPause(device);
+  const long feedsAtStop = run.feeds;
   player.m_bPlaying = 0;
+  const bool ended = testwait::Until([&] { return done.load(); });
+  if (!ended) waveOutRestart(device);
   worker.join();
-  double took = std::chrono::duration<double>(Clock::now() - stop).count();
-  // The ring holds under half a second; stopping does not wait for the rest of the file.
-  EXPECT_LT(took, 1.5);
+  EXPECT_TRUE(ended) << "the stop waited for the queued blocks";
+  EXPECT_LE(run.feeds - feedsAtStop, 1) << "only the feed under way ends";
+  EXPECT_LT(run.fedBytes, static_cast<long>(ReadAll(File("long.mp3")).size()) - run.firstFrame);
   EXPECT_EQ(player.m_hWaveOut, nullptr);
 }
 
