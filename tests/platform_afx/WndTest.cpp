@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AfxFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace afxtest {
 namespace {
@@ -139,10 +140,7 @@ TEST_F(WndTest, MessageMapsDispatchAndReflectToTheControl) {
   EXPECT_EQ(control.calls, (std::vector<std::string>{"colour 6", "colour 3", "down 1 7,9"}));
 
   parent.SetTimer(3, 1);
-  for (int i = 0; i < 200 && parent.calls.size() < 3; ++i) {
-    Sleep(2);
-    PlatformPumpMessages();
-  }
+  testwait::Until([&] { return parent.calls.size() >= 3; }, [] { PlatformPumpMessages(); });
   EXPECT_EQ(parent.calls.back(), "timer 3");
 
   // Unsubclassing gives the window back; destroying the parent lets both objects go.

@@ -2,18 +2,23 @@
 #include <ctime>
 
 #include "ControlsFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, int rounds = 400) {
-  for (int i = 0; i < rounds && !done(); ++i) {
+bool PumpUntil(const std::function<bool()>& done) {
+  return testwait::Until(done, [] { PlatformPumpMessages(); });
+}
+
+// Pumps for a few rounds, long past the tip's delay, where nothing is to happen.
+void PumpRounds(int rounds) {
+  for (int i = 0; i < rounds; ++i) {
     PlatformPumpMessages();
     struct timespec ts {
       0, 2 * 1000 * 1000
     };
     nanosleep(&ts, nullptr);
   }
-  return done();
 }
 
 TEST_F(ControlsTest, ToolTipShowsAfterTheDelayOverItsToolAndHidesOnAPress) {
@@ -56,7 +61,7 @@ TEST_F(ControlsTest, ToolTipShowsAfterTheDelayOverItsToolAndHidesOnAPress) {
   HWND other = Make(WC_STATIC, "x", SS_NOTIFY, 200, 20, 50, 20, 2);
   MSG away{other, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5), 0, {0, 0}};
   SendMessageA(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
-  PumpUntil([] { return false; }, 20);
+  PumpRounds(20);
   EXPECT_FALSE(IsWindowVisible(tip));
 
   // Tracking tips appear at once where they are told.

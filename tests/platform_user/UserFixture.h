@@ -15,6 +15,7 @@
 #include "platform/display/TestInput.h"
 #include "platform/user/InputQueue.h"
 #include "platform/user/WindowSurface.h"
+#include "tests/support/WaitUntil.h"
 
 // A pixel of a top-level window's surface as 0xRRGGBB, and a colour in the same form.
 inline std::uint32_t PixelAt(HWND top, int x, int y) {
@@ -114,20 +115,9 @@ class UserTest : public ::testing::Test {
     log.clear();
   }
 
-  // Pumps until the predicate holds, for at most about two seconds.
+  // Pumps until the predicate holds.
   bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
-      PlatformPumpMessages();
-      if (done()) break;
-      MSG m;
-      if (!PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) {
-        struct timespec ts {
-          0, 5 * 1000 * 1000
-        };
-        nanosleep(&ts, nullptr);
-      }
-    }
-    return done();
+    return testwait::Until(done, [] { PlatformPumpMessages(); });
   }
 
  private:

@@ -9,6 +9,7 @@
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "tests/shell_app/MainWindowSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace apptest {
 namespace {
@@ -89,13 +90,8 @@ TEST_F(MainWindowTest, AboutBoxOpensFromTheCaptionIconsMenu) {
   ::GetWindowRect(dlg.m_hWnd, &window);
   TestInputMouseMove(window.left + 14, window.top + 9);
   TestInputClick(window.left + 14, window.top + 9);  // the caption's icon
-  for (int i = 0; i < 400 && !(walk.boxSeen && ::FindWindowA(nullptr, walk.aboutCaption.c_str()) == nullptr); ++i) {
-    Pump();
-    struct timespec pause {
-      0, 10 * 1000 * 1000
-    };
-    nanosleep(&pause, nullptr);
-  }
+  testwait::Until([&] { return walk.boxSeen && ::FindWindowA(nullptr, walk.aboutCaption.c_str()) == nullptr; },
+                  [&] { Pump(); });
   ::KillTimer(nullptr, timer);
   AboutWalk::current = nullptr;
 

@@ -36,8 +36,8 @@ class BalloonTipTest : public ButtonFixture {
     tip.RelayEvent(&m);
   }
   bool Shown() const { return IsWindowVisible(tip.m_hWnd) != FALSE; }
-  bool WaitShown(int limitMs = 2000) {
-    return PumpUntil([&] { return Shown(); }, limitMs);
+  bool WaitShown() {
+    return PumpUntil([&] { return Shown(); });
   }
 
   CWnd tool, other;
@@ -108,7 +108,7 @@ TEST_F(BalloonTipTest, HidesAndSuppressesAsTheMouseMovesAndPresses) {
 
   // Moving off without a relay: the poll hides it.
   MoveTo(parent.m_hWnd, 380, 280);
-  EXPECT_TRUE(PumpUntil([&] { return !Shown(); }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return !Shown(); }));
 
   // A removed tool shows nothing.
   tip.RemoveTip(&tool);

@@ -13,6 +13,7 @@
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "resources/skintest-button/SkinTestButtonIds.h"
+#include "tests/support/WaitUntil.h"
 
 namespace buttontest {
 
@@ -79,18 +80,20 @@ inline void SleepMs(int ms) {
   nanosleep(&ts, nullptr);
 }
 
-// Pumps until done() or about `limitMs` have passed.
-inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 2000) {
-  for (int waited = 0; waited < limitMs && !done(); waited += 2) {
+// Pumps until done().
+inline bool PumpUntil(const std::function<bool()>& done) {
+  const bool held = testwait::Until(done, [] { PumpTranslated(); });
+  PumpTranslated();
+  return held;
+}
+
+// Pumps for at least `ms` milliseconds: a span in which something is not to happen.
+inline void PumpFor(int ms) {
+  for (int waited = 0; waited < ms; waited += 2) {
     PumpTranslated();
     SleepMs(2);
   }
   PumpTranslated();
-  return done();
-}
-
-inline void PumpFor(int ms) {
-  PumpUntil([] { return false; }, ms);
 }
 
 class ButtonFixture : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "resources/skintest-labels/SkinTestLabelsIds.h"
+#include "tests/support/WaitUntil.h"
 
 namespace labelstest {
 
@@ -134,14 +135,9 @@ class LabelsTest : public ::testing::Test {
     });
   }
 
-  // Pumps until the condition holds or about two seconds pass.
+  // Pumps until the condition holds.
   static bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
-      skintest::Pump();
-      if (done()) return true;
-      ::Sleep(10);
-    }
-    return done();
+    return testwait::Until(done, [] { skintest::Pump(); });
   }
 };
 

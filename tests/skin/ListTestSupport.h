@@ -17,6 +17,7 @@
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "skin/controls/SkinListCtrl.h"
+#include "tests/support/WaitUntil.h"
 
 namespace listtest {
 
@@ -78,13 +79,9 @@ inline void PumpFor(int ms) {
   }
 }
 
-// Pumps until done() holds or about two seconds have passed.
+// Pumps until done() holds.
 inline bool PumpUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 1000 && !done(); ++i) {
-    Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
+  return testwait::Until(done, [] { Pump(); });
 }
 
 inline POINT ScreenPoint(HWND h, int x, int y) {

@@ -10,6 +10,7 @@
 #include "SkinTestSupport.h"
 #include "platform/afx/WndClass.h"
 #include "platform/display/WindowImage.h"
+#include "tests/support/WaitUntil.h"
 
 namespace sliderstest {
 
@@ -41,15 +42,9 @@ class HostTest : public ::testing::Test {
     return c;
   }
 
-  // Pumps messages until `done` holds or `limitMs` pass; returns whether it held.
-  static bool PumpUntil(const std::function<bool()>& done, int limitMs = 2000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (std::chrono::steady_clock::now() < end) {
-      skintest::Pump();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
+  // Pumps messages until `done` holds; returns whether it held.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    return testwait::Until(done, [] { skintest::Pump(); });
   }
 
   static POINT ScreenPoint(HWND wnd, int x, int y) {

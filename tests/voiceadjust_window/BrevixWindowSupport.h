@@ -21,6 +21,7 @@
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "resources/Brevix/BrevixIds.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/voiceadjust/BrevixLibrary.h"
 
 namespace brevixtest {
@@ -57,15 +58,9 @@ inline void Pump() {
   PlatformPumpMessages();
 }
 
-// Pumps until `done` holds or the deadline passes.
-inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-  while (std::chrono::steady_clock::now() < end) {
-    Pump();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
+// Pumps until `done` holds.
+inline bool PumpUntil(const std::function<bool()>& done) {
+  return testwait::Until(done, [] { Pump(); });
 }
 
 constexpr char kTitle[] = "Brevix window under test";
