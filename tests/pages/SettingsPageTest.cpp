@@ -26,6 +26,7 @@
 #include "skin/paint/SkinProfile.h"
 #include "skin/paint/SkinSettings.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 #include "util/IniFile.h"
 
 namespace {
@@ -233,10 +234,10 @@ TEST_F(SettingsPageTest, ChosenOutputFolderIsShownAndStored) {
   const std::string title = Gb("音乐广告合成MP3 文件保存路径选择");
   std::thread user([&] {
     HWND h = nullptr;
-    for (int i = 0; i < 500 && !(h && IsWindowVisible(h)); ++i) {
+    testwait::Until([&] {
       h = FindWindowA(nullptr, title.c_str());
-      if (!(h && IsWindowVisible(h))) Sleep(10);
-    }
+      return h && IsWindowVisible(h);
+    });
     if (!h) return;
     const std::string typed = target + "/ad";
     SendMessageA(GetDlgItem(h, IDC_FILEDLG_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));

@@ -12,6 +12,7 @@
 #include "AfxFixture.h"
 #include "platform/base/CodePage.h"
 #include "platform/display/WindowImage.h"
+#include "tests/support/WaitUntil.h"
 
 namespace afxtest {
 namespace {
@@ -44,10 +45,10 @@ class FileDialogTest : public AfxTest {
     std::thread worker([title, steps] {
       HWND h = nullptr;
       // Visible means initialised: the modal loop shows the dialog after WM_INITDIALOG.
-      for (int i = 0; i < 500 && !(h && IsWindowVisible(h)); ++i) {
+      testwait::Until([&] {
         h = FindWindowA(nullptr, title);
-        if (!(h && IsWindowVisible(h))) Sleep(10);
-      }
+        return h && IsWindowVisible(h);
+      });
       if (h) steps(h);
       // Whatever the steps left open ends here, so a failing test cannot hang.
       if (IsWindow(h)) PostMessageA(h, WM_COMMAND, IDCANCEL, 0);

@@ -12,6 +12,7 @@
 #include "platform/display/WindowImage.h"
 #include "production/windows/AdTextEdit.h"
 #include "tests/production_windows/WindowsTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -115,10 +116,10 @@ TEST_F(AdTextEditLookTest, TheFontDialogStartsFromTheFormatAndAppliesToTheWordAt
   const auto answer = [](Answer* a) {
     return std::thread([a] {
       HWND dialog = nullptr;
-      for (int i = 0; i < 3000 && !(dialog && IsWindowVisible(dialog)); ++i) {
+      testwait::Until([&] {
         dialog = FindWindowA(nullptr, "字体");
-        if (!(dialog && IsWindowVisible(dialog))) Sleep(10);
-      }
+        return dialog && IsWindowVisible(dialog);
+      });
       if (dialog == nullptr) return;
       char shown[16] = {};
       GetDlgItemTextA(dialog, IDC_FONTDLG_SIZE, shown, sizeof shown);

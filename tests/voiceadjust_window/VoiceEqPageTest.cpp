@@ -6,6 +6,7 @@
 
 #include "BrevixWindowSupport.h"
 #include "PresetFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ class EqPage_ : public ToolWindowTest {
                   bool giveUpAfter = false) {
     worker_ = std::thread([this, name, button, giveUpAfter] {
       HWND dlg = nullptr;
-      for (int i = 0; i < 1000 && dlg == nullptr; ++i) {
+      testwait::Until([&] {
         EnumWindows(
             [](HWND h, LPARAM out) -> BOOL {
               if (IsWindowVisible(h) && GetDlgItem(h, IDC_PN_NAME) != nullptr &&
@@ -76,8 +77,8 @@ class EqPage_ : public ToolWindowTest {
               return TRUE;
             },
             reinterpret_cast<LPARAM>(&dlg));
-        if (dlg == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
+        return dlg != nullptr;
+      });
       if (dlg == nullptr) return;
       nameDialog_ = dlg;
       const POINT edit = CentreOf(GetDlgItem(dlg, IDC_PN_NAME));
@@ -87,14 +88,12 @@ class EqPage_ : public ToolWindowTest {
       TestInputClick(b.x, b.y);
       if (giveUpAfter) {
         // Once the refusal was answered, give up.
-        for (int i = 0; i < 500 && refusals_.load() == 0; ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testwait::Until([this] { return refusals_.load() != 0; });
         const POINT g = CentreOf(GetDlgItem(dlg, IDC_PN_GIVE_UP));
         TestInputClick(g.x, g.y);
       }
       // Whatever is left open ends here, so a failing test cannot hang.
-      for (int i = 0; i < 300 && IsWindow(dlg); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      testwait::Until([dlg] { return !IsWindow(dlg); });
       if (IsWindow(dlg)) PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
     });
     open();
