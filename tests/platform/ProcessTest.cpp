@@ -9,6 +9,7 @@
 
 #include "TempFolder.h"
 #include "platform/base/Base.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void WriteScript(const std::string& path, const std::string& body) {
 
 // The lines a fake program wrote, once it has written them (bounded wait).
 std::vector<std::string> WaitForLog(const std::string& path) {
-  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) Sleep(10);
+  testwait::Until([&] { return std::filesystem::exists(path); });
   std::vector<std::string> lines;
   FILE* f = std::fopen(path.c_str(), "r");
   if (f == nullptr) return lines;

@@ -14,6 +14,7 @@
 #include "platform/base/DesktopOpener.h"
 #include "platform/base/Trace.h"
 #include "platform/shell/HtmlHelp.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -157,16 +158,12 @@ TEST_F(DesktopOpenerTest, ALinkReturnsAtOnceAndItsOpenerIsReaped) {
   // moment a browser takes to settle (1.5 s), shows here.
   EXPECT_LT(held, std::chrono::milliseconds(1000));
   std::string pid;
-  for (int i = 0; i < 600 && (pid = ReadText(dir_ + "/pid")).empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  testwait::Until([&] { return !(pid = ReadText(dir_ + "/pid")).empty(); });
   ASSERT_FALSE(pid.empty()) << "the opener did not start";
   while (!pid.empty() && (pid.back() == '\n')) pid.pop_back();
   WriteText(release, "", 0644);
   const std::string proc = "/proc/" + pid;
-  for (int i = 0; i < 600 && std::filesystem::exists(proc); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  testwait::Until([&] { return !std::filesystem::exists(proc); });
   EXPECT_FALSE(std::filesystem::exists(proc)) << "the opener ended but was not reaped";
 }
 
@@ -174,7 +171,7 @@ TEST_F(DesktopOpenerTest, LinksAndHelpReachTheBrowserWithoutXdgOpen) {
   Program("x-www-browser", 0);
   EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", "mailto:shop@example.com", nullptr, nullptr, SW_SHOW)), 32);
   // The link is opened on a thread of its own.
-  for (int i = 0; i < 600 && Log("x-www-browser").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  testwait::Until([&] { return !Log("x-www-browser").empty(); });
   const std::string help = dir_ + "/orvanehelp.chm";
   WriteText(help, "help", 0644);
   HtmlHelpA(nullptr, help.c_str(), HH_DISPLAY_TOPIC, 0);

@@ -8,6 +8,7 @@
 
 #include "ShellTestFiles.h"
 #include "platform/shell/HtmlHelp.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -28,11 +29,9 @@ class HtmlHelpTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  // Bounded wait for the stand-in to have run.
+  // What the stand-in recorded, once it has run.
   std::string Recorded() {
-    for (int i = 0; i < 400 && ReadText(record_).empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testwait::Until([&] { return !ReadText(record_).empty(); });
     return ReadText(record_);
   }
 

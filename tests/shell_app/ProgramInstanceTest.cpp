@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "shell/app/ProgramInstance.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -53,11 +54,7 @@ class ScopedVariable {
 };
 
 bool WaitFor(const std::atomic<int>& value, int wanted) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (value.load() < wanted && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return value.load() >= wanted;
+  return testwait::Until([&] { return value.load() >= wanted; });
 }
 
 TEST(ProgramInstance, ASecondCopyOnTheFolderAsksTheFirstAndDoesNotRun) {

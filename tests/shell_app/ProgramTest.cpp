@@ -20,6 +20,7 @@
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 #include "webdata/CatalogueRecords.h"
 
 namespace {
@@ -244,10 +245,7 @@ TEST_F(ProgramTest, ASecondCopyOnTheFolderEndsAndTheFirstCleansLeftovers) {
   ASSERT_GT(second, 0);
   int status = -1;
   pid_t ended = 0;
-  for (int i = 0; i < 1000 && ended == 0; ++i) {
-    ended = waitpid(second, &status, WNOHANG);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  testwait::Until([&] { return (ended = waitpid(second, &status, WNOHANG)) != 0; });
   if (ended == 0) {
     kill(second, SIGKILL);
     waitpid(second, nullptr, 0);
@@ -347,10 +345,7 @@ TEST_F(ProgramTest, AKilledCopysFifoIsTakenOverAndGoesWithTheNextCopy) {
   ASSERT_GT(second, 0);
   int status = -1;
   pid_t ended = 0;
-  for (int i = 0; i < 1000 && ended == 0; ++i) {
-    ended = waitpid(second, &status, WNOHANG);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  testwait::Until([&] { return (ended = waitpid(second, &status, WNOHANG)) != 0; });
   if (ended == 0) {
     kill(second, SIGKILL);
     waitpid(second, nullptr, 0);

@@ -13,6 +13,7 @@
 #include "common/ProgramLock.h"
 #include "platform/base/FileLock.h"
 #include "platform/base/Trace.h"
+#include "tests/support/WaitUntil.h"
 #include "updater/UpdateInstaller.h"
 
 namespace fs = std::filesystem;
@@ -63,7 +64,8 @@ class UpdateInstall : public ::testing::Test {
     fs::create_directories(folder_ / "resources");
     fs::copy(fs::path(ORV_BIN_DIR) / "resources/Pelluck", folder_ / "resources/Pelluck",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    WriteFile(Path("Orvane"), "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n");
+    // The record appears whole: written aside, then moved into place.
+    WriteFile(Path("Orvane"), "#!/bin/sh\n{ pwd; echo \"$#\"; } > started.tmp\nmv started.tmp started.txt\n");
     chmod(Path("Orvane").c_str(), 0755);
   }
   pid_t StartPelluck() {
@@ -246,7 +248,7 @@ TEST_F(UpdateInstall, PelluckUnpacksDeletesTheArchiveAndRestartsTheMainProgram) 
 
   EXPECT_EQ(ReadFile(Path("libTelqua.so")), "new library");
   EXPECT_FALSE(fs::exists(Path("softup.rar")));
-  for (int i = 0; i < 50 && !fs::exists(Path("started.txt")); ++i) usleep(100000);
+  testwait::Until([&] { return fs::exists(Path("started.txt")); });
   EXPECT_EQ(ReadFile(Path("started.txt")), folder_.string() + "\n0\n");
 }
 
@@ -285,6 +287,6 @@ TEST_F(UpdateInstall, PelluckDeletesAnEmptyArchive) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_FALSE(fs::exists(Path("softup.rar")));
-  for (int i = 0; i < 50 && !fs::exists(Path("started.txt")); ++i) usleep(100000);
+  testwait::Until([&] { return fs::exists(Path("started.txt")); });
   EXPECT_TRUE(fs::exists(Path("started.txt")));
 }
