@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/Base.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ UINT RunJob(LPVOID parameter) {
 }
 
 bool WaitFor(const std::atomic<bool>& flag) {
-  for (int i = 0; i < 500 && !flag; ++i) Sleep(10);
-  return flag;
+  return testwait::Until([&] { return flag.load(); });
 }
 
 TEST(Threads, AfxBeginThreadRunsTheProcedureWithItsParameter) {
@@ -49,7 +49,7 @@ TEST(Threads, SuspendedThreadKeepsItsObjectUntilDeleted) {
   Sleep(20);
   EXPECT_FALSE(job.done);
   thread->ResumeThread();
-  EXPECT_EQ(WaitForSingleObject(thread->m_hThread, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(thread->m_hThread, testwait::kLimit / std::chrono::milliseconds(1)), WAIT_OBJECT_0);
   EXPECT_EQ(job.seenId.load(), thread->m_nThreadID);
   delete thread;
 }
@@ -142,7 +142,7 @@ TEST(Sync, InterlockedCountersAndEvents) {
     Sleep(20);
     SetEvent(autoReset);
   });
-  EXPECT_EQ(WaitForSingleObject(autoReset, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(autoReset, testwait::kLimit / std::chrono::milliseconds(1)), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForSingleObject(autoReset, 0), WAIT_TIMEOUT);  // taken by the first wait
   setter.join();
   CloseHandle(autoReset);

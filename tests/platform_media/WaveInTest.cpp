@@ -9,6 +9,7 @@
 
 #include "AudioTestEnv.h"
 #include "platform/media/WaveIn.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -74,9 +75,7 @@ TEST(WaveIn, RecordsIntoQueuedBuffersAndGivesThemBackOnReset) {
   ASSERT_EQ(MMSYSERR_NOERROR, waveInAddBuffer(device, &header, sizeof(header)));
   capture.header = &header;
   ASSERT_EQ(MMSYSERR_NOERROR, waveInStart(device));
-  for (int waited = 0; capture.Buffers() < 3 && waited < 10000; waited += 5) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  testwait::Until([&] { return capture.Buffers() >= 3; });
   capture.requeue = false;
   ASSERT_EQ(MMSYSERR_NOERROR, waveInStop(device));
   ASSERT_EQ(MMSYSERR_NOERROR, waveInReset(device));

@@ -10,6 +10,7 @@
 #include "platform/speech/SpeechVoice.h"
 #include "tests/platform/FreshProcess.h"
 #include "tests/platform/ThreadsAtExit.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(SpeechVoiceTest, PlaysThroughTheSoundOutputPausesAndStops) {
   // "1 2" lasts 0.7 s: played through the device it takes about that long.
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(S_OK, voice_->Speak("1 2", SPF_ASYNC));
-  EXPECT_EQ(S_OK, voice_->WaitUntilDone(20000));
+  EXPECT_EQ(S_OK, voice_->WaitUntilDone(testwait::kLimit / std::chrono::milliseconds(1)));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
 
   ASSERT_EQ(S_OK, voice_->Speak(longText, SPF_ASYNC | SPF_IS_XML));
@@ -156,10 +157,11 @@ TEST_F(SpeechVoiceTest, PlaysThroughTheSoundOutputPausesAndStops) {
   ASSERT_EQ(S_OK, voice_->GetStatus(&status));
   EXPECT_EQ(SPRS_IS_SPEAKING, status.dwRunningState);
 
-  // Stop: purge with nothing to say ends the text at once, and the pause with it.
+  // Stop: purge with nothing to say ends the text at once, and the pause with it; the voice is
+  // still paused, so nothing but the purge can end the text.
   ASSERT_EQ(S_OK, voice_->Speak(longText, SPF_ASYNC));
   ASSERT_EQ(S_OK, voice_->Speak(nullptr, SPF_ASYNC | SPF_PURGEBEFORESPEAK));
-  EXPECT_EQ(S_OK, voice_->WaitUntilDone(3000));
+  EXPECT_EQ(S_OK, voice_->WaitUntilDone(testwait::kLimit / std::chrono::milliseconds(1)));
   ASSERT_EQ(S_OK, voice_->GetStatus(&status));
   EXPECT_EQ(SPRS_DONE, status.dwRunningState);
   EXPECT_EQ(S_OK, voice_->Speak("1", SPF_DEFAULT)) << "a synchronous speak after a stop is heard and ends";
