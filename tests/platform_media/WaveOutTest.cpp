@@ -12,6 +12,7 @@
 #include "platform/media/WaveOut.h"
 #include "tests/platform/FreshProcess.h"
 #include "tests/platform/ThreadsAtExit.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -42,13 +43,9 @@ struct Recorder {
     for (const Notice& x : notices) n += x.msg == msg;
     return n;
   }
-  // Bounded wait for a number of notices of one kind.
-  bool WaitFor(UINT msg, size_t n, int maxMs = 10000) {
-    for (int waited = 0; waited < maxMs; waited += 5) {
-      if (Count(msg) >= n) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+  // Waits for a number of notices of one kind.
+  bool WaitFor(UINT msg, size_t n) {
+    return testwait::Until([&] { return Count(msg) >= n; });
   }
 };
 
@@ -148,12 +145,17 @@ TEST_F(WaveOutTest, ResetReturnsEveryQueuedBlockBeforeItEnds) {
     EXPECT_EQ(WHDR_DONE | WHDR_PREPARED, h.dwFlags);
     EXPECT_EQ(MMSYSERR_NOERROR, waveOutUnprepareHeader(device_, &h, sizeof(h)));
   }
-  // Nothing is returned twice, and the device plays again after a reset.
+  // Nothing is returned twice, and the device plays again after a reset: blocks come back in the
+  // order written, so any block returned again would come before the last one written.
   Blocks more(2, 441);
   WriteAll(more);
   ASSERT_TRUE(recorder_.WaitFor(WOM_DONE, 22));
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  EXPECT_EQ(22u, recorder_.Count(WOM_DONE));
+  Blocks last(1, 441);
+  WriteAll(last);
+  ASSERT_TRUE(recorder_.WaitFor(WOM_DONE, 23));
+  EXPECT_EQ(23u, recorder_.Count(WOM_DONE));
+  std::lock_guard<std::mutex> lock(recorder_.mutex);
+  EXPECT_EQ(&last.headers[0], recorder_.notices.back().header);
 }
 
 TEST_F(WaveOutTest, PausedDeviceHoldsItsBlocksUntilRestart) {
