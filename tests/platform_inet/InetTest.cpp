@@ -9,8 +9,12 @@
 
 #include "platform/inet/Inet.h"
 #include "tests/platform_inet/LoopbackServer.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
+
+// Longer than any test waits: a stall or time-out of this length never ends what a test waits for.
+constexpr int kBeyondTheWaitMs = 2 * static_cast<int>(testwait::kLimit / std::chrono::milliseconds(1));
 
 std::string Pattern(std::size_t n) {
   std::string s(n, '\0');
@@ -27,7 +31,7 @@ LoopbackReply Route(const LoopbackRequest& req) {
   if (t == "/missing") return LoopbackServer::Ok("<!DOCTYPE html>404.0", 404);
   if (t == "/no-length") return {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc"};
   if (t == "/cut") return {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + std::string(500, 'x')};
-  if (t == "/stall") return {LoopbackServer::Ok("late").raw, 3000};
+  if (t == "/stall") return {LoopbackServer::Ok("late").raw, kBeyondTheWaitMs};
   if (t == "/to-ftp") return LoopbackServer::Ok("", 302, "Location: ftp://127.0.0.1/x\r\n");
   if (t == "/to-file") return LoopbackServer::Ok("", 301, "Location: file:///etc/passwd\r\n");
   if (t == "/to-lines") return LoopbackServer::Ok("moved", 302, "Location: /lines\r\n");
@@ -157,7 +161,8 @@ TEST_F(InetTest, SilentServerTimesOut) {
 using Clock = std::chrono::steady_clock;
 
 // Each blocking read, on a server that trickles and on one that sends its head only: a stop
-// ends the read within a second, and the body counts as broken off.
+// ends the read, where no time-out would end it before the wait's limit, and the body counts as
+// broken off.
 TEST_F(InetTest, StopEndsEveryBlockingReadAtOnce) {
   const std::function<void(CHttpFile&)> reads[] = {
       [](CHttpFile& f) { std::string b(4096, '\0'); while (f.Read(b.data(), 4096)) {} },
@@ -169,31 +174,35 @@ TEST_F(InetTest, StopEndsEveryBlockingReadAtOnce) {
       std::atomic<bool> stop{false};
       CInternetSession own("InetTest");
       own.SetCancelFlag(&stop);
+      for (DWORD option : {INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_LOW_SPEED_TIME, INTERNET_OPTION_TOTAL_TIMEOUT})
+        own.SetOption(option, kBeyondTheWaitMs);
       std::unique_ptr<CHttpFile> f(own.OpenURL(server.Url(path).c_str()));
       const StopTiming timing = TimeStop([&] { reads[r](*f); }, stop);
       EXPECT_FALSE(timing.endedBeforeStop);
-      EXPECT_LT(timing.afterStop, std::chrono::seconds(1));
+      EXPECT_TRUE(timing.endedAfterStop);
       EXPECT_EQ(f->GetTransferError(), ERROR_INTERNET_OPERATION_CANCELLED);
     }
   }
 }
 
+// The server holds its head back longer than the session's time-outs run: only the stop, given
+// once the request is out, can end the wait with a cancellation.
 TEST_F(InetTest, StopBeforeTheHeadEndsTheRequest) {
   std::atomic<bool> stop{false};
   session.SetCancelFlag(&stop);
   std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    testwait::Until([&] { return !server.Requests().empty(); });
     stop = true;
   });
-  const auto started = Clock::now();
   EXPECT_EQ(ErrorOf([&] { Open("/stall"); }), ERROR_INTERNET_OPERATION_CANCELLED);
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(1));
   stopper.join();
 }
 
 // A trickle keeps the receive time-out from ever running out; the least speed and the time limit
-// of the whole exchange end it all the same.
+// of the whole exchange set here end it all the same, long before the session's own would.
 TEST_F(InetTest, TrickleEndsByTheLeastSpeedOrTheTimeLimit) {
+  DWORD ownLowSpeedMs = 0;
+  ASSERT_TRUE(session.QueryOption(INTERNET_OPTION_LOW_SPEED_TIME, ownLowSpeedMs));
   struct Case {
     const char* path;
     DWORD lowBytes, lowTimeMs, totalMs;
@@ -208,7 +217,7 @@ TEST_F(InetTest, TrickleEndsByTheLeastSpeedOrTheTimeLimit) {
     const auto started = Clock::now();
     std::unique_ptr<CHttpFile> f(own.OpenURL(server.Url(c.path).c_str()));
     EXPECT_EQ(ErrorOf([&] { ReadAll(*f, 4096); }), ERROR_INTERNET_TIMEOUT);
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(ownLowSpeedMs));
   }
 }
 

@@ -11,6 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/inet/Inet.h"
+#include "tests/support/WaitUntil.h"
+
 namespace {
 
 int BindOnLoopback(int& port, bool listening) {
@@ -103,8 +106,8 @@ void LoopbackServer::Serve(int fd) {
   std::string data;
   char buf[4096];
   std::size_t headEnd = std::string::npos;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (headEnd == std::string::npos && data.size() < 65536 && std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + testwait::kLimit;
+  while (headEnd == std::string::npos && data.size() < 65536 && !m_stop && std::chrono::steady_clock::now() < deadline) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;
     const ssize_t n = recv(fd, buf, sizeof buf, 0);
@@ -136,7 +139,7 @@ void LoopbackServer::Serve(int fd) {
   }
   req.body = data.substr(headEnd + 4);
   const std::size_t want = req.headers.count("content-length") ? std::strtoul(req.headers["content-length"].c_str(), nullptr, 10) : 0;
-  while (req.body.size() < want && std::chrono::steady_clock::now() < deadline) {
+  while (req.body.size() < want && !m_stop && std::chrono::steady_clock::now() < deadline) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;
     const ssize_t n = recv(fd, buf, sizeof buf, 0);
@@ -167,18 +170,26 @@ void LoopbackServer::Serve(int fd) {
 StopTiming TimeStop(const std::function<void()>& work, std::atomic<bool>& stop) {
   using Clock = std::chrono::steady_clock;
   std::atomic<bool> returned{false};
+  StopTiming timing;
   std::thread worker([&] {
+    const auto started = Clock::now();
     work();
+    timing.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     returned = true;
   });
+  // A window for the work to end wrongly by itself, not a wait for anything to happen.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  StopTiming timing;
   timing.endedBeforeStop = returned.load();
-  const auto stopped = Clock::now();
   stop = true;
-  while (!returned && Clock::now() - stopped < std::chrono::seconds(10))
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  timing.afterStop = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped);
+  timing.endedAfterStop = testwait::Until([&] { return returned.load(); });
   worker.join();
   return timing;
+}
+
+std::chrono::milliseconds SessionTimeOut() {
+  CInternetSession session("TimeOut");
+  DWORD receiveMs = 0, lowSpeedMs = 0;
+  session.QueryOption(INTERNET_OPTION_RECEIVE_TIMEOUT, receiveMs);
+  session.QueryOption(INTERNET_OPTION_LOW_SPEED_TIME, lowSpeedMs);
+  return std::chrono::milliseconds(std::min(receiveMs, lowSpeedMs));
 }

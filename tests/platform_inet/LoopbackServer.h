@@ -55,10 +55,16 @@ class LoopbackServer {
   std::vector<LoopbackRequest> m_requests;
 };
 
-// How a blocking call answers its stop: work runs on a thread of its own, stop is set 300 ms
-// later, and the time until work returned after that is measured (at most 10 s are waited).
+// How a blocking call answers its stop: work runs on a thread of its own and must not end by
+// itself in the 300 ms before stop is set; then it is waited for, up to the tests' wait limit.
+// took runs from the start of work to its end, to be held against the time-outs that could have
+// ended it instead of the stop.
 struct StopTiming {
   bool endedBeforeStop = false;
-  std::chrono::milliseconds afterStop{0};
+  bool endedAfterStop = false;
+  std::chrono::milliseconds took{0};
 };
 StopTiming TimeStop(const std::function<void()>& work, std::atomic<bool>& stop);
+// The soonest a session's own time-outs end a read from a server that holds the line open (its
+// receive time-out and its least-speed window, as a new session has them).
+std::chrono::milliseconds SessionTimeOut();

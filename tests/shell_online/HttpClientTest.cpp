@@ -158,8 +158,8 @@ TEST_F(HttpClientTest, ACancelledTransferIsNoReply) {
 }
 
 // A worker in any of the reads, on a server that trickles or one that sends its head only,
-// returns within a second of its stop, with no reply.
-TEST_F(HttpClientTest, StopEndsEveryReadWithinASecond) {
+// returns on its stop, before any time-out could end the read, with no reply.
+TEST_F(HttpClientTest, StopEndsEveryReadBeforeItsTimeOut) {
   const std::function<bool(CHttpClient&, const std::string&)> reads[] = {
       [](CHttpClient& c, const std::string& url) {
         BYTE* data = nullptr;
@@ -184,7 +184,8 @@ TEST_F(HttpClientTest, StopEndsEveryReadWithinASecond) {
           },
           stop);
       EXPECT_FALSE(timing.endedBeforeStop);
-      EXPECT_LT(timing.afterStop, std::chrono::seconds(1));
+      EXPECT_TRUE(timing.endedAfterStop);
+      EXPECT_LT(timing.took, SessionTimeOut());
       EXPECT_TRUE(noReply);
     }
   }

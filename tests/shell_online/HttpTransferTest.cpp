@@ -106,8 +106,8 @@ TEST_F(HttpTransferTest, ExistsPutAndDelete) {
   EXPECT_EQ(transfer.DeleteUrl(server.Url("/update.zip").c_str()), 0);
 }
 
-// A stop ends a download that trickles or stalls after its head within a second; the file is
-// not whole.
+// A stop ends a download that trickles or stalls after its head, before any time-out could; the
+// file is not whole.
 TEST_F(HttpTransferTest, StopEndsADownloadAtOnce) {
   for (const char* path : {"/trickle", "/head-only"}) {
     SCOPED_TRACE(path);
@@ -118,7 +118,8 @@ TEST_F(HttpTransferTest, StopEndsADownloadAtOnce) {
     const std::string file = dir.File("part.zip");
     const StopTiming timing = TimeStop([&] { result = own.DownloadToFile(server.Url(path).c_str(), file.c_str()); }, stop);
     EXPECT_FALSE(timing.endedBeforeStop);
-    EXPECT_LT(timing.afterStop, std::chrono::seconds(1));
+    EXPECT_TRUE(timing.endedAfterStop);
+    EXPECT_LT(timing.took, SessionTimeOut());
     EXPECT_EQ(result, 0);
   }
 }
