@@ -13,6 +13,7 @@
 #include "skin/windows/SkinFrame.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_app/HubFixture.h"
+#include "tests/support/WaitUntil.h"
 #include "webdata/CatalogueRecords.h"
 
 namespace apptest {
@@ -100,9 +101,7 @@ TEST_F(HubTest, TheCloseWaitsForEveryWorkerBeforeItFrees) {
                                    WorkerStop{[&reader] { reader.stop = true; }, {}}),
             nullptr);
   // The worker waits in SendMessage for this thread: serve it until it has gone round a few times.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (reader.rounds < 5 && std::chrono::steady_clock::now() < deadline) Pump();
-  ASSERT_GE(reader.rounds, 5);
+  ASSERT_TRUE(testwait::Until([&] { return reader.rounds >= 5; }, [&] { Pump(); }));
   Notify(PN_FRAME_COMMAND, CSkinFrame::kNotifyClose);
   EXPECT_TRUE(reader.ended);
   EXPECT_FALSE(reader.sawFreedData);
@@ -120,14 +119,14 @@ TEST_F(HubTest, TheCloseBreaksOffASynchronisationThatHangs) {
   });
   Setting("广告制作参数访问路径", silent.Url("/mp3web/testjson/"));
   COrvaneDlg& dlg = StartWithFakes();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (silent.Requests().empty() && std::chrono::steady_clock::now() < deadline) Pump();
+  testwait::Until([&] { return !silent.Requests().empty(); }, [&] { Pump(); });
   ASSERT_EQ(ProgramWorkers().Running(), 1);
   const auto before = std::chrono::steady_clock::now();
   Notify(PN_FRAME_COMMAND, CSkinFrame::kNotifyClose);
   EXPECT_TRUE(dlg.IsTornDown());
   EXPECT_EQ(ProgramWorkers().Running(), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(20)) << "not left to time out";
+  // The server answers long after any time-out: the soonest the session's would have ended it.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, SessionTimeOut()) << "not left to time out";
 }
 
 }  // namespace
