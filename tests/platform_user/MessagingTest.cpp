@@ -8,6 +8,7 @@
 #include "UserFixture.h"
 #include "platform/base/WinThread.h"
 #include "platform/user/WorkerBoxCheck.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -107,7 +108,8 @@ TEST_F(UserTest, DestroyingTheTargetReleasesAWaitingSenderWithZero) {
     result = SendMessageA(hwnd, kWork, 0, 0);
   });
   while (!queued) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // let the send reach our queue
+  EXPECT_TRUE(testwait::Until([] { return (GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE) != 0; }))
+      << "the send reaches our queue";
   DestroyWindow(hwnd);
   worker.join();
   EXPECT_EQ(result.load(), 0);
