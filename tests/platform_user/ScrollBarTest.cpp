@@ -6,6 +6,7 @@
 
 #include "UserFixture.h"
 #include "platform/controls/FlatScrollBar.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -221,8 +222,9 @@ TEST_F(ScrollBarTest, AHeldArrowRepeatsUntilReleased) {
   HWND h = MakeScroller(WS_VSCROLL);
   POINT down{290, 145};  // client height 148: the down arrow ends at y 248
   down.y = 100 + 1 + 148 - 8;
-  std::thread releaser([down] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  // Released once the press and a repeat have scrolled.
+  std::thread releaser([this, down] {
+    testwait::Until([this] { return Codes(WM_VSCROLL).size() >= 2; });
     Release(down);
   });
   Press(down);
