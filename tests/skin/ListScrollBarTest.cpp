@@ -112,9 +112,11 @@ TEST_F(ListScrollBarTest, DownArrowStepsOnceAClickAndRepeatsWhileHeld) {
   EXPECT_EQ(list.GetTopIndex(), 1);
   EXPECT_GT(bar.m_nThumbPos, 36) << "the thumb follows";
 
+  const DWORD pressed = GetTickCount();
   Down(bar.m_hWnd, 6, h - 20);
-  PumpFor(120);
-  EXPECT_EQ(list.GetTopIndex(), 1) << "nothing during the repeat delay";
+  EXPECT_EQ(list.GetTopIndex(), 1) << "a press alone does not step";
+  ASSERT_TRUE(PumpUntil([&] { return list.GetTopIndex() >= 2; }));
+  EXPECT_GE(GetTickCount() - pressed, 250u) << "nothing during the repeat delay of a quarter second";
   ASSERT_TRUE(PumpUntil([&] { return list.GetTopIndex() >= 4; })) << "then a line every 50 ms";
   int before = list.GetTopIndex();
   Up(bar.m_hWnd, 6, h - 20);
