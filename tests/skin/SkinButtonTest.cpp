@@ -13,6 +13,7 @@
 #include "skin/controls/SkinButton.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinGradient.h"
+#include "tests/support/WaitUntil.h"
 
 namespace buttontest {
 namespace {
@@ -463,7 +464,7 @@ TEST_F(SkinButtonTest, DropMenuOpensBelowTheButtonAndPostsTheChosenCommand) {
     TestInputKey(VK_RETURN, false);
   });
   ClickAt(b.m_hWnd, 10, 10);
-  PumpFor(50);
+  EXPECT_TRUE(PumpUntil([&] { return !parent.commands.empty(); })) << "the chosen command is posted";
   EXPECT_TRUE(s_shownWhileOpen);
   EXPECT_FALSE(b.IsMenuShown());
   CRect rc;
@@ -524,17 +525,21 @@ class LinkTest : public SkinButtonTest {
     rmdir(folder.c_str());
     SkinButtonTest::TearDown();
   }
-  std::string Opened(int waitMs) {
-    std::string text;
-    for (int waited = 0; waited <= waitMs; waited += 10) {
-      std::ifstream in(record);
-      std::stringstream all;
-      all << in.rdbuf();
-      text = all.str();
-      if (!text.empty()) break;
-      SleepMs(10);
+  std::string Recorded() const {
+    std::ifstream in(record);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  // What the opener recorded: waited for when a link is to be opened; otherwise what came in a
+  // moment in which nothing is to come.
+  std::string Opened(bool expected) {
+    if (expected) {
+      testwait::Until([&] { return !Recorded().empty(); });
+    } else {
+      SleepMs(200);
     }
-    return text;
+    return Recorded();
   }
   std::string folder, record, oldPath;
 };
@@ -553,7 +558,7 @@ TEST_F(LinkTest, OnlyWebAndMailLinksAreOpened) {
     CSkinButton& b = Make("访问");
     EXPECT_EQ(b.SetLinkTarget(c.target), 0);
     ClickAt(b.m_hWnd, 10, 10);
-    const std::string opened = Opened(c.opened ? 3000 : 200);
+    const std::string opened = Opened(c.opened);
     EXPECT_EQ(opened, c.opened ? std::string(c.target) + "\n" : std::string());
     unlink(record.c_str());
     b.DestroyWindow();
@@ -572,7 +577,7 @@ TEST_F(LinkTest, WithADropMenuTheClickShowsTheMenuOnly) {
   });
   ClickAt(b.m_hWnd, 10, 10);
   PumpFor(50);
-  EXPECT_EQ(Opened(300), "");
+  EXPECT_EQ(Opened(false), "");
   EXPECT_TRUE(parent.commands.empty()) << "cancelled";
 }
 
@@ -600,9 +605,14 @@ TEST_F(SkinButtonTest, TipsShowOnlyInTheLibraries) {
     b.GetTip().m_nShowDelay = 40;
     MoveTo(b.m_hWnd, 10, 10);
     MoveTo(b.m_hWnd, 12, 11);
-    const bool shown =
-        PumpUntil([&] { return IsWindowVisible(b.GetTip().m_hWnd) != FALSE; }, c.shows ? 2000 : 300);
-    EXPECT_EQ(shown, c.shows);
+    // Waited for where it shows; elsewhere given several times its delay to show wrongly.
+    const auto tipShown = [&] { return IsWindowVisible(b.GetTip().m_hWnd) != FALSE; };
+    if (c.shows) {
+      EXPECT_TRUE(PumpUntil(tipShown));
+    } else {
+      PumpFor(300);
+      EXPECT_FALSE(tipShown());
+    }
     if (c.shows) {
       EXPECT_STREQ(b.GetTip().GetText(), "按钮提示");
     }
