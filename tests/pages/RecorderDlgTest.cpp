@@ -26,6 +26,7 @@
 #include "tests/encoder/Mp3TestSupport.h"
 #include "tests/pages/PageTestSupport.h"
 #include "tests/platform_media/FakeMixerCard.h"
+#include "tests/support/WaitUntil.h"
 
 namespace pagestest {
 namespace {
@@ -283,7 +284,9 @@ TEST_F(RecorderDlgTest, LevelMessagesDoNotPileUpInTheQueue) {
   CardPlays(0.2, 4.0);
   Open();
   RecordFor(0.1);
-  Sleep(1000);
+  // Away from the queue while a second more of sound is captured.
+  const std::int64_t away = RecordSession::Instance().RecordedPcmBytes();
+  ASSERT_TRUE(testwait::Until([&] { return RecordSession::Instance().RecordedPcmBytes() >= away + kRate * 2; }));
   // Counted before any is handled: handling a level lets the still running capture post the next.
   std::vector<MSG> queued;
   MSG m;
