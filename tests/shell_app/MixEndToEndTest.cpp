@@ -320,6 +320,7 @@ TEST_F(MixEndToEndTest, TheAdvertisementPlaysOnWhileAParameterRebuildsTheVoiceTa
   }
   const mydrawview& voice = *ads.VoiceView();
   const std::int32_t* tablesBefore = voice.pcmOffsets.data();
+  const int cursorAtStart = voice.cursorX;
   Click(::GetDlgItem(ads.m_hWnd, IDC_ADL_PLAY));
   ASSERT_TRUE(ads.IsPlaying());
   // By the clock: under the sanitizers one pump of the main window takes far longer than a
@@ -331,7 +332,8 @@ TEST_F(MixEndToEndTest, TheAdvertisementPlaysOnWhileAParameterRebuildsTheVoiceTa
       Sleep(1);
     }
   };
-  pumpFor(300);
+  ASSERT_TRUE(pagestest::FakeMainWindow::PumpUntil([&] { return voice.cursorX > cursorAtStart; }))
+      << "the advertisement plays";
   Notify(PN_MIX_SOURCE, 60);
   ASSERT_NE(voice.pcmOffsets.data(), tablesBefore) << "the rebuild replaced the voice's tables";
   pumpFor(100);
