@@ -14,6 +14,7 @@
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -74,19 +75,22 @@ TEST_F(NoticeWindow, SynchronisationThreadReportsToTheMainWindow) {
   ResetCatalogueState(dir.Path());
   g_hMainWnd = window;
   std::snprintf(g_szDataBaseUrl, sizeof g_szDataBaseUrl, "%s", server.DataBase().c_str());
-  ASSERT_NE(AfxBeginThread(DictDownloadThread, nullptr), nullptr);
-  // The worker waits in SendMessage until this thread has handled each notice.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Details(PN_STATUS_TEXT).size() < 3 && std::chrono::steady_clock::now() < deadline) {
+  CWinThread* worker = AfxBeginThread(DictDownloadThread, nullptr, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+  ASSERT_NE(worker, nullptr);
+  worker->m_bAutoDelete = FALSE;
+  worker->ResumeThread();
+  // The worker waits in SendMessage until this thread has handled each notice; it has ended before
+  // the folder goes away.
+  const auto pump = [] {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(5);
-  }
+  };
+  const bool ended =
+      testwait::Until([&] { return WaitForSingleObject(worker->m_hThread, 0) == WAIT_OBJECT_0; }, pump);
+  ASSERT_TRUE(ended) << "the worker still runs";
+  delete worker;
   EXPECT_EQ(Details(PN_STATUS_TEXT).size(), 3u);
   EXPECT_FALSE(Details(PN_DOWNLOAD_PROGRESS).empty());
-  // Let the worker finish before the folder goes away.
-  for (int i = 0; i < 200 && g_bCatalogueCurrent == 0; ++i) Sleep(10);
-  Sleep(50);
   EXPECT_EQ(g_bCatalogueCurrent, 1);
 }
 
