@@ -15,6 +15,7 @@
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -227,10 +228,8 @@ TEST_F(Sync, ASecondRunDoesNotOverlapTheFirst) {
   {
     std::lock_guard<std::mutex> hold(CatalogueMutex());
     first = std::thread([this] { Run(); });
-    // The first run is past its announcement and waits for the tables.
-    for (int i = 0; i < 200 && server->Requests("downdict.dat") == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The first run is past its announcement: it has asked for the tables and waits to keep them.
+    EXPECT_TRUE(testwait::Until([&] { return server->Requests("downdict.dat") > 0; }));
     Run();
   }
   first.join();
