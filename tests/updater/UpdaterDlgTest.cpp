@@ -14,6 +14,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/TestInput.h"
 #include "resources/Pelluck/PelluckIds.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/updater/ZipBuilder.h"
 #include "updater/UpdaterDlg.h"
 
@@ -82,10 +83,7 @@ TEST(UpdaterDlg, CaptionIconMenuOpensTheAboutBox) {
     TestInputKey(vk, true);
     TestInputKey(vk, false);
   }
-  for (int i = 0; i < 300 && g_seenAbout == nullptr; ++i) {
-    PlatformPumpMessages();
-    usleep(10000);
-  }
+  testwait::Until([] { return g_seenAbout != nullptr; }, [] { PlatformPumpMessages(); });
   ::KillTimer(nullptr, timer);
   EXPECT_NE(g_seenAbout, nullptr) << "the about box opened";
   EXPECT_FALSE(::IsWindow(g_seenAbout)) << "and closed again";
@@ -119,7 +117,7 @@ TEST(UpdaterDlg, ARefusedArchiveIsToldBeforeTheProgramStartsAgain) {
   dlg.KillTimer(1);
   SetProgramFolderUtf8(folder);
   for (int tick = 0; tick < 3; ++tick) dlg.SendMessage(WM_TIMER, 1, 0);
-  for (int i = 0; i < 600 && !std::filesystem::exists(folder + "/started.txt"); ++i) usleep(50000);
+  testwait::Until([&] { return std::filesystem::exists(folder + "/started.txt"); });
   PlatformSetMessageBoxHandler(nullptr);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].text, "软件升级失败，升级文件含有不允许的文件名或文件类型，继续使用原来的版本");
