@@ -14,6 +14,7 @@
 #include "XvfbServer.h"
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool Contains(const std::vector<ScreenRect>& list, const ScreenRect& r) {
 
 // The first window on the screen that was not there before, once one shows.
 ScreenRect WaitForNewWindow(XScreen& screen, const std::vector<ScreenRect>& before) {
-  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  const auto deadline = Clock::now() + testwait::kLimit;
   while (Clock::now() < deadline) {
     for (const ScreenRect& r : screen.TopLevels())
       if (!Contains(before, r) && r.w > 0 && r.h > 0) return r;

@@ -32,6 +32,7 @@
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -86,10 +87,10 @@ bool XclipIn(const std::string& display, const std::string& utf8, const std::str
   return pclose(p) == 0;
 }
 
-// The clipboard as xclip reads it once it holds `want`, or as it last read it after some seconds.
+// The clipboard as xclip reads it once it holds `want`, or as it last read it at the wait's limit.
 std::string WaitForClipboard(const std::string& display, const std::string& want) {
   std::string seen;
-  for (const auto deadline = Clock::now() + std::chrono::seconds(5); Clock::now() < deadline;) {
+  for (const auto deadline = Clock::now() + testwait::kLimit; Clock::now() < deadline;) {
     seen = XclipOut(display);
     if (seen == want) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -187,7 +188,7 @@ void LineEndsAndPicturesTravel() {
   HWND h = CreateWindowExA(0, "ClipboardOnX11", "clipboard", WS_POPUP | WS_VISIBLE, 10, 10, 80, 60, nullptr, nullptr,
                            nullptr, nullptr);
   ASSERT_NE(h, nullptr);
-  for (const auto deadline = Clock::now() + std::chrono::seconds(10); !DisplayActive() && Clock::now() < deadline;) {
+  for (const auto deadline = Clock::now() + testwait::kLimit; !DisplayActive() && Clock::now() < deadline;) {
     PlatformPumpMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -204,7 +205,7 @@ void LineEndsAndPicturesTravel() {
   CloseClipboard();
   EXPECT_EQ(XclipOut(x.Display()), reinterpret_cast<const char*>(u8"第一行\n第二行"));
   ASSERT_TRUE(XclipIn(x.Display(), "a\nb"));
-  for (const auto deadline = Clock::now() + std::chrono::seconds(5);
+  for (const auto deadline = Clock::now() + testwait::kLimit;
        XclipOut(x.Display()) != "a\nb" && Clock::now() < deadline;)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(OpenClipboard(h));
@@ -237,7 +238,7 @@ void LineEndsAndPicturesTravel() {
     const std::string file = std::string(type) == "image/png" ? PngOfPackedDib(packed) : BmpOfPackedDib(packed);
     ASSERT_TRUE(XclipIn(x.Display(), file, type));
     // xclip holds the selection once it answers.
-    for (const auto deadline = Clock::now() + std::chrono::seconds(5);
+    for (const auto deadline = Clock::now() + testwait::kLimit;
          XclipOut(x.Display(), type) != file && Clock::now() < deadline;)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));

@@ -22,6 +22,7 @@
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace x11desktop {
 
@@ -138,7 +139,7 @@ class DesktopOnX11 : public ::testing::Test {
 
   // Polls until `found` gives a window, or the time is up.
   template <typename Find>
-  XClient WaitFor(Find found, int seconds) {
+  XClient WaitFor(Find found, int seconds = static_cast<int>(testwait::kLimit.count())) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < deadline) {
       XClient c = found();
@@ -162,7 +163,7 @@ class DesktopOnX11 : public ::testing::Test {
 
   // The main window once it shows, mostly painted, and the screen has settled.
   XClient MainWindow() {
-    XClient main = WaitFor([&] { return Largest(); }, 60);
+    XClient main = WaitFor([&] { return Largest(); });
     if (main.window == 0) return main;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline && Painted(screen->Grab(), main.rect) < main.rect.w * main.rect.h / 2)
@@ -178,8 +179,7 @@ class DesktopOnX11 : public ::testing::Test {
           for (const XClient& c : screen->Clients())
             if (c.rect.w >= minWidth && std::find(known.begin(), known.end(), c.window) == known.end()) return c;
           return XClient{};
-        },
-        20);
+        });
   }
 
   XClient Find(unsigned long window) {

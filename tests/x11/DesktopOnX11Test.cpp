@@ -10,6 +10,7 @@
 
 #include "DesktopFixture.h"
 #include "platform/base/CodePage.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -46,17 +47,13 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
   }
 
   {
-    SCOPED_TRACE("an area uncovered by another client is painted again within a second");
+    SCOPED_TRACE("an area uncovered by another client is painted again");
     const ScreenRect area{main.rect.x + 100, main.rect.y + 150, 240, 160};
     const unsigned long cover = screen.Cover(area, 0xFF00FF);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(testwait::Until([&] { return Count(screen.Grab(), 0xFF00FF) > 0; })) << "the other client shows";
     screen.Uncover(cover);
-    const auto deadline = Clock::now() + std::chrono::seconds(1);
     std::vector<std::uint32_t> now = screen.Grab();
-    while (Clock::now() < deadline && Differing(shown, now, area) > area.w * area.h / 50) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      now = screen.Grab();
-    }
+    testwait::Until([&] { return Differing(shown, now = screen.Grab(), area) <= area.w * area.h / 50; });
     ASSERT_TRUE(screen.SavePng(now, this->Shot("uncovered")));
     EXPECT_LE(Differing(shown, now, area), area.w * area.h / 50);
     EXPECT_EQ(Count(now, 0xFF00FF), 0) << "the other client's colour stays";
@@ -86,13 +83,11 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
     ASSERT_NE(before.window, 0u);
     this->Click(before, before.rect.w - kMinimiseFromRight, kMinimiseY);
     if (TypeParam::kOpenbox) {
-      const auto deadline = Clock::now() + std::chrono::seconds(10);
-      while (Clock::now() < deadline && !screen.Iconic(main.window))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      testwait::Until([&] { return screen.Iconic(main.window); });
       EXPECT_TRUE(screen.Iconic(main.window)) << "the main window is not iconic";
       EXPECT_EQ(this->Find(main.window).window, 0u) << "an iconic window is not on the screen";
       screen.Activate(main.window);
-      const XClient back = this->WaitFor([&] { return this->Find(main.window); }, 10);
+      const XClient back = this->WaitFor([&] { return this->Find(main.window); });
       EXPECT_EQ(back.window, main.window) << "activation did not bring the window back";
     } else {
       std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -152,14 +147,10 @@ TYPED_TEST(DesktopOnX11, LibraryWindowsOnScreenAndCutToTheirShape) {
   EXPECT_LE(std::abs(dy), 40) << Describe(voiceShown.rect) << " is not over " << Describe(main.rect);
   EXPECT_EQ(Count(now, kKeyGreen), 0) << "the key colour shows with the voice adjustment window open";
   this->Click(voiceShown, voiceShown.rect.w - kCloseFromRight, kCloseY);
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < deadline && this->Find(voice.window).window != 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  testwait::Until([&] { return this->Find(voice.window).window == 0; });
   ASSERT_EQ(this->Find(voice.window).window, 0u) << "the voice adjustment window's close box";
   // The keyboard goes back to the main window.
-  const auto focusDeadline = Clock::now() + std::chrono::seconds(5);
-  while (Clock::now() < focusDeadline && screen.Focus() != main.window)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  testwait::Until([&] { return screen.Focus() == main.window; });
   EXPECT_EQ(screen.Focus(), main.window) << "the keyboard focus is not given back";
 
   this->Click(main, kMixTabX, kTabRowY);

@@ -10,6 +10,7 @@
 #include "XScreen.h"
 #include "XvfbServer.h"
 #include "platform/Platform.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ LRESULT CALLBACK RedWindow(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
-// Pumps the window's messages until the X side shows what is asked, or ten seconds pass.
+// Pumps the window's messages until the X side shows what is asked.
 template <typename Done>
 bool PumpUntil(Done done) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + testwait::kLimit;
   while (!done()) {
     if (Clock::now() > deadline) return false;
     PlatformPumpMessages();
