@@ -13,11 +13,6 @@ bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$ORV_BUILD_DIR" -G Ninja -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF -DORV_UNITY_BUILD=ON >/dev/null
 cmake --build "$ORV_BUILD_DIR" --parallel "${ORV_JOBS:-$(nproc)}"
 
-export SDL_VIDEODRIVER=offscreen
-export SDL_AUDIODRIVER=dummy
-unset DISPLAY WAYLAND_DISPLAY
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+source "$root/scripts/test-env.sh"
 cd "$ORV_BUILD_DIR"
 ctest --output-on-failure --parallel "${ORV_JOBS:-$(nproc)}" --timeout 1200 "$@"

@@ -14,9 +14,7 @@ logs=$build/shuffle-logs
 rm -rf "$logs"
 mkdir -p "$logs"
 
-export SDL_VIDEODRIVER=offscreen
-export SDL_AUDIODRIVER=dummy
-unset DISPLAY WAYLAND_DISPLAY
+source "$root/scripts/test-env.sh"
 
 # The test programs are the ones CTest runs cases of.
 mapfile -t programs < <(cd "$build" && ctest --show-only=json-v1 | python3 -c '

@@ -7,10 +7,7 @@ build=${ORV_BUILD_DIR:-$root/build}
 bash "$root/scripts/install-deps.sh"
 ORV_BUILD_TARGET= bash "$root/scripts/build.sh" "$@"
 
-# No display and no sound card: SDL's offscreen video and dummy audio.
-export SDL_VIDEODRIVER=offscreen
-export SDL_AUDIODRIVER=dummy
-unset DISPLAY WAYLAND_DISPLAY
+source "$root/scripts/test-env.sh"
 cd "$build"
 # Tests spend part of their time waiting (loopback servers, the audio clock, X round trips): two
 # more at a time than there are cores keeps the cores busy.
