@@ -138,4 +138,43 @@ TEST_F(LongLineEditTest, FiveThousandPastedCharactersPaintThePartInView) {
   DeleteObject(font);
 }
 
+// The same paragraph as a label's, a button's, a list's or a combo box's text: each paints it, as
+// far as it shows.
+TEST_F(LongLineEditTest, OtherControlsShowingAParagraphPaint) {
+  const std::string paragraph = Repeat("W", 5000);
+  struct Case {
+    const char* name;
+    const char* cls;
+    DWORD style;
+    UINT add;  // the message that adds the paragraph as an item, or 0 for the window text
+  };
+  const Case cases[] = {
+      {"static", WC_STATIC, SS_LEFT, 0},
+      {"static-nowrap", WC_STATIC, SS_LEFTNOWORDWRAP, 0},
+      {"button", WC_BUTTON, BS_PUSHBUTTON, 0},
+      {"listbox", WC_LISTBOX, WS_BORDER, LB_ADDSTRING},
+      {"combo", WC_COMBOBOX, CBS_DROPDOWNLIST, CB_ADDSTRING},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND w = Make(c.cls, c.add ? "" : paragraph.c_str(), c.style, 10, 10, kW, c.add == LB_ADDSTRING ? 60 : kH, 400);
+    ASSERT_NE(w, nullptr);
+    if (c.add) SendMessageA(w, c.add, 0, reinterpret_cast<LPARAM>(paragraph.c_str()));
+    if (c.add == CB_ADDSTRING) SendMessageA(w, CB_SETCURSEL, 0, 0);
+    UpdateWindow(parent);
+    Pump();
+    HDC dc = GetDC(w);
+    RECT rc;
+    GetClientRect(w, &rc);
+    int ink = 0;
+    for (int y = 0; y < rc.bottom; ++y)
+      for (int x = 0; x < rc.right; ++x) ink += GetPixel(dc, x, y) == RGB(0, 0, 0);
+    ReleaseDC(w, dc);
+    EXPECT_GT(ink, 50);
+    EXPECT_TRUE(PlatformSaveWindowPng(w, Artifact(std::string("paragraph-") + c.name + ".png").c_str()));
+    DestroyWindow(w);
+    Pump();
+  }
+}
+
 }  // namespace
