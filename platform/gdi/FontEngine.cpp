@@ -461,8 +461,10 @@ void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx,
   for (std::size_t p = a; p < b;) {
     std::size_t q = p + 1;
     while (q < b && q - p < kPieceChars && m.x[q + 1] - m.x[p] <= kPieceWidth) ++q;
-    // Where the piece starts on the target, split into whole pixels and 1/64ths.
-    const double px = static_cast<double>(tx) + m.x[p] * ca, py = static_cast<double>(ty) - m.x[p] * sa;
+    // Where the piece's left edge lies on the target, split into whole pixels and 1/64ths. Its
+    // leftmost character stands there: the first one, unless the piece runs right to left.
+    const int start = *std::min_element(m.x.begin() + static_cast<std::ptrdiff_t>(p), m.x.begin() + static_cast<std::ptrdiff_t>(q));
+    const double px = static_cast<double>(tx) + start * ca, py = static_cast<double>(ty) - start * sa;
     double wholeX = std::floor(px), wholeY = std::floor(py);
     int subX = static_cast<int>(std::lround((px - wholeX) * 64)), subY = static_cast<int>(std::lround((py - wholeY) * 64));
     if (subX == 64) subX = 0, wholeX += 1;

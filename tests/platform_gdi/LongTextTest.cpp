@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GdiFixture.h"
+#include "platform/base/CodePage.h"
 
 namespace {
 
@@ -225,6 +226,24 @@ TEST(LongText, TurnedLinesDrawOnlyInsideTheClip) {
     EXPECT_EQ(InkOutside(cv, kW, kH, clip), "");
     EXPECT_GT(InkInside(cv, clip), 200);
     GdiSaveBitmapPng(cv.bitmap(), ArtifactPath("gdi-long-line-turned-" + std::to_string(tenths) + ".png").c_str());
+    SelectObject(cv.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+  }
+}
+
+// Words written right to left are set inside their line's cell like any other.
+TEST(LongText, RightToLeftWordsStayInTheirCell) {
+  const std::string words[] = {Utf8ToGb(reinterpret_cast<const char*>(u8"שלום עולם")),
+                               "ab" + Utf8ToGb(reinterpret_cast<const char*>(u8"שלום")) + "中文"};
+  for (const std::string& word : words) {
+    Canvas32 cv(200, 30);
+    HFONT f = SongFont(-14);
+    SelectObject(cv.dc(), f);
+    SetBkMode(cv.dc(), TRANSPARENT);
+    const SIZE ext = Extent(cv.dc(), word);
+    TextOut(cv.dc(), 20, 5, word.c_str(), static_cast<int>(word.size()));
+    EXPECT_EQ(InkOutside(cv, 200, 30, RECT{19, 0, 20 + ext.cx + 1, 30}), "") << ext.cx;
+    EXPECT_GT(InkInside(cv, RECT{20, 0, 20 + ext.cx / 2, 30}), 10);
     SelectObject(cv.dc(), GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
   }
