@@ -713,7 +713,8 @@ void Paint(HWND h, EditState* s, HDC dc) {
         }
         COLORREF c = (own == CLR_DEFAULT || disabled) ? textColor : own;
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : c);
-        TextOut(dc, left, y + pitch.ascent - static_cast<int>(tm.tmAscent), piece.c_str(), static_cast<int>(piece.size()));
+        TextOut(dc, left, y + pitch.ascent - static_cast<int>(tm.tmAscent), piece.c_str(),
+                static_cast<int>(piece.size()));
       }
     }
   }

@@ -197,7 +197,8 @@ int DrawText(HDC h, LPCSTR text, int len, LPRECT rc, UINT format) {
   const int width = ClampExtent(static_cast<long long>(rc->right) - rc->left);
   bool single = format & DT_SINGLELINE;
   int lineH = f.height + ((format & DT_EXTERNALLEADING) ? f.externalLeading : 0);
-  std::vector<TextLine> lines = LayoutText(f, s, width, ClampExtent(static_cast<long long>(rc->bottom) - rc->top), format);
+  std::vector<TextLine> lines =
+      LayoutText(f, s, width, ClampExtent(static_cast<long long>(rc->bottom) - rc->top), format);
   std::vector<Measured> measured;
   int widest = 0;
   for (const TextLine& l : lines) {
@@ -211,8 +212,10 @@ int DrawText(HDC h, LPCSTR text, int len, LPRECT rc, UINT format) {
     return total;
   }
   long long y = rc->top;
-  if (single && (format & DT_VCENTER)) y = rc->top + (static_cast<long long>(rc->bottom) - rc->top - lineH) / 2;
-  else if (single && (format & DT_BOTTOM)) y = static_cast<long long>(rc->bottom) - lineH;
+  if (single && (format & DT_VCENTER))
+    y = rc->top + (static_cast<long long>(rc->bottom) - rc->top - lineH) / 2;
+  else if (single && (format & DT_BOTTOM))
+    y = static_cast<long long>(rc->bottom) - lineH;
   int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? ClampExtent(y + lineH - rc->top) : total;
 
   Canvas c(dc);

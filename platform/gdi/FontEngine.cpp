@@ -46,7 +46,9 @@ PangoContext* Context() {
   return ctx;
 }
 
-int Px(long long pangoUnits) { return ClampExtent((pangoUnits + PANGO_SCALE / 2) / PANGO_SCALE); }
+int Px(long long pangoUnits) {
+  return ClampExtent((pangoUnits + PANGO_SCALE / 2) / PANGO_SCALE);
+}
 
 PangoLayout* NewLayout(const FontFace& f, std::string_view utf8) {
   PangoLayout* layout = pango_layout_new(Context());
@@ -58,8 +60,8 @@ PangoLayout* NewLayout(const FontFace& f, std::string_view utf8) {
 
 // Where each glyph of a one-line layout sits once it is set with the font's own advances.
 struct LineSet {
-  long long width = 0;           // pango units
-  PangoRectangle ink{};          // pango units, relative to the line's baseline origin
+  long long width = 0;             // pango units
+  PangoRectangle ink{};            // pango units, relative to the line's baseline origin
   std::vector<long long> xAtByte;  // pango units; -1 where no cluster starts
 };
 
@@ -111,7 +113,9 @@ LineSet SetFontAdvances(PangoLayout* layout, std::size_t bytes) {
   }
   set.width = x;
   if (anyInk) {
-    auto unitsClamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30)); };
+    auto unitsClamp = [](long long v) {
+      return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30));
+    };
     set.ink = {unitsClamp(ix0), unitsClamp(iy0), unitsClamp(ix1 - ix0), unitsClamp(iy1 - iy0)};
   }
   return set;
@@ -216,7 +220,9 @@ class RecentCache {
   std::map<std::string, V> map_;
 };
 
-void AppendInt(std::string& key, int v) { key.append(reinterpret_cast<const char*>(&v), sizeof(v)); }
+void AppendInt(std::string& key, int v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof(v));
+}
 
 std::string KeyOf(const FontFace& f, std::string_view text, std::initializer_list<int> extra = {}) {
   const FontFace* fp = &f;  // faces live for the whole run
@@ -236,7 +242,8 @@ Measured Measure(const FontFace& f, std::string_view gb) {
   std::string key = KeyOf(f, gb);
   if (const Measured* m = cache->Find(key)) return *m;
   Measured m = MeasureUncached(f, gb);
-  const std::size_t bytes = m.utf8.size() + sizeof(int) * (m.gbStart.size() + m.utf8Start.size() + m.x.size());
+  const std::size_t bytes =
+      m.utf8.size() + sizeof(int) * (m.gbStart.size() + m.utf8Start.size() + m.x.size());
   return cache->Put(key, std::move(m), bytes);
 }
 
@@ -261,7 +268,8 @@ Measured MeasureUncached(const FontFace& f, std::string_view gb) {
   long long base = 0;  // pango units before the piece
   for (std::size_t k0 = 0; k0 < chars; k0 += kPieceChars) {
     const std::size_t k1 = std::min(chars, k0 + kPieceChars);
-    const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[k0]), b1 = static_cast<std::size_t>(m.utf8Start[k1]);
+    const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[k0]),
+                      b1 = static_cast<std::size_t>(m.utf8Start[k1]);
     PangoLayout* layout = NewLayout(f, std::string_view(m.utf8).substr(b0, b1 - b0));
     LineSet set = SetFontAdvances(layout, b1 - b0);
     g_object_unref(layout);
@@ -288,7 +296,8 @@ struct Mask {
 // Renders a piece of a line. underline: utf8 byte range of one character to underline, or -1.
 // (subX, subY): where the origin lies inside its pixel, in 1/64 pixel (a turned line's pieces start
 // between pixels).
-Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, int underlineTo, int subX, int subY) {
+Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, int underlineTo, int subX,
+                 int subY) {
   Mask mask;
   if (utf8.empty()) return mask;
   PangoLayout* layout = NewLayout(f, utf8);
@@ -354,13 +363,15 @@ Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, in
   mask.a.resize(static_cast<std::size_t>(mask.w) * static_cast<std::size_t>(mask.h));
   for (int y = 0; y < mask.h; ++y)
     std::memcpy(&mask.a[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.w)],
-                data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride), static_cast<std::size_t>(mask.w));
+                data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
+                static_cast<std::size_t>(mask.w));
   cairo_surface_destroy(surf);
   g_object_unref(layout);
   return mask;
 }
 
-Mask RenderCached(const FontFace& f, std::string_view utf8, int underlineFrom, int underlineTo, int subX, int subY) {
+Mask RenderCached(const FontFace& f, std::string_view utf8, int underlineFrom, int underlineTo, int subX,
+                  int subY) {
   std::lock_guard<std::recursive_mutex> g(TextLock());
   static auto* cache = new RecentCache<Mask>(256, 32u << 20);
   std::string key = KeyOf(f, utf8, {underlineFrom, underlineTo, subX, subY});
@@ -416,7 +427,8 @@ RECT Visible(const Canvas& c, const RECT* limit) {
 
 RECT WideRect::Narrow() const {
   auto side = [](long long v) {
-    return static_cast<LONG>(std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    return static_cast<LONG>(
+        std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
   };
   return {side(left), side(top), side(right), side(bottom)};
 }
@@ -424,15 +436,17 @@ RECT WideRect::Narrow() const {
 void FillClipped(Canvas& c, const WideRect& r, std::uint32_t value) {
   if (!c.Valid()) return;
   const RECT& box = c.clipBox;
-  const long long top = std::max<long long>(r.top, box.top), bottom = std::min<long long>(r.bottom, box.bottom);
-  const long long left = std::max<long long>(r.left, box.left), right = std::min<long long>(r.right, box.right);
+  const long long top = std::max<long long>(r.top, box.top),
+                  bottom = std::min<long long>(r.bottom, box.bottom);
+  const long long left = std::max<long long>(r.left, box.left),
+                  right = std::min<long long>(r.right, box.right);
   if (left >= right) return;
   for (long long y = top; y < bottom; ++y)
     PaintSpan(c, static_cast<int>(y), static_cast<int>(left), static_cast<int>(right), value, 0xF0);
 }
 
-void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty, std::uint32_t color,
-                  const RECT* limit, int underlineChar) {
+void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty,
+                  std::uint32_t color, const RECT* limit, int underlineChar) {
   if (!c.Valid() || m.utf8.empty()) return;
   const RECT area = Visible(c, limit);
   if (area.right <= area.left) return;
@@ -463,18 +477,22 @@ void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx,
     while (q < b && q - p < kPieceChars && m.x[q + 1] - m.x[p] <= kPieceWidth) ++q;
     // Where the piece's left edge lies on the target, split into whole pixels and 1/64ths. Its
     // leftmost character stands there: the first one, unless the piece runs right to left.
-    const int start = *std::min_element(m.x.begin() + static_cast<std::ptrdiff_t>(p), m.x.begin() + static_cast<std::ptrdiff_t>(q));
+    const int start = *std::min_element(m.x.begin() + static_cast<std::ptrdiff_t>(p),
+                                        m.x.begin() + static_cast<std::ptrdiff_t>(q));
     const double px = static_cast<double>(tx) + start * ca, py = static_cast<double>(ty) - start * sa;
     double wholeX = std::floor(px), wholeY = std::floor(py);
-    int subX = static_cast<int>(std::lround((px - wholeX) * 64)), subY = static_cast<int>(std::lround((py - wholeY) * 64));
+    int subX = static_cast<int>(std::lround((px - wholeX) * 64)),
+        subY = static_cast<int>(std::lround((py - wholeY) * 64));
     if (subX == 64) subX = 0, wholeX += 1;
     if (subY == 64) subY = 0, wholeY += 1;
     int from = -1, to = -1;
-    if (underlineChar >= 0 && static_cast<std::size_t>(underlineChar) >= p && static_cast<std::size_t>(underlineChar) < q) {
+    if (underlineChar >= 0 && static_cast<std::size_t>(underlineChar) >= p &&
+        static_cast<std::size_t>(underlineChar) < q) {
       from = m.utf8Start[static_cast<std::size_t>(underlineChar)] - m.utf8Start[p];
       to = m.utf8Start[static_cast<std::size_t>(underlineChar) + 1] - m.utf8Start[p];
     }
-    const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[p]), b1 = static_cast<std::size_t>(m.utf8Start[q]);
+    const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[p]),
+                      b1 = static_cast<std::size_t>(m.utf8Start[q]);
     const Mask mask = RenderCached(f, std::string_view(m.utf8).substr(b0, b1 - b0), from, to, subX, subY);
     DrawMask(c, mask, static_cast<int>(wholeX), static_cast<int>(wholeY), color, area);
     p = q;

@@ -50,7 +50,8 @@ struct WideRect {
   static WideRect Of(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
   WideRect Moved(long long dx, long long dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
   WideRect Intersect(const WideRect& o) const {
-    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+            std::min(bottom, o.bottom)};
   }
   // Each side clamped to what an int holds.
   RECT Narrow() const;
@@ -62,7 +63,7 @@ void FillClipped(Canvas& c, const WideRect& r, std::uint32_t value);
 // that reach into the clip and `limit` (target coordinates) are rendered, in pieces of bounded
 // width, so that a line of any length draws. underlineChar: a character to underline (the '&'
 // prefix), or -1.
-void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty, std::uint32_t color,
-                  const RECT* limit, int underlineChar);
+void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty,
+                  std::uint32_t color, const RECT* limit, int underlineChar);
 
 }  // namespace gdi

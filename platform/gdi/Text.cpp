@@ -138,7 +138,8 @@ BOOL GetTextExtentExPoint(HDC h, LPCSTR text, int len, int maxExtent, LPINT fit,
   // Per byte, as the platform counts: both bytes of a character share its end.
   int count = 0;
   for (std::size_t k = 0; k + 1 < m.gbStart.size(); ++k) {
-    int end = ClampExtent(m.x[k + 1] + static_cast<long long>(dc->st.textCharExtra) * static_cast<long long>(k + 1));
+    int end = ClampExtent(m.x[k + 1] +
+                          static_cast<long long>(dc->st.textCharExtra) * static_cast<long long>(k + 1));
     if (fit && end > maxExtent) break;
     for (int b = m.gbStart[k]; b < m.gbStart[k + 1]; ++b) {
       if (dx) dx[b] = end;
@@ -174,7 +175,8 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, 
   }
   if (c.Valid()) {
     const RECT limit = clipped ? WideRect::Of(*rc).Moved(c.ox, c.oy).Narrow() : RECT{};
-    DrawTextLine(c, f, m, left + c.ox, top + c.oy, PenValue(c, dc->st.textColor), clipped ? &limit : nullptr, -1);
+    DrawTextLine(c, f, m, left + c.ox, top + c.oy, PenValue(c, dc->st.textColor), clipped ? &limit : nullptr,
+                 -1);
   }
   // The current position moves past the text; centred text leaves it where it was.
   if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)

@@ -157,7 +157,8 @@ TEST_F(LongLineEditTest, OtherControlsShowingAParagraphPaint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    HWND w = Make(c.cls, c.add ? "" : paragraph.c_str(), c.style, 10, 10, kW, c.add == LB_ADDSTRING ? 60 : kH, 400);
+    HWND w = Make(c.cls, c.add ? "" : paragraph.c_str(), c.style, 10, 10, kW, c.add == LB_ADDSTRING ? 60 : kH,
+                  400);
     ASSERT_NE(w, nullptr);
     if (c.add) SendMessageA(w, c.add, 0, reinterpret_cast<LPARAM>(paragraph.c_str()));
     if (c.add == CB_ADDSTRING) SendMessageA(w, CB_SETCURSEL, 0, 0);

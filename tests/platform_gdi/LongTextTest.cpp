@@ -48,7 +48,8 @@ int InkInside(const Canvas32& cv, const RECT& r) {
 }
 
 RECT Intersect(const RECT& a, const RECT& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
 }
 
 enum class Way { kTextOut, kExtTextOutClipped, kDrawTextCentred, kDrawTextWrapped };
@@ -69,12 +70,12 @@ const char* NameOf(Way way) {
 
 // A line of `n` times `unit` drawn one way on a small bitmap, its middle in the bitmap's middle.
 struct Drawn {
-  RECT allowed;  // where its pixels may land: the clip and the way's own rectangle
+  RECT allowed;   // where its pixels may land: the clip and the way's own rectangle
   int left, top;  // its cell's corner
 };
 
-Drawn DrawOneWay(Way way, HDC dc, const std::string& line, int n, SIZE one, SIZE all, const RECT& clip, int top,
-                 int bitmapWidth) {
+Drawn DrawOneWay(Way way, HDC dc, const std::string& line, int n, SIZE one, SIZE all, const RECT& clip,
+                 int top, int bitmapWidth) {
   const RECT clipped{60, 0, 140, 60};  // ExtTextOut's own rectangle
   Drawn d{clip, bitmapWidth / 2 - static_cast<int>(all.cx / 2), top};
   const int len = static_cast<int>(line.size());
@@ -83,7 +84,8 @@ Drawn DrawOneWay(Way way, HDC dc, const std::string& line, int n, SIZE one, SIZE
       EXPECT_TRUE(TextOut(dc, d.left, top, line.c_str(), len));
       break;
     case Way::kExtTextOutClipped:
-      EXPECT_TRUE(ExtTextOut(dc, d.left, top, ETO_CLIPPED, &clipped, line.c_str(), static_cast<UINT>(len), nullptr));
+      EXPECT_TRUE(
+          ExtTextOut(dc, d.left, top, ETO_CLIPPED, &clipped, line.c_str(), static_cast<UINT>(len), nullptr));
       d.allowed = Intersect(clip, clipped);
       break;
     case Way::kDrawTextCentred: {
@@ -111,8 +113,8 @@ Drawn DrawOneWay(Way way, HDC dc, const std::string& line, int n, SIZE one, SIZE
 
 // Pixels inside `box` where `cv` differs from a short line of `unit`s drawn where the long line
 // starting at `left` has them.
-int DifferencesFromAShortLine(const Canvas32& cv, HFONT f, const std::string& unit, SIZE one, int left, int top,
-                              const RECT& box, int w, int h) {
+int DifferencesFromAShortLine(const Canvas32& cv, HFONT f, const std::string& unit, SIZE one, int left,
+                              int top, const RECT& box, int w, int h) {
   Canvas32 ref(w, h);
   SelectObject(ref.dc(), f);
   SetBkMode(ref.dc(), TRANSPARENT);
@@ -123,7 +125,8 @@ int DifferencesFromAShortLine(const Canvas32& cv, HFONT f, const std::string& un
   int differ = 0;
   for (LONG y = box.top; y < box.bottom; ++y)
     for (LONG x = box.left; x < box.right; ++x)
-      differ += cv.At(static_cast<int>(x), static_cast<int>(y)) != ref.At(static_cast<int>(x), static_cast<int>(y));
+      differ +=
+          cv.At(static_cast<int>(x), static_cast<int>(y)) != ref.At(static_cast<int>(x), static_cast<int>(y));
   SelectObject(ref.dc(), GetStockObject(SYSTEM_FONT));
   return differ;
 }
@@ -139,7 +142,8 @@ TEST(LongText, DrawsOnlyInsideTheClipAndMeasuresWithoutOverflow) {
     for (const std::string& unit : units) {
       for (int n : {1000, 10000, 100000}) {
         const std::string line = Repeat(unit, n);
-        for (Way way : {Way::kTextOut, Way::kExtTextOutClipped, Way::kDrawTextCentred, Way::kDrawTextWrapped}) {
+        for (Way way :
+             {Way::kTextOut, Way::kExtTextOutClipped, Way::kDrawTextCentred, Way::kDrawTextWrapped}) {
           const std::string name = std::string(NameOf(way)) + "-" + std::to_string(n) + "-" +
                                    (unit == "W" ? "W" : "zh") + std::to_string(-height);
           SCOPED_TRACE(name);
@@ -153,13 +157,15 @@ TEST(LongText, DrawsOnlyInsideTheClipAndMeasuresWithoutOverflow) {
           EXPECT_EQ(all.cx, static_cast<long long>(one.cx) * n);
           const Drawn d = DrawOneWay(way, cv.dc(), line, n, one, all, clip, top, kW);
           EXPECT_EQ(InkOutside(cv, kW, kH, d.allowed), "");
-          EXPECT_GT(InkInside(cv, d.allowed), (d.allowed.right - d.allowed.left) * 2) << "nothing drawn inside";
+          EXPECT_GT(InkInside(cv, d.allowed), (d.allowed.right - d.allowed.left) * 2)
+              << "nothing drawn inside";
           // A single line's pixels are those of a short line of the same characters where the
           // long line has them: no piece of it is missing, doubled or moved.
           if (way != Way::kDrawTextWrapped) {
             EXPECT_EQ(DifferencesFromAShortLine(cv, f, unit, one, d.left, top, d.allowed, kW, kH), 0);
           }
-          if (n == 10000) GdiSaveBitmapPng(cv.bitmap(), ArtifactPath("gdi-long-line-" + name + ".png").c_str());
+          if (n == 10000)
+            GdiSaveBitmapPng(cv.bitmap(), ArtifactPath("gdi-long-line-" + name + ".png").c_str());
           SelectObject(cv.dc(), GetStockObject(SYSTEM_FONT));
         }
       }
@@ -176,7 +182,8 @@ TEST(LongText, PiecesJoinWithoutSeams) {
     for (int height : {-12, -13}) {
       for (const std::string unit : {"中", "W", "ab中W "}) {
         SCOPED_TRACE(unit + " at " + std::to_string(height) + (underline ? " underlined" : ""));
-        HFONT f = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, underline, 0, GB2312_CHARSET, 0, 0, 0, 0, kSong.c_str());
+        HFONT f = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, underline, 0, GB2312_CHARSET, 0, 0, 0, 0,
+                             kSong.c_str());
         Canvas32 cv(kW, kH), ref(kW, kH);
         for (Canvas32* c : {&cv, &ref}) {
           SelectObject(c->dc(), f);
@@ -211,7 +218,8 @@ TEST(LongText, TurnedLinesDrawOnlyInsideTheClip) {
   const RECT clip{20, 20, 100, 100};
   for (int tenths : {900, 450, 2700}) {
     SCOPED_TRACE(tenths);
-    HFONT f = CreateFont(-16, 0, tenths, tenths, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, kSong.c_str());
+    HFONT f =
+        CreateFont(-16, 0, tenths, tenths, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, kSong.c_str());
     Canvas32 cv(kW, kH);
     SelectObject(cv.dc(), f);
     SetBkMode(cv.dc(), TRANSPARENT);
@@ -225,7 +233,8 @@ TEST(LongText, TurnedLinesDrawOnlyInsideTheClip) {
     TextOut(cv.dc(), x, y, line.c_str(), static_cast<int>(line.size()));
     EXPECT_EQ(InkOutside(cv, kW, kH, clip), "");
     EXPECT_GT(InkInside(cv, clip), 200);
-    GdiSaveBitmapPng(cv.bitmap(), ArtifactPath("gdi-long-line-turned-" + std::to_string(tenths) + ".png").c_str());
+    GdiSaveBitmapPng(cv.bitmap(),
+                     ArtifactPath("gdi-long-line-turned-" + std::to_string(tenths) + ".png").c_str());
     SelectObject(cv.dc(), GetStockObject(SYSTEM_FONT));
     DeleteObject(f);
   }
@@ -262,7 +271,8 @@ TEST(LongText, WidthOfFiveThousandWideLettersInALargeFont) {
     int fit = -1;
     std::vector<INT> ends(line.size());
     SIZE ex{};
-    ASSERT_TRUE(GetTextExtentExPoint(cv.dc(), line.c_str(), static_cast<int>(line.size()), all.cx, &fit, ends.data(), &ex));
+    ASSERT_TRUE(GetTextExtentExPoint(cv.dc(), line.c_str(), static_cast<int>(line.size()), all.cx, &fit,
+                                     ends.data(), &ex));
     EXPECT_EQ(fit, 5000);
     EXPECT_EQ(ends.back(), all.cx);
     EXPECT_EQ(ends[2499], 2500LL * one.cx);

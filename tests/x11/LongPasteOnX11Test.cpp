@@ -23,7 +23,9 @@ struct Spot {
 constexpr Spot kKeywordBox{185, 132}, kFirstAd{167, 181}, kSecondAd{167, 199};
 constexpr ScreenRect kKeywordArea{62, 124, 244, 20}, kListArea{12, 150, 700, 250};
 
-ScreenRect On(const XClient& w, const ScreenRect& r) { return {w.rect.x + r.x, w.rect.y + r.y, r.w, r.h}; }
+ScreenRect On(const XClient& w, const ScreenRect& r) {
+  return {w.rect.x + r.x, w.rect.y + r.y, r.w, r.h};
+}
 
 std::string Paragraph() {
   const std::string words = reinterpret_cast<const char*>(u8"欢迎光临本店优惠");  // 8 characters

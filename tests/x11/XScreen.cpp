@@ -122,7 +122,8 @@ void XScreen::Key(const char* keysym) {
 }
 
 void XScreen::Chord(std::initializer_list<const char*> keysyms) {
-  for (const char* k : keysyms) XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XStringToKeysym(k)), True, CurrentTime);
+  for (const char* k : keysyms)
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XStringToKeysym(k)), True, CurrentTime);
   for (auto k = keysyms.end(); k != keysyms.begin();)
     XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XStringToKeysym(*--k)), False, CurrentTime);
   XSync(dpy_, False);

@@ -10,7 +10,8 @@ namespace x11test {
 
 // What xclip reads from the CLIPBOARD selection (as a target).
 inline std::string XclipOut(const std::string& display, const std::string& target = "UTF8_STRING") {
-  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -t " + target + " -o 2>/dev/null";
+  const std::string command =
+      "DISPLAY=" + display + " xclip -selection clipboard -t " + target + " -o 2>/dev/null";
   FILE* p = popen(command.c_str(), "r");
   if (p == nullptr) return {};
   std::string out;
@@ -21,7 +22,8 @@ inline std::string XclipOut(const std::string& display, const std::string& targe
 }
 
 // Puts `data` on the CLIPBOARD selection; xclip then serves it from the background.
-inline bool XclipIn(const std::string& display, const std::string& data, const std::string& target = "UTF8_STRING") {
+inline bool XclipIn(const std::string& display, const std::string& data,
+                    const std::string& target = "UTF8_STRING") {
   const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -t " + target + " -i";
   FILE* p = popen(command.c_str(), "w");
   if (p == nullptr) return false;
