@@ -445,13 +445,45 @@ void FillClipped(Canvas& c, const WideRect& r, std::uint32_t value) {
     PaintSpan(c, static_cast<int>(y), static_cast<int>(left), static_cast<int>(right), value, 0xF0);
 }
 
+namespace {
+
+// Where a line stands on the target: its cell corner and the way its baseline runs.
+struct LinePlace {
+  long long tx, ty;
+  double ca, sa;
+};
+
+// Renders the characters [p, q) of a line as one piece with its left edge `start` pixels along the
+// baseline, and blends it into `area`.
+void DrawPiece(Canvas& c, const FontFace& f, const Measured& m, std::size_t p, std::size_t q, int start,
+               const LinePlace& at, std::uint32_t color, const RECT& area, int underlineChar) {
+  // Where the piece's left edge lies on the target, split into whole pixels and 1/64ths.
+  const double px = static_cast<double>(at.tx) + start * at.ca, py = static_cast<double>(at.ty) - start * at.sa;
+  double wholeX = std::floor(px), wholeY = std::floor(py);
+  int subX = static_cast<int>(std::lround((px - wholeX) * 64)),
+      subY = static_cast<int>(std::lround((py - wholeY) * 64));
+  if (subX == 64) subX = 0, wholeX += 1;
+  if (subY == 64) subY = 0, wholeY += 1;
+  int from = -1, to = -1;
+  if (underlineChar >= 0 && static_cast<std::size_t>(underlineChar) >= p &&
+      static_cast<std::size_t>(underlineChar) < q) {
+    from = m.utf8Start[static_cast<std::size_t>(underlineChar)] - m.utf8Start[p];
+    to = m.utf8Start[static_cast<std::size_t>(underlineChar) + 1] - m.utf8Start[p];
+  }
+  const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[p]), b1 = static_cast<std::size_t>(m.utf8Start[q]);
+  const Mask mask = RenderCached(f, std::string_view(m.utf8).substr(b0, b1 - b0), from, to, subX, subY);
+  DrawMask(c, mask, static_cast<int>(wholeX), static_cast<int>(wholeY), color, area);
+}
+
+}  // namespace
+
 void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty,
-                  std::uint32_t color, const RECT* limit, int underlineChar) {
+                  std::uint32_t color, const RECT* limit, int underlineChar, bool eachAtItsX) {
   if (!c.Valid() || m.utf8.empty()) return;
   const RECT area = Visible(c, limit);
   if (area.right <= area.left) return;
   const double angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
-  const double ca = std::cos(angle), sa = std::sin(angle);
+  const LinePlace at{tx, ty, std::cos(angle), std::sin(angle)};
   // The area's corners as distances along the baseline (d) and down across it (e) from the cell
   // corner. Glyphs reach a little outside their cells (italics, underlines): a cell's height more.
   double dMin = 0, dMax = 0, eMin = 0, eMax = 0;
@@ -460,7 +492,7 @@ void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx,
   for (LONG px : xs)
     for (LONG py : ys) {
       const double dx = static_cast<double>(px - tx), dy = static_cast<double>(py - ty);
-      const double d = dx * ca - dy * sa, e = dx * sa + dy * ca;
+      const double d = dx * at.ca - dy * at.sa, e = dx * at.sa + dy * at.ca;
       dMin = first ? d : std::min(dMin, d), dMax = first ? d : std::max(dMax, d);
       eMin = first ? e : std::min(eMin, e), eMax = first ? e : std::max(eMax, e);
       first = false;
@@ -468,6 +500,14 @@ void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx,
   const double pad = f.height + 2.0;
   if (eMax < -pad || eMin > f.height + pad) return;
   const std::size_t n = m.gbStart.size() - 1;
+  if (eachAtItsX) {
+    // The caller's advances need not grow: every character is tested, and drawn alone.
+    for (std::size_t k = 0; k < n; ++k) {
+      if (m.x[k] + f.maxWidth + pad >= dMin && m.x[k] - pad <= dMax)
+        DrawPiece(c, f, m, k, k + 1, m.x[k], at, color, area, underlineChar);
+    }
+    return;
+  }
   std::size_t a = 0;
   while (a < n && m.x[a + 1] < dMin - pad) ++a;
   std::size_t b = a;
@@ -475,26 +515,11 @@ void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx,
   for (std::size_t p = a; p < b;) {
     std::size_t q = p + 1;
     while (q < b && q - p < kPieceChars && m.x[q + 1] - m.x[p] <= kPieceWidth) ++q;
-    // Where the piece's left edge lies on the target, split into whole pixels and 1/64ths. Its
-    // leftmost character stands there: the first one, unless the piece runs right to left.
+    // The piece's leftmost character stands at its left edge: the first one, unless the piece
+    // runs right to left.
     const int start = *std::min_element(m.x.begin() + static_cast<std::ptrdiff_t>(p),
                                         m.x.begin() + static_cast<std::ptrdiff_t>(q));
-    const double px = static_cast<double>(tx) + start * ca, py = static_cast<double>(ty) - start * sa;
-    double wholeX = std::floor(px), wholeY = std::floor(py);
-    int subX = static_cast<int>(std::lround((px - wholeX) * 64)),
-        subY = static_cast<int>(std::lround((py - wholeY) * 64));
-    if (subX == 64) subX = 0, wholeX += 1;
-    if (subY == 64) subY = 0, wholeY += 1;
-    int from = -1, to = -1;
-    if (underlineChar >= 0 && static_cast<std::size_t>(underlineChar) >= p &&
-        static_cast<std::size_t>(underlineChar) < q) {
-      from = m.utf8Start[static_cast<std::size_t>(underlineChar)] - m.utf8Start[p];
-      to = m.utf8Start[static_cast<std::size_t>(underlineChar) + 1] - m.utf8Start[p];
-    }
-    const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[p]),
-                      b1 = static_cast<std::size_t>(m.utf8Start[q]);
-    const Mask mask = RenderCached(f, std::string_view(m.utf8).substr(b0, b1 - b0), from, to, subX, subY);
-    DrawMask(c, mask, static_cast<int>(wholeX), static_cast<int>(wholeY), color, area);
+    DrawPiece(c, f, m, p, q, start, at, color, area, underlineChar);
     p = q;
   }
 }

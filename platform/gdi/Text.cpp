@@ -8,6 +8,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Paint.h"
+#include "platform/gdi/TextSpacing.h"
 
 using namespace gdi;
 
@@ -57,11 +58,7 @@ HFONT CreatePointFont(int pointSize, LPCSTR face, HDC dc) {
   return CreatePointFontIndirect(&lf, dc);
 }
 
-const char* GdiMappedFontFamily(LPCSTR face) {
-  static thread_local std::string family;
-  family = MapFaceName(face);
-  return family.c_str();
-}
+std::string GdiMappedFontFamily(LPCSTR face) { return MapFaceName(face); }
 
 BOOL GetTextMetrics(HDC h, LPTEXTMETRIC tm) {
   DcObj* dc = LookupDc(h);
@@ -150,13 +147,16 @@ BOOL GetTextExtentExPoint(HDC h, LPCSTR text, int len, int maxExtent, LPINT fit,
   return TRUE;
 }
 
-BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT len, const INT*) {
+BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT len, const INT* dx) {
   DcObj* dc = LookupDc(h);
   if (!dc) return FALSE;
   Canvas c(dc);
   const FontFace& f = FaceOfDc(dc);
   Measured m = Measure(f, TextOf(text, text ? static_cast<int>(len) : 0));
-  const long long w = m.Width() + ExtraWidth(dc, m);
+  // Advances the caller gives place every character (the character extra is not added to them).
+  const bool spaced = dx != nullptr && !m.utf8.empty();
+  if (spaced) ApplyAdvances(m, dx);
+  const long long w = m.Width() + (spaced ? 0 : ExtraWidth(dc, m));
   UINT align = dc->st.textAlign;
   if (align & TA_UPDATECP) x = dc->st.cur.x, y = dc->st.cur.y;
   long long left = x;
@@ -176,7 +176,7 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, 
   if (c.Valid()) {
     const RECT limit = clipped ? WideRect::Of(*rc).Moved(c.ox, c.oy).Narrow() : RECT{};
     DrawTextLine(c, f, m, left + c.ox, top + c.oy, PenValue(c, dc->st.textColor), clipped ? &limit : nullptr,
-                 -1);
+                 -1, spaced);
   }
   // The current position moves past the text; centred text leaves it where it was.
   if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)

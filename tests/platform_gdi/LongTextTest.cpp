@@ -52,7 +52,7 @@ RECT Intersect(const RECT& a, const RECT& b) {
           std::min(a.bottom, b.bottom)};
 }
 
-enum class Way { kTextOut, kExtTextOutClipped, kDrawTextCentred, kDrawTextWrapped };
+enum class Way { kTextOut, kExtTextOutClipped, kExtTextOutSpaced, kDrawTextCentred, kDrawTextWrapped };
 
 const char* NameOf(Way way) {
   switch (way) {
@@ -60,6 +60,8 @@ const char* NameOf(Way way) {
       return "TextOut";
     case Way::kExtTextOutClipped:
       return "ExtTextOut";
+    case Way::kExtTextOutSpaced:
+      return "ExtTextOutSpaced";
     case Way::kDrawTextCentred:
       return "DrawText";
     case Way::kDrawTextWrapped:
@@ -88,6 +90,13 @@ Drawn DrawOneWay(Way way, HDC dc, const std::string& line, int n, SIZE one, SIZE
           ExtTextOut(dc, d.left, top, ETO_CLIPPED, &clipped, line.c_str(), static_cast<UINT>(len), nullptr));
       d.allowed = Intersect(clip, clipped);
       break;
+    case Way::kExtTextOutSpaced: {
+      // The caller's advances, a byte each (a metafile's text record): the font's own here.
+      std::vector<INT> dx(line.size(), 0);
+      for (std::size_t b = 0; b < line.size(); b += line[b] == 'W' ? 1 : 2) dx[b] = one.cx;
+      EXPECT_TRUE(ExtTextOut(dc, d.left, top, 0, nullptr, line.c_str(), static_cast<UINT>(len), dx.data()));
+      break;
+    }
     case Way::kDrawTextCentred: {
       RECT rc{40, top, 160, top + all.cy};
       EXPECT_EQ(DrawText(dc, line.c_str(), len, &rc, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX), all.cy);
