@@ -32,8 +32,9 @@
 #include "platform/display/WindowLook.h"
 #include "platform/display/WindowShape.h"
 #include "platform/display/X11Window.h"
-#include "platform/gdi/Image.h"
 #include "platform/display/XClipboard.h"
+#include "platform/gdi/CairoImage.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/DisplayDriver.h"
 #include "platform/user/User.h"
@@ -590,7 +591,11 @@ BOOL DisplaySaveShownPng(HWND topLevel, const char* path) {
   if (shown == nullptr) return FALSE;
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_ARGB8888, 0);
   if (copy == nullptr) return FALSE;
-  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, copy->w, copy->h);
+  cairo_surface_t* img = gdi::NewImageSurface(CAIRO_FORMAT_RGB24, copy->w, copy->h);
+  if (img == nullptr) {
+    SDL_FreeSurface(copy);
+    return FALSE;
+  }
   cairo_surface_flush(img);
   for (int y = 0; y < copy->h; ++y)
     std::memcpy(cairo_image_surface_get_data(img) + y * cairo_image_surface_get_stride(img),

@@ -194,53 +194,50 @@ int DrawText(HDC h, LPCSTR text, int len, LPRECT rc, UINT format) {
   if (format & DT_PREFIXONLY) return 0;
   const FontFace& f = FaceOfDc(dc);
   std::string s = text ? (len < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(len))) : "";
-  int width = rc->right - rc->left;
+  const int width = ClampExtent(static_cast<long long>(rc->right) - rc->left);
   bool single = format & DT_SINGLELINE;
   int lineH = f.height + ((format & DT_EXTERNALLEADING) ? f.externalLeading : 0);
-  std::vector<TextLine> lines = LayoutText(f, s, width, rc->bottom - rc->top, format);
+  std::vector<TextLine> lines =
+      LayoutText(f, s, width, ClampExtent(static_cast<long long>(rc->bottom) - rc->top), format);
   std::vector<Measured> measured;
   int widest = 0;
   for (const TextLine& l : lines) {
     measured.push_back(Measure(f, l.text));
     widest = std::max(widest, measured.back().Width());
   }
-  int total = lineH * static_cast<int>(lines.size());
+  const int total = ClampExtent(static_cast<long long>(lineH) * static_cast<long long>(lines.size()));
   if (format & DT_CALCRECT) {
-    rc->right = rc->left + widest;
-    rc->bottom = rc->top + total;
+    rc->right = ClampExtent(static_cast<long long>(rc->left) + widest);
+    rc->bottom = ClampExtent(static_cast<long long>(rc->top) + total);
     return total;
   }
-  int y = rc->top;
-  if (single && (format & DT_VCENTER)) y = rc->top + (rc->bottom - rc->top - lineH) / 2;
-  else if (single && (format & DT_BOTTOM)) y = rc->bottom - lineH;
-  int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y + lineH - rc->top : total;
+  long long y = rc->top;
+  if (single && (format & DT_VCENTER))
+    y = rc->top + (static_cast<long long>(rc->bottom) - rc->top - lineH) / 2;
+  else if (single && (format & DT_BOTTOM))
+    y = static_cast<long long>(rc->bottom) - lineH;
+  int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? ClampExtent(y + lineH - rc->top) : total;
 
   Canvas c(dc);
   if (!c.Valid()) return result;
-  const RECT* limit = (format & DT_NOCLIP) ? nullptr : rc;
+  const bool clip = !(format & DT_NOCLIP);
+  const WideRect limit = WideRect::Of(*rc);
+  const RECT targetLimit = limit.Moved(c.ox, c.oy).Narrow();
   std::uint32_t bk = PenValue(c, dc->st.bkColor);
+  std::uint32_t ink = PenValue(c, dc->st.textColor);
   for (std::size_t i = 0; i < lines.size(); ++i, y += lineH) {
     const Measured& m = measured[i];
-    int w = m.Width();
-    int x = rc->left;
+    const long long w = m.Width();
+    long long x = rc->left;
     if (format & DT_CENTER) x = rc->left + (width - w) / 2;
     else if (format & DT_RIGHT) x = rc->right - w;
     if (dc->st.bkMode == OPAQUE && w > 0) {
-      RECT cell{x, y, x + w, y + f.height};
-      if (limit) {
-        cell = {std::max(cell.left, limit->left), std::max(cell.top, limit->top), std::min(cell.right, limit->right),
-                std::min(cell.bottom, limit->bottom)};
-      }
-      for (LONG yy = cell.top; yy < cell.bottom; ++yy) PaintSpan(c, yy + c.oy, cell.left + c.ox, cell.right + c.ox, bk, 0xF0);
+      WideRect cell{x, y, x + w, y + f.height};
+      if (clip) cell = cell.Intersect(limit);
+      FillClipped(c, cell.Moved(c.ox, c.oy), bk);
     }
-    if (m.utf8.empty()) continue;
     int uc = lines[i].underline >= 0 ? CharIndexOf(m, lines[i].underline) : -1;
-    int from = uc >= 0 ? m.utf8Start[static_cast<std::size_t>(uc)] : -1;
-    int to = uc >= 0 ? m.utf8Start[static_cast<std::size_t>(uc) + 1] : -1;
-    Mask mask = RenderLine(f, m.utf8, from, to);
-    RECT lim;
-    if (limit) lim = {limit->left + c.ox, limit->top + c.oy, limit->right + c.ox, limit->bottom + c.oy};
-    DrawMask(c, mask, x + c.ox, y + c.oy, PenValue(c, dc->st.textColor), limit ? &lim : nullptr);
+    DrawTextLine(c, f, m, x + c.ox, y + c.oy, ink, clip ? &targetLimit : nullptr, uc);
   }
   return result;
 }

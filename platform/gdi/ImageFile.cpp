@@ -11,6 +11,7 @@
 
 #include "platform/base/RegularFile.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/CairoImage.h"
 #include "platform/gdi/DibView.h"
 #include "platform/gdi/Image.h"
 
@@ -75,7 +76,11 @@ HBITMAP FromPng(const std::uint8_t* p, std::size_t n) {
   }
   // Whatever format cairo chose, paint it into ARGB32.
   int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* argb = NewImageSurface(CAIRO_FORMAT_ARGB32, w, h);
+  if (argb == nullptr) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
   cairo_t* cr = cairo_create(argb);
   cairo_set_source_surface(cr, s, 0, 0);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -268,8 +273,9 @@ HICON GdiLoadIconFile(const char* path) {
 namespace {
 
 BOOL SavePng(int w, int h, const std::function<std::uint32_t(int, int)>& pixel, const char* path) {
-  if (!path || w <= 0 || h <= 0) return FALSE;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (!path) return FALSE;
+  cairo_surface_t* s = NewImageSurface(CAIRO_FORMAT_RGB24, w, h);
+  if (s == nullptr) return FALSE;
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);

@@ -249,4 +249,13 @@ TEST(ImageFile, GalleryPicture) {
   GdiDestroySurface(s);
 }
 
+// cairo makes no image wider than 32,767 pixels: a wider bitmap is refused rather than written
+// through a surface without pixels.
+TEST(ImageFile, BitmapWiderThanAnImageSurfaceIsRefused) {
+  Canvas32 wide(40000, 2);
+  EXPECT_FALSE(GdiSaveBitmapPng(wide.bitmap(), ArtifactPath("gdi_too_wide.png").c_str()));
+  Canvas32 fits(300, 2);
+  EXPECT_TRUE(GdiSaveBitmapPng(fits.bitmap(), ArtifactPath("gdi_wide_enough.png").c_str()));
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tests/platform/FreshProcess.h"
 #include "XScreen.h"
 #include "X11ProgramSupport.h"
+#include "Xclip.h"
 #include "XvfbServer.h"
 #include "platform/Platform.h"
 #include "platform/display/ClipboardImage.h"
@@ -35,6 +36,7 @@
 
 namespace {
 
+using namespace x11test;
 using Clock = std::chrono::steady_clock;
 
 // From the main window's top-left corner: the settings tab's icon and the average bit rate box on its
@@ -64,38 +66,6 @@ class XKeyboard {
  private:
   Display* dpy_;
 };
-
-// What xclip reads from the CLIPBOARD selection (as a target), or puts there (then it serves it from
-// the background).
-std::string XclipOut(const std::string& display, const std::string& target = "UTF8_STRING") {
-  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -t " + target + " -o 2>/dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return {};
-  std::string out;
-  char buf[256];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-bool XclipIn(const std::string& display, const std::string& utf8, const std::string& target = "UTF8_STRING") {
-  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -t " + target + " -i";
-  FILE* p = popen(command.c_str(), "w");
-  if (p == nullptr) return false;
-  fwrite(utf8.data(), 1, utf8.size(), p);
-  return pclose(p) == 0;
-}
-
-// The clipboard as xclip reads it once it holds `want`, or as it last read it after some seconds.
-std::string WaitForClipboard(const std::string& display, const std::string& want) {
-  std::string seen;
-  for (const auto deadline = Clock::now() + std::chrono::seconds(5); Clock::now() < deadline;) {
-    seen = XclipOut(display);
-    if (seen == want) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return seen;
-}
 
 class ClipboardOnX11Test : public x11test::ProgramOnX {};
 
