@@ -57,9 +57,7 @@ HWND CDialog::CreateFromTemplate(HWND owner) {
 }
 
 INT_PTR CDialog::DoModal() {
-  HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
-  if (owner == nullptr && AfxGetMainWnd() != nullptr) owner = AfxGetMainWnd()->m_hWnd;
-  if (owner != nullptr) owner = GetAncestor(owner, GA_ROOT);
+  HWND owner = GetSafeOwner(m_pParentWnd);
   bool disabled = owner != nullptr && ::IsWindowEnabled(owner);
   if (disabled) ::EnableWindow(owner, FALSE);
   HWND h = CreateFromTemplate(owner);

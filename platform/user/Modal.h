@@ -6,3 +6,7 @@
 // Marks a top-level window whose modal loop runs. While its owner is disabled, the owner and the
 // owner's other windows take no mouse or keyboard input; the modal window and those it owns do.
 PLATFORM_API void PlatformSetModal(HWND window, BOOL modal);
+// Whether a modal window holds the top-level window's input back: one opened while another modal
+// window ran (the program's own dialog runs as one) holds every window of the process that it does
+// not own.
+PLATFORM_API BOOL PlatformHeldByModal(HWND window);
