@@ -66,6 +66,8 @@ struct Host {
   std::map<HWND, Shown> windows;  // display thread only
   HWND focused = nullptr;          // display thread only: the active window last seen
   bool focusLost = false;          // display thread only: a window of ours with the keyboard went
+  HWND raised = nullptr;           // display thread only: the modal window last raised above the held
+  bool raiseAgain = false;         // display thread only: a held window took the keyboard
 };
 
 Host& H() {
@@ -186,12 +188,11 @@ void Describe(Shown& shown, HWND hwnd) {
 
 void Update(Host& h, HWND hwnd, int depth = 0);
 
-// A topmost window is kept above the others by a window manager too, as the program keeps it
-// without one; while a modal window holds it, it is not, so that the modal one is seen above it.
+// A window manager keeps a topmost window above the others as the program does without one.
 void ApplyAbove(HWND hwnd, Shown& shown) {
   const WindowKind kind = DisplayWindowKind(hwnd);
   if (kind != WindowKind::Normal && kind != WindowKind::Dialog) return;
-  const int above = (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) && !PlatformHeldByModal(hwnd) ? 1 : 0;
+  const int above = (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0;
   if (above == shown.above) return;
   shown.above = above;
   if (!X11SetAbove(shown.win, above != 0)) SDL_SetWindowAlwaysOnTop(shown.win, above ? SDL_TRUE : SDL_FALSE);
@@ -342,7 +343,10 @@ void OnWindowEvent(Host& h, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       // A window manager's fallback or a click may give the keyboard to a window that takes no input
       // (a modal window's owner, or any window a modal one holds): it goes on to the active window.
-      if (!IsWindowEnabled(hwnd) || PlatformHeldByModal(hwnd)) h.focused = nullptr;
+      if (!IsWindowEnabled(hwnd) || PlatformHeldByModal(hwnd)) {
+        h.focused = nullptr;
+        h.raiseAgain = true;
+      }
       break;
     default:
       break;
@@ -365,6 +369,18 @@ void HandFocus(Host& h) {
   if (SDL_GetKeyboardFocus() == nullptr && !h.focusLost && !X11WithoutWindowManager(win)) return;
   h.focusLost = false;
   SDL_SetWindowInputFocus(win);
+}
+
+// A window manager stacks a modal window that holds the others above them when it shows, and again
+// when a window it holds took the keyboard: the click that gave it raised that one above.
+void RaiseHolder(Host& h) {
+  const HWND holder = PlatformModalHolder();
+  if (holder == h.raised && !h.raiseAgain) return;
+  h.raiseAgain = false;
+  auto it = h.windows.find(holder);
+  if (it == h.windows.end() || it->second.minimised) return;
+  h.raised = holder;
+  if (!X11WithoutWindowManager(it->second.win)) SDL_RaiseWindow(it->second.win);
 }
 
 SDL_SystemCursor SystemCursorFor(int id) {
@@ -533,6 +549,7 @@ int Idle() {
   }
   for (HWND hwnd : dirty) Present(h, hwnd);
   HandFocus(h);
+  RaiseHolder(h);
   ApplyCursor();
   // While a window has the capture the pointer is followed outside our windows too.
   static bool captured = false;

@@ -407,6 +407,12 @@ BOOL PlatformHeldByModal(HWND window) {
   return HeldLocked(TopLevelLocked(FindLocked(window))) ? TRUE : FALSE;
 }
 
+HWND PlatformModalHolder() {
+  Lock lock(Mutex());
+  Wnd* holder = HolderLocked();
+  return holder != nullptr ? holder->handle : nullptr;
+}
+
 void PlatformSetModal(HWND window, BOOL modal) {
   HWND raise = nullptr;
   std::vector<HWND> tops;

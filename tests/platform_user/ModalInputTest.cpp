@@ -165,6 +165,7 @@ TEST_F(ProcessHoldTest, TheProgramsOwnModalDialogLeavesToolWindowsFree) {
   EXPECT_EQ(ClicksOn(toolButton, {340, 20}), 1);
   EXPECT_EQ(ClicksOn(programButton, {20, 20}), 1);
   EXPECT_FALSE(PlatformHeldByModal(tool));
+  EXPECT_EQ(PlatformModalHolder(), nullptr);
 }
 
 TEST_F(ProcessHoldTest, ABoxOverTheProgramHoldsAnUnownedToolWindowAndComesAboveIt) {
@@ -184,6 +185,7 @@ TEST_F(ProcessHoldTest, ABoxOverTheProgramHoldsAnUnownedToolWindowAndComesAboveI
   ExpectClicks(kCases);
   EXPECT_TRUE(PlatformHeldByModal(tool));
   EXPECT_FALSE(PlatformHeldByModal(box));
+  EXPECT_EQ(PlatformModalHolder(), box);
   SetActiveWindow(tool);
   EXPECT_EQ(GetActiveWindow(), box) << "the tool window took activation from the box";
   SetFocus(toolButton);
@@ -197,6 +199,7 @@ TEST_F(ProcessHoldTest, ABoxOverTheProgramHoldsAnUnownedToolWindowAndComesAboveI
 
   CloseBox();
   EXPECT_FALSE(PlatformHeldByModal(tool));
+  EXPECT_EQ(PlatformModalHolder(), nullptr);
   EXPECT_EQ(ClicksOn(toolButton, {340, 20}), 1) << "the tool window takes clicks again";
 }
 

@@ -81,10 +81,15 @@ inline size_t At(int x, int y) {
   return static_cast<size_t>(y) * static_cast<size_t>(kScreenW) + static_cast<size_t>(x);
 }
 
-inline int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const ScreenRect& r) {
+// Pixels that differ within `r`, leaving out those in `hole`.
+inline int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const ScreenRect& r,
+                     const ScreenRect& hole = {}) {
   int n = 0;
   for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kScreenH); ++y)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, kScreenW); ++x) n += a[At(x, y)] != b[At(x, y)];
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, kScreenW); ++x) {
+      const bool left = x >= hole.x && x < hole.x + hole.w && y >= hole.y && y < hole.y + hole.h;
+      n += !left && a[At(x, y)] != b[At(x, y)];
+    }
   return n;
 }
 
@@ -147,6 +152,16 @@ class DesktopOnX11 : public ::testing::Test {
 
   std::string Shot(const char* what) const {
     return ArtifactPath(std::string("x11-desktop-") + Wm::kName + "-" + what + ".png");
+  }
+
+  // The screen, settled, once more than `pixels` pixels of `r` (outside `hole`) differ from
+  // `before`, or the time is up: a change the program makes when it gets to it.
+  std::vector<std::uint32_t> ChangedFrom(const std::vector<std::uint32_t>& before, const ScreenRect& r, int pixels,
+                                         const ScreenRect& hole = {}) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && Differing(before, screen->Grab(), r, hole) <= pixels)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return Settled();
   }
 
   // Polls until `found` gives a window, or the time is up.
@@ -290,18 +305,19 @@ class DesktopOnX11 : public ::testing::Test {
     return phrases;
   }
 
-  // A window other than those named, once one with that title (UTF-8) shows.
+  // A shown window other than those named with that title (UTF-8).
+  XClient TitledNow(const std::string& title, const std::vector<unsigned long>& others) {
+    XClient found;
+    for (const XClient& c : screen->Clients())
+      if (std::find(others.begin(), others.end(), c.window) == others.end() &&
+          screen->Bytes(c.window, "_NET_WM_NAME") == title)
+        found = c;
+    return found;
+  }
+
+  // The same once one shows.
   XClient Titled(const std::string& title, const std::vector<unsigned long>& others, int seconds) {
-    return WaitFor(
-        [&] {
-          XClient found;
-          for (const XClient& c : screen->Clients())
-            if (std::find(others.begin(), others.end(), c.window) == others.end() &&
-                screen->Bytes(c.window, "_NET_WM_NAME") == title)
-              found = c;
-          return found;
-        },
-        seconds);
+    return WaitFor([&] { return TitledNow(title, others); }, seconds);
   }
 
   // Waits until the window has closed.

@@ -32,18 +32,6 @@ Spot PhraseConfirm(const XClient& dialog) {
               33 + static_cast<int>(kPhraseConfirmY * (dialog.rect.h - 46))};
 }
 
-// Pixels that differ within `r` but outside `hole`.
-int DifferingAround(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const ScreenRect& r,
-                    const ScreenRect& hole) {
-  int n = 0;
-  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kScreenH); ++y)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, kScreenW); ++x) {
-      const bool inHole = x >= hole.x && x < hole.x + hole.w && y >= hole.y && y < hole.y + hole.h;
-      n += !inHole && a[At(x, y)] != b[At(x, y)];
-    }
-  return n;
-}
-
 int Occurrences(const std::string& text, const std::string& part) {
   int n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
@@ -67,29 +55,35 @@ class HeldWindowsOnX11 : public DesktopOnX11<Wm> {
     return about;
   }
 
-  // While `box` is up a click on the tool window's "均衡器" changes nothing there and leaves the box
-  // on top; Enter then closes the box.
+  // While `box` is up the tool window stays seen under it, and a click on its "均衡器" leaves the box
+  // on top; Enter then closes the box: the click, taken first, changed nothing in the tool window.
   void ExpectHeldUnderBox(const XClient& tool, const XClient& box, const char* shot) {
     const std::vector<std::uint32_t> before = this->Settled();
     const XClient at = this->Find(tool.window);
-    this->ClickAt(at, kEqualiserTab);
-    const std::vector<std::uint32_t> now = this->Settled();
-    ASSERT_TRUE(this->screen->SavePng(now, this->Shot(shot)));
-    const ScreenRect& r = at.rect;
-    EXPECT_LE(DifferingAround(before, now, r, box.rect), r.w * r.h / 200) << "the tool window took a click";
+    const Spot tab{at.rect.x + kEqualiserTab.x, at.rect.y + kEqualiserTab.y};
+    EXPECT_EQ(this->TopmostAt(tab.x, tab.y).window, tool.window) << "the tool window sank; " << this->Stack();
+    this->screen->Click(tab.x, tab.y);
+    const std::vector<std::uint32_t> clicked = this->Settled();
+    ASSERT_TRUE(this->screen->SavePng(clicked, this->Shot(shot)));
     EXPECT_EQ(this->TopmostAt(box.rect.x + box.rect.w / 2, box.rect.y + box.rect.h / 2).window, box.window)
         << "the box is not on top after the click; " << this->Stack();
+    EXPECT_EQ(this->TopmostAt(tab.x, tab.y).window, tool.window) << "the tool window sank; " << this->Stack();
     this->screen->Key("Return");
-    EXPECT_TRUE(this->Gone(box.window)) << "Enter did not close the box";
+    ASSERT_TRUE(this->Gone(box.window)) << "Enter did not close the box";
+    const ScreenRect& r = at.rect;
+    const std::vector<std::uint32_t> after = this->Settled();
+    ASSERT_TRUE(this->screen->SavePng(after, this->Shot((std::string(shot) + "-closed").c_str())));
+    EXPECT_LE(Differing(before, after, r, box.rect), r.w * r.h / 200) << "the tool window took the click; " << this->Stack();
   }
 
   // The tool window takes a click on its "均衡器" once nothing holds it.
   void ExpectFree(const XClient& tool) {
     const XClient at = this->Find(tool.window);
+    const ScreenRect& r = at.rect;
     const std::vector<std::uint32_t> before = this->Settled();
     this->ClickAt(at, kEqualiserTab);
-    const std::vector<std::uint32_t> now = this->Settled();
-    EXPECT_GT(Differing(before, now, at.rect), at.rect.w * at.rect.h / 50) << "the tool window takes no click";
+    EXPECT_GT(Differing(before, this->ChangedFrom(before, r, r.w * r.h / 50), r), r.w * r.h / 50)
+        << "the tool window takes no click";
   }
 };
 
@@ -127,7 +121,7 @@ TYPED_TEST(HeldWindowsOnX11, APhraseDialogHoldsTheProductionDialogBehindIt) {
     EXPECT_EQ(this->TopmostAt(phrases.rect.x + phrases.rect.w / 2, phrases.rect.y + phrases.rect.h / 2).window,
               phrases.window)
         << this->Stack();
-    EXPECT_LE(DifferingAround(before, now, dialog.rect, phrases.rect), dialog.rect.w * dialog.rect.h / 200)
+    EXPECT_LE(Differing(before, now, dialog.rect, phrases.rect), dialog.rect.w * dialog.rect.h / 200)
         << "the production dialog took the click";
   }
 
@@ -136,10 +130,12 @@ TYPED_TEST(HeldWindowsOnX11, APhraseDialogHoldsTheProductionDialogBehindIt) {
     before = this->Settled();
     this->ClickAt(phrases, PhraseConfirm(phrases));
     ASSERT_TRUE(this->Gone(phrases.window)) << "the phrase dialog did not close";
-    const std::vector<std::uint32_t> now = this->Settled();
+    const std::vector<std::uint32_t> now = this->ChangedFrom(before, dialog.rect, 200, phrases.rect);
     ASSERT_TRUE(screen.SavePng(now, this->Shot("held-phrase-added")));
     EXPECT_NE(this->Find(dialog.window).window, 0u) << "the production dialog closed";
-    EXPECT_GT(DifferingAround(before, now, dialog.rect, phrases.rect), 200) << "the text shows no new phrase";
+    EXPECT_EQ(this->TitledNow(reinterpret_cast<const char*>(u8"广告人声制作"), {main.window, dialog.window}).window, 0u)
+        << "a voice was made";
+    EXPECT_GT(Differing(before, now, dialog.rect, phrases.rect), 200) << "the text shows no new phrase";
   }
 
   {
@@ -244,6 +240,12 @@ TYPED_TEST(MixResultOnX11, TheResultBoxComesAboveTheEffectsWindowWhichTakesNoCli
     this->Settled();
     screen.MoveTo(fromX + kDx, fromY + kDy);
     screen.Release(fromX + kDx, fromY + kDy);
+    this->WaitFor(
+        [&] {
+          const XClient now = this->Find(effects.window);
+          return now.rect.x != at.rect.x || now.rect.y != at.rect.y ? now : XClient{};
+        },
+        20);
     const std::vector<std::uint32_t> now = this->Settled();
     ASSERT_TRUE(screen.SavePng(now, this->Shot("held-effects-dragged")));
     const XClient moved = this->Find(effects.window);
@@ -274,6 +276,14 @@ TEST_F(LateWindowManager, KeepsTheEffectsWindowAboveTheMainWindow) {
   Settled();
   Openbox late(x->Display());
   ASSERT_TRUE(late.Running()) << late.Why();
+  // Until the manager has taken both windows.
+  WaitFor(
+      [&] {
+        const bool taken = !screen->Longs(main.window, "WM_STATE").empty() &&
+                           !screen->Longs(effects.window, "WM_STATE").empty();
+        return taken ? effects : XClient{};
+      },
+      20);
   Settled();
   // A click on the main window where the effects window does not lie, bottom left.
   Click(main, 30, main.rect.h - 60);
