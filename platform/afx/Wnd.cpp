@@ -590,14 +590,6 @@ BOOL AfxPreTranslateMessage(MSG* msg, HWND stopAt) {
   return FALSE;
 }
 
-HWND CWnd::GetSafeOwner(CWnd* parent) {
-  HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
-  if (owner != nullptr) return ::GetAncestor(owner, GA_ROOT);
-  CWnd* main = AfxGetMainWnd();
-  owner = main != nullptr ? main->m_hWnd : nullptr;
-  return owner != nullptr ? ::GetLastActivePopup(::GetAncestor(owner, GA_ROOT)) : nullptr;
-}
-
 CWnd* AfxGetMainWnd() {
   CWinApp* app = AfxGetApp();
   if (app != nullptr && app->m_pMainWnd != nullptr) return app->m_pMainWnd;

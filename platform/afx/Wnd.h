@@ -27,10 +27,6 @@ class PLATFORM_API CWnd : public CCmdTarget {
   // A permanent object when the window has one, else a temporary one kept per thread.
   static CWnd* FromHandle(HWND hwnd);
   static CWnd* FromHandlePermanent(HWND hwnd);
-  // The window a modal dialog opened from `parent` is owned by: the parent's top-level window, or
-  // without one the window in front of the main window (its last active pop-up); null without
-  // either.
-  static HWND GetSafeOwner(CWnd* parent);
   BOOL Attach(HWND hwnd);
   HWND Detach();
   // Routes the window's messages through this object (its message map first).
