@@ -216,6 +216,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
+  PlatformSetModal(hwnd, FALSE);
   if (ownerWasEnabled) EnableWindow(top, TRUE);
   if (IsWindow(hwnd)) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);

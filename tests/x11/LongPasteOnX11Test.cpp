@@ -70,7 +70,7 @@ TYPED_TEST(LongPasteOnX11, APastedParagraphLeavesTheProgramRunningAndAnswering) 
   ASSERT_EQ(system("command -v xclip >/dev/null"), 0) << "xclip is missing (scripts/deps)";
   const XClient main = this->MainWindow();
   ASSERT_NE(main.window, 0u) << "no main window within a minute";
-  const XClient dialog = this->OpenProductionDialog(main);
+  const XClient dialog = this->ProductionDialog(main);
   ASSERT_NE(dialog.window, 0u) << "no production dialog within a minute";
   this->Settled();
   this->Click(dialog, kFirstAd.x, kFirstAd.y);
