@@ -282,6 +282,19 @@ TEST(Text, DrawTextWrapsPrefixesAndMeasures) {
   ASSERT_GE(words.size(), 2u);
   for (const auto& l : words) EXPECT_NE(l.text.find_first_not_of(' '), std::string::npos);
   EXPECT_EQ(words[0].text, "hello");
+  // A word wider than the line (a path) stays whole, or an edit control's way breaks it at the edge.
+  const std::string path = "确认/home/shop/music/background.mp3记录";
+  auto whole = gdi::LayoutText(face, path, 60, 100, DT_WORDBREAK);
+  ASSERT_EQ(whole.size(), 3u);
+  EXPECT_EQ(whole[1].text, "/home/shop/music/background.mp3");
+  auto broken = gdi::LayoutText(face, path, 60, 100, DT_WORDBREAK | DT_EDITCONTROL);
+  ASSERT_GT(broken.size(), 3u);
+  std::string joined;
+  for (const auto& l : broken) {
+    EXPECT_LE(gdi::Measure(face, l.text).Width(), 60) << l.text;
+    joined += l.text;
+  }
+  EXPECT_EQ(joined, path);
   auto zh = gdi::LayoutText(face, kChinese, 50, 100, DT_WORDBREAK);
   ASSERT_EQ(zh.size(), 2u);
   EXPECT_EQ(zh[0].text, kChinese.substr(0, 8));  // four characters of 12 pixels in 50
