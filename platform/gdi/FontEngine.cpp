@@ -157,9 +157,15 @@ const FontFace& FaceOf(const LOGFONT& lfIn) {
   LONG h = lf.lfHeight == 0 ? -12 : lf.lfHeight;
   double em = std::abs(h);
   SetMetrics(*f, em);
+  // A width gives the average character width: the glyphs are set narrower or wider to it.
+  if (lf.lfWidth > 0) {
+    LOGFONT natural = lf;
+    natural.lfWidth = 0;
+    f->xScale = std::clamp(static_cast<double>(lf.lfWidth) / FaceOf(natural).aveWidth, 0.25, 4.0);
+  }
   Measured x = Measure(*f, "x");
   f->aveWidth = std::max(1, x.Width());
-  f->maxWidth = std::max(f->aveWidth, static_cast<int>(std::lround(em)));
+  f->maxWidth = std::max(f->aveWidth, static_cast<int>(std::lround(em * f->xScale)));
   FontFace& ref = *f;
   (*cache)[key] = std::move(f);
   return ref;
@@ -208,6 +214,38 @@ std::string KeyOf(const FontFace& f, std::string_view text, int a = 0, int b = 0
 Measured MeasureUncached(const FontFace& f, std::string_view gb);
 Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFrom, int underlineTo);
 
+// A face with a width of its own: positions and coverage taken across by its scale.
+Measured ScaledAcross(const FontFace& f, Measured m) {
+  if (f.xScale == 1.0) return m;
+  for (int& x : m.x) x = static_cast<int>(std::lround(x * f.xScale));
+  return m;
+}
+
+// Each column of the result averages the source columns it covers.
+Mask ScaledAcross(const FontFace& f, const Mask& in) {
+  if (f.xScale == 1.0 || in.w == 0) return in;
+  const double s = f.xScale;
+  Mask out;
+  out.h = in.h;
+  out.w = std::max(1, static_cast<int>(std::ceil(in.w * s)));
+  out.ox = static_cast<int>(std::lround(in.ox * s));
+  out.oy = in.oy;
+  out.a.assign(static_cast<std::size_t>(out.w) * out.h, 0);
+  for (int j = 0; j < out.w; ++j) {
+    const double from = j / s, to = std::min<double>((j + 1) / s, in.w);
+    for (int y = 0; y < in.h; ++y) {
+      double sum = 0;
+      for (int k = static_cast<int>(from); k < to; ++k) {
+        const double part = std::min<double>(k + 1, to) - std::max<double>(k, from);
+        sum += part * in.a[static_cast<std::size_t>(y) * in.w + k];
+      }
+      const double cover = std::min(255.0, std::round(sum * s));
+      out.a[static_cast<std::size_t>(y) * out.w + j] = static_cast<std::uint8_t>(cover);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Measured Measure(const FontFace& f, std::string_view gb) {
@@ -215,7 +253,7 @@ Measured Measure(const FontFace& f, std::string_view gb) {
   static auto* cache = new RecentCache<Measured>(1024);
   std::string key = KeyOf(f, gb);
   if (const Measured* m = cache->Find(key)) return *m;
-  return cache->Put(key, MeasureUncached(f, gb));
+  return cache->Put(key, ScaledAcross(f, MeasureUncached(f, gb)));
 }
 
 Mask RenderLine(const FontFace& f, const std::string& utf8, int underlineFrom, int underlineTo) {
@@ -223,7 +261,7 @@ Mask RenderLine(const FontFace& f, const std::string& utf8, int underlineFrom, i
   static auto* cache = new RecentCache<Mask>(256);
   std::string key = KeyOf(f, utf8, underlineFrom, underlineTo);
   if (const Mask* m = cache->Find(key)) return *m;
-  return cache->Put(key, RenderUncached(f, utf8, underlineFrom, underlineTo));
+  return cache->Put(key, ScaledAcross(f, RenderUncached(f, utf8, underlineFrom, underlineTo)));
 }
 
 namespace {

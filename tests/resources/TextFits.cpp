@@ -187,6 +187,14 @@ std::vector<Misfit> RunTogether(const std::vector<HWND>& labels) {
   return out;
 }
 
+namespace {
+
+// The last column of the field where the text shows, and the last its room holds.
+struct FieldInk {
+  int lastInk = -1;
+  int lastRoom = 0;
+};
+
 FieldInk ComboFieldInk(HWND combo, COLORREF text) {
   RECT client, room;
   UINT format = 0;
@@ -205,6 +213,21 @@ FieldInk ComboFieldInk(HWND combo, COLORREF text) {
   }
   ReleaseDC(combo, dc);
   return ink;
+}
+
+}  // namespace
+
+void ExpectEachItemWhole(HWND combo, COLORREF text, const std::function<void(int item)>& choose) {
+  const int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  ASSERT_GT(count, 0);
+  for (int item = 0; item < count; ++item) {
+    SCOPED_TRACE(testing::Message() << "item " << item);
+    choose(item);
+    RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const FieldInk ink = ComboFieldInk(combo, text);
+    EXPECT_GE(ink.lastInk, 0) << "no text shows";
+    EXPECT_LE(ink.lastInk, ink.lastRoom) << "the text runs to the edge of its field";
+  }
 }
 
 }  // namespace textfits

@@ -3,6 +3,7 @@
 // kind leaves for the text (a check box's square, a group box's frame corner, a combo box's button).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,9 @@ std::vector<Misfit> Misfits(HWND dialog);
 // next label of their row (labels with the same top), measured in each label's own font.
 std::vector<Misfit> RunTogether(const std::vector<HWND>& labels);
 
-// The last column of the closed combo box's field where a pixel near `text` (the item's text colour)
-// shows, and the last column the item's text may take; the text is cut when they meet.
-struct FieldInk {
-  int lastInk = -1;
-  int lastRoom = 0;
-};
-FieldInk ComboFieldInk(HWND combo, COLORREF text);
+// Each item of a closed combo box, chosen in turn by `choose`, shows its text (the pixels near the
+// colour `text`) whole in the box's field: short of the edge where the field would cut it.
+void ExpectEachItemWhole(HWND combo, COLORREF text, const std::function<void(int item)>& choose);
 
 // The room and the DrawText format the control gives its text; false for a control whose text
 // is not drawn as text (images, owner drawing, other classes).
