@@ -221,26 +221,30 @@ Measured ScaledAcross(const FontFace& f, Measured m) {
   return m;
 }
 
-// Each column of the result averages the source columns it covers.
+// Each column of the result averages the source columns it covers; the cell's corner stays on a
+// column's edge, so that the text starts where it is measured to.
 Mask ScaledAcross(const FontFace& f, const Mask& in) {
   if (f.xScale == 1.0 || in.w == 0) return in;
   const double s = f.xScale;
   Mask out;
   out.h = in.h;
-  out.w = std::max(1, static_cast<int>(std::ceil(in.w * s)));
-  out.ox = static_cast<int>(std::lround(in.ox * s));
   out.oy = in.oy;
+  out.ox = static_cast<int>(std::ceil(in.ox * s));
+  out.w = std::max(1, out.ox + static_cast<int>(std::ceil((in.w - in.ox) * s)));
   out.a.assign(static_cast<std::size_t>(out.w) * out.h, 0);
+  auto source = [&](int column) {
+    return std::clamp(in.ox + (column - out.ox) / s, 0.0, static_cast<double>(in.w));
+  };
   for (int j = 0; j < out.w; ++j) {
-    const double from = j / s, to = std::min<double>((j + 1) / s, in.w);
+    const double from = source(j), to = source(j + 1);
     for (int y = 0; y < in.h; ++y) {
       double sum = 0;
       for (int k = static_cast<int>(from); k < to; ++k) {
         const double part = std::min<double>(k + 1, to) - std::max<double>(k, from);
         sum += part * in.a[static_cast<std::size_t>(y) * in.w + k];
       }
-      const double cover = std::min(255.0, std::round(sum * s));
-      out.a[static_cast<std::size_t>(y) * out.w + j] = static_cast<std::uint8_t>(cover);
+      out.a[static_cast<std::size_t>(y) * out.w + j] =
+          static_cast<std::uint8_t>(std::min(255.0, std::round(sum * s)));
     }
   }
   return out;
