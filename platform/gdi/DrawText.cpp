@@ -66,8 +66,9 @@ bool BreakAfter(const std::string& s, const Measured& m, std::size_t k) {
   return s[static_cast<std::size_t>(a)] == ' ' || IsWide(s, a) || IsWide(s, b);
 }
 
-// Breaks a paragraph into lines no wider than `width` where a break is allowed.
-std::vector<Line> Wrap(const FontFace& f, const std::string& para, int underline, int width) {
+// Breaks a paragraph into lines no wider than `width` where a break is allowed; with `breakWords`
+// (an edit control's way) a word wider than the line is broken where the line ends.
+std::vector<Line> Wrap(const FontFace& f, const std::string& para, int underline, int width, bool breakWords) {
   std::vector<Line> lines;
   Measured m = Measure(f, para);
   std::size_t n = m.gbStart.size() - 1;
@@ -91,7 +92,7 @@ std::vector<Line> Wrap(const FontFace& f, const std::string& para, int underline
       ++end;
     }
     std::size_t cut = (end < n && haveBreak && lastBreak > start) ? lastBreak : end;
-    if (end < n && !haveBreak) {
+    if (end < n && !haveBreak && !breakWords) {
       // One word longer than the line: it stays whole up to its own end.
       while (cut < n && !BreakAfter(para, m, cut - 1)) ++cut;
     }
@@ -161,7 +162,7 @@ std::vector<TextLine> LayoutText(const FontFace& f, std::string s, int width, in
                  para.end());
     }
     if (wrap) {
-      for (Line& l : Wrap(f, para, paraUnderline, width)) lines.push_back(std::move(l));
+      for (Line& l : Wrap(f, para, paraUnderline, width, format & DT_EDITCONTROL)) lines.push_back(std::move(l));
     } else {
       lines.push_back({para, paraUnderline});
     }

@@ -175,9 +175,15 @@ const FontFace& FaceOf(const LOGFONT& lfIn) {
   LONG h = lf.lfHeight == 0 ? -12 : lf.lfHeight;
   double em = std::min(std::abs(static_cast<double>(h)), kMaxEm);
   SetMetrics(*f, em);
+  // A width gives the average character width: the glyphs are set narrower or wider to it.
+  if (lf.lfWidth > 0) {
+    LOGFONT natural = lf;
+    natural.lfWidth = 0;
+    f->xScale = std::clamp(static_cast<double>(lf.lfWidth) / FaceOf(natural).aveWidth, 0.25, 4.0);
+  }
   Measured x = Measure(*f, "x");
   f->aveWidth = std::max(1, x.Width());
-  f->maxWidth = std::max(f->aveWidth, static_cast<int>(std::lround(em)));
+  f->maxWidth = std::max(f->aveWidth, static_cast<int>(std::lround(em * f->xScale)));
   FontFace& ref = *f;
   (*cache)[key] = std::move(f);
   return ref;
@@ -234,6 +240,15 @@ std::string KeyOf(const FontFace& f, std::string_view text, std::initializer_lis
 
 Measured MeasureUncached(const FontFace& f, std::string_view gb);
 
+// A face with a width of its own: positions and coverage taken across by its scale.
+Measured ScaledAcross(const FontFace& f, Measured m) {
+  if (f.xScale == 1.0) return m;
+  // Saturated as the measure itself is: a long line's positions may sit near INT_MAX.
+  constexpr double kMax = std::numeric_limits<int>::max();
+  for (int& x : m.x) x = static_cast<int>(std::clamp(std::round(x * f.xScale), -kMax, kMax));
+  return m;
+}
+
 }  // namespace
 
 Measured Measure(const FontFace& f, std::string_view gb) {
@@ -241,7 +256,7 @@ Measured Measure(const FontFace& f, std::string_view gb) {
   static auto* cache = new RecentCache<Measured>(1024, 32u << 20);
   std::string key = KeyOf(f, gb);
   if (const Measured* m = cache->Find(key)) return *m;
-  Measured m = MeasureUncached(f, gb);
+  Measured m = ScaledAcross(f, MeasureUncached(f, gb));
   const std::size_t bytes =
       m.utf8.size() + sizeof(int) * (m.gbStart.size() + m.utf8Start.size() + m.x.size());
   return cache->Put(key, std::move(m), bytes);
@@ -370,13 +385,42 @@ Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, in
   return mask;
 }
 
+// Each column of the result averages the source columns it covers; the cell's corner stays on a
+// column's edge, so that the text starts where it is measured to.
+Mask ScaledAcross(const FontFace& f, const Mask& in) {
+  if (f.xScale == 1.0 || in.w == 0) return in;
+  const double s = f.xScale;
+  Mask out;
+  out.h = in.h;
+  out.oy = in.oy;
+  out.ox = static_cast<int>(std::ceil(in.ox * s));
+  out.w = std::max(1, out.ox + static_cast<int>(std::ceil((in.w - in.ox) * s)));
+  out.a.assign(static_cast<std::size_t>(out.w) * out.h, 0);
+  auto source = [&](int column) {
+    return std::clamp(in.ox + (column - out.ox) / s, 0.0, static_cast<double>(in.w));
+  };
+  for (int j = 0; j < out.w; ++j) {
+    const double from = source(j), to = source(j + 1);
+    for (int y = 0; y < in.h; ++y) {
+      double sum = 0;
+      for (int k = static_cast<int>(from); k < to; ++k) {
+        const double part = std::min<double>(k + 1, to) - std::max<double>(k, from);
+        sum += part * in.a[static_cast<std::size_t>(y) * in.w + k];
+      }
+      out.a[static_cast<std::size_t>(y) * out.w + j] =
+          static_cast<std::uint8_t>(std::min(255.0, std::round(sum * s)));
+    }
+  }
+  return out;
+}
+
 Mask RenderCached(const FontFace& f, std::string_view utf8, int underlineFrom, int underlineTo, int subX,
                   int subY) {
   std::lock_guard<std::recursive_mutex> g(TextLock());
   static auto* cache = new RecentCache<Mask>(256, 32u << 20);
   std::string key = KeyOf(f, utf8, {underlineFrom, underlineTo, subX, subY});
   if (const Mask* m = cache->Find(key)) return *m;
-  Mask m = RenderPiece(f, utf8, underlineFrom, underlineTo, subX, subY);
+  Mask m = ScaledAcross(f, RenderPiece(f, utf8, underlineFrom, underlineTo, subX, subY));
   const std::size_t bytes = m.a.size();
   return cache->Put(key, std::move(m), bytes);
 }

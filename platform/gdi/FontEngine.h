@@ -26,6 +26,8 @@ struct FontFace {
   PangoFontDescription* desc = nullptr;
   int height = 0, ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0;
   int aveWidth = 0, maxWidth = 0;
+  // A width asked for (lfWidth) narrows or widens the glyphs by this much.
+  double xScale = 1.0;
 };
 
 // The installed family for a face name (program text, GB18030).
