@@ -214,6 +214,21 @@ class DesktopOnX11 : public ::testing::Test {
   }
 
   void Click(const XClient& on, int x, int y) { screen->Click(on.rect.x + x, on.rect.y + y); }
+
+  // The production dialog from "制作广告" of the advertisement page, once it shows (clicked again
+  // until it does: the first click may come before the page answers); none after a minute.
+  XClient ProductionDialog(const XClient& main) {
+    Click(main, kAdsTabX, kTabRowY);
+    XClient dialog;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (dialog.window == 0 && Clock::now() < deadline) {
+      Click(main, kMakeButton.x, kMakeButton.y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (const XClient& c : screen->Clients())
+        if (c.window != main.window && c.rect.w >= 500 && c.rect.h >= 300) dialog = c;
+    }
+    return dialog;
+  }
 };
 
 using WindowManagers = ::testing::Types<WithoutWindowManager, UnderOpenbox>;

@@ -116,15 +116,7 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
   const double idleAlone = IdleShare(this->child);
 
   // The production dialog, from "制作广告" of the advertisement page.
-  this->Click(main, kAdsTabX, kTabRowY);
-  XClient dialog;
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (dialog.window == 0 && Clock::now() < deadline) {
-    this->Click(main, kMakeButton.x, kMakeButton.y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (const XClient& c : screen.Clients())
-      if (c.window != main.window && c.rect.w >= 500 && c.rect.h >= 300) dialog = c;
-  }
+  const XClient dialog = this->ProductionDialog(main);
   ASSERT_NE(dialog.window, 0u) << "no production dialog within a minute";
   std::vector<std::uint32_t> before = this->Settled();
   ASSERT_TRUE(screen.SavePng(before, this->Shot("dialog")));
