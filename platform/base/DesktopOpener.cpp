@@ -370,3 +370,9 @@ bool DesktopOpenInBackground(const std::string& targetUtf8, DesktopOpenDone done
   if (done) done(opened);
   return true;
 }
+
+int DesktopOpenersRunning() {
+  Openings& o = Pending();
+  std::lock_guard<std::mutex> hold(o.lock);
+  return static_cast<int>(o.byTarget.size());
+}

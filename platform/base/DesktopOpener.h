@@ -24,3 +24,6 @@ using DesktopOpenDone = std::function<void(bool opened)>;
 // while one runs starts nothing and hears its outcome (at once, when it is known). False, at once,
 // when no opener, browser or desktop default could be found at all (traced); `done` never runs then.
 PLATFORM_API bool DesktopOpenInBackground(const std::string& targetUtf8, DesktopOpenDone done = {});
+
+// How many targets have an opener started by DesktopOpenInBackground that has not ended yet.
+PLATFORM_API int DesktopOpenersRunning();

@@ -39,6 +39,10 @@ class DesktopOpenerTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ + "/data/applications");
   }
   void TearDown() override {
+    // The openers a test started read the environment until they end.
+    for (int i = 0; i < 1200 && DesktopOpenersRunning() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(DesktopOpenersRunning(), 0);
     for (const auto& [name, value] : saved_) {
       if (value == "\x01") {
         unsetenv(name.c_str());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SkinTestSupport.h"
+#include "platform/base/DesktopOpener.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "resources/skintest-labels/SkinTestLabelsIds.h"
@@ -66,6 +67,9 @@ class FakeOpener {
     setenv("PATH", folder_.c_str(), 1);
   }
   ~FakeOpener() {
+    // The openers the test started read the environment until they end.
+    Release();
+    for (int i = 0; i < 1200 && DesktopOpenersRunning() > 0; ++i) ::Sleep(50);
     setenv("PATH", saved_.c_str(), 1);
     for (const char* name : {"opened", "xdg-open", "release", "ended"}) std::remove((folder_ + "/" + name).c_str());
     rmdir(folder_.c_str());
