@@ -176,6 +176,28 @@ TEST_F(EffectPage_, BoxesAcceptTheirRangeAtEveryKeystroke) {
   EXPECT_EQ(SliderPos(Item(IDC_VA_RATIO_SLIDER)), 5);
 }
 
+// The prompt for a text that is no integer belongs to the box that holds it, once: the text stays
+// there for the user to mend, and typing in another box, or a change of tab, brings no prompt back.
+TEST_F(EffectPage_, ATextThatIsNoIntegerIsToldOnceByItsOwnBox) {
+  std::vector<std::string> prompts;
+  PlatformSetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
+    prompts.push_back(text);
+    return IDOK;
+  });
+  const int ratio = SliderPos(Item(IDC_VA_RATIO_SLIDER));
+  Type(Item(IDC_VA_RATIO_EDIT), "X");
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0], "请输入一个整数。");
+  EXPECT_EQ(TextOf(Item(IDC_VA_RATIO_EDIT)), "x");
+  EXPECT_EQ(SliderPos(Item(IDC_VA_RATIO_SLIDER)), ratio);
+  Type(Item(IDC_VA_ATTACK_EDIT), "9");
+  EXPECT_EQ(TextOf(Item(IDC_VA_ATTACK_EDIT)), "9");
+  EXPECT_EQ(SliderPos(Item(IDC_VA_ATTACK_SLIDER)), 9);
+  ShowTab(1);
+  ShowTab(0);
+  EXPECT_EQ(prompts.size(), 1u) << "the prompt came back";
+}
+
 TEST_F(EffectPage_, ChangesNotifyTheHostOnApplyOnce) {
   ClearSwitches();
   Host host;
