@@ -109,7 +109,7 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
     p += counts[i];
   }
   LONG top = 0;
-  Rows rows = PolygonRows(polys, c.dc->st.polyFillMode == WINDING, &top);
+  Rows rows = PolygonRows(polys, c.dc->st.polyFillMode == WINDING, c.LogicalClipBox(), &top);
   PaintRowsBrush(c, top, rows, BrushSampler(c, c.dc->st.brush), BrushCode(c));
   for (const auto& poly : polys) StrokePolyline(c, poly.data(), static_cast<int>(poly.size()), true);
   return TRUE;
@@ -364,7 +364,7 @@ BOOL GradientFill(HDC h, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nm, ULONG mod
       double den = double(b.y - d.y) * (a.x - d.x) + double(d.x - b.x) * (a.y - d.y);
       if (den == 0) continue;
       LONG top = 0;
-      Rows rows = PolygonRows({{{a.x, a.y}, {b.x, b.y}, {d.x, d.y}}}, false, &top);
+      Rows rows = PolygonRows({{{a.x, a.y}, {b.x, b.y}, {d.x, d.y}}}, false, c.LogicalClipBox(), &top);
       for (std::size_t r = 0; r < rows.size(); ++r) {
         LONG y = top + static_cast<LONG>(r);
         for (const Span& s : rows[r]) {

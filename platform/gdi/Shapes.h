@@ -2,7 +2,7 @@
 // spans per row, top row first.
 #pragma once
 
-#include <functional>
+#include <limits>
 #include <vector>
 
 #include "platform/gdi/Rgn.h"
@@ -15,9 +15,12 @@ using Rows = std::vector<std::vector<Span>>;
 Rows EllipseRows(const RECT& rc);
 // rc with corners cut by quarter ellipses of a w x h ellipse.
 Rows RoundRectRows(const RECT& rc, int w, int h);
-// Pixels whose centres lie inside the polygons; *top receives the first row.
-Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, LONG* top);
-// Visits the pixels of a line from (x0, y0) towards (x1, y1); the last point is left out.
-void LinePixels(int x0, int y0, int x1, int y1, const std::function<void(int, int)>& visit);
+// A scan's window that leaves nothing out.
+constexpr RECT kEverywhere{std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::min(),
+                           std::numeric_limits<LONG>::max(), std::numeric_limits<LONG>::max()};
+
+// Pixels whose centres lie inside the polygons, for the rows of `window` only and cut to its columns;
+// *top receives the first row given.
+Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, const RECT& window, LONG* top);
 
 }  // namespace gdi
