@@ -85,6 +85,10 @@ void WideSegmentRows(Rows& rows, LONG top, POINT a, POINT b, int width, const RE
     double qx = px - t * dx, qy = py - t * dy;
     return qx * qx + qy * qy < r2;
   };
+  // How far the rounding of either computation can move an end, in pixels: well below this from a pixel
+  // centre, the pixel falls the same way in both.
+  const double fuzz = 1e-6 + 1e-12 * (std::abs(ax) + std::abs(ay) + std::abs(bx) + std::abs(by) + r);
+  auto Clear = [fuzz](double end) { return std::abs(end - std::round(end)) > fuzz; };
   const std::int64_t wl = window.left, wr = window.right;
   const std::int64_t fromY = std::max<std::int64_t>({static_cast<std::int64_t>(std::floor(std::min(ay, by) - r)), top,
                                                      window.top});
@@ -127,19 +131,25 @@ void WideSegmentRows(Rows& rows, LONG top, POINT a, POINT b, int width, const RE
       unite(from, to);
     }
     if (lo > hi) continue;
-    const std::int64_t first = static_cast<std::int64_t>(std::floor(lo + ax - 0.5)) + 1;
-    const std::int64_t last = static_cast<std::int64_t>(std::ceil(hi + ax - 0.5)) - 1;
+    // Pixel x is inside when loX < x < hiX; an end that falls on a whole number is settled by the test.
+    const double loX = lo + ax - 0.5, hiX = hi + ax - 0.5;
+    const std::int64_t first = static_cast<std::int64_t>(std::floor(loX)) + 1;
+    const std::int64_t last = static_cast<std::int64_t>(std::ceil(hiX)) - 1;
     if (last < wl - 1 || first > wr) continue;
     std::int64_t f = wl, l = wr - 1;
     if (first >= wl - 1) {
       f = std::max(first, wl);
-      while (f > wl && inside(f - 1, y)) --f;
-      while (f < wr && f <= last + 1 && !inside(f, y)) ++f;
+      if (!Clear(loX)) {
+        while (f > wl && inside(f - 1, y)) --f;
+        while (f < wr && f <= last + 1 && !inside(f, y)) ++f;
+      }
     }
     if (last <= wr) {
       l = std::min(last, wr - 1);
-      while (l < wr - 1 && inside(l + 1, y)) ++l;
-      while (l >= wl && l >= first - 1 && !inside(l, y)) --l;
+      if (!Clear(hiX)) {
+        while (l < wr - 1 && inside(l + 1, y)) ++l;
+        while (l >= wl && l >= first - 1 && !inside(l, y)) --l;
+      }
     }
     if (f > l || f >= wr || l < wl) continue;
     rows[static_cast<std::size_t>(y - top)].push_back({static_cast<LONG>(f), static_cast<LONG>(l + 1)});
