@@ -9,53 +9,49 @@
 
 namespace gdi {
 
-Rows EllipseRows(const RECT& rc) {
-  Rows rows;
-  if (rc.right <= rc.left || rc.bottom <= rc.top) return rows;
-  double cx = (rc.left + rc.right) / 2.0, cy = (rc.top + rc.bottom) / 2.0;
-  double a = (rc.right - rc.left) / 2.0, b = (rc.bottom - rc.top) / 2.0;
-  rows.resize(rc.bottom - rc.top);
-  for (LONG y = rc.top; y < rc.bottom; ++y) {
-    double dy = (y + 0.5 - cy) / b;
-    double q = 1.0 - dy * dy;
-    if (q < 0) continue;
-    double half = a * std::sqrt(q);
-    LONG x0 = static_cast<LONG>(std::ceil(cx - half - 0.5));
-    LONG x1 = static_cast<LONG>(std::floor(cx + half - 0.5)) + 1;
-    x0 = std::max(x0, rc.left);
-    x1 = std::min(x1, rc.right);
-    if (x0 < x1) rows[y - rc.top].push_back({x0, x1});
-  }
-  return rows;
-}
-
-Rows RoundRectRows(const RECT& rc, int w, int h) {
-  Rows rows;
-  LONG width = rc.right - rc.left, height = rc.bottom - rc.top;
-  if (width <= 0 || height <= 0) return rows;
-  w = std::clamp(std::abs(w), 0, static_cast<int>(width));
-  h = std::clamp(std::abs(h), 0, static_cast<int>(height));
-  rows.resize(height);
-  Rows corner = (w > 1 && h > 1) ? EllipseRows({0, 0, w, h}) : Rows();
-  for (LONG i = 0; i < height; ++i) {
-    LONG inL = 0, inR = 0;
-    LONG ey = -1;
-    if (!corner.empty()) {
-      if (i < h / 2) ey = i;
-      else if (height - i <= h / 2) ey = h - (height - i);
-    }
-    if (ey >= 0) {
-      if (corner[ey].empty()) continue;
-      inL = corner[ey].front().first;
-      inR = w - corner[ey].back().second;
-    }
-    LONG x0 = rc.left + inL, x1 = rc.right - inR;
-    if (x0 < x1) rows[i].push_back({x0, x1});
-  }
-  return rows;
-}
-
 namespace {
+
+// Rows [from, to) of rc that the window lets through.
+bool RowsOf(const RECT& rc, const RECT& window, std::int64_t* from, std::int64_t* to) {
+  *from = std::max(rc.top, window.top);
+  *to = std::min(rc.bottom, window.bottom);
+  return rc.left < rc.right && *from < *to;
+}
+
+// Adds [x0, x1) of row y, cut to the window's columns.
+void AddSpan(Rows& rows, std::int64_t from, std::int64_t y, std::int64_t x0, std::int64_t x1, const RECT& window) {
+  x0 = std::max<std::int64_t>(x0, window.left);
+  x1 = std::min<std::int64_t>(x1, window.right);
+  if (x0 >= x1) return;
+  rows[static_cast<std::size_t>(y - from)].push_back({static_cast<LONG>(x0), static_cast<LONG>(x1)});
+  ThreadRasterWork().Pixels(y, x0, x1);
+}
+
+// The ellipse inscribed in rc, row by row.
+class EllipseScan {
+ public:
+  explicit EllipseScan(const RECT& rc)
+      : rc_(rc),
+        cx_((double(rc.left) + rc.right) / 2.0),
+        cy_((double(rc.top) + rc.bottom) / 2.0),
+        a_((double(rc.right) - rc.left) / 2.0),
+        b_((double(rc.bottom) - rc.top) / 2.0) {}
+  // Pixels whose centres are inside on row y: [*x0, *x1), false when none.
+  bool Row(std::int64_t y, std::int64_t* x0, std::int64_t* x1) const {
+    double dy = (static_cast<double>(y) + 0.5 - cy_) / b_;
+    double q = 1.0 - dy * dy;
+    if (q < 0) return false;
+    double half = a_ * std::sqrt(q);
+    *x0 = std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil(cx_ - half - 0.5)), rc_.left);
+    *x1 = std::min<std::int64_t>(static_cast<std::int64_t>(std::floor(cx_ + half - 0.5)) + 1, rc_.right);
+    return *x0 < *x1;
+  }
+
+ private:
+  RECT rc_;
+  double cx_, cy_, a_, b_;
+};
+
 
 // Sorts a list that was in order a row ago: by insertion while that moves few items, else wholly.
 template <class T>
@@ -77,6 +73,60 @@ void SortMostlySorted(std::vector<T>& v) {
 }
 
 }  // namespace
+
+Rows EllipseRows(const RECT& rc, const RECT& window) {
+  Rows rows;
+  std::int64_t from, to;
+  if (!RowsOf(rc, window, &from, &to)) return rows;
+  rows.resize(static_cast<std::size_t>(to - from));
+  const EllipseScan scan(rc);
+  for (std::int64_t y = from; y < to; ++y) {
+    ThreadRasterWork().Row(y);
+    std::int64_t x0, x1;
+    if (scan.Row(y, &x0, &x1)) AddSpan(rows, from, y, x0, x1, window);
+  }
+  return rows;
+}
+
+Rows RoundRectRows(const RECT& rc, int w, int h, const RECT& window) {
+  Rows rows;
+  std::int64_t from, to;
+  if (!RowsOf(rc, window, &from, &to)) return rows;
+  const std::int64_t width = std::int64_t{rc.right} - rc.left, height = std::int64_t{rc.bottom} - rc.top;
+  const std::int64_t cw = std::min<std::int64_t>(std::llabs(w), width), ch = std::min<std::int64_t>(std::llabs(h), height);
+  const bool corners = cw > 1 && ch > 1;
+  const EllipseScan corner(RECT{0, 0, static_cast<LONG>(corners ? cw : 0), static_cast<LONG>(corners ? ch : 0)});
+  rows.resize(static_cast<std::size_t>(to - from));
+  for (std::int64_t y = from; y < to; ++y) {
+    ThreadRasterWork().Row(y);
+    const std::int64_t i = y - rc.top;
+    std::int64_t inL = 0, inR = 0, ey = -1;
+    if (corners) {
+      if (i < ch / 2) ey = i;
+      else if (height - i <= ch / 2) ey = ch - (height - i);
+    }
+    if (ey >= 0) {
+      std::int64_t c0, c1;
+      if (!corner.Row(ey, &c0, &c1)) continue;
+      inL = c0;
+      inR = cw - c1;
+    }
+    AddSpan(rows, from, y, rc.left + inL, rc.right - inR, window);
+  }
+  return rows;
+}
+
+Rows RectRows(const RECT& rc, const RECT& window) {
+  Rows rows;
+  std::int64_t from, to;
+  if (!RowsOf(rc, window, &from, &to)) return rows;
+  rows.resize(static_cast<std::size_t>(to - from));
+  for (std::int64_t y = from; y < to; ++y) {
+    ThreadRasterWork().Row(y);
+    AddSpan(rows, from, y, rc.left, rc.right, window);
+  }
+  return rows;
+}
 
 Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, const RECT& window, LONG* top) {
   // Rows [y0, y1) have their centres on an edge; dir tells which way it runs.

@@ -286,6 +286,44 @@ TEST(FillStroke, WidePensCoverWhatATestOfEveryPixelOfTheirBoxCovers) {
   }
 }
 
+// Rectangles, round rectangles and ellipses cut by the clip are the same pixels as on a picture that holds
+// them whole.
+TEST(FillStroke, BoxedShapesCutByTheClipAreTheWholeShapesPixels) {
+  constexpr int kMargin = 40;
+  Random rnd(19);
+  for (int round = 0; round < 600; ++round) {
+    const std::vector<POINT> corners = RandomPoints(rnd, 2, -15, 55);
+    const int penWidth = round % 5 == 4 ? -1 : rnd.In(1, 6), rw = rnd.In(-20, 30), rh = rnd.In(-20, 30);
+    auto draw = [&](HDC dc) {
+      HPEN pen = penWidth > 0 ? CreatePen(PS_SOLID, penWidth, kRed) : nullptr;
+      SelectObject(dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
+      SelectObject(dc, GetStockObject(BLACK_BRUSH));
+      const POINT a = corners[0], b = corners[1];
+      if (round % 3 == 0) Rectangle(dc, a.x, a.y, b.x, b.y);
+      else if (round % 3 == 1) RoundRect(dc, a.x, a.y, b.x, b.y, rw, rh);
+      else Ellipse(dc, a.x, a.y, b.x, b.y);
+      SelectObject(dc, GetStockObject(BLACK_PEN));
+      if (pen) DeleteObject(pen);
+    };
+    Canvas32 cv(kW, kH);
+    const Placement at = Place(cv.dc(), round, kW, kH);
+    draw(cv.dc());
+    Canvas32 whole(kW + 2 * kMargin, kH + 2 * kMargin);
+    SetViewportOrgEx(whole.dc(), kMargin + at.offset.x, kMargin + at.offset.y, nullptr);
+    draw(whole.dc());
+    std::string want;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const bool in = x >= at.clip.left && x < at.clip.right && y >= at.clip.top && y < at.clip.bottom;
+        const COLORREF px = in ? whole.At(x + kMargin, y + kMargin) : kWhite;
+        want += px == kBlack ? '#' : px == kRed ? 'r' : '.';
+      }
+      want += '\n';
+    }
+    ASSERT_EQ(Chars(cv, kW, kH), want) << "round " << round;
+  }
+}
+
 // Shapes that reach over the whole 16-bit range, drawn on a 200 x 100 picture: the fill and the strokes
 // go through the picture's rows only, and look at no pixel outside it.
 TEST(FillStroke, ShapesFarBeyondThePictureWorkOnlyInsideIt) {
@@ -353,6 +391,52 @@ TEST(FillStroke, ShapesFarBeyondThePictureWorkOnlyInsideIt) {
     const std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(GdiSaveBitmapPng(cv.bitmap(), (dir + "/gdi_far_shapes_" + std::to_string(&c - cases) + ".png").c_str()));
+  }
+}
+
+// Rectangles, round rectangles and ellipses a billion pixels across, one with its left edge in the picture:
+// their rows are those of the picture, their outline falls where it would on a picture that held them.
+TEST(FillStroke, BoxedShapesFarBeyondThePictureWorkOnlyInsideIt) {
+  constexpr int kPw = 200, kPh = 100, kBig = 1000000000;
+  const struct {
+    const char* what;
+    std::function<void(HDC)> draw;
+    bool edgeInPicture;
+  } cases[] = {
+      {"rectangle", [](HDC dc) { Rectangle(dc, -kBig, -kBig, kBig, kBig); }, false},
+      {"round rectangle", [](HDC dc) { RoundRect(dc, -kBig, -kBig, kBig, kBig, kBig, kBig); }, false},
+      {"ellipse", [](HDC dc) { Ellipse(dc, -kBig, -kBig, kBig, kBig); }, false},
+      {"rectangle from x = 100", [](HDC dc) { Rectangle(dc, 100, -kBig, 2 * kBig, kBig); }, true},
+      {"round rectangle from x = 100", [](HDC dc) { RoundRect(dc, 100, -kBig, 2 * kBig, kBig, 8, 8); }, true},
+      {"ellipse from x = 100", [](HDC dc) { Ellipse(dc, 100, -kBig, 2 * kBig + 100, kBig); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas32 cv(kPw, kPh);
+    HPEN pen = CreatePen(PS_SOLID, 3, kRed);
+    SelectObject(cv.dc(), pen);
+    SelectObject(cv.dc(), GetStockObject(BLACK_BRUSH));
+    gdi::ThreadRasterWork() = gdi::RasterWork{};
+    c.draw(cv.dc());
+    const gdi::RasterWork work = gdi::ThreadRasterWork();
+    SelectObject(cv.dc(), GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    // The shape and its inside, each once.
+    EXPECT_GT(work.rows, 0u);
+    EXPECT_LE(work.rows, 2u * kPh);
+    EXPECT_LE(work.pixels, 2u * kPw * kPh);
+    EXPECT_GE(work.top, 0);
+    EXPECT_LE(work.bottom, kPh);
+    EXPECT_GE(work.left, 0);
+    EXPECT_LE(work.right, kPw);
+    if (c.edgeInPicture) {
+      EXPECT_EQ(cv.Picture(kRed, kPw, 1).find('#'), 100u);
+      EXPECT_EQ(cv.At(99, 50), kWhite);
+      EXPECT_EQ(cv.At(102, 50), kRed);
+      EXPECT_EQ(cv.At(103, 50), kBlack);
+    } else {
+      EXPECT_EQ(cv.Count(kBlack), kPw * kPh);
+    }
   }
 }
 
