@@ -71,8 +71,8 @@ void LinePixels(LONG x0, LONG y0, LONG x1, LONG y1, const RECT& window,
 }
 
 // The pixels of one row are an interval (the shape is convex). It is found from the discs at the ends and
-// the band between them, then each end is settled by the pixel test itself, so that pixels whose centres
-// lie on the edge fall as the test puts them.
+// the band between them; an end that falls near a pixel centre is settled by the pixel test itself, so
+// that pixels whose centres lie on the edge fall as the test puts them.
 void WideSegmentRows(Rows& rows, LONG top, POINT a, POINT b, int width, const RECT& window) {
   const double off = (width % 2) ? 0.5 : 0.0, r = width / 2.0, r2 = r * r;
   const double ax = a.x + off, ay = a.y + off, bx = b.x + off, by = b.y + off;
