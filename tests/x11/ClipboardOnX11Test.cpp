@@ -2,7 +2,7 @@
 // Ctrl+C in the settings page's bit rate box is what xclip reads, and text xclip puts there is
 // pasted with Ctrl+V (Chinese text too, UTF-8 on the X side). In this process: lines end in LF for
 // xclip, a bitmap set on the clipboard is a PNG for xclip, and a PNG or BMP file xclip offers is a
-// bitmap here.
+// bitmap here, unless it states a picture beyond the bounds.
 #include <cstdlib>
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None.
@@ -30,6 +30,8 @@
 #include "platform/Platform.h"
 #include "platform/display/ClipboardImage.h"
 #include "platform/display/DisplayHost.h"
+#include "platform/gdi/PngImage.h"
+#include "tests/platform/StatedPng.h"
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
@@ -206,10 +208,7 @@ void LineEndsAndPicturesTravel() {
     SCOPED_TRACE(type);
     const std::string file = std::string(type) == "image/png" ? PngOfPackedDib(packed) : BmpOfPackedDib(packed);
     ASSERT_TRUE(XclipIn(x.Display(), file, type));
-    // xclip holds the selection once it answers.
-    for (const auto deadline = Clock::now() + std::chrono::seconds(5);
-         XclipOut(x.Display(), type) != file && Clock::now() < deadline;)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WaitUntilXclipServes(x.Display(), type, file);
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
     ASSERT_TRUE(OpenClipboard(h));
     auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
@@ -217,6 +216,17 @@ void LineEndsAndPicturesTravel() {
     EXPECT_EQ(PixelsOf(bitmap), std::vector<COLORREF>(in, in + 6));
     CloseClipboard();
   }
+
+  // A PNG whose header states a picture beyond the bounds is no picture here, and is never decoded.
+  const std::uint64_t decodes = gdi::PngDecodesStarted();
+  const std::string huge = stated_png::PngStating(100000, 100000);
+  ASSERT_TRUE(XclipIn(x.Display(), huge, "image/png"));
+  WaitUntilXclipServes(x.Display(), "image/png", huge);
+  ASSERT_TRUE(OpenClipboard(h));
+  EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+  EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+  CloseClipboard();
+  EXPECT_EQ(gdi::PngDecodesStarted(), decodes);
   DestroyWindow(h);
   PlatformPumpMessages();
 }

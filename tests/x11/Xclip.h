@@ -31,6 +31,13 @@ inline bool XclipIn(const std::string& display, const std::string& data,
   return pclose(p) == 0;
 }
 
+// xclip holds the selection once it answers with what it was given.
+inline void WaitUntilXclipServes(const std::string& display, const std::string& target, const std::string& data) {
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       XclipOut(display, target) != data && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 // The clipboard as xclip reads it once it holds `want`, or as it last read it after some seconds.
 inline std::string WaitForClipboard(const std::string& display, const std::string& want) {
   std::string seen;
