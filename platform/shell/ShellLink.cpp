@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/RegularFile.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ HRESULT ShellLink::Save(const char* linkPath, BOOL /*remember*/) {
 
   // Written beside and renamed, so that a reader never sees half an entry.
   const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  std::FILE* f = FopenRegularFile(temp.c_str(), "wb");
   if (f == nullptr) return E_FAIL;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fclose(f) == 0 && ok;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -22,3 +23,11 @@ struct ScratchProgram {
   // when one is named. -1 when it could not start.
   pid_t Start(const std::vector<std::string>& environment = {}, const std::string& errorFile = "") const;
 };
+
+// Waits for the child to end and takes its wait status; false when it still runs when the guard
+// runs out.
+bool WaitForEnd(pid_t child, int& status, std::chrono::seconds guard);
+
+// LD_PRELOAD's value for a library preloaded into the program: behind the sanitizer's runtime when
+// the test runs under one (the runtime must come first in a sanitized program's library list).
+std::string PreloadList(const std::string& library);
