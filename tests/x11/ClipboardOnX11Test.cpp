@@ -35,6 +35,7 @@
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ void LineEndsAndPicturesTravel() {
   HWND h = CreateWindowExA(0, "ClipboardOnX11", "clipboard", WS_POPUP | WS_VISIBLE, 10, 10, 80, 60, nullptr, nullptr,
                            nullptr, nullptr);
   ASSERT_NE(h, nullptr);
-  for (const auto deadline = Clock::now() + std::chrono::seconds(10); !DisplayActive() && Clock::now() < deadline;) {
+  for (const auto deadline = Clock::now() + testwait::kLimit; !DisplayActive() && Clock::now() < deadline;) {
     PlatformPumpMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -176,7 +177,7 @@ void LineEndsAndPicturesTravel() {
   CloseClipboard();
   EXPECT_EQ(XclipOut(x.Display()), reinterpret_cast<const char*>(u8"第一行\n第二行"));
   ASSERT_TRUE(XclipIn(x.Display(), "a\nb"));
-  for (const auto deadline = Clock::now() + std::chrono::seconds(5);
+  for (const auto deadline = Clock::now() + testwait::kLimit;
        XclipOut(x.Display()) != "a\nb" && Clock::now() < deadline;)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_TRUE(OpenClipboard(h));

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/WaitUntil.h"
+
 namespace x11test {
 
 // What xclip reads from the CLIPBOARD selection (as a target).
@@ -33,15 +35,15 @@ inline bool XclipIn(const std::string& display, const std::string& data,
 
 // xclip holds the selection once it answers with what it was given.
 inline void WaitUntilXclipServes(const std::string& display, const std::string& target, const std::string& data) {
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (const auto deadline = std::chrono::steady_clock::now() + testwait::kLimit;
        XclipOut(display, target) != data && std::chrono::steady_clock::now() < deadline;)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-// The clipboard as xclip reads it once it holds `want`, or as it last read it after some seconds.
+// The clipboard as xclip reads it once it holds `want`, or as it last read it at the wait's limit.
 inline std::string WaitForClipboard(const std::string& display, const std::string& want) {
   std::string seen;
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (const auto deadline = std::chrono::steady_clock::now() + testwait::kLimit;
        std::chrono::steady_clock::now() < deadline;) {
     seen = XclipOut(display);
     if (seen == want) break;
