@@ -55,6 +55,38 @@ def list_cases(tree, options):
     return cases
 
 
+# What a test does when it waits: sleeps, polls to a limit, waits on a handle, pumps for a span.
+WAITING = re.compile(r"sleep_for|\bSleep\(|usleep\(|nanosleep|SleepMs\(|Until\(|WaitFor|steady_clock|"
+                     r"WaitForSingleObject|WaitUntilDone|PumpFor\(|pumpFor\(|Time[Oo]ut|_TIMEOUT")
+SUITE = re.compile(r"^(?:TYPED_)?TEST(?:_F|_P)?\(\s*(\w+)", re.M)
+INCLUDE = re.compile(r'#include "([^"]+\.h)"')
+
+
+def waiting_suites(source):
+    """The test suites of every test source under source/tests that waits, by itself or through a
+    header of the tests it includes."""
+    def read(path):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    suites = set()
+    for folder, _, files in os.walk(os.path.join(source, "tests")):
+        for name in files:
+            if not name.endswith(".cpp"):
+                continue
+            text = read(os.path.join(folder, name))
+            headers = [os.path.join(folder, h) for h in INCLUDE.findall(text)]
+            headers += [os.path.join(source, h) for h in INCLUDE.findall(text) if h.startswith("tests/")]
+            if WAITING.search(text) or any(os.path.isfile(h) and WAITING.search(read(h)) for h in headers):
+                suites.update(SUITE.findall(text))
+    return suites
+
+
+def names_of(case):
+    """The words of a CTest case's name: "Suite.Case", "Prefix/Suite.Case/Param", "Suite/Type.Case"."""
+    return set(re.split(r"[./]", case))
+
+
 def verdict(case, code, output):
     """'pass', 'skip' or 'fail', as CTest judges a run."""
     if code is None:
@@ -164,10 +196,14 @@ def main():
     parser.add_argument("--jobs", type=int, default=2 * os.cpu_count())
     parser.add_argument("--load", type=int, default=os.cpu_count())
     parser.add_argument("--seed", type=int, default=int(time.time()))
+    parser.add_argument("--waiting", metavar="SOURCE", help="only the cases of tests that wait (sources here)")
     parser.add_argument("ctest_options", nargs="*")
     args = parser.parse_args()
 
     cases = list_cases(args.tree, args.ctest_options)
+    if args.waiting:
+        suites = waiting_suites(args.waiting)
+        cases = [case for case in cases if names_of(case["name"]) & suites]
     if not cases:
         sys.exit("stress-tests: the selection names no built test")
     logs = os.path.join(args.tree, "stress-logs")

@@ -7,10 +7,12 @@
 #
 # Usage: scripts/stress-tests.sh TREE [SELECTION [COUNT]]
 #   TREE       a built tree (build/, build-tsan/, build-ci/ ...)
-#   SELECTION  tsan   what scripts/tsan.sh runs (the tree built by it)
-#              waits  the plain tests that wait: every case but the art and layout checks, which
-#                     neither wait nor start a worker (the default)
-#              all    every case
+#   SELECTION  waits       the cases of every test source that waits (sleeps, polls to a limit,
+#                          waits on a handle or pumps for a span), by itself or through a header
+#                          of the tests it includes (the default)
+#              tsan        what scripts/tsan.sh runs (in the tree it builds)
+#              tsan-waits  of those, the cases that wait
+#              all         every case
 #              or CTest's own selection options as one argument: "-R Mp3Stream|ClipScan", "-L pages"
 #   COUNT      runs of each case (20)
 # ORV_STRESS_JOBS runs at a time (twice the cores); ORV_STRESS_LOAD stress-ng's workers (the cores;
@@ -22,11 +24,13 @@ tree=$(cd "$1" && pwd)
 selection=${2:-waits}
 count=${3:-20}
 
+waiting=()
 case $selection in
-  tsan)
+  tsan|tsan-waits)
     source "$root/scripts/tsan-selection.sh"
-    options=(-L "$tsan_labels" -E "$tsan_exclude");;
-  waits) options=(-E '_images_up_to_date$|^layout_|_NOT_BUILT$');;
+    options=(-L "$tsan_labels" -E "$tsan_exclude")
+    [[ $selection == tsan-waits ]] && waiting=(--waiting "$root");;
+  waits) options=(-E '_NOT_BUILT$'); waiting=(--waiting "$root");;
   all) options=(-E '_NOT_BUILT$');;
   *) read -r -a options <<<"$selection";;
 esac
@@ -34,4 +38,5 @@ esac
 bash "$root/scripts/install-deps.sh"
 source "$root/scripts/test-env.sh"
 exec python3 "$root/scripts/stress-tests.py" --tree "$tree" --count "$count" \
-  --jobs "${ORV_STRESS_JOBS:-$((2 * $(nproc)))}" --load "${ORV_STRESS_LOAD:-$(nproc)}" -- "${options[@]}"
+  --jobs "${ORV_STRESS_JOBS:-$((2 * $(nproc)))}" --load "${ORV_STRESS_LOAD:-$(nproc)}" \
+  "${waiting[@]}" -- "${options[@]}"
