@@ -168,7 +168,7 @@ def start_load(workers):
     if shutil.which("stress-ng") is None:
         sys.exit("stress-tests: stress-ng is missing (scripts/deps lists it)")
     return subprocess.Popen(DIE_WITH_PARENT + ["stress-ng", "--cpu", str(workers), "--quiet"],
-                            stdout=subprocess.DEVNULL, start_new_session=True)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
 
 
 def stop_load(load):
