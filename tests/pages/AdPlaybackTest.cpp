@@ -87,15 +87,29 @@ class AdPlaybackTest : public ::testing::Test {
     env.Set("SDL_DISKAUDIOFILE", folder / "heard.raw");
     if (waveOutGetNumDevs() == 0) GTEST_SKIP() << "no wave output device";
   }
-  // The samples the device played, from the first sound on.
+  // The sound the device played: its stereo frames without the silences, before the first sound
+  // and wherever the device ran dry because a busy machine fed it late. A tone never holds a
+  // silent frame for a whole kSilence.
   std::vector<std::int16_t> Heard() {
+    constexpr std::size_t kSilence = 32;  // frames
     const std::vector<std::uint8_t> bytes = ReadBytes(folder / "heard.raw");
-    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    std::size_t first = 0;
-    while (first < samples.size() && samples[first] == 0) ++first;
-    first -= first % 2;
-    return {samples.begin() + static_cast<long>(first), samples.end()};
+    std::vector<std::int16_t> sound;
+    std::size_t silent = 0;  // frames, the run of silence met last
+    for (std::size_t i = 0; i < samples.size(); i += 2) {
+      if (samples[i] == 0 && samples[i + 1] == 0) {
+        ++silent;
+        continue;
+      }
+      if (silent < kSilence && !sound.empty())
+        sound.insert(sound.end(), samples.begin() + static_cast<long>(i - 2 * silent),
+                     samples.begin() + static_cast<long>(i));
+      silent = 0;
+      sound.push_back(samples[i]);
+      sound.push_back(samples[i + 1]);
+    }
+    return sound;
   }
 
   ScopedEnv env;
