@@ -330,7 +330,8 @@ TEST_F(TtsPageTest, ARenderedClipIsListedShownAndPlayed) {
   const std::string wide = Folder() + "/wide.wav";
   const std::string narrow = Folder() + "/narrow.wav";
   WriteToneWav(wide, 44100, 2, 1.0, 330);
-  WriteToneWav(narrow, 22050, 1, 3.0, 440);
+  // The narrow clip outlasts any wait of a test: its feed cannot end while the buttons are pressed.
+  WriteToneWav(narrow, 22050, 1, 60.0, 440);
   ::SetWindowTextA(Item(IDC_TTS_TEXT), Gb("新店开业，全场八折").c_str());
   ClearNotices();
   m_page->TakeSpeechClip(wide.c_str());
@@ -342,8 +343,8 @@ TEST_F(TtsPageTest, ARenderedClipIsListedShownAndPlayed) {
   EXPECT_EQ(Notices(), (std::vector<Notice>{{PN_MIX_SOURCE, 20}, {PN_MIX_SOURCE, 20}}));
   mydrawview* view = m_page->View();
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->count, 150);
-  EXPECT_EQ(view->selEnd, 149);
+  EXPECT_EQ(view->count, 3000);
+  EXPECT_EQ(view->selEnd, 2999);
   EXPECT_GT(view->pcmBytes, 22050 * 2 * 2);
   // Listed in the page's own file, read back by a page made later.
   SpeechClipTable reread;
@@ -362,6 +363,15 @@ TEST_F(TtsPageTest, ARenderedClipIsListedShownAndPlayed) {
   Click(Item(IDC_TTS_PLAY));
   EXPECT_FALSE(m_page->Paused());
   EXPECT_EQ(ItemText(IDC_TTS_PLAY), Gb("暂停"));
+  Click(Item(IDC_TTS_STOP));
+  EXPECT_TRUE(PumpUntil([&] { return ItemText(IDC_PAGE_STATUS) == Gb("TTS播放完成，请选择其他功能"); }));
+  EXPECT_FALSE(m_page->Playing());
+  EXPECT_EQ(ItemText(IDC_TTS_PLAY), Gb("播放"));
+
+  // The short clip plays to its end.
+  m_page->SelectClip(0);
+  ::SetWindowTextA(Item(IDC_PAGE_STATUS), "");
+  Click(Item(IDC_TTS_PLAY));
   EXPECT_TRUE(PumpUntil([&] { return ItemText(IDC_PAGE_STATUS) == Gb("TTS播放完成，请选择其他功能"); }));
   EXPECT_FALSE(m_page->Playing());
   EXPECT_EQ(ItemText(IDC_TTS_PLAY), Gb("播放"));
