@@ -100,12 +100,14 @@ void Music(std::uint32_t at, std::uint32_t n, std::int16_t* block) {
     pink[3] = 0.86650 * pink[3] + white * 0.3104856;
     pink[4] = 0.55000 * pink[4] + white * 0.5329522;
     pink[5] = -0.7616 * pink[5] - white * 0.0168980;
-    const double p = (pink[0] + pink[1] + pink[2] + pink[3] + pink[4] + pink[5] + pink[6] + white * 0.5362) / 5;
+    const double p =
+        (pink[0] + pink[1] + pink[2] + pink[3] + pink[4] + pink[5] + pink[6] + white * 0.5362) / 5;
     pink[6] = white * 0.115926;
     const double sinceHit = static_cast<double>(f % (beat / 2)) / kRate;
     const double drums = p * (0.08 + std::exp(-(f % beat < beat / 2 ? 12 : 30) * sinceHit));
     const double bar = (f / (8 * beat)) % 4 == 3 ? 0.35 : 1.0;
-    const double left = bar * (7000 * melody + 2500 * bass + 6000 * drums) + 300 * std::sin(2 * M_PI * 0.1 * t);
+    const double left =
+        bar * (7000 * melody + 2500 * bass + 6000 * drums) + 300 * std::sin(2 * M_PI * 0.1 * t);
     const double right = bar * (4000 * melody + 2500 * bass + 8000 * drums);
     block[2 * j] = Clip(left);
     block[2 * j + 1] = Clip(right);
