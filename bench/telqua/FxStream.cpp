@@ -210,7 +210,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--load") == 0) return Load(argv[2]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write") == 0) {
     const char* kind = argc == 5 ? argv[4] : "tones";
-    if (std::strcmp(kind, "tones") != 0 && std::strcmp(kind, "music") != 0) return 2;
+    if (std::strcmp(kind, "tones") != 0 && std::strcmp(kind, "music") != 0) {
+      std::fprintf(stderr, "unknown signal %s (tones or music)\n", kind);
+      return 2;
+    }
     return Write(argv[2], std::atoi(argv[3]), std::strcmp(kind, "music") == 0 ? Music : Tones);
   }
   if (argc >= 4) return Stream(argv[1], argv[2], argv + 3, argc - 3);
