@@ -3,11 +3,14 @@
 // output thrown away. The process's CPU time beside sox's on the same file is the comparison that
 // stream_vs_sox.py makes; loading the library is part of it, as for any host.
 //
-//   fxstream --write FILE SECONDS      writes the test signal
+//   fxstream --write FILE SECONDS [tones|music]
+//                                      writes a test signal: tones and noise (the default), or something
+//                                      like music (melody, square-wave bass, pink-noise drums)
 //   fxstream LIBRARY FILE EFFECT...    streams FILE through the effects (names below, or "all")
 //   fxstream --load LIBRARY            loads any library and nothing more
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -40,8 +43,78 @@ struct WavHeader {
 };
 static_assert(sizeof(WavHeader) == 44);
 
+// Fills frames [at, at + n) of the named signal into block (interleaved stereo).
+using Signal = void (*)(std::uint32_t at, std::uint32_t n, std::int16_t* block);
+
+std::int16_t Clip(double v) {
+  return static_cast<std::int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+unsigned Next(unsigned& seed) {
+  seed = seed * 1103515245u + 12345u;
+  return seed;
+}
+
 // Tones and a little noise, the in-process benchmark's signal: enough to keep every effect busy.
-int Write(const char* path, int seconds) {
+void Tones(std::uint32_t at, std::uint32_t n, std::int16_t* block) {
+  static unsigned seed = 1;
+  for (std::uint32_t j = 0; j < n; ++j) {
+    const double t = static_cast<double>(at + j) / kRate;
+    const double noise = ((Next(seed) >> 16) & 0x7FFF) / 32768.0 - 0.5;
+    const double v = 6000 * std::sin(2 * M_PI * 220 * t) + 4000 * std::sin(2 * M_PI * 1375 * t) +
+                     2000 * std::sin(2 * M_PI * 5100 * t) + 1500 * noise;
+    block[2 * j] = static_cast<std::int16_t>(v);
+    block[2 * j + 1] = static_cast<std::int16_t>(0.8 * v);
+  }
+}
+
+// Something like music: a melody of plucked notes, a square-wave bass line and pink-noise drums on a
+// beat, each panned its own way, louder and quieter bars in turn.
+void Music(std::uint32_t at, std::uint32_t n, std::int16_t* block) {
+  static const double kScale[] = {261.63, 293.66, 329.63, 392.00, 440.00, 523.25, 587.33, 659.25};
+  static const double kBass[] = {65.41, 49.00, 55.00, 43.65};
+  static unsigned seed = 5;
+  static double pink[7] = {};
+  static double melodyPhase = 0, bassPhase = 0;
+  static int note = 0;
+  for (std::uint32_t j = 0; j < n; ++j) {
+    const std::uint32_t f = at + j;
+    const double t = static_cast<double>(f) / kRate;
+    // Notes of a quarter second, beats of half a second.
+    const std::uint32_t noteLength = kRate / 4, beat = kRate / 2;
+    if (f % noteLength == 0) note = static_cast<int>((Next(seed) >> 16) % 8);
+    const double sinceNote = static_cast<double>(f % noteLength) / kRate;
+    melodyPhase += kScale[note] / kRate;
+    melodyPhase -= std::floor(melodyPhase);
+    const double pluck = std::exp(-6 * sinceNote) * std::min(1.0, sinceNote * 400);
+    const double melody = pluck * (std::sin(2 * M_PI * melodyPhase) + 0.4 * std::sin(4 * M_PI * melodyPhase) +
+                                   0.2 * std::sin(6 * M_PI * melodyPhase));
+    bassPhase += kBass[(f / (4 * beat)) % 4] / kRate;
+    bassPhase -= std::floor(bassPhase);
+    const double bass = bassPhase < 0.5 ? 1 : -1;
+    // Pink noise (a sum of one-pole filters over white noise), struck on each beat and off-beat.
+    const double white = ((Next(seed) >> 16) & 0x7FFF) / 16384.0 - 1;
+    pink[0] = 0.99886 * pink[0] + white * 0.0555179;
+    pink[1] = 0.99332 * pink[1] + white * 0.0750759;
+    pink[2] = 0.96900 * pink[2] + white * 0.1538520;
+    pink[3] = 0.86650 * pink[3] + white * 0.3104856;
+    pink[4] = 0.55000 * pink[4] + white * 0.5329522;
+    pink[5] = -0.7616 * pink[5] - white * 0.0168980;
+    const double p =
+        (pink[0] + pink[1] + pink[2] + pink[3] + pink[4] + pink[5] + pink[6] + white * 0.5362) / 5;
+    pink[6] = white * 0.115926;
+    const double sinceHit = static_cast<double>(f % (beat / 2)) / kRate;
+    const double drums = p * (0.08 + std::exp(-(f % beat < beat / 2 ? 12 : 30) * sinceHit));
+    const double bar = (f / (8 * beat)) % 4 == 3 ? 0.35 : 1.0;
+    const double left =
+        bar * (7000 * melody + 2500 * bass + 6000 * drums) + 300 * std::sin(2 * M_PI * 0.1 * t);
+    const double right = bar * (4000 * melody + 2500 * bass + 8000 * drums);
+    block[2 * j] = Clip(left);
+    block[2 * j + 1] = Clip(right);
+  }
+}
+
+int Write(const char* path, int seconds, Signal signal) {
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return 1;
   const std::uint32_t frames = static_cast<std::uint32_t>(kRate) * static_cast<std::uint32_t>(seconds);
@@ -49,18 +122,9 @@ int Write(const char* path, int seconds) {
                        kRate, kRate * 4, 4, 16, {'d', 'a', 't', 'a'}, frames * 4};
   std::fwrite(&h, sizeof(h), 1, f);
   std::vector<std::int16_t> block(2 * kBlockFrames);
-  unsigned seed = 1;
   for (std::uint32_t at = 0; at < frames; at += kBlockFrames) {
     const std::uint32_t n = frames - at < kBlockFrames ? frames - at : kBlockFrames;
-    for (std::uint32_t j = 0; j < n; ++j) {
-      const double t = static_cast<double>(at + j) / kRate;
-      seed = seed * 1103515245u + 12345u;
-      const double noise = ((seed >> 16) & 0x7FFF) / 32768.0 - 0.5;
-      const double v = 6000 * std::sin(2 * M_PI * 220 * t) + 4000 * std::sin(2 * M_PI * 1375 * t) +
-                       2000 * std::sin(2 * M_PI * 5100 * t) + 1500 * noise;
-      block[2 * j] = static_cast<std::int16_t>(v);
-      block[2 * j + 1] = static_cast<std::int16_t>(0.8 * v);
-    }
+    signal(at, n, block.data());
     std::fwrite(block.data(), 4, n, f);
   }
   return std::fclose(f) == 0 ? 0 : 1;
@@ -144,8 +208,15 @@ int Load(const char* library) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--load") == 0) return Load(argv[2]);
-  if (argc == 4 && std::strcmp(argv[1], "--write") == 0) return Write(argv[2], std::atoi(argv[3]));
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write") == 0) {
+    const char* kind = argc == 5 ? argv[4] : "tones";
+    if (std::strcmp(kind, "tones") != 0 && std::strcmp(kind, "music") != 0) {
+      std::fprintf(stderr, "unknown signal %s (tones or music)\n", kind);
+      return 2;
+    }
+    return Write(argv[2], std::atoi(argv[3]), std::strcmp(kind, "music") == 0 ? Music : Tones);
+  }
   if (argc >= 4) return Stream(argv[1], argv[2], argv + 3, argc - 3);
-  std::fprintf(stderr, "usage: fxstream --write FILE SECONDS | fxstream LIBRARY FILE EFFECT... | fxstream --load LIBRARY\n");
+  std::fprintf(stderr, "usage: fxstream --write FILE SECONDS [tones|music] | fxstream LIBRARY FILE EFFECT... | fxstream --load LIBRARY\n");
   return 2;
 }

@@ -7,9 +7,11 @@ its side. Each pair gives a ratio of CPU times (user + system, ours / sox); the 
 printed per effect and for the chain of sixteen against sox's chain of the twelve it has. A first table
 shows the load of the effects and voice libraries beside a library that links only SDL2 and pangocairo.
 
-    python3 bench/telqua/stream_vs_sox.py --build build [--pairs 7] [--cpu 5] [--minutes 10] [effect ...]
+    python3 bench/telqua/stream_vs_sox.py --build build [--pairs 7] [--cpu 5] [--minutes 10]
+        [--signal tones|music] [effect ...]
 
-The input (tones and noise, 16-bit stereo at 44.1 kHz) is written once into the cache folder.
+The input (16-bit stereo at 44.1 kHz) is written once into the cache folder by fxstream: tones and noise
+(the default), or something like music (a melody, a square-wave bass line and pink-noise drums).
 """
 import argparse
 import os
@@ -84,6 +86,7 @@ def main():
     ap.add_argument("--cpu", type=int, default=os.cpu_count() - 1, help="the core both sides are pinned to")
     ap.add_argument("--minutes", type=int, default=10)
     ap.add_argument("--library", help="the effects library (default: bin/libTelqua.so of the build)")
+    ap.add_argument("--signal", choices=("tones", "music"), default="tones", help="the input fxstream writes")
     ap.add_argument("--input", help="the WAV file to stream (written if missing)")
     ap.add_argument("--no-load", action="store_true", help="leave out the table of library loads")
     ap.add_argument("effects", nargs="*", help="effects to run (default: all sixteen and the chain)")
@@ -97,16 +100,17 @@ def main():
     driver = os.path.join(build, "bench", "fxstream")
     library = os.path.abspath(args.library) if args.library else os.path.join(build, "bin", "libTelqua.so")
     cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
-    path = args.input or os.path.join(cache, "orvane-bench", f"stream-{args.minutes}min.wav")
+    stem = "stream" if args.signal == "tones" else args.signal
+    path = args.input or os.path.join(cache, "orvane-bench", f"{stem}-{args.minutes}min.wav")
     if not os.path.exists(path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        subprocess.run([driver, "--write", path + ".part", str(args.minutes * 60)], check=True)
+        subprocess.run([driver, "--write", path + ".part", str(args.minutes * 60), args.signal], check=True)
         os.replace(path + ".part", path)
     # The library's window needs a video driver even while it stays hidden.
     os.environ.setdefault("SDL_VIDEODRIVER", "offscreen")
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
     pin = ["taskset", "-c", str(args.cpu)]
-    print(f"{args.minutes} min of 44.1 kHz stereo in 2048-frame blocks, {args.pairs} pairs on core {args.cpu}; "
+    print(f"{args.minutes} min of 44.1 kHz stereo ({args.signal}) in 2048-frame blocks, {args.pairs} pairs on core {args.cpu}; "
           "CPU seconds, medians\n")
 
     if not args.no_load:

@@ -119,31 +119,41 @@ void Distortion::RunPair(const Io& io, int n) {
   const F4 slew = Splat(settings_.slewLimit), drive = Splat(settings_.drive * 0.0625),
            level = Splat(settings_.outputGain / 256.0), far = Splat(1e9);
   const F4 top = Splat(32767), bottom = Splat(-32768);
-  for (int i = 0; i < n; ++i) {
-    D2 y = io.Load(i);
-    F2 narrow;
+  // A stretch through the stages first, then through the limiter and the resonator: each loop's
+  // samples depend on one another only through short chains, so that several samples run at once.
+  constexpr int kStretch = 256;
+  F2 staged[kStretch];
+  for (int at = 0; at < n; at += kStretch) {
+    const int m = n - at < kStretch ? n - at : kStretch;
+    for (int i = 0; i < m; ++i) {
+      D2 y = io.Load(at + i);
+      F2 narrow;
 #pragma GCC unroll 4
-    for (int st = 0; st < 4; ++st) {
-      const D2 d = y - h[st];
-      h[st] = y;
-      u[st] = u[st] * keep + d * feed;
-      narrow = __builtin_convertvector(u[st], F2);
-      y = __builtin_convertvector(narrow, D2);
+      for (int st = 0; st < 4; ++st) {
+        const D2 d = y - h[st];
+        h[st] = y;
+        u[st] = u[st] * keep + d * feed;
+        narrow = __builtin_convertvector(u[st], F2);
+        y = __builtin_convertvector(narrow, D2);
+      }
+      staged[i] = narrow;
     }
-    F4 x = Widen4(narrow);
-    // The slew limiter holds the sample within slew of the last whole value; the last value follows
-    // the sample truncated, within the same bounds, as a truncation of the held sample would.
-    const F4 v = x * drive;
-    const F4 down = last - slew, up = last + slew;
-    last = Min(Max(Trunc(Min(Max(v, -far), far)), down), up);
-    x = Min(Max(v, down), up) * level;
-    const D2 in = __builtin_convertvector(F2{x[0], x[1]}, D2);
-    const D2 d = in - rh;
-    rh = in;
-    rv = (d * push - rp * pull) + rv * damp;
-    rp = rp + rv;
-    const D2 o = rp * 500.0;
-    io.Store(i, Trunc(Min(Max(Widen4(__builtin_convertvector(o, F2)), bottom), top)));
+    for (int i = 0; i < m; ++i) {
+      F4 x = Widen4(staged[i]);
+      // The slew limiter holds the sample within slew of the last whole value; the last value follows
+      // the sample truncated, within the same bounds, as a truncation of the held sample would.
+      const F4 v = x * drive;
+      const F4 down = last - slew, up = last + slew;
+      last = Min(Max(Trunc(Min(Max(v, -far), far)), down), up);
+      x = Min(Max(v, down), up) * level;
+      const D2 in = __builtin_convertvector(F2{x[0], x[1]}, D2);
+      const D2 d = in - rh;
+      rh = in;
+      rv = (d * push - rp * pull) + rv * damp;
+      rp = rp + rv;
+      const D2 o = rp * 500.0;
+      io.Store(at + i, Trunc(Min(Max(Widen4(__builtin_convertvector(o, F2)), bottom), top)));
+    }
   }
   for (int st = 0; st < 4; ++st) {
     for (int ch = 0; ch < 2; ++ch) {

@@ -68,10 +68,10 @@ class Overdrive {
   void UseWideLanes(bool on) { wide_ = on && OverdriveLanesAvailable(); }
   // A stereo block as the engine holds it, in place, where an interleaved pass applies: both channels
   // sounding and the low-pass off. The AVX-512 pass leaves the very samples that converting the block
-  // to floats, ProcessPair and converting back leave; the single-precision pass (AVX2, where there is
-  // no AVX-512) leaves them within rounding. False leaves the block untouched for that way.
+  // to floats, ProcessPair and converting back leave; the single-precision pass (AVX2 and FMA) leaves
+  // them within rounding. False leaves the block untouched for that way.
   bool ProcessInterleaved(std::int16_t* pcm, int n);
-  // The AVX-512 pass where the processor has it (the default there).
+  // The AVX-512 pass where the processor has it; taken before the single-precision pass.
   void UsePairLanes(bool on) { pairLanes_ = on && OverdrivePairLanesAvailable(); }
   // The single-precision pass where the processor has AVX2 and FMA (the default there).
   void UseSingleLanes(bool on) { singleLanes_ = on && OverdriveSingleLanesAvailable(); }
@@ -101,7 +101,10 @@ class Overdrive {
   OnePoleBank lowPass_;
   OverdriveLanes lanes_;
   bool wide_ = OverdriveLanesAvailable();
-  bool pairLanes_ = OverdrivePairLanesAvailable();
+  // The single-precision pass by default wherever it runs: on a processor with AVX-512 too it takes less
+  // time than the AVX-512 pass (the same blocks, one core, side by side).
+  bool pairLanes_ =
+      OverdrivePairLanesAvailable() && (OverdrivePairLanesAskedFor() || !OverdriveSingleLanesAvailable());
   bool singleLanes_ = OverdriveSingleLanesAvailable();
   // The diode table in single precision for that pass.
   std::vector<float> singleCubics_;

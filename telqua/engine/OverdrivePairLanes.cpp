@@ -3,9 +3,22 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != 0 && std::strcmp(value, "0") != 0;
+}
+
+}  // namespace
+
 bool OverdrivePairLanesTurnedOff() {
-  const char* off = std::getenv("ORV_TELQUA_NO_AVX512");
-  return off != nullptr && *off != 0 && std::strcmp(off, "0") != 0;
+  return Set("ORV_TELQUA_NO_AVX512");
+}
+
+bool OverdrivePairLanesAskedFor() {
+  static const bool asked = Set("ORV_TELQUA_OVERDRIVE_AVX512");
+  return asked;
 }
 
 #if defined(__x86_64__) && defined(__AVX512F__) && defined(__AVX512DQ__) && defined(__AVX512VL__)

@@ -14,5 +14,8 @@ bool OverdrivePairLanesAvailable();
 // ORV_TELQUA_NO_AVX512 set (and not "0") in the environment: the passes for processors without AVX-512
 // run here too, so that they can be measured on a machine that has it.
 bool OverdrivePairLanesTurnedOff();
+// ORV_TELQUA_OVERDRIVE_AVX512 set (and not "0"): the AVX-512 pass rather than the single-precision one,
+// the faster where both run, so that the two can be measured side by side.
+bool OverdrivePairLanesAskedFor();
 // Runs n stereo frames of pcm in place; states holds the left channel's state, then the right's.
 void OverdrivePairLanesRun(const OverdriveLanes& k, std::int16_t* pcm, OverdriveLaneState* states, int n);

@@ -1,6 +1,6 @@
 // The overdrive's per-sample pass for a stereo block in single precision, with both channels' four
 // sub-samples side by side in one 256-bit register (AVX2 with fused multiply-adds), reading and writing
-// the interleaved 16-bit block itself: the pass where the processor has no AVX-512. Its samples differ
+// the interleaved 16-bit block itself: the default pass wherever it runs, AVX-512 or not. Its samples differ
 // from the double-precision passes' by rounding alone, far below what the 16-bit output can carry.
 #pragma once
 

@@ -44,8 +44,8 @@ TEST_P(DialogTextFitTest, EveryControlTextFitsItsControl) {
 
 INSTANTIATE_TEST_SUITE_P(Modules, DialogTextFitTest,
                          ::testing::Values("Orvane", "Telqua", "Brevix", "Pelluck"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string(p.param);
                          });
 
 }  // namespace

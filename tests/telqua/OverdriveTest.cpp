@@ -316,6 +316,32 @@ TEST_P(InterleavedPass, GivesTheFloatPassSamples) {
   }
 }
 
+// The single-precision pass is the default wherever it runs, a processor with AVX-512 included: there it
+// takes less time than the AVX-512 pass.
+TEST(Overdrive, TakesTheSinglePrecisionPassByDefault) {
+  if (!OverdriveSingleLanesAvailable()) GTEST_SKIP() << "no AVX2 with FMA here";
+  if (OverdrivePairLanesAskedFor()) GTEST_SKIP() << "the AVX-512 pass is asked for";
+  const std::vector<float> left = Signal(0, 20000), right = Signal(1, 20000);
+  std::vector<std::int16_t> pcm(2 * left.size());
+  for (size_t i = 0; i < left.size(); ++i) {
+    pcm[2 * i] = static_cast<std::int16_t>(left[i]);
+    pcm[2 * i + 1] = static_cast<std::int16_t>(right[i]);
+  }
+  std::vector<std::int16_t> out[2] = {pcm, pcm};
+  for (int single : {0, 1}) {
+    Overdrive od;
+    od.Init(44100, 2);
+    if (single) od.UsePairLanes(false);
+    od.Configure(OverdriveSettings{});
+    for (size_t at = 0; at < left.size(); at += 2048) {
+      const int n = static_cast<int>(std::min<size_t>(2048, left.size() - at));
+      ASSERT_TRUE(od.ProcessInterleaved(out[single].data() + 2 * at, n)) << at;
+    }
+  }
+  EXPECT_EQ(out[0], out[1]);
+  EXPECT_NE(out[0], pcm);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Overdrive, InterleavedPass,
     ::testing::Values(InterleavedPassCase{"AVX-512", OverdrivePairLanesAvailable, true, false, 999},
