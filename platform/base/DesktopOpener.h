@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/base/Types.h"
 
@@ -18,3 +19,8 @@ PLATFORM_API bool DesktopOpen(const std::string& targetUtf8);
 // while the opener decides; that thread also reaps it. False, at once, when no opener, browser or
 // desktop default could be found at all (traced).
 PLATFORM_API bool DesktopOpenInBackground(const std::string& targetUtf8);
+
+// The command that a desktop entry's text (a ".desktop" file) gives for the target: the words of
+// its "[Desktop Entry]" Exec value, its file and URL field codes replaced by the target as one
+// word; empty when the entry names no command.
+PLATFORM_API std::vector<std::string> DesktopEntryCommand(const std::string& entryText, const std::string& target);
