@@ -24,7 +24,7 @@ else()
 endif()
 
 # Fuzz builds instrument every library for coverage, not only the fuzz programs.
-if(ORV_BUILD_FUZZ)
+if(ORV_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
 constexpr long long kMaxPixels = 1ll << 26;
+// Colours are counted by sorting the pixels' values when the depth has this many times more values.
+constexpr std::size_t kSortedCountRatio = 64;
 
 int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
@@ -485,11 +488,29 @@ int CDibImage::CountColours() const {
     wide.ConvertTo(24);
     return wide.CountColours();
   }
+  const std::size_t range = std::size_t{1} << std::min(GetBitCount(), 24);
+  const std::size_t pixels =
+      static_cast<std::size_t>(std::max(GetWidth(), 0)) * static_cast<std::size_t>(std::max(GetHeight(), 0));
+  const int n = BytesPerPixel();
+  // A picture with far fewer pixels than its depth has values is counted by sorting its own
+  // values: a flag for every value (16 MB at 24 bits) would cost more than the picture.
+  if (pixels <= range / kSortedCountRatio) {
+    std::vector<DWORD> values;
+    try {
+      values.reserve(pixels);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    for (int y = 0; y < GetHeight(); ++y) {
+      const BYTE* p = GetRow(y);
+      for (int x = 0; x < GetWidth(); ++x, p += n) values.push_back(PixelValueAt(p) & 0xFFFFFF);
+    }
+    std::sort(values.begin(), values.end());
+    return static_cast<int>(std::unique(values.begin(), values.end()) - values.begin());
+  }
   std::vector<BYTE> seen = ColourFlags(GetBitCount());
   if (seen.empty()) return 0;
-  const std::size_t range = seen.size() - 1;
   std::size_t count = 0;
-  const int n = BytesPerPixel();
   for (int y = 0; y < GetHeight(); ++y) {
     const BYTE* p = GetRow(y);
     for (int x = 0; x < GetWidth(); ++x, p += n) {

@@ -1,8 +1,10 @@
 #include "program/ProgramVersion.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/afx/Afx.h"
+#include "platform/base/ProfileEdit.h"
 #include "program/Globals.h"
 #include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -27,14 +29,19 @@ int ProgramVersion() {
   return version > 1 ? version : kBuiltInVersion;
 }
 
-void LoadVersionSettings() {
-  const CIniFile file;
+void LoadVersionSettings(ProfileEdit& settings) {
   g_nCurrentVersion = ProgramVersion();
-  if (file.GetInt(kSettingsSection, kInstalledKey, kSettingsFile) != g_nCurrentVersion) {
-    file.WriteInt(kInstalledKey, kSettingsSection, kSettingsFile, g_nCurrentVersion);
+  if (static_cast<int>(settings.GetInt(kSettingsSection, kInstalledKey, CIniFile::kMissing)) != g_nCurrentVersion) {
+    settings.WriteString(kSettingsSection, kInstalledKey, std::to_string(g_nCurrentVersion).c_str());
   }
-  const int skipped = file.GetInt(kSettingsSection, kSkippedKey, kSettingsFile);
+  const int skipped = static_cast<int>(settings.GetInt(kSettingsSection, kSkippedKey, CIniFile::kMissing));
   g_skipped = skipped > 0 ? skipped : 0;
+}
+
+void LoadVersionSettings() {
+  ProfileEdit settings(SettingsFilePath().c_str());
+  LoadVersionSettings(settings);
+  settings.Commit();
 }
 
 void SkipVersion(int version) {

@@ -3,12 +3,16 @@
 // update installs say which version they are.
 #pragma once
 
+class ProfileEdit;
+
 // The version of the running program; 8 when its resources name none.
 int ProgramVersion();
 // Start-up: the running version becomes g_nCurrentVersion and is recorded under "最新软件版本"
 // when the settings name another (so a new version records itself on its first start, never
 // before it is installed); the put-off version is read from "跳过软件版本".
 void LoadVersionSettings();
+// The same within an edit of the settings file that the caller commits.
+void LoadVersionSettings(ProfileEdit& settings);
 // "暂时不升级" with the tick: this version is not offered again unless it is forced.
 void SkipVersion(int version);
 int SkippedVersion();

@@ -4,6 +4,7 @@
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
+#include "platform/base/ProfileEdit.h"
 #include "program/Globals.h"
 #include "program/MakerLinks.h"
 #include "program/ProgramVersion.h"
@@ -82,21 +83,23 @@ const RangedKey kKeysAfterMode[] = {
 constexpr int kLocalTestModeValue = 5731;
 constexpr int kDefaultTint = 1075884;  // R 16, G 106, B 172
 
+// Read once; every mend is made in memory and the file replaced once, by Commit.
 class SettingsFile {
  public:
-  int Get(const char* key) const { return m_ini.GetInt(kSettingsSection, key, kSettingsFile); }
-  void Put(const char* key, int value) const { m_ini.WriteInt(key, kSettingsSection, kSettingsFile, value); }
+  SettingsFile() : m_edit(SettingsFilePath().c_str()) {}
+  int Get(const char* key) const {
+    return static_cast<int>(m_edit.GetInt(kSettingsSection, key, CIniFile::kMissing));
+  }
+  void Put(const char* key, int value) { PutText(key, std::to_string(value).c_str()); }
   // Read a byte past the settings' buffers, so that a value too long for them is seen as such
   // instead of arriving cut.
   std::string GetText(const char* key) const {
     char value[kPathBufferSize + 2] = "";
-    m_ini.GetString(kSettingsSection, key, kSettingsFile, value, sizeof value);
+    m_edit.GetString(kSettingsSection, key, "", value, sizeof value);
     return value;
   }
-  void PutText(const char* key, const char* value) const {
-    m_ini.WriteString(kSettingsSection, key, kSettingsFile, value);
-  }
-  void Ranged(const RangedKey& k) const {
+  void PutText(const char* key, const char* value) { m_edit.WriteString(kSettingsSection, key, value); }
+  void Ranged(const RangedKey& k) {
     const int v = Get(k.key);
     if (v >= k.low && v <= k.high) {
       *k.setting = v;
@@ -105,9 +108,11 @@ class SettingsFile {
     *k.setting = k.fallback;
     Put(k.key, k.fallback);
   }
+  ProfileEdit& Edit() { return m_edit; }
+  void Commit() { m_edit.Commit(); }
 
  private:
-  CIniFile m_ini;
+  ProfileEdit m_edit;
 };
 
 // A value is taken only whole: a path or address cut to its buffer would name something else.
@@ -142,8 +147,10 @@ bool IsSampleRateOfVersion(int rate, int version) {
 
 int FallbackSampleRate(int version) { return version == 0 ? 44100 : version == 1 ? 22050 : 11025; }
 
+std::string SettingsFilePath() { return ProgramFolderGb() + "/" + kSettingsFile; }
+
 StartupSettings LoadStartupSettings() {
-  const SettingsFile file;
+  SettingsFile file;
   StartupSettings result;
 
   g_crInterfaceTint = RGB(16, 106, 172);
@@ -186,7 +193,7 @@ StartupSettings LoadStartupSettings() {
     Store(g_szOutputDir, output);
   }
 
-  LoadVersionSettings();
+  LoadVersionSettings(file.Edit());
 
   for (const MakerAddressSetting& a : kMakerAddressSettings) {
     const std::string value = file.GetText(a.key);
@@ -209,6 +216,7 @@ StartupSettings LoadStartupSettings() {
     std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s", programFolder.c_str());
     file.PutText("广告制作合成完成输出路径", g_szOutputDir);
   }
+  file.Commit();
   return result;
 }
 

@@ -49,6 +49,9 @@ struct StartupSettings {
   std::string picturePath;  // the stored picture to show, empty when there is none
 };
 
+// The settings file's path, in program text.
+std::string SettingsFilePath();
+
 // Fills every setting from the file, writing back the default of each value that is
-// missing or out of range.
+// missing or out of range: the file is read once and replaced once, when the call ends.
 StartupSettings LoadStartupSettings();

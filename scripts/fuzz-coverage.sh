@@ -25,6 +25,12 @@ fuzz_user_dirs|platform_base/corpus/userdirs|UserDirUtf8
 imaging_dib_fuzz|platform_gdi/corpus/dib|CDibImage::LoadFromPackedDib
 clips_sound_file_fuzz|clips/corpus/sound|ClipSoundFile::;Mp3StreamPlayer::(FeedMp3Stream|OnFrame|DecodeKit|BeginRun|EndRun)
 pages_mix_run_fuzz|pages/corpus/mix|^MixRun::;MixSession::BuildMixOutput;^BuildMix\(;^LoadClipTrack
+fuzz_xclipboard_transfer|platform_display/corpus/transfer|XClipboardTransfer::;TargetAtomsOfAnswer;ProgramTextOfAnswer;WithLineEnds
+fuzz_desktop_entry|platform_base/corpus/desktop|DesktopEntryCommand;::DesktopEntryExec;::ExecWords;::ExpandFieldCodes
+pictureview_jpeg_fuzz|pictureview/corpus/jpeg|mypicscrollview::DecodePicture;JpegFile::PadRows;JpegFile::FlipRows;JpegFile::SwapRedBlue
+imaging_picture_fuzz|imaging/picture-corpus|^PictureFromMemory;::FromJpeg;::FromGif;GdiLoadBitmapMemory;::IsPng
+skin_ini_colour_fuzz|skin/corpus/colours|^ReadIniColor
+mixsession_settings_fuzz|program/corpus/settings|MixParameters::LoadSettings;MixParameters::Set;MixParameters::Layout;LoadStartupSettings
 TABLE
 )
 

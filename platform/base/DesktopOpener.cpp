@@ -196,6 +196,8 @@ Command ExpandFieldCodes(const Command& words, const std::string& target) {
   bool placed = false;
   for (const std::string& word : words) {
     if (word == "%u" || word == "%U" || word == "%f" || word == "%F") {
+      // The program comes from the entry: a line that opens with the target would run it.
+      if (command.empty()) return {};
       if (!placed) command.push_back(target);
       placed = true;
       continue;
@@ -215,8 +217,8 @@ Command ExpandFieldCodes(const Command& words, const std::string& target) {
   return command;
 }
 
-std::string DesktopEntryExec(const std::string& path) {
-  std::istringstream in(ReadRegularFile(path.c_str()).value_or(""));
+std::string DesktopEntryExec(const std::string& entryText) {
+  std::istringstream in(entryText);
   bool inEntry = false;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -254,8 +256,8 @@ Command HtmlDefault(const std::string& target) {
     return {};
   }
   for (const std::string& folder : ApplicationFolders()) {
-    const std::string exec = DesktopEntryExec(folder + "/" + id);
-    if (!exec.empty()) return ExpandFieldCodes(ExecWords(exec), target);
+    const std::string entry = ReadRegularFile((folder + "/" + id).c_str()).value_or("");
+    if (!DesktopEntryExec(entry).empty()) return DesktopEntryCommand(entry, target);
   }
   return {};
 }
@@ -320,6 +322,10 @@ void OpenInBackground(const std::string& target) {
 }
 
 }  // namespace
+
+std::vector<std::string> DesktopEntryCommand(const std::string& entryText, const std::string& target) {
+  return ExpandFieldCodes(ExecWords(DesktopEntryExec(entryText)), target);
+}
 
 std::string FindProgramOnPath(const char* program) {
   const char* path = std::getenv("PATH");

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Types.h"
 
@@ -27,3 +28,8 @@ PLATFORM_API bool DesktopOpenInBackground(const std::string& targetUtf8, Desktop
 
 // How many targets have an opener started by DesktopOpenInBackground that has not ended yet.
 PLATFORM_API int DesktopOpenersRunning();
+
+// The command that a desktop entry's text (a ".desktop" file) gives for the target: the words of
+// its "[Desktop Entry]" Exec value, its file and URL field codes replaced by the target as one
+// word; empty when the entry names no command.
+PLATFORM_API std::vector<std::string> DesktopEntryCommand(const std::string& entryText, const std::string& target);

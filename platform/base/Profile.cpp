@@ -1,4 +1,5 @@
 #include "platform/base/Profile.h"
+#include "platform/base/ProfileEdit.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,9 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/CodePage.h"
@@ -24,7 +27,8 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string Trim(const std::string& s) {
+// Views into the line, so that looking a key up makes no copies.
+std::string_view Trim(std::string_view s) {
   size_t b = 0;
   size_t e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
@@ -37,14 +41,14 @@ char Fold(char c) {
 }
 
 // ASCII case ignored, double-byte characters compared as they are.
-bool SameName(const std::string& a, const char* b) {
-  const size_t n = std::strlen(b);
+bool SameName(std::string_view a, std::string_view b) {
+  const size_t n = b.size();
   if (a.size() != n) return false;
   for (size_t i = 0; i < n;) {
     const int len = MbCharLength(a.data() + i, n - i);
     if (len == 1) {
       if (Fold(a[i]) != Fold(b[i])) return false;
-    } else if (a.compare(i, static_cast<size_t>(len), b + i, static_cast<size_t>(len)) != 0) {
+    } else if (a.compare(i, static_cast<size_t>(len), b.data() + i, static_cast<size_t>(len)) != 0) {
       return false;
     }
     i += static_cast<size_t>(len);
@@ -57,28 +61,44 @@ std::string NativeFile(const char* file) {
   return PathToNative(file);
 }
 
-struct Line {
-  std::string text;
-  bool IsSection() const {
-    const std::string t = Trim(text);
-    return !t.empty() && t[0] == '[';
+// A line of the file with its kind and name (a section's or a key's) found once, when it is set,
+// so that looking keys up scans names only.
+class Line {
+ public:
+  explicit Line(std::string text) : text_(std::move(text)) {
+    const std::string_view t = Trim(text_);
+    if (t.empty() || t[0] == ';') return;
+    std::string_view name;
+    if (t[0] == '[') {
+      kind_ = Kind::kSection;
+      name = t.substr(1);
+      const size_t close = name.find(']');
+      if (close != std::string_view::npos) name = name.substr(0, close);
+      name = Trim(name);
+    } else {
+      kind_ = Kind::kEntry;
+      name = Trim(std::string_view(text_).substr(0, text_.find('=')));
+    }
+    nameAt_ = static_cast<size_t>(name.data() - text_.data());
+    nameLength_ = name.size();
   }
-  std::string SectionName() const {
-    std::string t = Trim(text).substr(1);
-    const size_t close = t.find(']');
-    if (close != std::string::npos) t.resize(close);
-    return Trim(t);
-  }
-  bool IsEntry() const {
-    const std::string t = Trim(text);
-    return !t.empty() && t[0] != ';' && t[0] != '[';
-  }
-  std::string Key() const { return Trim(text.substr(0, text.find('='))); }
+
+  const std::string& text() const { return text_; }
+  bool IsSection() const { return kind_ == Kind::kSection; }
+  bool IsEntry() const { return kind_ == Kind::kEntry; }
+  // The section's name or the entry's key.
+  std::string_view Name() const { return std::string_view(text_).substr(nameAt_, nameLength_); }
   std::optional<std::string> Value() const {
-    const size_t eq = text.find('=');
+    const size_t eq = text_.find('=');
     if (eq == std::string::npos) return std::nullopt;
-    return Trim(text.substr(eq + 1));
+    return std::string(Trim(std::string_view(text_).substr(eq + 1)));
   }
+
+ private:
+  enum class Kind { kOther, kSection, kEntry };
+  std::string text_;
+  Kind kind_ = Kind::kOther;
+  size_t nameAt_ = 0, nameLength_ = 0;
 };
 
 class IniFile {
@@ -96,7 +116,7 @@ class IniFile {
       if (end == std::string::npos) end = data.size();
       std::string text = data.substr(start, end - start);
       if (!text.empty() && text.back() == '\r') text.pop_back();
-      lines_.push_back({std::move(text)});
+      lines_.emplace_back(std::move(text));
       start = end + 1;
     }
     return true;
@@ -104,7 +124,7 @@ class IniFile {
 
   bool Save() const {
     std::string data;
-    for (const Line& l : lines_) data += l.text + "\r\n";
+    for (const Line& l : lines_) data += l.text() + "\r\n";
     const std::string temp = native_ + ".tmp" + std::to_string(getpid());
     FILE* f = FopenRegularFile(temp.c_str(), "wb");
     if (f == nullptr) return false;
@@ -118,8 +138,9 @@ class IniFile {
 
   // [first line of the section's body, end) or nullopt; the header is at first - 1.
   std::optional<std::pair<size_t, size_t>> Section(const char* name) const {
+    const std::string_view wanted(name);
     for (size_t i = 0; i < lines_.size(); ++i) {
-      if (!lines_[i].IsSection() || !SameName(lines_[i].SectionName(), name)) continue;
+      if (!lines_[i].IsSection() || !SameName(lines_[i].Name(), wanted)) continue;
       size_t end = i + 1;
       while (end < lines_.size() && !lines_[end].IsSection()) ++end;
       return std::make_pair(i + 1, end);
@@ -128,8 +149,9 @@ class IniFile {
   }
 
   std::optional<size_t> Entry(std::pair<size_t, size_t> range, const char* key) const {
+    const std::string_view wanted(key);
     for (size_t i = range.first; i < range.second; ++i) {
-      if (lines_[i].IsEntry() && SameName(lines_[i].Key(), key)) return i;
+      if (lines_[i].IsEntry() && SameName(lines_[i].Name(), wanted)) return i;
     }
     return std::nullopt;
   }
@@ -137,7 +159,7 @@ class IniFile {
   std::vector<std::string> SectionNames() const {
     std::vector<std::string> names;
     for (const Line& l : lines_) {
-      if (l.IsSection()) names.push_back(l.SectionName());
+      if (l.IsSection()) names.emplace_back(l.Name());
     }
     return names;
   }
@@ -145,7 +167,7 @@ class IniFile {
   std::vector<std::string> Keys(std::pair<size_t, size_t> range) const {
     std::vector<std::string> keys;
     for (size_t i = range.first; i < range.second; ++i) {
-      if (lines_[i].IsEntry()) keys.push_back(lines_[i].Key());
+      if (lines_[i].IsEntry()) keys.emplace_back(lines_[i].Name());
     }
     return keys;
   }
@@ -230,6 +252,58 @@ long long ParseInt(const std::string& text) {
   return negative ? -static_cast<long long>(u) : static_cast<long long>(u);
 }
 
+DWORD ValueOrDefault(const IniFile& ini, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                     DWORD size) {
+  if (const auto value = Lookup(ini, section, key)) return CopyValue(*value, buffer, size);
+  std::string fallback = defaultValue == nullptr ? "" : defaultValue;
+  while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
+  return CopyValue(fallback, buffer, size);
+}
+
+UINT IntOrDefault(const std::optional<std::string>& value, INT defaultValue) {
+  if (!value || value->empty()) return static_cast<UINT>(defaultValue);
+  return static_cast<UINT>(ParseInt(*value));
+}
+
+// One write's change to the lines; false when it asks for nothing (a deletion of what is not there).
+bool ApplyWrite(IniFile& ini, LPCSTR section, LPCSTR key, LPCSTR value) {
+  std::vector<Line>& lines = ini.lines();
+  const auto range = ini.Section(section);
+  if (key == nullptr) {
+    if (!range) return false;
+    lines.erase(lines.begin() + static_cast<long>(range->first - 1),
+                lines.begin() + static_cast<long>(range->second));
+  } else if (value == nullptr) {
+    if (!range) return false;
+    const auto at = ini.Entry(*range, key);
+    if (!at) return false;
+    lines.erase(lines.begin() + static_cast<long>(*at));
+  } else {
+    const std::string entry = std::string(key) + "=" + value;
+    if (!range) {
+      if (!lines.empty() && !Trim(lines.back().text()).empty()) lines.emplace_back("");
+      lines.emplace_back("[" + std::string(section) + "]");
+      lines.emplace_back(entry);
+    } else if (const auto at = ini.Entry(*range, key)) {
+      lines[*at] = Line(entry);
+    } else {
+      // After the last non-empty line of the section, so blank separators stay below.
+      size_t insertAt = range->first;
+      for (size_t i = range->first; i < range->second; ++i) {
+        if (!Trim(lines[i].text()).empty()) insertAt = i + 1;
+      }
+      lines.insert(lines.begin() + static_cast<long>(insertAt), Line(entry));
+    }
+  }
+  return true;
+}
+
+BOOL SaveOrFail(const IniFile& ini) {
+  if (ini.Save()) return TRUE;
+  SetLastError(ErrorFromErrno(errno));
+  return FALSE;
+}
+
 }  // namespace
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
@@ -248,10 +322,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     const auto range = ini.Section(section);
     return CopyList(range ? ini.Keys(*range) : std::vector<std::string>(), buffer, size);
   }
-  if (const auto value = Lookup(ini, section, key)) return CopyValue(*value, buffer, size);
-  std::string fallback = defaultValue == nullptr ? "" : defaultValue;
-  while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
-  return CopyValue(fallback, buffer, size);
+  return ValueOrDefault(ini, section, key, defaultValue, buffer, size);
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
@@ -262,8 +333,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
     IniFile ini(NativeFile(file));
     if (ini.Load()) value = Lookup(ini, section, key);
   }
-  if (!value || value->empty()) return static_cast<UINT>(defaultValue);
-  return static_cast<UINT>(ParseInt(*value));
+  return IntOrDefault(value, defaultValue);
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
@@ -275,37 +345,74 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   std::lock_guard hold(g_profileLock);
   IniFile ini(NativeFile(file));
   ini.Load();
-  std::vector<Line>& lines = ini.lines();
-  const auto range = ini.Section(section);
-  if (key == nullptr) {
-    if (!range) return TRUE;
-    lines.erase(lines.begin() + static_cast<long>(range->first - 1),
-                lines.begin() + static_cast<long>(range->second));
-  } else if (value == nullptr) {
-    if (!range) return TRUE;
-    const auto at = ini.Entry(*range, key);
-    if (!at) return TRUE;
-    lines.erase(lines.begin() + static_cast<long>(*at));
-  } else {
-    const std::string entry = std::string(key) + "=" + value;
-    if (!range) {
-      if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back({""});
-      lines.push_back({"[" + std::string(section) + "]"});
-      lines.push_back({entry});
-    } else if (const auto at = ini.Entry(*range, key)) {
-      lines[*at].text = entry;
-    } else {
-      // After the last non-empty line of the section, so blank separators stay below.
-      size_t insertAt = range->first;
-      for (size_t i = range->first; i < range->second; ++i) {
-        if (!Trim(lines[i].text).empty()) insertAt = i + 1;
-      }
-      lines.insert(lines.begin() + static_cast<long>(insertAt), {entry});
-    }
+  if (!ApplyWrite(ini, section, key, value)) return TRUE;
+  return SaveOrFail(ini);
+}
+
+struct ProfileEdit::Write {
+  std::string section;
+  std::optional<std::string> key, value;
+};
+
+struct ProfileEdit::State {
+  explicit State(const char* file) : native(*file == '\0' ? std::string() : NativeFile(file)), ini(native) {}
+  std::string native;
+  IniFile ini;
+  std::vector<Write> writes;
+};
+
+ProfileEdit::ProfileEdit(LPCSTR file) : state_(std::make_unique<State>(file == nullptr ? "" : file)) {
+  if (file == nullptr || *file == '\0') return;
+  std::lock_guard hold(g_profileLock);
+  state_->ini.Load();
+}
+
+ProfileEdit::~ProfileEdit() = default;
+
+DWORD ProfileEdit::GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size) const {
+  if (buffer == nullptr || size == 0) return 0;
+  if (section == nullptr || key == nullptr) {
+    buffer[0] = '\0';
+    return 0;
   }
-  if (!ini.Save()) {
-    SetLastError(ErrorFromErrno(errno));
+  return ValueOrDefault(state_->ini, section, key, defaultValue, buffer, size);
+}
+
+UINT ProfileEdit::GetInt(LPCSTR section, LPCSTR key, INT defaultValue) const {
+  if (section == nullptr || key == nullptr) return static_cast<UINT>(defaultValue);
+  return IntOrDefault(Lookup(state_->ini, section, key), defaultValue);
+}
+
+void ProfileEdit::WriteString(LPCSTR section, LPCSTR key, LPCSTR value) {
+  if (section == nullptr) return;
+  // A value that stands in the file as it would be written is no change.
+  if (key != nullptr && value != nullptr) {
+    const auto range = state_->ini.Section(section);
+    const auto at = range ? state_->ini.Entry(*range, key) : std::nullopt;
+    if (at && state_->ini.lines()[*at].text() == std::string(key) + "=" + value) return;
+  }
+  if (!ApplyWrite(state_->ini, section, key, value)) return;
+  Write w{section, std::nullopt, std::nullopt};
+  if (key != nullptr) w.key = key;
+  if (value != nullptr) w.value = value;
+  state_->writes.push_back(std::move(w));
+}
+
+BOOL ProfileEdit::Commit() {
+  if (state_->writes.empty()) return TRUE;
+  if (state_->native.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return TRUE;
+  std::lock_guard hold(g_profileLock);
+  // The writes go onto the file as it stands now, so that what another write put there meanwhile stays.
+  IniFile ini(state_->native);
+  ini.Load();
+  for (const Write& w : state_->writes) {
+    ApplyWrite(ini, w.section.c_str(), w.key ? w.key->c_str() : nullptr, w.value ? w.value->c_str() : nullptr);
+  }
+  state_->writes.clear();
+  const BOOL saved = SaveOrFail(ini);
+  state_->ini = std::move(ini);
+  return saved;
 }

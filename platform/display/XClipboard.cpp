@@ -16,6 +16,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/display/ClipboardImage.h"
+#include "platform/display/XClipboardTransfer.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/ClipboardDriver.h"
 
@@ -48,32 +49,6 @@ bool ServerGone(XClip& x) {
 
 bool IsText(const XClip& x, Atom a) {
   return a == x.utf8 || a == x.plainUtf8 || a == x.text || a == XA_STRING;
-}
-
-std::string Latin1ToUtf8(const std::string& in) {
-  std::string out;
-  for (unsigned char c : in) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-// Lines end in CR LF inside the program, in LF elsewhere on the desktop.
-std::string WithLineEnds(const std::string& in, const char* end) {
-  std::string out;
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') continue;
-    if (in[i] == '\n')
-      out += end;
-    else
-      out.push_back(in[i]);
-  }
-  return out;
 }
 
 // What this process holds, in the form another program asked for; false when it cannot give that.
@@ -186,21 +161,21 @@ bool Convert(XClip& x, Atom target, std::string* data, Atom* type) {
            ev.xselection.target == target;
   };
   if (!WaitFor(x, &e, notified) || e.xselection.property == None) return false;
-  if (!TakeProperty(x, data, type)) return false;
-  if (*type != x.incr) return true;
-  // Deleting the property asked for the first piece; an empty piece ends the data.
-  data->clear();
+  std::string bytes;
+  if (!TakeProperty(x, &bytes, type)) return false;
+  XClipboardTransfer transfer(x.incr);
   auto newPiece = [&](const XEvent& ev) {
     return ev.type == PropertyNotify && ev.xproperty.window == x.win && ev.xproperty.atom == x.slot &&
            ev.xproperty.state == PropertyNewValue;
   };
-  for (;;) {
-    if (!WaitFor(x, &e, newPiece)) return false;
-    std::string piece;
-    if (!TakeProperty(x, &piece, type)) return false;
-    if (piece.empty()) return true;
-    data->append(piece);
+  // Deleting the property (as TakeProperty does) asks for the next piece.
+  for (auto step = transfer.Begin(*type, bytes); step == XClipboardTransfer::Step::kMore;
+       step = transfer.Add(*type, bytes)) {
+    if (!WaitFor(x, &e, newPiece) || !TakeProperty(x, &bytes, type)) return false;
   }
+  *data = transfer.Data();
+  *type = transfer.Type();
+  return true;
 }
 
 Window OwnerOf(const XClip& x) {
@@ -229,12 +204,7 @@ std::vector<Atom> TargetsLocked(XClip& x) {
   Atom type = None;
   std::vector<Atom> list;
   if (!Convert(x, x.targets, &data, &type) || type != XA_ATOM) return list;
-  list.resize(data.size() / sizeof(long));
-  for (size_t i = 0; i < list.size(); ++i) {
-    long v;
-    std::memcpy(&v, data.data() + i * sizeof(long), sizeof v);
-    list[i] = static_cast<Atom>(v);
-  }
+  for (unsigned long a : TargetAtomsOfAnswer(data)) list.push_back(static_cast<Atom>(a));
   return list;
 }
 
@@ -258,7 +228,7 @@ bool Read(UINT format, std::string* bytes) {
   if (format == CF_TEXT) {
     for (Atom target : {x.utf8, x.plainUtf8, XA_STRING}) {
       if (!Convert(x, target, &data, &type)) continue;
-      *bytes = WithLineEnds(Utf8ToGb(type == XA_STRING ? Latin1ToUtf8(data) : data), "\r\n");
+      *bytes = ProgramTextOfAnswer(data, type == XA_STRING);
       return true;
     }
     return false;

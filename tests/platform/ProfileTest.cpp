@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include "SmallDisk.h"
 #include "TempFolder.h"
 #include "platform/base/Base.h"
+#include "platform/base/ProfileEdit.h"
 
 namespace {
 
@@ -154,6 +156,43 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("Ardento", key.c_str(), -1, file.c_str())), k) << key;
     }
   }
+}
+
+// An edit reads as the calls read and writes nothing before Commit; Commit writes what the same
+// calls would have written, onto the file as it then stands.
+TEST_F(Profile, AnEditWritesOnceWhatTheCallsWouldHaveWritten) {
+  WriteAll(file, "; kept\n[A]\nx = 1\ny=2\n\n[B]\nz=3\n");
+  ProfileEdit edit(file.c_str());
+  EXPECT_EQ(edit.GetInt("a", "X", -1), 1u);
+  char value[8] = "";
+  EXPECT_EQ(edit.GetString("B", "missing", "dflt  ", value, sizeof value), 4u);
+  EXPECT_STREQ(value, "dflt");
+  edit.WriteString("A", "x", "5");
+  edit.WriteString("A", "w", "4");
+  edit.WriteString("A", "y", nullptr);
+  edit.WriteString("C", "n", "0123456789");
+  EXPECT_EQ(edit.GetInt("A", "x", -1), 5u);
+  EXPECT_EQ(edit.GetString("C", "n", "", value, sizeof value), 7u);
+  EXPECT_STREQ(value, "0123456");
+  EXPECT_EQ(ReadAll(file), "; kept\n[A]\nx = 1\ny=2\n\n[B]\nz=3\n") << "nothing is written before Commit";
+  // Another writer meanwhile: its change stays.
+  ASSERT_TRUE(WritePrivateProfileString("B", "other", "7", file.c_str()));
+  ASSERT_TRUE(edit.Commit());
+  EXPECT_EQ(ReadAll(file), "; kept\r\n[A]\r\nx=5\r\nw=4\r\n\r\n[B]\r\nz=3\r\nother=7\r\n\r\n[C]\r\nn=0123456789\r\n");
+
+  // Values that already stand as they would be written are no change: nothing is written.
+  const auto before = std::filesystem::last_write_time(file);
+  std::filesystem::last_write_time(file, before - std::chrono::hours(1));
+  ProfileEdit same(file.c_str());
+  same.WriteString("A", "x", "5");
+  same.WriteString("A", "gone", nullptr);
+  ASSERT_TRUE(same.Commit());
+  EXPECT_EQ(std::filesystem::last_write_time(file), before - std::chrono::hours(1));
+
+  ProfileEdit none((dir / "absent.ini").c_str());
+  EXPECT_EQ(none.GetInt("A", "x", -100), static_cast<UINT>(-100));
+  EXPECT_TRUE(none.Commit());
+  EXPECT_FALSE(std::filesystem::exists(dir / "absent.ini"));
 }
 
 }  // namespace

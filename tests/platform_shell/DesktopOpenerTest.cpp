@@ -128,6 +128,31 @@ TEST_F(DesktopOpenerTest, FallsBackFromXdgOpenToTheDesktopsBrowser) {
 }
 
 // With no opener at all a link is refused at once; an opener that fails is traced.
+// A desktop entry's Exec line: its words, and the target as one word in the place of the first
+// file or URL field code, or last. A line that opens with a field code names no program: run, it
+// would make the target the program.
+TEST(DesktopEntryCommandTest, TheEntrysProgramTakesTheTargetAsOneWord) {
+  const std::string target = "http://shop.example/a b";
+  const struct {
+    const char* name;
+    const char* entry;
+    std::vector<std::string> command;
+  } cases[] = {
+      {"words, quotes and codes", "[Desktop Entry]\nExec=webbrowser --private \"my profile\" %U %i\n",
+       {"webbrowser", "--private", "my profile", target}},
+      {"escapes inside quotes and a percent", "[Desktop Entry]\r\nExec=run \"a \\\"q\\\"\" 100%% %f %u\r\n",
+       {"run", "a \"q\"", "100%", target}},
+      {"no code: the target goes last", "[Desktop Entry]\nExec=run -x\n", {"run", "-x", target}},
+      {"only another group's line", "[Desktop Action new]\nExec=wrong %u\n", {}},
+      {"a field code alone", "[Desktop Entry]\nExec=%u\n", {}},
+      {"a field code before the program", "[Desktop Entry]\nExec=%i %F run\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DesktopEntryCommand(c.entry, target), c.command);
+  }
+}
+
 TEST_F(DesktopOpenerTest, ALinkThatOpensNowhereIsTracedAndRefused) {
   const int saved = g_orvTraceThreshold.load();
   g_orvTraceThreshold.store(static_cast<int>(TraceLevel::kWarn));

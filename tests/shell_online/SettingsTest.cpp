@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -171,6 +173,50 @@ TEST_F(SettingsTest, LongPathsAndAddressesAreNotCut) {
   EXPECT_STREQ(g_szDataBaseUrl, "");
   EXPECT_EQ(std::string(g_szOutputDir), ProgramFolderGb() + "/");
   EXPECT_EQ(Keys()[Gb("广告制作合成完成输出路径")], ProgramFolderGb() + "/");
+}
+
+// How often the settings file was put in place (a whole new file renamed over it) while a call ran.
+int ReplacementsOfFileDuring(const std::string& folder, const std::string& name, void (*call)()) {
+  const int fd = inotify_init1(IN_NONBLOCK);
+  if (fd < 0 || inotify_add_watch(fd, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) return -1;
+  call();
+  int count = 0;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t n; (n = read(fd, events, sizeof events)) > 0;) {
+    for (const char* p = events; p < events + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      if (e->len > 0 && name == e->name) ++count;
+      p += sizeof(inotify_event) + e->len;
+    }
+  }
+  close(fd);
+  return count;
+}
+
+// Each mended value used to replace the whole file again: a first start wrote it some thirty times.
+// The mends are made in memory and the file is replaced once; a start with nothing to mend writes nothing.
+TEST_F(SettingsTest, MendsAreWrittenInOneReplacement) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> stored;
+    int replacements;
+  } cases[] = {
+      {"first start", {}, 1},
+      {"every value out of range",
+       {{"软件界面颜色", "-1"}, {"制作广告重复次数", "61"}, {"音乐广告MP3恒定速率", "144"},
+        {"音乐广告MP3音频采样速率", "7"}, {"音乐广告MP3音频通道数", "9"}, {"广告制作合成完成输出路径", "/gone/"}},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Ini());
+    for (const auto& s : c.stored) Write(s.first, s.second);
+    EXPECT_EQ(ReplacementsOfFileDuring(dir.Path(), "Quenzo.ini", [] { LoadStartupSettings(); }), c.replacements);
+    EXPECT_EQ(Keys()[Gb("制作广告重复次数")], "3");
+    EXPECT_EQ(Keys()[Gb("广告制作合成完成输出路径")], ProgramFolderGb() + "/");
+    EXPECT_EQ(ReplacementsOfFileDuring(dir.Path(), "Quenzo.ini", [] { LoadStartupSettings(); }), 0)
+        << "a second start has nothing to mend";
+  }
 }
 
 TEST_F(SettingsTest, IniFileAccess) {

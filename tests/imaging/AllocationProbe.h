@@ -1,0 +1,16 @@
+// Counts what operator new is asked for on this thread while a probe is alive, so that a test can
+// hold a piece of code to the memory its input calls for without timing it.
+#pragma once
+
+#include <cstddef>
+
+class AllocationProbe {
+ public:
+  AllocationProbe();
+  ~AllocationProbe();
+  AllocationProbe(const AllocationProbe&) = delete;
+  AllocationProbe& operator=(const AllocationProbe&) = delete;
+
+  // The largest single request seen so far, in bytes.
+  std::size_t Largest() const;
+};
