@@ -100,6 +100,7 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
   std::string EncodeTarget() override;
   bool EncodingAllowed() override;
   void ShowStatus(const char* text) override;
+  void ShowProgress(const char* text) override;
   void SetPositionRange(int maximum) override;
   void SetPosition(int position) override;
   void EnableRunControls(bool enable, bool playButtonToo) override;

@@ -97,7 +97,7 @@ void MixRun::ShowProgress(int block) {
     std::snprintf(text, sizeof text, "正在编码合成音频 %.2f秒/%d秒 合成文件%s", seconds, track_.seconds,
                   outputPath_.c_str());
   }
-  port_.ShowStatus(text);
+  port_.ShowProgress(text);
 }
 
 void MixRun::Release() {

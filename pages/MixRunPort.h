@@ -37,6 +37,9 @@ class MixRunPort {
   virtual bool EncodingAllowed() = 0;
 
   virtual void ShowStatus(const char* text) = 0;
+  // The running position's text; a page may drop it while the run is paused, when it arrives after
+  // the pause's own text.
+  virtual void ShowProgress(const char* text) { ShowStatus(text); }
   virtual void SetPositionRange(int maximum) = 0;
   virtual void SetPosition(int position) = 0;
   // The parameter sliders and edit boxes and the mix button; the play button too when asked.
