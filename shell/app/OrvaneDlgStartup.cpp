@@ -252,12 +252,14 @@ void COrvaneDlg::FillVoiceList() {
 void COrvaneDlg::LoadKeyDataFolder() {
   CopyInto(g_szKeyDataDir, sizeof g_szKeyDataDir, ProgramFolderGb() + "/keydat");
   CreateDirectoryA(g_szKeyDataDir, nullptr);
-  // What a killed run left in the folders that belong to this copy alone. The output folder is the
-  // user's, and the program writes no temporary file there: nothing in it is removed.
+  // What a killed run left in the folders that belong to this copy alone, and the lists of a moved or
+  // copied folder take its own paths. The output folder is the user's, and the program writes no
+  // temporary file there: nothing in it is removed.
   if (TheProgramInstance().Alone()) {
     RemoveLeftoverTempFiles(ProgramFolderUtf8(), true);
     RemoveLeftoverTempFiles(PathToNative(g_szKeyDataDir), true);
     RemoveLeftoverTempFiles(PathToNative(m_strPictureFolder.c_str()), true);
+    RebaseClipLists(ProgramFolderGb());
     RemoveOrphanClipFiles(ProgramFolderGb());
   }
   LoadKeyData();

@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "clips/ClipListFile.h"
 #include "clips/ClipRecord.h"
+#include "tests/pages/ClipTestFiles.h"
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
@@ -94,6 +97,18 @@ std::string OneClipList(const std::string& index, const std::string& cache) {
          std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
+// Every file under the folders, with its content.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder, std::initializer_list<const char*> subfolders) {
+  std::map<std::string, std::string> files;
+  for (const char* sub : subfolders) {
+    if (!fs::exists(folder / sub)) continue;
+    for (const auto& entry : fs::directory_iterator(folder / sub)) {
+      files[std::string(sub) + "/" + entry.path().filename().string()] = ReadFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   ScratchProgram run;
@@ -111,6 +126,16 @@ class ProgramTest : public ::testing::Test {
   void StartProgram() {
     child = run.Start();
     ASSERT_GT(child, 0);
+  }
+
+  // Until the synchronisation has written "key.dat", long after the start-up's clean-up.
+  void WaitForKeyData() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(program.File("keydat/key.dat")) && std::chrono::steady_clock::now() < deadline) {
+      ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(fs::exists(program.File("keydat/key.dat")));
   }
 
   // The wait status once the program has ended; false when it is still running after `cap`.
@@ -317,6 +342,58 @@ TEST_F(ProgramTest, TheNextStartRemovesOnlyWhatAKilledRunOfItsOwnLeft) {
   EXPECT_EQ(Endpoints(program.Path()), "") << "the program folder after the end";
   EXPECT_EQ(Endpoints(run.runtime.Path()), "") << "the runtime folder after the end";
   EXPECT_EQ(ReadFile(userFile), "the user's own");
+}
+
+// The program folder moved or copied elsewhere with a scanned clip in each of two lists: their paths
+// name the folder where the clips were added. The start keeps every analysis file and writes the
+// lists back with the paths of the folder it runs in; a copy leaves the old folder as it was.
+TEST_F(ProgramTest, AMovedOrCopiedFolderKeepsItsClipsAnalysis) {
+  const std::string mp3 = home.File("song.mp3");
+  if (!cliptest::MakeMp3(mp3, 2.0, 44100, 2, "-b 128")) GTEST_SKIP() << "sox or lame missing";
+  for (const bool moved : {true, false}) {
+    SCOPED_TRACE(moved ? "moved" : "copied");
+    ScratchFolder before;
+    const ClipRecord music = ScanClipInto(before.Path(), mp3, 1);
+    TextClipRecord ad{};
+    ad.clip = ScanClipInto(before.Path(), mp3, 2);
+    ad.clip.kind = kClipProduced;
+    ASSERT_TRUE(SaveClipList(before.File(kMusicListFile).c_str(), &music, 1));
+    ASSERT_TRUE(SaveClipList(before.File(kProducedListFile).c_str(), &ad, 1));
+    const auto analysis = FilesUnder(before.Path(), {"dat", "pcmdat"});
+    ASSERT_EQ(analysis.size(), 4u);
+    for (const auto& [name, bytes] : analysis) ASSERT_GT(bytes.size(), 100u) << name;
+    for (const char* item : {"dat", "pcmdat", kMusicListFile, kProducedListFile}) {
+      fs::remove_all(program.File(item));
+      fs::copy(before.File(item), program.File(item), fs::copy_options::recursive);
+      if (moved) fs::remove_all(before.File(item));
+    }
+
+    CatalogueServer server;
+    ASSERT_TRUE(server.Running());
+    WriteFile(program.File("Quenzo.ini"), SettingsText(server));
+    fs::remove_all(program.File("keydat"));
+    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(WaitForKeyData());
+    EXPECT_EQ(FilesUnder(program.Path(), {"dat", "pcmdat"}), analysis) << "every analysis file kept";
+    const std::vector<ClipRecord> musicNow = cliptest::ReadClipList(program.File(kMusicListFile));
+    const std::vector<TextClipRecord> adsNow = cliptest::ReadTextClipList(program.File(kProducedListFile));
+    ASSERT_EQ(musicNow.size(), 1u);
+    ASSERT_EQ(adsNow.size(), 1u);
+    const std::string name = fs::path(music.peakIndexPath).filename(), adName = fs::path(ad.clip.peakIndexPath).filename();
+    EXPECT_EQ(musicNow[0].peakIndexPath, program.File("dat/" + name));
+    EXPECT_EQ(musicNow[0].pcmCachePath, program.File("pcmdat/" + name));
+    EXPECT_EQ(adsNow[0].clip.peakIndexPath, program.File("dat/" + adName));
+    EXPECT_EQ(adsNow[0].clip.pcmCachePath, program.File("pcmdat/" + adName));
+    if (!moved) {
+      EXPECT_EQ(FilesUnder(before.Path(), {"dat", "pcmdat"}), analysis) << "the old folder as it was";
+    }
+
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_TRUE(Ended(status)) << "still running";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(FilesUnder(program.Path(), {"dat", "pcmdat"}), analysis) << "and after the end";
+  }
 }
 
 // A copy killed outright leaves its FIFO in the runtime folder, never in the program folder; the

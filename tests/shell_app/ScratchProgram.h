@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "clips/ClipRecord.h"
 #include "tests/shell_online/TestSupport.h"
 
 struct ScratchProgram {
@@ -22,3 +23,8 @@ struct ScratchProgram {
   // when one is named. -1 when it could not start.
   pid_t Start(const std::vector<std::string>& environment = {}, const std::string& errorFile = "") const;
 };
+
+// An MP3 clip added to a list of the folder as the pages add one: its analysis files reserved in the
+// folder's "dat" and "pcmdat" under a time of that minute, and written by the scan. The record the
+// list would hold.
+ClipRecord ScanClipInto(const std::string& folder, const std::string& mp3, int minute);
