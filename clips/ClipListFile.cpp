@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -99,14 +98,8 @@ bool Save(const char* path, const Record* table, int count) {
   if (path == nullptr || count < 0 || (count > 0 && table == nullptr)) return false;
   const std::string target = PathToNative(path);
   // Created like every other file of the program (0666 less the umask), since it becomes the list.
-  static std::atomic<unsigned> serial{0};
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = TempNameBeside(target, serial.fetch_add(1));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = CreateTempBeside(target, &temp);
   if (fd < 0) {
     ORV_TRACE_WARN("clips", "clip list %s cannot be written", path);
     return false;
