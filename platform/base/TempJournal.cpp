@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
@@ -173,6 +174,20 @@ Process ProcessStart(std::int64_t pid, std::uint64_t* start) {
   return Process::kRunning;
 }
 
+// This process's start time, read once (again in a child after fork, which has a start of its own).
+std::uint64_t OwnStart() {
+  static std::atomic<std::int64_t> pid{0};
+  static std::atomic<std::uint64_t> start{0};
+  const std::int64_t self = ::getpid();
+  if (pid.load(std::memory_order_acquire) != self) {
+    std::uint64_t ticks = 0;
+    ProcessStart(self, &ticks);
+    start.store(ticks, std::memory_order_relaxed);
+    pid.store(self, std::memory_order_release);
+  }
+  return start.load(std::memory_order_relaxed);
+}
+
 bool WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
@@ -290,14 +305,9 @@ bool TempNoteFor(const std::string& path, TempNote* note) {
   const std::string folder = slash == 0 ? "/" : absolute.substr(0, slash);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return false;
-  static const std::uint64_t ownStart = [] {
-    std::uint64_t start = 0;
-    ProcessStart(::getpid(), &start);
-    return start;
-  }();
   note->bootId = BootId();
   note->pid = ::getpid();
-  note->startTicks = ownStart;
+  note->startTicks = OwnStart();
   note->folderDevice = st.st_dev;
   note->folderInode = st.st_ino;
   note->path = absolute;
