@@ -10,35 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "SmallFiles.h"
 #include "TempFolder.h"
 #include "platform/base/TempFiles.h"
 
 namespace {
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string Read(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[256];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
-void Write(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-}
 
 // The serial of a temporary file's name.
 unsigned SerialOf(const std::string& temp) { return static_cast<unsigned>(std::stoul(temp.substr(temp.rfind('-') + 1))); }
@@ -53,15 +29,15 @@ TEST(TempFiles, ATemporaryFileIsNewAndBesideItsTarget) {
   ASSERT_GE(first, 0);
   close(first);
   EXPECT_EQ(probe.rfind(folder / "probe.dat.part" + own + "-", 0), 0u) << probe;
-  EXPECT_EQ(Read(probe), "");
+  EXPECT_EQ(ReadText(probe), "");
 
   // The next names are taken (a user's files, a writer's of an earlier boot with the same process
   // id, a link to a file of the user's): they are passed over and left as they are.
   const unsigned next = SerialOf(probe) + 1;
-  Write(folder / "victim", "the user's");
+  WriteText(folder / "victim", "the user's");
   for (unsigned serial = next; serial < next + 40; ++serial) {
     if (serial % 2 == 0) {
-      Write(TempNameBeside(folder / "a.dat", serial), "taken");
+      WriteText(TempNameBeside(folder / "a.dat", serial), "taken");
     } else {
       ASSERT_EQ(symlink((folder / "victim").c_str(), TempNameBeside(folder / "a.dat", serial).c_str()), 0);
     }
@@ -72,20 +48,20 @@ TEST(TempFiles, ATemporaryFileIsNewAndBesideItsTarget) {
   close(fd);
   EXPECT_EQ(temp, TempNameBeside(folder / "a.dat", next + 40));
   for (unsigned serial = next; serial < next + 40; ++serial) {
-    EXPECT_EQ(Read(TempNameBeside(folder / "a.dat", serial)), serial % 2 == 0 ? "taken" : "the user's");
+    EXPECT_EQ(ReadText(TempNameBeside(folder / "a.dat", serial)), serial % 2 == 0 ? "taken" : "the user's");
   }
-  EXPECT_EQ(Read(folder / "victim"), "the user's");
+  EXPECT_EQ(ReadText(folder / "victim"), "the user's");
 }
 
 TEST(TempFiles, AWholeFileReplacesItsTargetOrNothingChanges) {
   TempFolder folder;
   const std::string target = folder / "settings.ini";
-  Write(target, "old");
+  WriteText(target, "old");
   ASSERT_TRUE(ReplaceFileWhole(target, "new text", 8));
-  EXPECT_EQ(Read(target), "new text");
+  EXPECT_EQ(ReadText(target), "new text");
   ASSERT_TRUE(ReplaceFileWhole(target, "", 0));
-  EXPECT_EQ(Read(target), "");
-  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
+  EXPECT_EQ(ReadText(target), "");
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
 
   // Made executable where asked, as desktop entries must be.
   const std::string entry = folder / "a.desktop";
@@ -96,7 +72,7 @@ TEST(TempFiles, AWholeFileReplacesItsTargetOrNothingChanges) {
 
   // A target in a folder that is not there: false, and nothing made.
   EXPECT_FALSE(ReplaceFileWhole(folder / "missing/x.ini", "x", 1));
-  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"a.desktop", "settings.ini"}));
+  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"a.desktop", "settings.ini"}));
 }
 
 }  // namespace

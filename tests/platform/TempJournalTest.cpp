@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "SmallFiles.h"
 #include "TempFolder.h"
 #include "platform/base/TempFiles.h"
 #include "platform/base/TempJournal.h"
@@ -20,31 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void Write(const std::string& path, const std::string& text, const char* mode = "wb") {
-  FILE* f = std::fopen(path.c_str(), mode);
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-}
-
-std::string Read(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A process id that no process has any more.
 pid_t EndedProcess() {
@@ -77,42 +53,42 @@ TEST_F(TempJournalTest, ASweepRemovesOnlyTheFilesEndedWritersNoted) {
   fs::create_directories(other);
   const std::string gone = std::to_string(ended), own = std::to_string(getpid());
   const std::string left = out + "/mix20260101120000.mp3.part" + gone + "-7";
-  Write(left, "");
+  WriteText(left, "");
   // The user's files whose names only look like the program's temporary ones, noted by nobody.
   for (const std::string& name : {"lecture.part" + gone + "-1", "notes.tmp" + gone, std::string("lecture.part999999-1")}) {
-    Write(out + "/" + name, "the user's");
+    WriteText(out + "/" + name, "the user's");
   }
-  Write(out + "/victim", "the user's");
+  WriteText(out + "/victim", "the user's");
   const std::string link = out + "/link.part" + gone + "-2", folderNoted = out + "/dir.part" + gone + "-3";
   ASSERT_EQ(symlink((out + "/victim").c_str(), link.c_str()), 0);
   fs::create_directory(folderNoted);
   const std::string live = out + "/live.part" + own + "-4";
-  Write(live, "");
+  WriteText(live, "");
   // Noted in another folder than the one that holds the name now (the folder was replaced).
   const std::string elsewhere = out + "/moved.part" + gone + "-5";
-  Write(elsewhere, "");
+  WriteText(elsewhere, "");
   TempNote moved = EndedWritersNote(other + "/moved.part" + gone + "-5", ended);
   moved.path = elsewhere;
   TempNote liveNote;
   ASSERT_TRUE(TempNoteFor(live, &liveNote));
 
-  Write(journal, TempJournalLine(EndedWritersNote(left, ended)) + TempJournalLine(EndedWritersNote(link, ended)) +
+  WriteText(journal, TempJournalLine(EndedWritersNote(left, ended)) + TempJournalLine(EndedWritersNote(link, ended)) +
                      TempJournalLine(EndedWritersNote(folderNoted, ended)) + TempJournalLine(liveNote) +
                      TempJournalLine(moved) + TempJournalLine(EndedWritersNote(out + "/never-made", ended)));
 
   EXPECT_EQ(SweepTempJournal(journal), 1);
   EXPECT_FALSE(fs::exists(left));
-  EXPECT_EQ(Names(out), (std::vector<std::string>{"dir.part" + gone + "-3", "lecture.part" + gone + "-1",
+  EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"dir.part" + gone + "-3", "lecture.part" + gone + "-1",
                                                   "lecture.part999999-1", "link.part" + gone + "-2",
                                                   "live.part" + own + "-4", "moved.part" + gone + "-5",
                                                   "notes.tmp" + gone, "victim"}));
-  EXPECT_EQ(Read(out + "/victim"), "the user's");
-  EXPECT_EQ(Read(journal), TempJournalLine(liveNote)) << "the running writer's note stays, the rest are cleared";
+  EXPECT_EQ(ReadText(out + "/victim"), "the user's");
+  EXPECT_EQ(ReadText(journal), TempJournalLine(liveNote)) << "the running writer's note stays, the rest are cleared";
 
   EXPECT_EQ(SweepTempJournal(journal), 0);
   EXPECT_TRUE(fs::exists(live));
-  EXPECT_EQ(Read(journal), TempJournalLine(liveNote));
-  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"Orvane.journal", "other", "out"}));
+  EXPECT_EQ(ReadText(journal), TempJournalLine(liveNote));
+  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"Orvane.journal", "other", "out"}));
 }
 
 TEST_F(TempJournalTest, OnlyNotesThatReadWholeAreActedOn) {
@@ -136,19 +112,19 @@ TEST_F(TempJournalTest, OnlyNotesThatReadWholeAreActedOn) {
       {"nothing but blanks", [](const std::string&) { return std::string("        \n"); }},
   };
   std::string text = TempJournalLine(EndedWritersNote(folder / "first", ended));
-  Write(folder / "first", "");
+  WriteText(folder / "first", "");
   for (std::size_t i = 0; i < std::size(damages); ++i) {
     const std::string file = folder / ("damaged" + std::to_string(i));
-    Write(file, "");
+    WriteText(file, "");
     text += damages[i].make(TempJournalLine(EndedWritersNote(file, ended)));
   }
   text += TempJournalLine(EndedWritersNote(folder / "last", ended));
-  Write(folder / "last", "");
+  WriteText(folder / "last", "");
   // A note cut while it was written: no end of line.
   const std::string cut = TempJournalLine(EndedWritersNote(folder / "cut", ended));
-  Write(folder / "cut", "");
+  WriteText(folder / "cut", "");
   text += cut.substr(0, cut.size() - 1);
-  Write(journal, text);
+  WriteText(journal, text);
 
   std::vector<TempNote> read;
   ASSERT_TRUE(ReadTempJournal(journal, &read));
@@ -167,8 +143,8 @@ TEST_F(TempJournalTest, OnlyNotesThatReadWholeAreActedOn) {
 
 TEST_F(TempJournalTest, SomethingElseInTheJournalsPlaceRemovesNothing) {
   const std::string noted = folder / "noted";
-  Write(noted, "");
-  Write(folder / "real", TempJournalLine(EndedWritersNote(noted, ended)));
+  WriteText(noted, "");
+  WriteText(folder / "real", TempJournalLine(EndedWritersNote(noted, ended)));
   struct Case {
     const char* what;
     void (*make)(const std::string& journal, const std::string& real);
@@ -247,9 +223,9 @@ TEST_F(TempJournalTest, EveryThreadsFilesAreNotedWhole) {
 }
 
 TEST_F(TempJournalTest, ANoteAfterALineCutByACrashReadsWhole) {
-  Write(journal, "T1 0123 45");  // half a line, as a writer killed while it wrote leaves it
+  WriteText(journal, "T1 0123 45");  // half a line, as a writer killed while it wrote leaves it
   EXPECT_EQ(StartTempJournal(journal), 0);
-  Write(journal, "T1 0123 45", "ab");
+  WriteText(journal, "T1 0123 45", "ab");
   std::string temp;
   const int fd = CreateTempBeside(folder / "list.dat", &temp);
   ASSERT_GE(fd, 0);
@@ -257,7 +233,7 @@ TEST_F(TempJournalTest, ANoteAfterALineCutByACrashReadsWhole) {
   StopTempJournal();
   std::vector<TempNote> notes;
   ASSERT_TRUE(ReadTempJournal(journal, &notes));
-  ASSERT_EQ(notes.size(), 1u) << Read(journal);
+  ASSERT_EQ(notes.size(), 1u) << ReadText(journal);
   EXPECT_EQ(notes[0].path, temp);
 }
 
