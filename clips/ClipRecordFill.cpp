@@ -4,6 +4,7 @@
 
 #include "audio/Mp3FileInfo.h"
 #include "clips/ClipText.h"
+#include "platform/media/MmSystem.h"
 
 namespace {
 
@@ -77,7 +78,10 @@ int WavBlockBytes(int sampleRate, int channels, int bitsPerSample) {
 
 bool FillWavClipRecord(ClipRecord& record, const char* path, const PcmWaveFormat& format, std::uint32_t riffSize) {
   if (!StartRecord(record, path)) return false;
-  if (format.nAvgBytesPerSec == 0 ||
+  // 24-bit or float samples read as 16-bit ones are noise at full scale.
+  const bool readable =
+      format.wFormatTag == WAVE_FORMAT_PCM && (format.wBitsPerSample == 8 || format.wBitsPerSample == 16);
+  if (!readable || format.nAvgBytesPerSec == 0 ||
       WavBlockBytes(static_cast<int>(format.nSamplesPerSec), format.nChannels, format.wBitsPerSample) <= 0) {
     std::memset(&record, 0, sizeof record);
     return false;

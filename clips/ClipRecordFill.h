@@ -33,7 +33,8 @@ bool FillMp3ClipRecord(ClipRecord& record, const char* path, const Mp3FileFacts&
                        bool produced);
 
 // The record of a WAV clip. False, with the record cleared, when the path does not fit or the
-// format cannot be scanned (no rate, channels other than 1 or 2, no bits, no byte rate).
+// format cannot be scanned (no rate, channels other than 1 or 2, no byte rate, samples other than
+// 8- or 16-bit PCM: the scan, preview and mix read only those).
 bool FillWavClipRecord(ClipRecord& record, const char* path, const PcmWaveFormat& format, std::uint32_t riffSize);
 
 // Bytes of one 1/50-second block of a WAV clip; 0 for a format that cannot be scanned.

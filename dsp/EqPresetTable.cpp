@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dsp/IirEqualizer.h"
+#include "platform/base/RegularFile.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void EqPresetTable::FillBuiltIns() {
 
 void EqPresetTable::Load(const std::string& path) {
   FillBuiltIns();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = FopenRegularFile(path.c_str(), "rb");
   if (!f) return;
   EqPresetRecord r;
   // Records beyond the table's room are left in the file unread.
@@ -88,7 +89,7 @@ void EqPresetTable::Load(const std::string& path) {
 }
 
 bool EqPresetTable::Save(const std::string& path) const {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = FopenRegularFile(path.c_str(), "wb");
   if (!f) return false;
   bool ok = true;
   for (const EqPresetRecord& r : entries_) {

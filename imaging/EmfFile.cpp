@@ -1,8 +1,11 @@
 #include "imaging/EmfFile.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "imaging/MetafileBytes.h"
+#include "imaging/MetafileDib.h"
 #include "platform/base/CodePage.h"
 
 namespace {
@@ -64,29 +67,161 @@ Object Font(const CMetafileBytes& r) {
   return o;
 }
 
-void Text(CMetafilePlayer& player, const CMetafileBytes& r, bool wide) {
-  const std::size_t count = r.U32(44), at = r.U32(48);
-  const UINT options = r.U32(52);
-  if (!r.Holds(at, count, wide ? 2 : 1)) return;
-  std::string text;
-  if (wide) {
-    std::u16string utf16;
-    for (std::size_t i = 0; i < count; ++i) utf16.push_back(r.U16(at + 2 * i));
-    text = Utf16ToGb(utf16);
-  } else {
-    text.assign(reinterpret_cast<const char*>(r.At(at)), count);
+constexpr UINT kNoRect = 0x0100, kSmallChars = 0x0200, kPdy = 0x2000;
+
+// UTF-16 text in the program's code page, with each unit's advance on the first byte of what it
+// became (the layer takes one advance a byte).
+void Wide(const CMetafileBytes& r, std::size_t at, std::size_t count, const std::vector<double>* dx,
+          std::string* text, std::vector<double>* advances) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::u16string unit(1, r.U16(at + 2 * i));
+    double advance = dx ? (*dx)[i] : 0;
+    if (unit[0] >= 0xD800 && unit[0] < 0xDC00 && i + 1 < count) {
+      unit.push_back(r.U16(at + 2 * (i + 1)));
+      if (dx) advance += (*dx)[i + 1];
+      ++i;
+    }
+    const std::string bytes = Utf16ToGb(unit);
+    text->append(bytes);
+    for (std::size_t b = 0; b < bytes.size(); ++b) advances->push_back(b == 0 ? advance : 0);
   }
-  const Point clip[2] = {At32(r, 56), At32(r, 64)};
-  player.Text(At32(r, 36), text, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr);
 }
 
-// A bitmap record's header and pixels, where the record says they are.
-void Dib(CMetafilePlayer& player, const CMetafileBytes& r, Point a, Point b, int sx, int sy, int sw, int sh,
-         std::size_t fields, DWORD rop) {
+// ExtTextOutA and W: the reference point, the text, the options, the clip and the advances.
+void Text(CMetafilePlayer& player, const CMetafileBytes& r, bool wide) {
+  const std::size_t count = r.U32(44), at = r.U32(48), dxAt = r.U32(72);
+  const UINT options = r.U32(52);
+  if (!r.Holds(at, count, wide ? 2 : 1)) return;
+  // Advances, one a character (two with vertical ones), where the record has them.
+  std::vector<double> dx;
+  const std::size_t step = (options & kPdy) ? 2 : 1;
+  if (dxAt != 0 && r.Holds(dxAt, count, 4 * step)) {
+    for (std::size_t i = 0; i < count; ++i) dx.push_back(r.I32(dxAt + 4 * step * i));
+  }
+  std::string text;
+  std::vector<double> advances;
+  if (wide) {
+    Wide(r, at, count, dx.empty() ? nullptr : &dx, &text, &advances);
+  } else {
+    text.assign(reinterpret_cast<const char*>(r.At(at)), count);
+    advances = dx;
+  }
+  const Point clip[2] = {At32(r, 56), At32(r, 64)};
+  player.Text(At32(r, 36), text, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr,
+              dx.empty() ? nullptr : &advances);
+}
+
+// The small text-out record: a point, the count, the options, a clip unless left out, then
+// 8-bit or UTF-16 characters.
+void SmallText(CMetafilePlayer& player, const CMetafileBytes& r) {
+  const std::size_t count = r.U32(16);
+  const UINT options = r.U32(20);
+  const bool rect = (options & kNoRect) == 0;
+  const std::size_t at = rect ? 52 : 36;
+  const bool small = (options & kSmallChars) != 0;
+  if (!r.Holds(at, count, small ? 1 : 2)) return;
+  std::string text;
+  std::vector<double> unused;
+  if (small) {
+    text.assign(reinterpret_cast<const char*>(r.At(at)), count);
+  } else {
+    Wide(r, at, count, nullptr, &text, &unused);
+  }
+  const Point clip[2] = {At32(r, 36), At32(r, 44)};
+  player.Text(At32(r, 8), text, options, rect && (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr, nullptr);
+}
+
+// A bitmap record's header and pixels, where the record says they are; null without them.
+struct DibBytes {
+  const BYTE* info = nullptr;
+  std::size_t infoBytes = 0;
+  const BYTE* bits = nullptr;
+  std::size_t bitsBytes = 0;
+};
+std::optional<DibBytes> DibAt(const CMetafileBytes& r, std::size_t fields) {
   const std::size_t infoAt = r.U32(fields), infoBytes = r.U32(fields + 4);
   const std::size_t bitsAt = r.U32(fields + 8), bitsBytes = r.U32(fields + 12);
-  if (infoBytes == 0 || !r.Holds(infoAt, infoBytes, 1) || !r.Holds(bitsAt, bitsBytes, 1)) return;
-  player.StretchDib(a, b, sx, sy, sw, sh, r.At(infoAt), infoBytes, r.At(bitsAt), bitsBytes, rop);
+  if (infoBytes == 0 || !r.Holds(infoAt, infoBytes, 1) || !r.Holds(bitsAt, bitsBytes, 1)) return std::nullopt;
+  return DibBytes{r.At(infoAt), infoBytes, r.At(bitsAt), bitsBytes};
+}
+
+void Dib(CMetafilePlayer& player, const CMetafileBytes& r, Point a, Point b, int sx, int sy, int sw, int sh,
+         std::size_t fields, DWORD rop, bool fromTop) {
+  if (const auto d = DibAt(r, fields))
+    player.StretchDib(a, b, sx, sy, sw, sh, d->info, d->infoBytes, d->bits, d->bitsBytes, rop, fromTop);
+}
+
+// BitBlt and StretchBlt: a bitmap drawn, or without one the brush and the target alone.
+void Blt(CMetafilePlayer& player, const CMetafileBytes& r, bool stretch) {
+  const Point a = At32(r, 24), b{double(r.I32(24)) + r.I32(32), double(r.I32(28)) + r.I32(36)};
+  if (r.U32(88) == 0) {
+    player.PatBlt(a, b, r.U32(40));
+    return;
+  }
+  Dib(player, r, a, b, r.I32(44), r.I32(48), stretch ? r.I32(100) : r.I32(32), stretch ? r.I32(104) : r.I32(36), 84,
+      r.U32(40), true);
+}
+
+void AlphaBlend(CMetafilePlayer& player, const CMetafileBytes& r) {
+  const auto d = DibAt(r, 84);
+  if (!d) return;
+  player.AlphaDib(At32(r, 24), {double(r.I32(24)) + r.I32(32), double(r.I32(28)) + r.I32(36)}, r.I32(44), r.I32(48),
+                  r.I32(100), r.I32(104), d->info, d->infoBytes, d->bits, d->bitsBytes, r.U32(40));
+}
+
+// SetDIBitsToDevice: rows from a starting scan line of the bitmap, drawn at their own size.
+void DibToDevice(CMetafilePlayer& player, const CMetafileBytes& r) {
+  const auto d = DibAt(r, 48);
+  if (!d || d->infoBytes < 40) return;
+  const std::uint32_t start = r.U32(68), scans = r.U32(72);
+  const int w = r.I32(40), h = r.I32(44);
+  // The bytes hold `scans` rows from `start`: describe that band alone.
+  std::vector<BYTE> band(d->info, d->info + d->infoBytes);
+  const std::int32_t height = static_cast<std::int32_t>(band[8] | band[9] << 8 | band[10] << 16 |
+                                                        static_cast<std::uint32_t>(band[11]) << 24);
+  if (scans == 0 || scans > 16384 || height == 0) return;
+  const std::int32_t rows = height > 0 ? static_cast<std::int32_t>(scans) : -static_cast<std::int32_t>(scans);
+  for (int i = 0; i < 4; ++i) band[8 + i] = static_cast<BYTE>(static_cast<std::uint32_t>(rows) >> (8 * i));
+  const long long sy = static_cast<long long>(r.I32(36)) - start;
+  if (sy < 0 || sy > 16384) return;
+  player.StretchDib(At32(r, 24), {double(r.I32(24)) + w, double(r.I32(28)) + h}, r.I32(32), static_cast<int>(sy), w,
+                    h, band.data(), band.size(), d->bits, d->bitsBytes, SRCCOPY);
+}
+
+// Vertices of 16 bytes (point and 16-bit colours), then the indices of the rectangles (two) or
+// triangles (three).
+void Gradient(CMetafilePlayer& player, const CMetafileBytes& r) {
+  const std::size_t vertices = r.U32(24), shapes = r.U32(28);
+  const ULONG mode = r.U32(32);
+  const std::size_t per = mode == GRADIENT_FILL_TRIANGLE ? 3 : 2;
+  if (!r.Holds(36, vertices, 16) || !r.Holds(36 + vertices * 16, shapes, 4 * per)) return;
+  std::vector<CMetafilePlayer::Vertex> v;
+  for (std::size_t i = 0, at = 36; i < vertices; ++i, at += 16)
+    v.push_back({At32(r, at), r.U16(at + 8), r.U16(at + 10), r.U16(at + 12)});
+  std::vector<std::uint32_t> indices;
+  for (std::size_t i = 0, at = 36 + vertices * 16; i < shapes * per; ++i, at += 4) indices.push_back(r.U32(at));
+  player.GradientFill(v, indices, mode);
+}
+
+// Region data: a 32-byte header, then its rectangles.
+std::optional<std::vector<RECT>> Rects(const CMetafileBytes& r, std::size_t at, std::size_t bytes) {
+  if (!r.Holds(at, bytes, 1) || bytes < 32) return std::nullopt;
+  const std::size_t header = r.U32(at), count = r.U32(at + 8);
+  if (header < 32 || header > bytes || count > (bytes - header) / 16) return std::nullopt;
+  std::vector<RECT> rects;
+  for (std::size_t i = 0, p = at + header; i < count; ++i, p += 16) rects.push_back({r.I32(p), r.I32(p + 4), r.I32(p + 8), r.I32(p + 12)});
+  return rects;
+}
+
+// A pattern brush or a pattern pen's bitmap; a monochrome brush's 1-bit bitmap takes the text and
+// background colours instead of its own.
+void Pattern(Object* o, const CMetafileBytes& r, std::size_t fields, bool mono) {
+  const auto d = DibAt(r, fields);
+  if (!d) return;
+  const auto dib = MetafileDib::Read(d->info, d->infoBytes, d->bits, d->bitsBytes);
+  if (!dib) return;
+  o->pattern = std::make_shared<const std::vector<BYTE>>(dib->Packed());
+  o->monoPattern = mono && dib->depth == 1;
 }
 
 }  // namespace
@@ -177,6 +312,12 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
     case 12:
       player.SetViewportOrg(r.I32(8), r.I32(12));
       break;
+    case 31:
+      player.ScaleViewportExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
+      break;
+    case 32:
+      player.ScaleWindowExt(r.I32(8), r.I32(12), r.I32(16), r.I32(20));
+      break;
     case 15:
       player.SetPixel(At32(r, 8), r.U32(16) & 0xFFFFFF);
       break;
@@ -235,6 +376,9 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
     case 40:
       player.DeleteObject(r.U32(8));
       break;
+    case 41:
+      player.AngleArc(At32(r, 8), r.U32(16), r.F32(20), r.F32(24));
+      break;
     case 42:
       player.Ellipse(At32(r, 8), At32(r, 16));
       break;
@@ -244,11 +388,32 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
     case 44:
       player.RoundRect(At32(r, 8), At32(r, 16), r.I32(24), r.I32(28));
       break;
+    case 45:
+    case 46:
+    case 47:
+    case 55: {
+      using C = CMetafilePlayer::Curve;
+      const C curve = type == 45 ? C::kArc : type == 46 ? C::kChord : type == 47 ? C::kPie : C::kArcTo;
+      player.Arc(curve, At32(r, 8), At32(r, 16), At32(r, 24), At32(r, 32));
+      break;
+    }
     case 49:
       player.PutObject(r.U32(8), {Object::kOther});
       break;
     case 54:
       player.Polyline({At32(r, 8)}, true);
+      break;
+    case 56:
+    case 92: {
+      const std::size_t count = r.U32(24), size = type == 56 ? 8 : 4;
+      std::vector<Point> points = r.Points(28, count, type == 56);
+      if (points.size() != count || !r.Holds(28 + count * size, count, 1)) break;
+      const BYTE* types = r.At(28 + count * size);
+      player.PolyDraw(points, std::vector<BYTE>(types, types + count));
+      break;
+    }
+    case 57:
+      player.SetArcDirection(r.I32(8));
       break;
     case 59:
       player.BeginPath();
@@ -268,20 +433,51 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
     case 64:
       player.StrokePath();
       break;
+    case 67:
+      player.SelectClipPath(r.I32(8));
+      break;
     case 68:
       player.AbortPath();
       break;
-    case 76:  // a bitmap copied
-      Dib(player, r, At32(r, 24), {double(r.I32(24)) + r.I32(32), double(r.I32(28)) + r.I32(36)}, r.I32(44),
-          r.I32(48), r.I32(32), r.I32(36), 84, r.U32(40));
+    case 71:
+    case 72: {
+      const auto rects = Rects(r, type == 71 ? 32 : 40, r.U32(24));
+      const Object brush = player.ObjectAt(r.U32(28));
+      if (!rects || brush.kind != Object::kBrush) break;
+      if (type == 71) {
+        player.FillRegion(*rects, brush);
+      } else {
+        player.FrameRegion(*rects, brush, r.I32(32), r.I32(36));
+      }
       break;
-    case 77:  // a bitmap stretched
-      Dib(player, r, At32(r, 24), {double(r.I32(24)) + r.I32(32), double(r.I32(28)) + r.I32(36)}, r.I32(44),
-          r.I32(48), r.I32(100), r.I32(104), 84, r.U32(40));
+    }
+    case 73:
+    case 74:
+      if (const auto rects = Rects(r, 28, r.U32(24))) {
+        if (type == 73) {
+          player.InvertRegion(*rects);
+        } else {
+          player.PaintRegion(*rects);
+        }
+      }
+      break;
+    case 75:
+      if (r.U32(8) == 0) {
+        player.SelectClipRegion(nullptr, r.I32(12));
+      } else if (const auto rects = Rects(r, 16, r.U32(8))) {
+        player.SelectClipRegion(&*rects, r.I32(12));
+      }
+      break;
+    case 76:  // a bitmap copied, or the brush alone
+    case 77:  // a bitmap stretched, or the brush alone
+      Blt(player, r, type == 77);
+      break;
+    case 80:
+      DibToDevice(player, r);
       break;
     case 81:  // DIB pixels stretched
       Dib(player, r, At32(r, 24), {double(r.I32(24)) + r.I32(72), double(r.I32(28)) + r.I32(76)}, r.I32(32),
-          r.I32(36), r.I32(40), r.I32(44), 48, r.U32(68));
+          r.I32(36), r.I32(40), r.I32(44), 48, r.U32(68), false);
       break;
     case 82:
       player.PutObject(r.U32(8), Font(r));
@@ -291,6 +487,15 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
       break;
     case 84:
       Text(player, r, true);
+      break;
+    case 108:
+      SmallText(player, r);
+      break;
+    case 114:
+      AlphaBlend(player, r);
+      break;
+    case 118:
+      Gradient(player, r);
       break;
     case 85:
       player.PolyBezier(Points(r, true), false);
@@ -313,21 +518,34 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
     case 91:
       player.PolyPolygon(Parts(r, true));
       break;
-    // Pattern brushes are kept without their pattern: shapes drawn with them are not filled.
     case 93:
-    case 94:
-      player.PutObject(r.U32(8), {Object::kBrush, BS_NULL});
+    case 94: {
+      // A brush of the pattern given; one whose bitmap does not hold together fills nothing.
+      Object brush{Object::kBrush, BS_NULL};
+      Pattern(&brush, r, 16, type == 93);
+      if (brush.pattern) brush.style = BS_DIBPATTERNPT;
+      player.PutObject(r.U32(8), brush);
       break;
+    }
     case 95: {
-      const std::uint32_t style = r.U32(28);
+      const std::uint32_t style = r.U32(28), brushStyle = r.U32(36);
       const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
       Object pen = Pen(style, r.U32(32), r.U32(40), !geometric);
-      // A pen drawn by a brush the layer has no pattern for is left out.
-      if (r.U32(36) != BS_SOLID) pen.style = PS_NULL;
+      // A geometric pen may stroke with a hatch or a pattern.
+      if (brushStyle == BS_HATCHED) {
+        pen.penBrush = BS_HATCHED;
+        pen.hatch = static_cast<int>(r.U32(44));
+      } else if (brushStyle == BS_DIBPATTERNPT || brushStyle == BS_DIBPATTERN || brushStyle == BS_PATTERN) {
+        Pattern(&pen, r, 12, brushStyle == BS_PATTERN);
+        pen.penBrush = BS_DIBPATTERNPT;
+        if (!pen.pattern) pen.style = PS_NULL;
+      } else if (brushStyle != BS_SOLID) {
+        pen.style = PS_NULL;
+      }
       player.PutObject(r.U32(8), pen);
       break;
     }
     default:
-      break;  // a record the drawing layer has no call for
+      break;  // records that draw nothing here: palettes, comments, colour management
   }
 }

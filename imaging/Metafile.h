@@ -13,8 +13,8 @@ class CMetafile {
   virtual ~CMetafile() = default;
   // The picture's size in 0.01 mm.
   virtual SIZE Himetric() const = 0;
-  // Draws the picture into (0, 0, width, height) of the context; records the drawing layer cannot
-  // do are left out.
+  // Draws the picture into (0, 0, width, height) of the context; records that draw nothing on this
+  // platform (palettes, comments, escapes) are passed over.
   virtual void Play(HDC dc, int width, int height) const = 0;
 
   // Windows metafiles (placeable or not) and enhanced metafiles; null for other or damaged bytes.

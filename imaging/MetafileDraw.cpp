@@ -1,5 +1,6 @@
-// The drawing records of a metafile on the platform's drawing calls, and the path they build
-// between the path records.
+// The line, shape and text records of a metafile on the platform's drawing calls, and the path
+// they build between the path records. Shapes under a turning or shearing transform are drawn as
+// their transformed outlines.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr int kBezierSteps = 16;
-constexpr int kEllipseSteps = 64;
-constexpr long kMostDibSide = 16384;
 constexpr double kMostFontPixels = 512;
 
 double Pin(double v, double lo, double hi) {
@@ -19,16 +18,11 @@ double Pin(double v, double lo, double hi) {
   return v < hi ? v : hi;
 }
 
-std::vector<POINT> EllipsePoints(POINT a, POINT b) {
-  const double cx = (a.x + b.x) / 2.0, cy = (a.y + b.y) / 2.0, rx = std::abs(b.x - a.x) / 2.0,
-               ry = std::abs(b.y - a.y) / 2.0;
-  std::vector<POINT> out;
-  for (int i = 0; i < kEllipseSteps; ++i) {
-    const double t = 2 * M_PI * i / kEllipseSteps;
-    out.push_back({static_cast<LONG>(std::lround(cx + rx * std::cos(t))),
-                   static_cast<LONG>(std::lround(cy + ry * std::sin(t)))});
-  }
-  return out;
+// Steps for a whole turn of an ellipse of these radii in target pixels: segments of about four
+// pixels, 16 at least.
+int TurnSteps(double rx, double ry) {
+  const double perimeter = 2 * M_PI * std::sqrt((rx * rx + ry * ry) / 2);
+  return static_cast<int>(Pin(perimeter / 4, 16, 256));
 }
 
 // The font as the drawing layer draws it, in target pixels. The layer keeps every font it made,
@@ -37,7 +31,7 @@ std::vector<POINT> EllipsePoints(POINT a, POINT b) {
 LOGFONT DrawnFont(const LOGFONT& logical, double scale) {
   LOGFONT lf{};
   const std::string face(logical.lfFaceName, strnlen(logical.lfFaceName, sizeof logical.lfFaceName));
-  if (std::string(GdiMappedFontFamily(face.c_str())) != GdiMappedFontFamily("")) {
+  if (GdiMappedFontFamily(face.c_str()) != GdiMappedFontFamily("")) {
     face.copy(lf.lfFaceName, sizeof lf.lfFaceName - 1);
   }
   const double height = std::round(logical.lfHeight * scale);
@@ -51,28 +45,15 @@ LOGFONT DrawnFont(const LOGFONT& logical, double scale) {
   return lf;
 }
 
-std::uint32_t Get32(const BYTE* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
-
-template <class Draw>
-void CMetafilePlayer::WithTools(bool pen, bool brush, Draw&& draw) {
-  HPEN p = pen ? MakePen() : nullptr;
-  HBRUSH b = brush ? MakeBrush() : nullptr;
-  HGDIOBJ oldPen = ::SelectObject(m_dc, p ? static_cast<HGDIOBJ>(p) : ::GetStockObject(NULL_PEN));
-  HGDIOBJ oldBrush = ::SelectObject(m_dc, b ? static_cast<HGDIOBJ>(b) : ::GetStockObject(NULL_BRUSH));
-  if (p || b) draw();
-  ::SelectObject(m_dc, oldPen);
-  ::SelectObject(m_dc, oldBrush);
-  if (p) ::DeleteObject(p);
-  if (b) ::DeleteObject(b);
-}
 
 void CMetafilePlayer::AddFigure(std::vector<POINT> points, bool closed) {
   if (points.empty()) return;
   m_path.push_back({std::move(points), closed});
+}
+
+std::vector<POINT> CMetafilePlayer::RectOutline(Point a, Point b) const {
+  return ToTarget(std::vector<Point>{a, {b.x, a.y}, b, {a.x, b.y}});
 }
 
 void CMetafilePlayer::MoveTo(Point p) {
@@ -89,17 +70,18 @@ void CMetafilePlayer::Polyline(const std::vector<Point>& points, bool fromCurren
   std::vector<POINT> target;
   target.reserve(points.size() + 1);
   if (fromCurrent) target.push_back(ToTarget(m_state.current));
-  for (const Point& p : points) target.push_back(ToTarget(p));
+  const std::vector<POINT> rest = ToTarget(points);
+  target.insert(target.end(), rest.begin(), rest.end());
   if (fromCurrent || points.size() > 1) m_state.current = points.back();
   if (m_state.inPath) {
     if (fromCurrent && !m_path.empty() && !m_path.back().closed) {
-      for (std::size_t i = 1; i < target.size(); ++i) m_path.back().points.push_back(target[i]);
+      m_path.back().points.insert(m_path.back().points.end(), target.begin() + 1, target.end());
     } else {
       AddFigure(std::move(target), false);
     }
     return;
   }
-  WithTools(true, false, [&] { ::Polyline(m_dc, target.data(), static_cast<int>(target.size())); });
+  Stroke({std::move(target)}, false);
 }
 
 void CMetafilePlayer::Flatten(Point from, const std::vector<Point>& controls, std::vector<Point>* out) const {
@@ -132,18 +114,14 @@ void CMetafilePlayer::PolyBezier(const std::vector<Point>& points, bool fromCurr
 }
 
 void CMetafilePlayer::PolyPolygon(const std::vector<std::vector<Point>>& polygons) {
-  std::vector<POINT> all;
-  std::vector<INT> counts;
+  std::vector<std::vector<POINT>> target;
   for (const auto& polygon : polygons) {
     if (polygon.size() < 2) continue;
-    std::vector<POINT> target = ToTarget(polygon);
-    all.insert(all.end(), target.begin(), target.end());
-    counts.push_back(static_cast<INT>(target.size()));
-    if (m_state.inPath) AddFigure(std::move(target), true);
+    target.push_back(ToTarget(polygon));
+    if (m_state.inPath) AddFigure(target.back(), true);
   }
-  if (m_state.inPath || counts.empty()) return;
-  WithTools(true, true,
-            [&] { ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size())); });
+  if (m_state.inPath || target.empty()) return;
+  Fill(target, true);
 }
 
 void CMetafilePlayer::PolyPolyline(const std::vector<std::vector<Point>>& lines) {
@@ -153,38 +131,69 @@ void CMetafilePlayer::PolyPolyline(const std::vector<std::vector<Point>>& lines)
 }
 
 void CMetafilePlayer::Rectangle(Point a, Point b) {
-  const POINT p = ToTarget(a), q = ToTarget(b);
-  if (m_state.inPath) {
-    AddFigure({p, {q.x, p.y}, q, {p.x, q.y}}, true);
+  if (m_state.inPath || !Upright() || PenHasBrush()) {
+    std::vector<POINT> outline = RectOutline(a, b);
+    if (m_state.inPath) {
+      AddFigure(std::move(outline), true);
+      return;
+    }
+    Fill({std::move(outline)}, true);
     return;
   }
-  WithTools(true, true, [&] {
+  const POINT p = ToTarget(a), q = ToTarget(b);
+  if (Tools(true, true))
     ::Rectangle(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
-  });
 }
 
 void CMetafilePlayer::RoundRect(Point a, Point b, double w, double h) {
-  const POINT p = ToTarget(a), q = ToTarget(b);
-  if (m_state.inPath) {
-    AddFigure({p, {q.x, p.y}, q, {p.x, q.y}}, true);
+  if (m_state.inPath || !Upright() || PenHasBrush()) {
+    // Quarter ellipses of w x h at the corners, in logical units, then mapped.
+    const double l = std::min(a.x, b.x), r = std::max(a.x, b.x), t = std::min(a.y, b.y), bt = std::max(a.y, b.y);
+    const double rx = std::min(std::fabs(w), r - l) / 2, ry = std::min(std::fabs(h), bt - t) / 2;
+    const int quarter = std::max(2, TurnSteps(rx * ScaleX(), ry * ScaleY()) / 4);
+    std::vector<Point> outline;
+    const Point centres[4] = {{r - rx, t + ry}, {l + rx, t + ry}, {l + rx, bt - ry}, {r - rx, bt - ry}};
+    for (int c = 0; c < 4; ++c) {
+      for (int i = 0; i <= quarter; ++i) {
+        const double angle = M_PI / 2 * (c + static_cast<double>(i) / quarter);
+        outline.push_back({centres[c].x + rx * std::cos(angle), centres[c].y - ry * std::sin(angle)});
+      }
+    }
+    if (m_state.inPath) {
+      AddFigure(ToTarget(outline), true);
+      return;
+    }
+    Fill({ToTarget(outline)}, true);
     return;
   }
+  const POINT p = ToTarget(a), q = ToTarget(b);
   const int cw = static_cast<int>(Pin(std::fabs(w * ScaleX()), 0, std::abs(q.x - p.x)));
   const int ch = static_cast<int>(Pin(std::fabs(h * ScaleY()), 0, std::abs(q.y - p.y)));
-  WithTools(true, true, [&] {
+  if (Tools(true, true))
     ::RoundRect(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), cw, ch);
-  });
 }
 
 void CMetafilePlayer::Ellipse(Point a, Point b) {
-  const POINT p = ToTarget(a), q = ToTarget(b);
-  if (m_state.inPath) {
-    AddFigure(EllipsePoints(p, q), true);
+  if (m_state.inPath || !Upright() || PenHasBrush()) {
+    const Point c{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const double rx = std::fabs(b.x - a.x) / 2, ry = std::fabs(b.y - a.y) / 2;
+    const int steps = TurnSteps(rx * ScaleX(), ry * ScaleY());
+    std::vector<Point> outline;
+    outline.reserve(static_cast<std::size_t>(steps));
+    for (int i = 0; i < steps; ++i) {
+      const double t = 2 * M_PI * i / steps;
+      outline.push_back({c.x + rx * std::cos(t), c.y + ry * std::sin(t)});
+    }
+    if (m_state.inPath) {
+      AddFigure(ToTarget(outline), true);
+      return;
+    }
+    Fill({ToTarget(outline)}, true);
     return;
   }
-  WithTools(true, true, [&] {
+  const POINT p = ToTarget(a), q = ToTarget(b);
+  if (Tools(true, true))
     ::Ellipse(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
-  });
 }
 
 void CMetafilePlayer::SetPixel(Point p, COLORREF color) {
@@ -192,7 +201,8 @@ void CMetafilePlayer::SetPixel(Point p, COLORREF color) {
   ::SetPixelV(m_dc, t.x, t.y, color);
 }
 
-void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, const Point* clip) {
+void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, const Point* clip,
+                           const std::vector<double>* advances) {
   if (m_state.inPath) return;
   const LOGFONT lf = DrawnFont(m_state.font.font, ScaleY());
   HFONT font = ::CreateFontIndirect(&lf);
@@ -204,44 +214,25 @@ void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, cons
     const POINT a = ToTarget(clip[0]), b = ToTarget(clip[1]);
     rc = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   }
+  // Advances in whole target pixels, rounded where they end so that they do not drift.
+  std::vector<INT> dx;
+  if (advances && advances->size() >= text.size()) {
+    const double scale = ScaleX(), most = 4 * (m_width + m_height);
+    double end = 0;
+    long before = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      end += (*advances)[i];
+      const long now = std::lround(Pin(end * scale, -most, most));
+      dx.push_back(static_cast<INT>(now - before));
+      before = now;
+    }
+  }
   HGDIOBJ old = ::SelectObject(m_dc, font);
   ::SetTextAlign(m_dc, m_state.textAlign & ~static_cast<UINT>(TA_UPDATECP));
   ::ExtTextOut(m_dc, p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED), clip ? &rc : nullptr, text.data(),
-               static_cast<UINT>(text.size()), nullptr);
+               static_cast<UINT>(text.size()), dx.empty() ? nullptr : dx.data());
   ::SelectObject(m_dc, old);
   ::DeleteObject(font);
-}
-
-void CMetafilePlayer::StretchDib(Point a, Point b, int sx, int sy, int sw, int sh, const BYTE* info,
-                                 std::size_t infoBytes, const BYTE* bits, std::size_t bitsBytes, DWORD rop) {
-  if (m_state.inPath || infoBytes < 40 || Get32(info) < 40) return;
-  const long w = static_cast<std::int32_t>(Get32(info + 4)), h = static_cast<std::int32_t>(Get32(info + 8));
-  const int depth = info[14] | (info[15] << 8);
-  const std::uint32_t compression = Get32(info + 16), used = Get32(info + 32);
-  if (w <= 0 || w > kMostDibSide || h == 0 || std::labs(h) > kMostDibSide) return;
-  if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) return;
-  if (compression != BI_RGB && !(compression == BI_BITFIELDS && (depth == 16 || depth == 32))) return;
-  const std::size_t colours = depth <= 8 ? (used != 0 ? used : 1u << depth) : 0;
-  // Colour masks sit at offset 40, inside a longer header or after a short one; colours follow both.
-  const std::size_t masks = compression == BI_BITFIELDS ? 12 : 0;
-  const std::size_t size = Get32(info), coloursAt = std::max<std::size_t>(size, 40 + masks);
-  if (colours > 256u || coloursAt + colours * 4 > infoBytes) return;
-  const std::size_t stride = ((static_cast<std::size_t>(w) * depth + 31) / 32) * 4;
-  const std::size_t rows = static_cast<std::size_t>(std::labs(h));
-  if (stride * rows > bitsBytes) return;
-  if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx > w - sw || sy > static_cast<long>(rows) - sh) return;
-  // A clean 40-byte header with what follows it, and the pixels, aligned for the drawing layer.
-  std::vector<std::uint32_t> header((40 + masks + colours * 4 + 3) / 4);
-  auto* clean = reinterpret_cast<BYTE*>(header.data());
-  std::memcpy(clean, info, 40 + masks);
-  std::memcpy(clean + 40 + masks, info + coloursAt, colours * 4);
-  reinterpret_cast<BITMAPINFOHEADER*>(clean)->biSize = 40;
-  reinterpret_cast<BITMAPINFOHEADER*>(clean)->biClrUsed = static_cast<DWORD>(colours);
-  std::vector<std::uint32_t> pixels((stride * rows + 3) / 4);
-  std::memcpy(pixels.data(), bits, stride * rows);
-  const POINT p = ToTarget(a), q = ToTarget(b);
-  ::StretchDIBits(m_dc, p.x, p.y, q.x - p.x, q.y - p.y, sx, sy, sw, sh, pixels.data(),
-                  reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS, rop);
 }
 
 void CMetafilePlayer::BeginPath() {
@@ -260,24 +251,15 @@ void CMetafilePlayer::CloseFigure() {
 
 void CMetafilePlayer::DrawPath(bool fill, bool stroke) {
   if (m_state.inPath) return;
-  std::vector<POINT> all;
-  std::vector<INT> counts;
+  std::vector<std::vector<POINT>> shapes, closed, open;
   for (const Figure& f : m_path) {
-    if (f.points.size() < 3) continue;
-    all.insert(all.end(), f.points.begin(), f.points.end());
-    counts.push_back(static_cast<INT>(f.points.size()));
+    if (fill && f.points.size() >= 3) shapes.push_back(f.points);
+    if (f.points.size() >= 2) ((f.closed || fill) ? closed : open).push_back(f.points);
   }
-  if (fill && !counts.empty()) {
-    WithTools(false, true,
-              [&] { ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size())); });
-  }
+  if (fill && !shapes.empty()) Fill(shapes, false);
   if (stroke) {
-    WithTools(true, false, [&] {
-      for (Figure& f : m_path) {
-        if (f.closed || fill) f.points.push_back(f.points.front());
-        ::Polyline(m_dc, f.points.data(), static_cast<int>(f.points.size()));
-      }
-    });
+    Stroke(closed, true);
+    Stroke(open, false);
   }
   m_path.clear();
 }

@@ -8,7 +8,6 @@ namespace {
 // Shapes far outside the picture are pulled in to this margin, so that hostile coordinates cost
 // no more than a shape of the picture's own size.
 constexpr double kMargin = 4096;
-constexpr int kMostPenPixels = 512;
 
 // Millimetres in one unit of the metric map modes, from kLoMetric on.
 constexpr double kMmPerUnit[] = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
@@ -67,10 +66,18 @@ CMetafilePlayer::CMetafilePlayer(HDC dc, int width, int height, std::size_t slot
   ::SetTextColor(m_dc, RGB(0, 0, 0));
   ::SetROP2(m_dc, R2_COPYPEN);
   ::SetPolyFillMode(m_dc, ALTERNATE);
+  HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
+  if (::GetClipRgn(m_dc, clip) == 1) {
+    m_baseClip = clip;
+  } else {
+    ::DeleteObject(clip);
+  }
 }
 
 CMetafilePlayer::~CMetafilePlayer() {
   ::RestoreDC(m_dc, -static_cast<int>(m_saved.size()) - 1);
+  ReleaseTools();
+  if (m_baseClip) ::DeleteObject(m_baseClip);
 }
 
 void CMetafilePlayer::SetPlacement(double sx, double sy, double tx, double ty) {
@@ -111,6 +118,20 @@ void CMetafilePlayer::OffsetWindowOrg(double dx, double dy) {
 
 void CMetafilePlayer::OffsetViewportOrg(double dx, double dy) {
   m_state.vpOrg = {m_state.vpOrg.x + dx, m_state.vpOrg.y + dy};
+}
+
+void CMetafilePlayer::ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom) {
+  if (xDenom == 0 || yDenom == 0) return;
+  SetWindowExt(m_state.winExt.x * xNum / xDenom, m_state.winExt.y * yNum / yDenom);
+}
+
+void CMetafilePlayer::ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom) {
+  if (xDenom == 0 || yDenom == 0) return;
+  SetViewportExt(m_state.vpExt.x * xNum / xDenom, m_state.vpExt.y * yNum / yDenom);
+}
+
+void CMetafilePlayer::SetArcDirection(int direction) {
+  if (direction == 1 || direction == 2) m_state.clockwise = direction == 2;
 }
 
 void CMetafilePlayer::ModifyWorldTransform(const float m[6], int mode) {
@@ -157,38 +178,50 @@ double CMetafilePlayer::ScaleY() const {
   return std::fabs(PageScale().y * m_sy) * std::sqrt(std::fabs(w.m11 * w.m22 - w.m12 * w.m21));
 }
 
-POINT CMetafilePlayer::ToTarget(Point p) const {
+CMetafilePlayer::Xform CMetafilePlayer::ToTargetXform() const {
   const State& s = m_state;
   const Xform& w = s.world;
   const Point page = PageScale();
-  const double x = (p.x * w.m11 + p.y * w.m21 + w.dx - s.winOrg.x) * page.x;
-  const double y = (p.x * w.m12 + p.y * w.m22 + w.dy - s.winOrg.y) * page.y;
-  const double tx = (x + s.vpOrg.x) * m_sx + m_tx, ty = (y + s.vpOrg.y) * m_sy + m_ty;
+  const double ax = page.x * m_sx, ay = page.y * m_sy;
+  return {w.m11 * ax, w.m12 * ay, w.m21 * ax, w.m22 * ay, ((w.dx - s.winOrg.x) * page.x + s.vpOrg.x) * m_sx + m_tx,
+          ((w.dy - s.winOrg.y) * page.y + s.vpOrg.y) * m_sy + m_ty};
+}
+
+bool CMetafilePlayer::Upright() const {
+  return m_state.world.m12 == 0 && m_state.world.m21 == 0;
+}
+
+POINT CMetafilePlayer::ToTarget(Point p) const {
+  const Xform t = ToTargetXform();
   const double far = kMargin + std::max(m_width, m_height);
-  return {static_cast<LONG>(std::lround(Pin(tx, -far, far))),
-          static_cast<LONG>(std::lround(Pin(ty, -far, far)))};
+  return {static_cast<LONG>(std::lround(Pin(p.x * t.m11 + p.y * t.m21 + t.dx, -far, far))),
+          static_cast<LONG>(std::lround(Pin(p.x * t.m12 + p.y * t.m22 + t.dy, -far, far)))};
 }
 
 std::vector<POINT> CMetafilePlayer::ToTarget(const std::vector<Point>& points) const {
+  const Xform t = ToTargetXform();
+  const double far = kMargin + std::max(m_width, m_height);
   std::vector<POINT> out;
   out.reserve(points.size());
-  for (const Point& p : points) out.push_back(ToTarget(p));
+  for (const Point& p : points) {
+    out.push_back({static_cast<LONG>(std::lround(Pin(p.x * t.m11 + p.y * t.m21 + t.dx, -far, far))),
+                   static_cast<LONG>(std::lround(Pin(p.x * t.m12 + p.y * t.m22 + t.dy, -far, far)))});
+  }
   return out;
 }
 
 bool CMetafilePlayer::AddObject(const Object& object) {
-  for (Object& slot : m_objects) {
-    if (slot.kind != Object::kNone) continue;
-    slot = object;
-    return true;
-  }
-  return false;
+  return m_objects.Add(object);
 }
 
 bool CMetafilePlayer::PutObject(std::uint32_t slot, const Object& object) {
-  if (slot >= m_objects.size()) return false;
-  m_objects[slot] = object;
-  return true;
+  return m_objects.Put(slot, object);
+}
+
+CMetafilePlayer::Object CMetafilePlayer::ObjectAt(std::uint32_t index) const {
+  if (index & 0x80000000u) return StockObject(index & 0x7FFFFFFFu);
+  const Object* o = m_objects.Get(index);
+  return o ? *o : Object{};
 }
 
 void CMetafilePlayer::SelectObject(std::uint32_t slot) {
@@ -196,11 +229,11 @@ void CMetafilePlayer::SelectObject(std::uint32_t slot) {
     SelectStockObject(slot & 0x7FFFFFFFu);
     return;
   }
-  if (slot >= m_objects.size()) return;
-  const Object& o = m_objects[slot];
-  if (o.kind == Object::kPen) m_state.pen = o;
-  if (o.kind == Object::kBrush) m_state.brush = o;
-  if (o.kind == Object::kFont) m_state.font = o;
+  const Object* o = m_objects.Get(slot);
+  if (!o) return;
+  if (o->kind == Object::kPen) m_state.pen = *o;
+  if (o->kind == Object::kBrush) m_state.brush = *o;
+  if (o->kind == Object::kFont) m_state.font = *o;
 }
 
 void CMetafilePlayer::SelectStockObject(std::uint32_t stock) {
@@ -211,7 +244,7 @@ void CMetafilePlayer::SelectStockObject(std::uint32_t stock) {
 }
 
 void CMetafilePlayer::DeleteObject(std::uint32_t slot) {
-  if (slot < m_objects.size()) m_objects[slot] = Object{};
+  m_objects.Delete(slot);
 }
 
 void CMetafilePlayer::Save() {
@@ -231,30 +264,21 @@ void CMetafilePlayer::Restore(int level) {
 }
 
 void CMetafilePlayer::IntersectClip(Point a, Point b) {
+  if (!Upright()) {
+    const std::vector<POINT> outline = RectOutline(a, b);
+    ClipWith(::CreatePolygonRgn(outline.data(), 4, ALTERNATE), RGN_AND);
+    return;
+  }
   const POINT p = ToTarget(a), q = ToTarget(b);
   ::IntersectClipRect(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
 }
 
 void CMetafilePlayer::ExcludeClip(Point a, Point b) {
+  if (!Upright()) {
+    const std::vector<POINT> outline = RectOutline(a, b);
+    ClipWith(::CreatePolygonRgn(outline.data(), 4, ALTERNATE), RGN_DIFF);
+    return;
+  }
   const POINT p = ToTarget(a), q = ToTarget(b);
   ::ExcludeClipRect(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
-}
-
-HPEN CMetafilePlayer::MakePen() const {
-  const Object& pen = m_state.pen;
-  const int style = pen.style & PS_STYLE_MASK;
-  if (style == PS_NULL) return nullptr;
-  const double scale = (ScaleX() + ScaleY()) / 2;
-  const int width =
-      pen.cosmetic ? 1 : static_cast<int>(Pin(std::lround(pen.width * scale), 1, kMostPenPixels));
-  return ::CreatePen(style <= PS_INSIDEFRAME ? style : PS_SOLID, width, pen.color);
-}
-
-HBRUSH CMetafilePlayer::MakeBrush() const {
-  const Object& brush = m_state.brush;
-  if (brush.style == BS_SOLID) return ::CreateSolidBrush(brush.color);
-  if (brush.style == BS_HATCHED && brush.hatch >= HS_HORIZONTAL && brush.hatch <= HS_DIAGCROSS) {
-    return ::CreateHatchBrush(brush.hatch, brush.color);
-  }
-  return nullptr;
 }

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "imaging/MetafileObjectTable.h"
 #include "platform/gdi/Gdi.h"
 
 class CMetafilePlayer {
@@ -16,16 +18,25 @@ class CMetafilePlayer {
   struct Point {
     double x, y;
   };
+  // A packed DIB checked against its bytes: a 40-byte header, its colours, then its pixels.
+  using PackedDib = std::shared_ptr<const std::vector<BYTE>>;
   // A logical object as records create it. kOther stands for one the player cannot draw with;
   // it keeps its slot so that later objects keep their numbers.
   struct Object {
-    enum Kind { kNone, kPen, kBrush, kFont, kOther } kind = kNone;
+    enum Kind { kNone, kPen, kBrush, kFont, kRegion, kOther } kind = kNone;
     int style = 0;          // pen or brush style
     double width = 0;       // pen width in logical units; 0 is one pixel
     bool cosmetic = false;  // one pixel whatever the mapping
     COLORREF color = 0;
     int hatch = 0;
     LOGFONT font{};
+    // A pattern brush's bitmap; a monochrome one draws in the text and background colours.
+    PackedDib pattern{};
+    bool monoPattern = false;
+    // The brush a geometric pen strokes with: BS_SOLID in the pen's colour, or hatch or pattern.
+    int penBrush = BS_SOLID;
+    // A region's rectangles in logical units.
+    std::shared_ptr<const std::vector<RECT>> rects{};
   };
 
   // Map modes as records name them.
@@ -47,27 +58,41 @@ class CMetafilePlayer {
   void SetViewportExt(double x, double y);
   void OffsetWindowOrg(double dx, double dy);
   void OffsetViewportOrg(double dx, double dy);
+  // The extents times num / denom; a zero denominator leaves them.
+  void ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
+  void ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
   // m11, m12, m21, m22, dx, dy; mode 1 resets, 2 multiplies before, 3 after, 4 sets.
   void ModifyWorldTransform(const float m[6], int mode);
 
   // A new object in the lowest free slot; false when every slot is taken.
   bool AddObject(const Object& object);
   bool PutObject(std::uint32_t slot, const Object& object);
+  // The object in a slot, or the stock object an index with the top bit names; kNone for neither.
+  Object ObjectAt(std::uint32_t index) const;
   void SelectObject(std::uint32_t slot);
   void SelectStockObject(std::uint32_t stock);
   void DeleteObject(std::uint32_t slot);
+  const CMetafileObjectTable<Object>& Objects() const { return m_objects; }
 
   void SetBkColor(COLORREF color) { ::SetBkColor(m_dc, color); }
   void SetBkMode(int mode) { ::SetBkMode(m_dc, mode); }
   void SetTextColor(COLORREF color) { ::SetTextColor(m_dc, color); }
+  COLORREF TextColor() const { return ::GetTextColor(m_dc); }
+  COLORREF BkColor() const { return ::GetBkColor(m_dc); }
   void SetRop2(int rop) { ::SetROP2(m_dc, rop); }
   void SetPolyFillMode(int mode) { ::SetPolyFillMode(m_dc, mode); }
   void SetTextAlign(UINT align) { m_state.textAlign = align; }
+  // 1 counterclockwise (the default), 2 clockwise.
+  void SetArcDirection(int direction);
   void Save();
   // A negative level counts back from the newest save; a positive one names a save.
   void Restore(int level);
   void IntersectClip(Point a, Point b);
   void ExcludeClip(Point a, Point b);
+  // The rectangles of a region (logical units) combined into the clip; none with RGN_COPY
+  // takes the clip away.
+  void SelectClipRegion(const std::vector<RECT>* rects, int mode);
+  void SelectClipPath(int mode);
 
   void MoveTo(Point p);
   void LineTo(Point p);
@@ -76,16 +101,43 @@ class CMetafilePlayer {
   void PolyBezier(const std::vector<Point>& points, bool fromCurrent);
   void PolyPolygon(const std::vector<std::vector<Point>>& polygons);
   void PolyPolyline(const std::vector<std::vector<Point>>& lines);
+  // Points with their types (move, line, Bezier, close figure) as poly-draw records give them.
+  void PolyDraw(const std::vector<Point>& points, const std::vector<BYTE>& types);
   void Rectangle(Point a, Point b);
   void RoundRect(Point a, Point b, double w, double h);
   void Ellipse(Point a, Point b);
+  // Curves on the ellipse inscribed in (a, b) from its radial through `start` to its radial
+  // through `end`, in the arc direction.
+  enum class Curve { kArc, kArcTo, kPie, kChord };
+  void Arc(Curve curve, Point a, Point b, Point start, Point end);
+  // A line from the current position to a circle's arc, the arc, the current position at its end.
+  void AngleArc(Point centre, double radius, double startDegrees, double sweepDegrees);
   void SetPixel(Point p, COLORREF color);
-  // Text in the program's code page; `clip` (logical corners) when the options name one.
-  void Text(Point at, const std::string& text, UINT options, const Point* clip);
+  // Text in the program's code page; `clip` (logical corners) when the options name one;
+  // `advances` (logical units, one per byte of the text) when the record gives them.
+  void Text(Point at, const std::string& text, UINT options, const Point* clip, const std::vector<double>* advances);
   // A packed DIB's header and colours and its pixels, stretched from (sx, sy, sw, sh) to the
-  // logical rectangle; refused when the header does not describe the bytes given.
+  // logical rectangle; refused when the header does not describe the bytes given. Source rows
+  // count from the DIB's first stored row, or from its top row when `fromTop`.
   void StretchDib(Point a, Point b, int sx, int sy, int sw, int sh, const BYTE* info, std::size_t infoBytes,
-                  const BYTE* bits, std::size_t bitsBytes, DWORD rop);
+                  const BYTE* bits, std::size_t bitsBytes, DWORD rop, bool fromTop = false);
+  // Like StretchDib, but blended by the BLENDFUNCTION given.
+  void AlphaDib(Point a, Point b, int sx, int sy, int sw, int sh, const BYTE* info, std::size_t infoBytes,
+                const BYTE* bits, std::size_t bitsBytes, DWORD blend);
+  // A raster operation over the logical rectangle that takes no source: the brush, the target or both.
+  void PatBlt(Point a, Point b, DWORD rop);
+  // Vertices (logical point and colour) and the rectangles or triangles they make.
+  struct Vertex {
+    Point at;
+    COLOR16 red, green, blue;
+  };
+  void GradientFill(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices, ULONG mode);
+  // Region records: a region's rectangles filled with a brush, framed, painted with the
+  // selected brush, inverted.
+  void FillRegion(const std::vector<RECT>& rects, const Object& brush);
+  void FrameRegion(const std::vector<RECT>& rects, const Object& brush, double w, double h);
+  void PaintRegion(const std::vector<RECT>& rects);
+  void InvertRegion(const std::vector<RECT>& rects);
 
   void BeginPath();
   void EndPath() { m_state.inPath = false; }
@@ -107,34 +159,80 @@ class CMetafilePlayer {
     Point current{0, 0};
     UINT textAlign = 0;
     bool inPath = false;
+    bool clockwise = false;
   };
   struct Figure {
     std::vector<POINT> points;
     bool closed = false;
   };
+  // A pen, brush or font made for the target, kept while records keep asking for the same one.
+  template <class Key, class Handle>
+  struct Made {
+    Key key{};
+    Handle handle = nullptr;
+  };
+  struct PenKey {
+    int style, width;
+    COLORREF color;
+    bool operator==(const PenKey& o) const { return style == o.style && width == o.width && color == o.color; }
+  };
+  struct BrushKey {
+    int style, hatch;
+    COLORREF color;
+    const void* pattern;
+    bool mono;
+    COLORREF text, back;
+    bool operator==(const BrushKey& o) const {
+      return style == o.style && hatch == o.hatch && color == o.color && pattern == o.pattern && mono == o.mono &&
+             text == o.text && back == o.back;
+    }
+  };
 
+  // The whole logical-to-target mapping as one affine transform.
+  Xform ToTargetXform() const;
   POINT ToTarget(Point p) const;
   std::vector<POINT> ToTarget(const std::vector<Point>& points) const;
+  // True while the mapping keeps axes apart (no turn or shear): boxes stay boxes.
+  bool Upright() const;
   // Page units for one logical unit after the world transform, across and down.
   Point PageScale() const;
   // Target pixels for one logical unit, across and down.
   double ScaleX() const;
   double ScaleY() const;
-  HPEN MakePen() const;
-  HBRUSH MakeBrush() const;
-  // Runs draw with the current pen and brush (either may be left out) selected.
-  template <class Draw>
-  void WithTools(bool pen, bool brush, Draw&& draw);
+  int PenWidth() const;
+  // The current pen and brush (or `brush` when given) selected into the target; either may be
+  // left out. False when neither draws.
+  bool Tools(bool pen, bool brush, const Object* with = nullptr);
+  HBRUSH BrushFor(const Object& brush);
+  // Outlines drawn as the current pen strokes: a pen of a brush (hatch or pattern) fills each
+  // segment's outline with that brush.
+  void Stroke(const std::vector<std::vector<POINT>>& lines, bool closed);
+  bool PenHasBrush() const;
+  // Closed outlines filled with the brush and stroked with the pen.
+  void Fill(const std::vector<std::vector<POINT>>& polygons, bool stroke);
   void AddFigure(std::vector<POINT> points, bool closed);
   void DrawPath(bool fill, bool stroke);
   void Flatten(Point from, const std::vector<Point>& controls, std::vector<Point>* out) const;
+  // Logical points of the curve, and whether its ends are its arc's ends.
+  std::vector<Point> ArcPoints(Point a, Point b, Point start, Point end) const;
+  std::vector<POINT> RectOutline(Point a, Point b) const;
+  // Logical rectangles as a region of target pixels (owned by the caller).
+  HRGN RegionOf(const std::vector<RECT>& rects) const;
+  // Combines a region of target pixels (taken over) into the clip, inside the target's own clip.
+  void ClipWith(HRGN region, int mode);
+  void ReleaseTools();
 
   HDC m_dc;
   int m_width, m_height;
   double m_sx = 1, m_sy = 1, m_tx = 0, m_ty = 0;
   double m_pxPerMmX = 96 / 25.4, m_pxPerMmY = 96 / 25.4;
-  std::vector<Object> m_objects;
+  CMetafileObjectTable<Object> m_objects;
   State m_state;
   std::vector<State> m_saved;
   std::vector<Figure> m_path;
+  Made<PenKey, HPEN> m_pen;
+  Made<BrushKey, HBRUSH> m_brush;
+  HGDIOBJ m_oldPen = nullptr, m_oldBrush = nullptr;
+  // The clip the target had before the first record: records clip inside it.
+  HRGN m_baseClip = nullptr;
 };

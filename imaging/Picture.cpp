@@ -11,6 +11,7 @@
 #include "imaging/GifFile.h"
 #include "imaging/JpegMemory.h"
 #include "platform/afx/Resources.h"
+#include "platform/base/RegularFile.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysParams.h"
 
@@ -112,7 +113,7 @@ const std::map<std::string, std::string>* PathsOfType(const ResourceTable& table
 }
 
 bool ReadWhole(const std::string& utf8Path, std::vector<BYTE>* bytes) {
-  FILE* f = std::fopen(utf8Path.c_str(), "rb");
+  FILE* f = FopenRegularFile(utf8Path.c_str(), "rb");
   if (f == nullptr) return false;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long size = ok ? std::ftell(f) : -1;

@@ -1,9 +1,12 @@
 #include "imaging/WmfFile.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "imaging/MetafileBytes.h"
+#include "imaging/MetafileDib.h"
 
 namespace {
 
@@ -64,7 +67,7 @@ CMetafilePlayer::Point YX(const CMetafileBytes& p, std::size_t at) {
 
 // A packed DIB: its header and colours, then the pixels.
 void Dib(CMetafilePlayer& player, CMetafilePlayer::Point a, CMetafilePlayer::Point b, int sx, int sy, int sw,
-         int sh, const CMetafileBytes& p, std::size_t at, DWORD rop) {
+         int sh, const CMetafileBytes& p, std::size_t at, DWORD rop, bool fromTop) {
   if (!p.Holds(at, 40, 1)) return;
   const CMetafileBytes dib(p.At(at), p.Length() - at);
   const std::uint32_t size = dib.U32(0), compression = dib.U32(16), used = dib.U32(32);
@@ -73,7 +76,101 @@ void Dib(CMetafilePlayer& player, CMetafilePlayer::Point a, CMetafilePlayer::Poi
   const std::size_t masks = compression == BI_BITFIELDS && size == 40 ? 12 : 0;
   if (size < 40 || colours > 256 || !dib.Holds(size + masks, colours, 4)) return;
   const std::size_t bits = size + masks + colours * 4;
-  player.StretchDib(a, b, sx, sy, sw, sh, dib.At(0), bits, dib.At(bits), dib.Length() - bits, rop);
+  player.StretchDib(a, b, sx, sy, sw, sh, dib.At(0), bits, dib.At(bits), dib.Length() - bits, rop, fromTop);
+}
+
+// A device-dependent bitmap (width, height, bytes a row, planes, bits a pixel; rows top first at
+// `bits`) as a packed top-down DIB: 1-bit ones draw 0 in `zero` and 1 in `one`, 24- and 32-bit
+// ones their own colours. Empty for any other kind or for rows past the record.
+std::vector<BYTE> Bitmap16(const CMetafileBytes& p, std::size_t at, std::size_t bits, COLORREF zero, COLORREF one) {
+  const long w = p.I16(at + 2), h = p.I16(at + 4), rowBytes = p.I16(at + 6);
+  const int planes = p.Holds(at + 8, 1, 1) ? *p.At(at + 8) : 0, depth = p.Holds(at + 9, 1, 1) ? *p.At(at + 9) : 0;
+  if (w <= 0 || h <= 0 || planes != 1 || (depth != 1 && depth != 24 && depth != 32)) return {};
+  if (rowBytes < (w * depth + 15) / 16 * 2 || !p.Holds(bits, static_cast<std::size_t>(h), static_cast<std::size_t>(rowBytes))) return {};
+  const std::size_t stride = static_cast<std::size_t>((w * depth + 31) / 32 * 4), colours = depth == 1 ? 2 : 0;
+  std::vector<BYTE> dib(40 + colours * 4 + stride * static_cast<std::size_t>(h));
+  const auto put32 = [&](std::size_t o, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) dib[o + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+  put32(0, 40);
+  put32(4, static_cast<std::uint32_t>(w));
+  put32(8, static_cast<std::uint32_t>(-h));
+  put32(32, static_cast<std::uint32_t>(colours));
+  dib[12] = 1;
+  dib[14] = static_cast<BYTE>(depth);
+  if (colours) {
+    // Colour-table entries are blue, green, red.
+    put32(40, static_cast<std::uint32_t>(GetBValue(zero) | GetGValue(zero) << 8 | GetRValue(zero) << 16));
+    put32(44, static_cast<std::uint32_t>(GetBValue(one) | GetGValue(one) << 8 | GetRValue(one) << 16));
+  }
+  const std::size_t used = static_cast<std::size_t>((w * depth + 7) / 8);
+  for (long y = 0; y < h; ++y)
+    std::memcpy(dib.data() + 40 + colours * 4 + stride * static_cast<std::size_t>(y),
+                p.At(bits + static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(y)), used);
+  return dib;
+}
+
+// A record's region object: scans of spans, each span a rectangle from the scan's top to its
+// bottom. Null when the scans run past the record.
+std::shared_ptr<const std::vector<RECT>> Region(const CMetafileBytes& p) {
+  const std::size_t scans = p.U16(10);
+  auto rects = std::make_shared<std::vector<RECT>>();
+  std::size_t at = 22;
+  for (std::size_t i = 0; i < scans; ++i) {
+    const std::size_t count = p.U16(at);
+    if (count % 2 != 0 || !p.Holds(at, 4 + count, 2)) return nullptr;
+    const LONG top = p.I16(at + 2), bottom = p.I16(at + 4);
+    for (std::size_t k = 0; k < count; k += 2)
+      rects->push_back({p.I16(at + 6 + 2 * k), top, p.I16(at + 8 + 2 * k), bottom});
+    at += 2 * (4 + count);
+  }
+  return rects;
+}
+
+// BitBlt and StretchBlt records, old and DIB kinds. Without a bitmap the record is shorter by
+// one word and draws the brush; a stretched one names its source size before the source.
+void Blt(CMetafilePlayer& player, std::uint16_t function, const CMetafileBytes& p) {
+  const bool stretch = function == 0x0B41 || function == 0x0B23, dib = function == 0x0940 || function == 0x0B41;
+  const std::size_t words = function >> 8;
+  const DWORD rop = p.U32(0);
+  if (p.Length() == 2 * words) {
+    const std::size_t d = stretch ? 14 : 10;  // destination height, width, y, x
+    player.PatBlt({double(p.I16(d + 6)), double(p.I16(d + 4))},
+                  {double(p.I16(d + 6)) + p.I16(d + 2), double(p.I16(d + 4)) + p.I16(d)}, rop);
+    return;
+  }
+  const std::size_t s = stretch ? 8 : 4, d = stretch ? 12 : 8, bits = stretch ? 20 : 16;
+  const int sw = stretch ? p.I16(6) : p.I16(d + 2), sh = stretch ? p.I16(4) : p.I16(d);
+  const CMetafilePlayer::Point a{double(p.I16(d + 6)), double(p.I16(d + 4))};
+  const CMetafilePlayer::Point b{a.x + p.I16(d + 2), a.y + p.I16(d)};
+  if (dib) {
+    Dib(player, a, b, p.I16(s + 2), p.I16(s), sw, sh, p, bits, rop, true);
+    return;
+  }
+  const std::vector<BYTE> packed = Bitmap16(p, bits, bits + 10, player.TextColor(), player.BkColor());
+  if (packed.empty()) return;
+  const CMetafileBytes bytes(packed.data(), packed.size());
+  Dib(player, a, b, p.I16(s + 2), p.I16(s), sw, sh, bytes, 0, rop, true);
+}
+
+// A brush of a DIB, or of an old bitmap whose 1-bit kind draws in the text and background colours.
+CMetafilePlayer::Object PatternBrush(const CMetafilePlayer& player, std::uint16_t function, const CMetafileBytes& p) {
+  CMetafilePlayer::Object o{CMetafilePlayer::Object::kBrush, BS_NULL};
+  std::vector<BYTE> packed;
+  bool mono = false;
+  if (function == 0x0142 && p.U16(0) != BS_PATTERN) {
+    if (const auto dib = MetafileDib::ReadPacked(p.At(4), p.Length() >= 4 ? p.Length() - 4 : 0)) packed = dib->Packed();
+  } else {
+    // The old record's bitmap header is followed by 18 unused bytes before the pixels.
+    const std::size_t header = function == 0x0142 ? 4 : 0, bits = function == 0x0142 ? 14 : 32;
+    packed = Bitmap16(p, header, bits, player.TextColor(), player.BkColor());
+    mono = !packed.empty() && packed[14] == 1;
+  }
+  if (packed.empty()) return o;
+  o.style = BS_DIBPATTERNPT;
+  o.pattern = std::make_shared<const std::vector<BYTE>>(std::move(packed));
+  o.monoPattern = mono;
+  return o;
 }
 
 }  // namespace
@@ -195,6 +292,12 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
     case 0x020F:
       player.OffsetWindowOrg(p.I16(2), p.I16(0));
       break;
+    case 0x0410:
+      player.ScaleWindowExt(p.I16(6), p.I16(4), p.I16(2), p.I16(0));
+      break;
+    case 0x0412:
+      player.ScaleViewportExt(p.I16(6), p.I16(4), p.I16(2), p.I16(0));
+      break;
     case 0x0211:
       player.OffsetViewportOrg(p.I16(2), p.I16(0));
       break;
@@ -221,6 +324,18 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
       break;
     case 0x041F:
       player.SetPixel(YX(p, 4), p.U32(0) & 0xFFFFFF);
+      break;
+    case 0x0817:
+    case 0x081A:
+    case 0x0830: {
+      using C = CMetafilePlayer::Curve;
+      Corners(p, 8, &a, &b);
+      player.Arc(function == 0x0817 ? C::kArc : function == 0x081A ? C::kPie : C::kChord, a, b, YX(p, 4), YX(p, 0));
+      break;
+    }
+    case 0x061D:
+      player.PatBlt({double(p.I16(10)), double(p.I16(8))},
+                    {double(p.I16(10)) + p.I16(6), double(p.I16(8)) + p.I16(4)}, p.U32(0));
       break;
     case 0x0324:
       player.PolyPolygon({p.Points(2, p.U16(0), false)});
@@ -250,15 +365,38 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
     case 0x02FB:
       player.AddObject(Font(p));
       break;
-    // Pattern brushes are kept without their pattern: shapes drawn with them are not filled.
     case 0x0142:
     case 0x01F9:
-      player.AddObject({CMetafilePlayer::Object::kBrush, BS_NULL});
+      player.AddObject(PatternBrush(player, function, p));
       break;
+    case 0x06FF: {
+      CMetafilePlayer::Object region{CMetafilePlayer::Object::kOther};
+      if ((region.rects = Region(p))) region.kind = CMetafilePlayer::Object::kRegion;
+      player.AddObject(region);
+      break;
+    }
     case 0x00F7:
-    case 0x06FF:
       player.AddObject({CMetafilePlayer::Object::kOther});
       break;
+    case 0x0228:
+    case 0x012B:
+    case 0x0429:
+    case 0x012A: {
+      const auto region = player.ObjectAt(p.U16(0));
+      if (region.kind != CMetafilePlayer::Object::kRegion) break;
+      if (function == 0x012B) {
+        player.PaintRegion(*region.rects);
+      } else if (function == 0x012A) {
+        player.InvertRegion(*region.rects);
+      } else if (const auto brush = player.ObjectAt(p.U16(2)); brush.kind == CMetafilePlayer::Object::kBrush) {
+        if (function == 0x0228) {
+          player.FillRegion(*region.rects, brush);
+        } else {
+          player.FrameRegion(*region.rects, brush, p.I16(6), p.I16(4));
+        }
+      }
+      break;
+    }
     case 0x012D:
       player.SelectObject(p.U16(0));
       break;
@@ -268,36 +406,36 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
     case 0x0521: {
       const std::size_t count = p.U16(0), after = 2 + (count + 1) / 2 * 2;
       if (!p.Holds(2, count, 1)) break;
-      player.Text(YX(p, after), std::string(reinterpret_cast<const char*>(p.At(2)), count), 0, nullptr);
+      player.Text(YX(p, after), std::string(reinterpret_cast<const char*>(p.At(2)), count), 0, nullptr, nullptr);
       break;
     }
     case 0x0A32: {
       const std::size_t count = p.U16(4);
       const UINT options = p.U16(6);
       const bool rect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
-      const std::size_t text = rect ? 16 : 8;
+      const std::size_t text = rect ? 16 : 8, dxAt = text + (count + 1) / 2 * 2;
       if (!p.Holds(text, count, 1)) break;
       const Point clip[2] = {{double(p.I16(8)), double(p.I16(10))}, {double(p.I16(12)), double(p.I16(14))}};
+      // Advances, one a byte, where the record has room for them.
+      std::vector<double> dx;
+      if (count > 0 && p.Holds(dxAt, count, 2))
+        for (std::size_t i = 0; i < count; ++i) dx.push_back(p.I16(dxAt + 2 * i));
       player.Text(YX(p, 0), std::string(reinterpret_cast<const char*>(p.At(text)), count), options,
-                  rect ? clip : nullptr);
+                  rect ? clip : nullptr, dx.empty() ? nullptr : &dx);
       break;
     }
     case 0x0F43:  // a DIB stretched
       Dib(player, {double(p.I16(20)), double(p.I16(18))},
           {double(p.I16(20) + p.I16(16)), double(p.I16(18) + p.I16(14))}, p.I16(12), p.I16(10), p.I16(8),
-          p.I16(6), p, 22, p.U32(0));
+          p.I16(6), p, 22, p.U32(0), false);
       break;
-    case 0x0B41:  // a DIB stretched by a raster operation
-      Dib(player, {double(p.I16(18)), double(p.I16(16))},
-          {double(p.I16(18) + p.I16(14)), double(p.I16(16) + p.I16(12))}, p.I16(10), p.I16(8), p.I16(6),
-          p.I16(4), p, 20, p.U32(0));
-      break;
-    case 0x0940:  // a DIB copied
-      Dib(player, {double(p.I16(14)), double(p.I16(12))},
-          {double(p.I16(14) + p.I16(10)), double(p.I16(12) + p.I16(8))}, p.I16(6), p.I16(4), p.I16(10),
-          p.I16(8), p, 16, p.U32(0));
+    case 0x0940:  // a bitmap copied: a DIB, the old kind of bitmap or none (the brush alone)
+    case 0x0922:
+    case 0x0B41:  // a bitmap stretched, likewise
+    case 0x0B23:
+      Blt(player, function, p);
       break;
     default:
-      break;  // a record the drawing layer has no call for
+      break;  // records that draw nothing here: palettes, escapes, clip regions
   }
 }

@@ -4,10 +4,11 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/RegularFile.h"
 
 namespace {
 
@@ -224,8 +225,9 @@ class Parser {
   bool Include() {
     std::string path;
     if (!File(path)) return false;
-    std::ifstream in(path);
-    if (!in) return Fail("cannot read " + path);
+    const std::optional<std::string> text = ReadRegularFile(path.c_str());
+    if (!text) return Fail("cannot read " + path);
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream words(line);
@@ -429,14 +431,12 @@ bool ParseResourceScript(const std::string& utf8Text, const std::string& folder,
 }
 
 bool LoadResourceScript(const std::string& utf8Path, ResourceTable& out, std::string& error) {
-  std::ifstream in(utf8Path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = ReadRegularFile(utf8Path.c_str());
+  if (!text) {
     error = "cannot read " + utf8Path;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   size_t slash = utf8Path.rfind('/');
   std::string folder = slash == std::string::npos ? std::string(".") : utf8Path.substr(0, slash);
-  return ParseResourceScript(text.str(), folder, out, error);
+  return ParseResourceScript(*text, folder, out, error);
 }

@@ -9,11 +9,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/Trace.h"
 
 extern char** environ;
@@ -207,7 +208,7 @@ Command ExpandFieldCodes(const Command& words, const std::string& target) {
 }
 
 std::string DesktopEntryExec(const std::string& path) {
-  std::ifstream in(path);
+  std::istringstream in(ReadRegularFile(path.c_str()).value_or(""));
   bool inEntry = false;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

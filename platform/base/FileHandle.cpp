@@ -8,6 +8,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/Time.h"
 
 namespace {
@@ -85,15 +86,12 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*share*/, LPSECURITY_ATTRIB
   const std::string native = PathToNative(path);
   struct stat before {};
   const bool existed = stat(native.c_str(), &before) == 0;
-  const int fd = open(native.c_str(), flags, 0666);
+  // A folder, FIFO, device or socket is no file to the program.
+  const int fd = OpenRegularFile(native.c_str(), flags, 0666);
   if (fd < 0) {
-    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
-    return INVALID_HANDLE_VALUE;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(errno == EEXIST  ? ERROR_FILE_EXISTS
+                 : errno == ENXIO ? ERROR_ACCESS_DENIED
+                                  : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
   // The platform reports an existing file met by CREATE_ALWAYS or OPEN_ALWAYS.

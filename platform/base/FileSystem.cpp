@@ -13,6 +13,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 
 namespace {
 
@@ -34,17 +35,20 @@ bool Exists(const std::string& native) {
 
 // Copies a regular file's bytes and permissions; the target is made fresh.
 bool CopyContents(const std::string& from, const std::string& to, bool exclusive) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
+  const int in = OpenRegularFile(from.c_str(), O_RDONLY);
+  if (in < 0) {
+    if (errno == EISDIR) errno = EACCES;
+    return false;
+  }
   struct stat st {};
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EACCES : errno;
+  if (fstat(in, &st) != 0) {
+    const int err = errno;
     close(in);
     errno = err;
     return false;
   }
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (exclusive ? O_EXCL : 0),
-                       st.st_mode & 0777);
+  const int out =
+      OpenRegularFile(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | (exclusive ? O_EXCL : 0), st.st_mode & 0777);
   if (out < 0) {
     const int err = errno;
     close(in);

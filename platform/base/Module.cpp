@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -116,6 +117,13 @@ HMODULE LoadLibraryA(LPCSTR name) {
   if (system >= 0) return SystemHandle(system);
   const std::string path = LibraryPathFor(name);
   if (path.empty()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  // dlopen would wait for ever on a FIFO of the library's name: anything but a file is no library.
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    ORV_TRACE_ERROR("module", "%s not loaded: not a file", name);
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }

@@ -4,6 +4,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/base/RegularFile.h"
 
 std::string PathToNative(const char* gbPath) {
   if (gbPath == nullptr) return {};
@@ -22,7 +23,7 @@ std::string NativeToPath(const std::string& nativePath) {
 
 FILE* PlatformFopen(const char* gbPath, const char* mode) {
   if (gbPath == nullptr || mode == nullptr || *gbPath == '\0') return nullptr;
-  return std::fopen(PathToNative(gbPath).c_str(), mode);
+  return FopenRegularFile(PathToNative(gbPath).c_str(), mode);
 }
 
 std::string ProgramFolderGb() {

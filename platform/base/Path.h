@@ -13,7 +13,7 @@
 PLATFORM_API std::string PathToNative(const char* gbPath);
 // Program text (GB18030) for a UTF-8 path from the system.
 PLATFORM_API std::string NativeToPath(const std::string& nativePath);
-// fopen with a program path.
+// fopen with a program path; only a regular file opens, and the open never waits.
 PLATFORM_API FILE* PlatformFopen(const char* gbPath, const char* mode);
 // A file opened by PlatformOpenFile is closed when its owner goes.
 struct PlatformFileCloser {

@@ -14,6 +14,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/TempFiles.h"
 
 namespace {
@@ -86,13 +87,10 @@ class IniFile {
   explicit IniFile(std::string native) : native_(std::move(native)) {}
 
   bool Load() {
-    FILE* f = std::fopen(native_.c_str(), "rb");
-    if (f == nullptr) return false;
-    std::string data;
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-    std::fclose(f);
+    // Anything but a regular file reads as a file that says nothing; the next write replaces it.
+    const std::optional<std::string> read = ReadRegularFile(native_.c_str());
+    if (!read) return false;
+    const std::string& data = *read;
     size_t start = 0;
     while (start < data.size()) {
       size_t end = data.find('\n', start);

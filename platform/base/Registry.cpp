@@ -16,6 +16,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/TempFiles.h"
 
 namespace {
@@ -137,7 +138,7 @@ std::string ConfigHomeUtf8() {
 // A folder named in user-dirs.dirs (XDG_<name>_DIR="$HOME/..."), or home + fallback.
 std::string UserDirUtf8(const char* name, const char* fallback) {
   const std::string home = HomeUtf8();
-  FILE* f = std::fopen((ConfigHomeUtf8() + "/user-dirs.dirs").c_str(), "r");
+  FILE* f = FopenRegularFile((ConfigHomeUtf8() + "/user-dirs.dirs").c_str(), "r");
   std::string found;
   if (f != nullptr) {
     const std::string prefix = std::string("XDG_") + name + "_DIR=\"";
@@ -248,14 +249,9 @@ class Store {
 
   // Reads a file written by WriteTree into node (null: the whole store).
   bool ReadTree(const std::string& file, Node* into, bool isVolatile) {
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) return false;
-    std::string data;
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-    std::fclose(f);
-    std::istringstream in(data);
+    const std::optional<std::string> data = ReadRegularFile(file.c_str());
+    if (!data) return false;
+    std::istringstream in(*data);
     std::string line;
     if (!std::getline(in, line) || line != kFileMagic) return false;
     Node* current = nullptr;

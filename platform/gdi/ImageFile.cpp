@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
+#include "platform/base/RegularFile.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DibView.h"
 #include "platform/gdi/Image.h"
@@ -21,7 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool ReadFile(const char* path, Bytes& out) {
   if (!path) return false;
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = FopenRegularFile(path, "rb");
   if (!f) return false;
   out.clear();
   std::uint8_t buf[65536];

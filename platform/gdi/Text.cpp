@@ -8,6 +8,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Paint.h"
+#include "platform/gdi/TextSpacing.h"
 
 using namespace gdi;
 
@@ -57,11 +58,7 @@ HFONT CreatePointFont(int pointSize, LPCSTR face, HDC dc) {
   return CreatePointFontIndirect(&lf, dc);
 }
 
-const char* GdiMappedFontFamily(LPCSTR face) {
-  static thread_local std::string family;
-  family = MapFaceName(face);
-  return family.c_str();
-}
+std::string GdiMappedFontFamily(LPCSTR face) { return MapFaceName(face); }
 
 BOOL GetTextMetrics(HDC h, LPTEXTMETRIC tm) {
   DcObj* dc = LookupDc(h);
@@ -175,13 +172,16 @@ void FillBk(Canvas& c, const RECT& rc) {
 
 }  // namespace
 
-BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT len, const INT*) {
+BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT len, const INT* dx) {
   DcObj* dc = LookupDc(h);
   if (!dc) return FALSE;
   Canvas c(dc);
   const FontFace& f = FaceOfDc(dc);
   Measured m = Measure(f, TextOf(text, text ? static_cast<int>(len) : 0));
-  int w = m.Width() + ExtraWidth(dc, m);
+  // Advances the caller gives place every character (the character extra is not added to them).
+  const bool spaced = dx != nullptr && !m.utf8.empty();
+  if (spaced) ApplyAdvances(m, dx);
+  int w = m.Width() + (spaced ? 0 : ExtraWidth(dc, m));
   UINT align = dc->st.textAlign;
   if (align & TA_UPDATECP) x = dc->st.cur.x, y = dc->st.cur.y;
   int left = x;
@@ -199,7 +199,12 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, 
     }
     FillBk(c, cell);
   }
-  DrawLine(c, f, m, left, top, rc && (options & ETO_CLIPPED) ? rc : nullptr, -1);
+  const RECT* limit = rc && (options & ETO_CLIPPED) ? rc : nullptr;
+  if (spaced) {
+    DrawSpacedLine(c, f, m, left, top, limit);
+  } else {
+    DrawLine(c, f, m, left, top, limit, -1);
+  }
   // The current position moves past the text; centred text leaves it where it was.
   if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER) dc->st.cur.x = (align & TA_RIGHT) ? x - w : x + w;
   return TRUE;

@@ -2,6 +2,8 @@
 // never split by ellipsis or line breaking.
 #pragma once
 
+#include <string>
+
 #include "platform/gdi/GdiTypes.h"
 
 PLATFORM_API HFONT CreateFontIndirect(const LOGFONT* lf);
@@ -22,7 +24,8 @@ PLATFORM_API BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int len, int maxExte
                                        LPSIZE size);
 PLATFORM_API BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int len);
 #define TextOutA TextOut
-// dx (per-character advances) is accepted and not used: characters keep the font's advances.
+// dx, when given, holds an advance for each byte of the text: each character is drawn where the
+// advances before it put it (a double-byte character moves on by both its bytes' advances).
 PLATFORM_API BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT len,
                              const INT* dx);
 #define ExtTextOutA ExtTextOut
@@ -31,4 +34,4 @@ PLATFORM_API int DrawText(HDC dc, LPCSTR text, int len, LPRECT rc, UINT format);
 PLATFORM_API DWORD GetTabbedTextExtent(HDC dc, LPCSTR text, int len, int tabs, const INT* tabStops);
 
 // The installed font family a face name is drawn with.
-PLATFORM_API const char* GdiMappedFontFamily(LPCSTR face);
+PLATFORM_API std::string GdiMappedFontFamily(LPCSTR face);

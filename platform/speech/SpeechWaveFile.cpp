@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/base/RegularFile.h"
+
 namespace {
 
 // The RIFF sizes are 32-bit: stop short of what the header can describe.
@@ -24,7 +26,7 @@ SpeechWaveFile::~SpeechWaveFile() {
 
 bool SpeechWaveFile::Open(const std::string& pathUtf8, const WAVEFORMATEX& format) {
   Close();
-  file_ = std::fopen(pathUtf8.c_str(), "wb");
+  file_ = FopenRegularFile(pathUtf8.c_str(), "wb");
   if (file_ == nullptr) return false;
   format_ = format;
   dataBytes_ = 0;

@@ -1,4 +1,5 @@
 // Loading a voice template into the composition.
+#include <cstring>
 #include <mutex>
 
 #include "online/KeyDataFiles.h"
@@ -23,6 +24,15 @@ bool CatalogueRecordCopy(int index, AdCatalogueRecord* out) {
   return true;
 }
 
+// The record says again what the key-data folder holds; only a record that still names this
+// template learns it (the catalogue may have been rebuilt meanwhile).
+void RefreshCataloguePresence(int index, const AdCatalogueRecord& chosen) {
+  std::lock_guard<std::mutex> hold(CatalogueMutex());
+  if (g_pAdCatalogue == nullptr || index < 0 || index >= g_nAdCatalogueCount) return;
+  AdCatalogueRecord& record = g_pAdCatalogue[index];
+  if (std::strncmp(record.name, chosen.name, sizeof record.name) == 0) RefreshTemplatePresence(record);
+}
+
 }  // namespace
 
 AdVoiceComposition::LoadResult AdVoiceComposition::LoadAdVoiceTemplate(int index) {
@@ -34,15 +44,18 @@ AdVoiceComposition::LoadResult AdVoiceComposition::LoadAdVoiceTemplate(int index
   LoadResult refused = LoadResult::kLoaded;
   switch (AdVoiceTemplateFile::Read(path.c_str(), &voice)) {
     case TemplateReadStatus::kLoaded: break;
-    case TemplateReadStatus::kMissing: return LoadResult::kNoTemplate;
+    case TemplateReadStatus::kMissing:
+      RefreshCataloguePresence(index, record);
+      return LoadResult::kNoTemplate;
     case TemplateReadStatus::kNotATemplate: refused = LoadResult::kNotATemplate; break;
     case TemplateReadStatus::kNoBlocks: refused = LoadResult::kNoBlocks; break;
     case TemplateReadStatus::kDamaged: refused = LoadResult::kDamaged; break;
   }
   if (refused != LoadResult::kLoaded) {
-    // The synchronisation fetches only the templates that are missing: a refused one goes, so
-    // that the next one fetches it again.
+    // Only a template that is missing is fetched: a refused one goes, and its record says so, so
+    // that the next choice fetches it again.
     if (!DeleteFileA(path.c_str())) ORV_TRACE_WARN("production", "refused template %s stays", path.c_str());
+    RefreshCataloguePresence(index, record);
     refusal_ = FormatStatus(kDamagedTemplate, record.name);
     if (port_ != nullptr) port_->ShowStatus(refusal_);
     return refused;

@@ -15,9 +15,10 @@
 
 void COrvaneDlg::ClosePath(bool ask) {
   if (m_bTornDown) return;
-  if (!IsWindowEnabled()) {
-    // A modal dialog runs above the main window and uses what the teardown frees. WM_QUIT ends
-    // every modal loop in turn, the main window's last; the program frees the rest after that.
+  if (!IsWindowEnabled() || !m_bStarted) {
+    // A modal dialog runs above the main window and uses what the teardown frees, or the start-up
+    // is not through (a box of its own may be up, owned by nobody). WM_QUIT ends every modal loop
+    // in turn, the main window's last; the program frees the rest after that.
     PostQuitMessage(0);
     return;
   }

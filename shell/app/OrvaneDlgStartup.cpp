@@ -44,6 +44,8 @@ void CopyInto(char* field, std::size_t size, const std::string& text) { std::snp
 
 BOOL COrvaneDlg::OnInitDialog() {
   CSkinDialog::OnInitDialog();
+  // From here a signal closes the program, a start-up box included (see ClosePath).
+  SetSignalCloseTarget(m_hWnd);
   AllowDragMove(FALSE);
   LoadBackground(IDB_MAIN_BACK);
   CString aboutText;
@@ -74,8 +76,8 @@ BOOL COrvaneDlg::OnInitDialog() {
   StartCatalogueThread();
   SetStartupCaption();
   m_bStarted = true;
-  SetSignalCloseTarget(m_hWnd);
   SetActivationTarget(m_hWnd);
+  ORV_TRACE_INFO("main window", "start-up done");
   return TRUE;
 }
 
@@ -112,6 +114,7 @@ bool COrvaneDlg::PassEnvironmentChecks() {
 }
 
 void COrvaneDlg::RefuseStartup(const char* text, const char* title) {
+  ORV_TRACE_INFO("main window", "start-up refused: %s", title);
   MessageBoxA(m_hWnd, text, title, MB_OK);
   EndDialog(IDOK);
 }

@@ -110,6 +110,9 @@ ProgramInstance::ClaimResult ProgramInstance::Claim(const std::string& folder) {
     case FileLock::kNoFile:
       ORV_TRACE_ERROR("instance", "the lock of %s cannot be opened", folder.c_str());
       return kNoLock;
+    case FileLock::kRefused:
+      ORV_TRACE_ERROR("instance", "the file system of %s takes no lock", folder.c_str());
+      return kNoLock;
     case FileLock::kHeldElsewhere: {
       const int fifo = fifoPath_.empty() ? -1 : OpenFifo(fifoPath_, O_WRONLY);
       const char ask = 1;

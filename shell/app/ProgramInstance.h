@@ -23,7 +23,7 @@ class ProgramInstance {
   enum ClaimResult {
     kAlone,      // this copy holds the folder's lock and may run
     kElsewhere,  // another copy runs there and has been asked to show its window
-    kNoLock,     // the lock file cannot be opened: no copy may run on the folder unlocked
+    kNoLock,     // the lock file cannot be opened or locked: no copy may run on the folder unlocked
   };
   // Claims the folder (UTF-8 path).
   ClaimResult Claim(const std::string& folder);

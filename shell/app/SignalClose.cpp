@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "common/PrivateNotify.h"
+#include "platform/base/Trace.h"
 #include "platform/user/User.h"
 #include "program/CloseRequest.h"
 
@@ -30,6 +31,7 @@ void* Watch(void*) {
     int signal = 0;
     if (sigwait(&g_signals, &signal) != 0) continue;
     if (g_stopping) return nullptr;
+    ORV_TRACE_INFO("signals", "%s: closing the program", signal == SIGINT ? "SIGINT" : "SIGTERM");
     std::lock_guard<std::mutex> lock(g_lock);
     if (g_target) {
       RequestClose(g_target);

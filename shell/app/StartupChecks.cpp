@@ -17,7 +17,8 @@ constexpr char kUpdaterProgram[] = "Pelluck.exe";
 
 std::optional<StartupRefusal> CheckFolderLock(bool locked) {
   if (locked) return std::nullopt;
-  return StartupRefusal{"程序文件夹中的Orvane.lock无法打开（它是文件夹或链接，或程序文件夹不可写），"
+  return StartupRefusal{"程序文件夹中的Orvane.lock无法打开或加锁（它不是普通文件，或程序文件夹不可写，"
+                        "或文件系统不支持文件锁），"
                         "无法防止同时运行两个程序，程序无法运行",
                         "Zentravo公司"};
 }

@@ -14,7 +14,7 @@ struct StartupRefusal {
 };
 
 // The program folder's lock must be held: two copies on one folder save their lists over each
-// other's, and a lock file that cannot be opened leaves no way to tell.
+// other's, and a lock file that cannot be opened or locked leaves no way to tell.
 std::optional<StartupRefusal> CheckFolderLock(bool locked);
 // A wave output must exist: the program plays everything it makes.
 std::optional<StartupRefusal> CheckSoundOutput(UINT outputDevices);

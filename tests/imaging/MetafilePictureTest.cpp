@@ -3,158 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "ImagingTestSupport.h"
+#include "MetafileWriter.h"
 #include "imaging/Picture.h"
 #include "imaging/TransBitmap.h"
 #include "platform/user/Paint.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace metafile_writer;
 
 constexpr COLORREF kBack = RGB(1, 2, 3);
 constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0);
-
-void Put16(Bytes& b, std::uint32_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-void Set32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-// A Windows metafile: records of 16-bit words behind the standard header, and optionally the
-// placeable header with its bounding box and units per inch.
-class WmfWriter {
- public:
-  WmfWriter& Record(std::uint16_t function, std::initializer_list<int> params) {
-    Put32(m_records, static_cast<std::uint32_t>(3 + params.size()));
-    Put16(m_records, function);
-    for (int p : params) Put16(m_records, static_cast<std::uint16_t>(p));
-    return *this;
-  }
-  Bytes Finish(bool placeable, int right = 0, int bottom = 0, int inch = 0) {
-    Record(0x0000, {});
-    Bytes out;
-    if (placeable) {
-      const int fields[] = {0, 0, right, bottom, inch};
-      Put32(out, 0x9AC6CDD7u);
-      Put16(out, 0);
-      for (int f : fields) Put16(out, static_cast<std::uint16_t>(f));
-      Put32(out, 0);
-      std::uint16_t sum = 0;
-      for (std::size_t i = 0; i < out.size(); i += 2)
-        sum ^= static_cast<std::uint16_t>(out[i] | out[i + 1] << 8);
-      Put16(out, sum);
-    }
-    Put16(out, 1);
-    Put16(out, 9);
-    Put16(out, 0x0300);
-    Put32(out, static_cast<std::uint32_t>(9 + m_records.size() / 2));
-    Put16(out, 4);
-    Put32(out, 16);
-    Put16(out, 0);
-    out.insert(out.end(), m_records.begin(), m_records.end());
-    return out;
-  }
-
- private:
-  Bytes m_records;
-};
-
-// An enhanced metafile on a 96 dpi reference device: a header, records of 32-bit fields, the end.
-class EmfWriter {
- public:
-  EmfWriter& Record(std::uint32_t type, std::initializer_list<std::uint32_t> fields) {
-    Put32(m_records, type);
-    Put32(m_records, static_cast<std::uint32_t>(8 + 4 * fields.size()));
-    for (std::uint32_t f : fields) Put32(m_records, f);
-    ++m_count;
-    return *this;
-  }
-  // Points as 16-bit pairs after the bounds and the count.
-  EmfWriter& Poly16(std::uint32_t type, std::initializer_list<int> xy) {
-    Bytes r;
-    Put32(r, type);
-    Put32(r, static_cast<std::uint32_t>(28 + 2 * xy.size()));
-    for (int i = 0; i < 4; ++i) Put32(r, 0);
-    Put32(r, static_cast<std::uint32_t>(xy.size() / 2));
-    for (int v : xy) Put16(r, static_cast<std::uint16_t>(v));
-    m_records.insert(m_records.end(), r.begin(), r.end());
-    ++m_count;
-    return *this;
-  }
-  // A 24-bit bitmap of two rows of two pixels (top row first, 0xRRGGBB) stretched onto a rectangle.
-  EmfWriter& StretchDib(int x, int y, int w, int h, const std::uint32_t (&pixels)[2][2]) {
-    Bytes info, bits;
-    for (std::uint32_t f : {40u, 2u, 2u}) Put32(info, f);
-    Put16(info, 1);
-    Put16(info, 24);
-    for (int i = 0; i < 6; ++i) Put32(info, 0);
-    for (int row = 1; row >= 0; --row) {  // bottom-up
-      for (std::uint32_t c : pixels[row]) {
-        bits.push_back(static_cast<std::uint8_t>(c));
-        bits.push_back(static_cast<std::uint8_t>(c >> 8));
-        bits.push_back(static_cast<std::uint8_t>(c >> 16));
-      }
-      bits.resize(bits.size() + 2);
-    }
-    const std::uint32_t fixed = 80;
-    Record(81, {0, 0, 0, 0, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0, 0, 2, 2, fixed,
-                static_cast<std::uint32_t>(info.size()), fixed + static_cast<std::uint32_t>(info.size()),
-                static_cast<std::uint32_t>(bits.size()), 0, 0xCC0020, static_cast<std::uint32_t>(w),
-                static_cast<std::uint32_t>(h)});
-    Set32(m_records, m_records.size() - fixed + 4,
-          static_cast<std::uint32_t>(80 + info.size() + bits.size()));
-    m_records.insert(m_records.end(), info.begin(), info.end());
-    m_records.insert(m_records.end(), bits.begin(), bits.end());
-    return *this;
-  }
-  Bytes Finish(int frameRight, int frameBottom) {
-    Record(14, {0, 16, 20});
-    Bytes out;
-    Put32(out, 1);
-    Put32(out, 88);
-    for (std::uint32_t f : {0u,
-                            0u,
-                            99u,
-                            49u,
-                            0u,
-                            0u,
-                            static_cast<std::uint32_t>(frameRight),
-                            static_cast<std::uint32_t>(frameBottom),
-                            0x464D4520u,
-                            0x10000u,
-                            0u,
-                            m_count + 1,
-                            4u,
-                            0u,
-                            0u,
-                            0u,
-                            960u,
-                            960u,
-                            254u,
-                            254u}) {
-      Put32(out, f);
-    }
-    out[56 + 2] = out[56 + 3] = 0;  // the handle count is 16 bits, the reserved field the rest
-    out.insert(out.end(), m_records.begin(), m_records.end());
-    Set32(out, 48, static_cast<std::uint32_t>(out.size()));
-    return out;
-  }
-
- private:
-  Bytes m_records;
-  std::uint32_t m_count = 0;
-};
 
 // An icon file of 24-bit images with an AND mask, each image one colour (0xRRGGBB); pixels of
 // columns below `clearColumns` are masked out.

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Checks what loading a library brings in: python3 library_needs.py <program folder>.
+"""Checks what each program and library of the program folder needs: python3 library_needs.py <program folder>.
 
-A library's NEEDED entries are followed through every library the loader finds for them (what
-`ldd` lists), and each library of LIBRARIES may reach none of the names it forbids. A break names
-the chain of NEEDED entries that brings the library in. `--self-test <program folder>` shows that
-the check finds the network and speech libraries where they belong.
+Every program and shared object in the folder (the tools' programs land there too) must need exactly
+the libraries NEEDS gives it, beside the C and C++ runtime: nothing more, which a static library's
+batch-mates could bring in when sources compile in batches, and nothing less, which leaves the table
+stale. So a plain tree and a batched tree pass only with the same needs.
+
+Then a library's NEEDED entries are followed through every library the loader finds for them (what
+`ldd` lists), and each file of FORBIDDEN may reach none of the names it forbids. A break names the
+chain of NEEDED entries that brings the library in. `--self-test <program folder>` shows that the
+check finds the network and speech libraries where they belong.
 """
 import os
 import re
@@ -14,13 +19,40 @@ import sys
 # What a window and its drawing never need: the network, its TLS and Kerberos, and speech.
 NO_NETWORK_OR_SPEECH = ["libcurl", "libssl", "libgnutls", "libkrb5", "libespeak-ng"]
 
-# Library in the program folder: the names (prefixes) it may not bring in. The effects and voice
+# What a program that only decodes never needs: windows, drawing and sound besides the above.
+NO_WINDOW = NO_NETWORK_OR_SPEECH + ["libplatform", "libSDL2", "libX11", "libcairo", "libpango", "libasound"]
+
+# File in the program folder: the names (prefixes) it may not bring in. The effects and voice
 # libraries share the window layer (libplatform.so) with the program, so the layer is held to the same.
-LIBRARIES = {
+FORBIDDEN = {
     "libTelqua.so": NO_NETWORK_OR_SPEECH,
     "libBrevix.so": NO_NETWORK_OR_SPEECH,
     "libplatform.so": NO_NETWORK_OR_SPEECH,
+    "mpadec": NO_WINDOW,
 }
+
+# Each program and shared object of the program folder: the libraries it needs itself (NEEDED names
+# up to ".so"), the runtime left out.
+NEEDS = {
+    "Orvane": ["libjpeg", "libmp3kit", "libplatform_speech", "libplatform_inet", "libplatform", "libjsoncpp",
+               "libcrypto", "libvemopcmchange"],
+    "Pelluck": ["libplatform", "libminizip", "libz"],
+    "libTelqua.so": ["libplatform"],
+    "libBrevix.so": ["libplatform"],
+    "libmp3kit.so": ["libmpg123"],
+    "libplatform.so": ["libpangocairo-1.0", "libpango-1.0", "libgobject-2.0", "libcairo", "libSDL2-2.0", "libX11",
+                       "libXext", "libasound"],
+    "libplatform_inet.so": ["libcurl"],
+    "libplatform_speech.so": ["libplatform", "libespeak-ng", "libsoxr"],
+    "libquorbel.so": ["libmp3lame"],
+    "libvemopcmchange.so": ["libsoxr"],
+    "mpadec": [],
+    "windemo": ["libplatform"],
+}
+
+# The C and C++ runtime and the sanitizers' runtimes, which every file may need.
+RUNTIME = {"libc", "libm", "libstdc++", "libgcc_s", "ld-linux-x86-64", "libpthread", "libdl", "librt",
+           "libasan", "libubsan", "libtsan", "liblsan"}
 
 # The layer's network and speech parts, each of which must show the check what it brings.
 BREAKS = {
@@ -75,9 +107,40 @@ def breaks(path, forbidden):
                   if any(name.startswith(prefix) for prefix in forbidden))
 
 
-def check(folder):
+def stem(name):
+    return name.split(".so")[0]
+
+
+def is_elf(path):
+    with open(path, "rb") as f:
+        return f.read(4) == b"\x7fELF"
+
+
+def needs(folder):
+    """Each file whose NEEDED entries differ from its line in NEEDS, and each ELF file without a line."""
     found = []
-    for library, forbidden in LIBRARIES.items():
+    files = sorted(f for f in os.listdir(folder) if os.path.isfile(os.path.join(folder, f)))
+    for name in files:
+        path = os.path.join(folder, name)
+        if not is_elf(path):
+            continue
+        if name not in NEEDS:
+            found.append(f"{name}: not in the table NEEDS of {os.path.basename(__file__)}")
+            continue
+        has = {stem(dep) for dep in needed(path)} - RUNTIME
+        want = set(NEEDS[name])
+        for dep in sorted(has - want):
+            found.append(f"{name}: needs {dep}, which the table does not give it")
+        for dep in sorted(want - has):
+            found.append(f"{name}: does not need {dep}, which the table gives it")
+    for name in sorted(set(NEEDS) - set(files)):
+        found.append(f"{name}: not built in {folder}")
+    return found
+
+
+def check(folder):
+    found = needs(folder)
+    for library, forbidden in FORBIDDEN.items():
         path = os.path.join(folder, library)
         if not os.path.exists(path):
             found.append(f"{library}: not built in {folder}")
@@ -94,8 +157,21 @@ def self_test(folder):
         if not any(line.split(" -> ")[-1].startswith(expected) for line in found):
             print(f"self-test: {library} should reach {expected}; found {found or 'nothing (or not built)'}")
             failed = 1
+    # A library the table leaves out, and one it names that is not needed, are each found.
+    for name, libs in NEEDS.items():
+        if not libs:
+            continue
+        saved = NEEDS[name]
+        NEEDS[name] = libs[1:] + ["libnot-linked"]
+        found = needs(folder)
+        NEEDS[name] = saved
+        for line in (f"{name}: needs {libs[0]}, which", f"{name}: does not need libnot-linked"):
+            if not any(f.startswith(line) for f in found):
+                print(f"self-test: the table changed for {name}, and the check did not say '{line}'")
+                failed = 1
     if not failed:
-        print(f"self-test: the check finds what each of the {len(BREAKS)} network and speech libraries brings in")
+        print(f"self-test: the check finds what each of the {len(BREAKS)} network and speech libraries brings in, "
+              f"and every difference from the table of needs")
     return failed
 
 
@@ -109,10 +185,10 @@ def main(argv):
     for line in found:
         print(line)
     if found:
-        print(f"{len(found)} librar{'y' if len(found) == 1 else 'ies'} brought in that the libraries do not use")
+        print(f"{len(found)} difference{'' if len(found) == 1 else 's'} from what each program and library uses")
         return 1
-    counts = ", ".join(f"{library} {len(loaded(os.path.join(argv[1], library)))}" for library in LIBRARIES)
-    print(f"the libraries bring in nothing they do not use (libraries loaded: {counts})")
+    counts = ", ".join(f"{name} {len(loaded(os.path.join(argv[1], name)))}" for name in FORBIDDEN)
+    print(f"{len(NEEDS)} programs and libraries need what they use and nothing more (libraries loaded: {counts})")
     return 0
 
 

@@ -84,13 +84,14 @@ std::vector<std::uint8_t> LoudSamples(int bits, std::size_t bytes) {
   return out;
 }
 
-std::string WriteWav(const std::string& path, int rate, int channels, int bits, const std::vector<std::uint8_t>& samples) {
+std::string WriteWav(const std::string& path, int rate, int channels, int bits,
+                     const std::vector<std::uint8_t>& samples, int formatTag) {
   std::vector<std::uint8_t> bytes;
   PutText(bytes, "RIFF");
   PutLe(bytes, static_cast<std::uint32_t>(samples.size() + 36), 4);
   PutText(bytes, "WAVEfmt ");
   PutLe(bytes, 16, 4);
-  PutLe(bytes, 1, 2);
+  PutLe(bytes, static_cast<std::uint32_t>(formatTag), 2);
   PutLe(bytes, static_cast<std::uint32_t>(channels), 2);
   PutLe(bytes, static_cast<std::uint32_t>(rate), 4);
   PutLe(bytes, static_cast<std::uint32_t>(rate * channels * bits / 8), 4);

@@ -14,8 +14,10 @@ namespace cliptest {
 // Sample bytes of a WAV clip: 16-bit samples spread over the whole range, or 8-bit ones; none is
 // silence (0, or 128 for 8 bits).
 std::vector<std::uint8_t> LoudSamples(int bits, std::size_t bytes);
-// A canonical WAV file with `samples` behind its 44-byte header; returns its path.
-std::string WriteWav(const std::string& path, int rate, int channels, int bits, const std::vector<std::uint8_t>& samples);
+// A canonical WAV file with `samples` behind its 44-byte header, as Python's wave module writes it
+// (format tag 1, PCM; 3 is IEEE float); returns its path.
+std::string WriteWav(const std::string& path, int rate, int channels, int bits,
+                     const std::vector<std::uint8_t>& samples, int formatTag = 1);
 
 // A sine tone, shaped by further sox effects when given, encoded by LAME with the options; false when
 // sox or lame is missing.

@@ -96,6 +96,11 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
   ASSERT_TRUE(MakeSoxWav(floatWav, "-e floating-point -b 32") && MakeSoxWav(int32Wav, "-e signed-integer -b 32") &&
               MakeSoxWav(int24Wav, "-b 24"))
       << "sox missing";
+  // The same sizes and float behind the plain 44-byte header, as Python's wave module writes it.
+  const std::vector<std::uint8_t> second(44100 * 2 * 4, 0x40);
+  const std::string plainFloat = WriteWav(File("plain-float.wav"), 44100, 2, 32, second, 3);
+  const std::string plainInt32 = WriteWav(File("plain-int32.wav"), 44100, 2, 32, second);
+  const std::string plainInt24 = WriteWav(File("plain-int24.wav"), 44100, 2, 24, second);
   const auto refused = [](const std::string& path) { return path + "\n不是MP3类型文件"; };
 
   struct Case {
@@ -113,6 +118,9 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
       {"a 32-bit float WAV", 1, false, floatWav, refused(floatWav)},
       {"a 32-bit integer WAV", 1, false, int32Wav, refused(int32Wav)},
       {"a 24-bit integer WAV", 1, false, int24Wav, refused(int24Wav)},
+      {"a 32-bit float WAV with the plain header", 1, false, plainFloat, refused(plainFloat)},
+      {"a 32-bit integer WAV with the plain header", 1, false, plainInt32, refused(plainInt32)},
+      {"a 24-bit integer WAV with the plain header", 1, false, plainInt24, refused(plainInt24)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

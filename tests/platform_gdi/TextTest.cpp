@@ -33,10 +33,10 @@ RECT InkBox(const Canvas32& cv, int w, int h, COLORREF bg) {
 }
 
 TEST(Text, FaceNamesMapToInstalledFamilies) {
-  EXPECT_STREQ(GdiMappedFontFamily(kSong.c_str()), "WenQuanYi Zen Hei Sharp");
-  EXPECT_STREQ(GdiMappedFontFamily("System"), "WenQuanYi Zen Hei Sharp");
-  EXPECT_STREQ(GdiMappedFontFamily("MS Sans Serif"), "WenQuanYi Zen Hei Sharp");
-  EXPECT_STREQ(GdiMappedFontFamily(kKai.c_str()), "AR PL UKai CN");
+  EXPECT_EQ(GdiMappedFontFamily(kSong.c_str()), "WenQuanYi Zen Hei Sharp");
+  EXPECT_EQ(GdiMappedFontFamily("System"), "WenQuanYi Zen Hei Sharp");
+  EXPECT_EQ(GdiMappedFontFamily("MS Sans Serif"), "WenQuanYi Zen Hei Sharp");
+  EXPECT_EQ(GdiMappedFontFamily(kKai.c_str()), "AR PL UKai CN");
   Canvas32 cv(10, 10);
   HFONT f = SongFont(-12);
   SelectObject(cv.dc(), f);

@@ -546,6 +546,60 @@ TEST_F(AdVoiceDialog, ARefusedTemplateIsToldOnTheSelectionPage) {
   });
 }
 
+// A damaged template in the key data is deleted when it is refused, and its record says it is gone:
+// chosen again, in the same dialog or in the next one, it is fetched again and loads.
+TEST_F(AdVoiceDialog, ADeletedDamagedTemplateIsFetchedAgainWhenChosenAgain) {
+  for (const bool nextDialog : {false, true}) {
+    SCOPED_TRACE(nextDialog ? "chosen again in the next dialog" : "chosen again in the same dialog");
+    int index = -1;
+    std::string name;
+    int fetchesBefore = 0;
+    const auto chooseAndLoad = [&](CAdVoiceDlg& dlg) {
+      CAdVoiceSelectPage& select = dlg.SelectPage();
+      ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+      ClickRow(select, 0);
+      ASSERT_EQ(select.SelectedIndex(), index);
+      ClickButton(select, IDC_SEL_EDIT_AD);
+      AdVoiceComposition& c = dlg.EditPage().Composition();
+      ASSERT_TRUE(WaitFor([&] {
+        return select.RunningWorkers() == 0 && c.Segments().Count() > 0 && c.ActiveJobs() == 0;
+      })) << "nothing loaded; status: "
+          << WindowText(select.StatusLabel().m_hWnd);
+      EXPECT_EQ(server->Requests(name), fetchesBefore + 1) << "fetched again";
+      EXPECT_TRUE(std::filesystem::exists(GbToUtf8(KeyDataPath(name.c_str()))));
+      EXPECT_GT(g_pAdCatalogue[index].file_len, 0);
+    };
+    CAdVoiceDlg first;
+    Run(first, [&] {
+      CAdVoiceSelectPage& select = first.SelectPage();
+      ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+      ClickRow(select, 0);
+      index = select.SelectedIndex();
+      ASSERT_GE(index, 0);
+      name = g_pAdCatalogue[index].name;
+      // The first round fetches it damaged; the second finds it damaged in the key data.
+      const std::string path = GbToUtf8(KeyDataPath(name.c_str()));
+      if (std::filesystem::exists(path)) {
+        WriteFile(path, "\xff\xff\xff\xff" + ReadFile(path).substr(4));
+      } else {
+        server->Set("garble=" + name);
+      }
+      ClickButton(select, IDC_SEL_EDIT_AD);
+      ASSERT_TRUE(WaitFor([&] { return select.RunningWorkers() == 0; }));
+      prodtest::Pump();
+      ASSERT_EQ(WindowText(select.StatusLabel().m_hWnd), Gb("广告模板文件") + name + Gb("已损坏，无法载入"));
+      ASSERT_FALSE(std::filesystem::exists(path));
+      server->Set("garble=");
+      fetchesBefore = server->Requests(name);
+      if (!nextDialog) chooseAndLoad(first);
+    });
+    if (!nextDialog) continue;
+    ASSERT_GE(index, 0);
+    CAdVoiceDlg next;
+    Run(next, [&] { chooseAndLoad(next); });
+  }
+}
+
 TEST_F(AdVoiceDialog, ClosingWhileTheCatalogueIsFetchedStopsTheFetchFirst) {
   // A server that never answers with an empty page keeps the fetch going until it is stopped.
   server->Set("endless=1");

@@ -154,17 +154,9 @@ class ProgramTest : public ::testing::Test {
 
   // The wait status once the program has ended; false when it is still running after `cap`.
   bool Ended(int& status, std::chrono::seconds cap = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + cap;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const pid_t ended = waitpid(child, &status, WNOHANG);
-      if (ended == child) {
-        child = -1;
-        return true;
-      }
-      if (ended < 0) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    if (!WaitForEnd(child, status, cap)) return false;
+    child = -1;
+    return true;
   }
 };
 

@@ -1,8 +1,10 @@
 #include "tests/shell_app/ScratchProgram.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "clips/ClipFileNames.h"
 #include "clips/ClipRecordFill.h"
@@ -31,6 +34,33 @@ void ScratchProgram::Install(std::initializer_list<const char*> programs, std::i
   for (const char* module : modules) {
     fs::copy(bin / "resources" / module, to / "resources" / module, fs::copy_options::recursive);
   }
+}
+
+bool WaitForEnd(pid_t child, int& status, std::chrono::seconds guard) {
+  const auto deadline = std::chrono::steady_clock::now() + guard;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return true;
+    if (ended < 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::string PreloadList(const std::string& library) {
+  std::string runtime;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* found) {
+        const std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("libasan.so") != std::string::npos || name.find("libtsan.so") != std::string::npos) {
+          *static_cast<std::string*>(found) = name;
+        }
+        return 0;
+      },
+      &runtime);
+#endif
+  return runtime.empty() ? library : runtime + ":" + library;
 }
 
 pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const std::string& errorFile) const {

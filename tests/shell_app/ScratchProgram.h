@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -23,6 +24,14 @@ struct ScratchProgram {
   // when one is named. -1 when it could not start.
   pid_t Start(const std::vector<std::string>& environment = {}, const std::string& errorFile = "") const;
 };
+
+// Waits for the child to end and takes its wait status; false when it still runs when the guard
+// runs out.
+bool WaitForEnd(pid_t child, int& status, std::chrono::seconds guard);
+
+// LD_PRELOAD's value for a library preloaded into the program: behind the sanitizer's runtime when
+// the test runs under one (the runtime must come first in a sanitized program's library list).
+std::string PreloadList(const std::string& library);
 
 // An MP3 clip added to a list of the folder as the pages add one: its analysis files reserved in the
 // folder's "dat" and "pcmdat" under a time of that minute, and written by the scan. The record the

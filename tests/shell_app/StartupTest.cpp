@@ -74,7 +74,9 @@ TEST_F(MainWindowTest, GatesEndTheStartUp) {
     bool locked = true;   // the program folder's lock is held
   } const cases[] = {
       {"no folder lock", 1, nullptr, 0,
-       "程序文件夹中的Orvane.lock无法打开（它是文件夹或链接，或程序文件夹不可写），无法防止同时运行两个程序，程序无法运行", 0,
+       "程序文件夹中的Orvane.lock无法打开或加锁（它不是普通文件，或程序文件夹不可写，或文件系统不支持文件锁），"
+       "无法防止同时运行两个程序，程序无法运行",
+       0,
        false},
       {"no sound device", 0, "4.09.00.0904", 0, "无声卡，或检测声卡失败，程序无法运行", 0},
       {"DirectX 6", 1, "4.06.02.0436", 0, "Ardento需要求安装DirectX 7及以上产品，目前仅安装DirectX 6，需升级", 0},

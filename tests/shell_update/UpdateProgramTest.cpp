@@ -3,7 +3,6 @@
 // it when "升级" is pressed and hands over to the real Pelluck, which installs it and starts the new
 // Orvane; a tampered archive is refused and changes nothing.
 #include <gtest/gtest.h>
-#include <link.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,22 +33,6 @@ std::string SampleKey() {
   std::string key = ReadFile(std::string(ORV_CATALOGUE_SAMPLE) + "/update/public-key.txt");
   while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
   return key;
-}
-
-// What the program preloads: the clicker, behind the address sanitizer's runtime when this test
-// runs under it (the runtime must come first in a sanitized program's library list).
-std::string Preloads() {
-  std::string runtime;
-#if defined(__SANITIZE_ADDRESS__)
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* found) {
-        const std::string name = info->dlpi_name ? info->dlpi_name : "";
-        if (name.find("libasan.so") != std::string::npos) *static_cast<std::string*>(found) = name;
-        return 0;
-      },
-      &runtime);
-#endif
-  return runtime.empty() ? std::string(ORV_UPGRADE_CLICKER) : runtime + ":" + ORV_UPGRADE_CLICKER;
 }
 
 // The processes that run a program file of the folder.
@@ -116,7 +99,8 @@ class UpdateProgramTest : public ::testing::Test {
 
   // The real program, headless, with the preloaded clicker that clicks "升级" once.
   void StartProgram() {
-    child = run.Start({"ORVANE_TRACE=error", "LD_PRELOAD=" + Preloads()}, work.File("stderr.txt"));
+    child = run.Start({"ORVANE_TRACE=error", "LD_PRELOAD=" + PreloadList(ORV_UPGRADE_CLICKER)},
+                      work.File("stderr.txt"));
     ASSERT_GT(child, 0);
   }
 

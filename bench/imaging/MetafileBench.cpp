@@ -1,0 +1,198 @@
+// Many-record metafiles through the player beside the same shapes drawn straight onto the
+// surface with the drawing layer, at 1000 x 1000 pixels: 100,000 ellipses (a brush made for each,
+// as writers do: deleted again, kept around a saved state, or never deleted), and 20 polylines of
+// 16,000 points.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "imaging/Metafile.h"
+#include "platform/gdi/Gdi.h"
+#include "tests/imaging/MetafileWriter.h"
+
+namespace {
+
+using namespace metafile_writer;
+
+constexpr int kSide = 1000;
+constexpr int kEllipses = 100000;
+constexpr int kLines = 20, kLinePoints = 16000;
+// 1000 reference pixels at 96 dpi, in 0.01 mm.
+constexpr int kFrame = 26458;
+
+struct Shapes {
+  std::vector<RECT> ellipses;
+  std::vector<COLORREF> colours;
+  std::vector<std::vector<POINT>> lines;
+};
+
+const Shapes& TheShapes() {
+  static const Shapes shapes = [] {
+    Shapes s;
+    std::mt19937 random(59);
+    std::uniform_int_distribution<int> at(0, kSide - 1), size(4, 60), colour(0, 0xFFFFFF);
+    for (int i = 0; i < kEllipses; ++i) {
+      const int x = at(random), y = at(random);
+      s.ellipses.push_back({x, y, x + size(random), y + size(random)});
+      s.colours.push_back(static_cast<COLORREF>(colour(random)));
+    }
+    // Points anywhere in the picture: segments of a few hundred pixels.
+    for (int l = 0; l < kLines; ++l) {
+      std::vector<POINT> line;
+      for (int i = 0; i < kLinePoints; ++i) line.push_back({at(random), at(random)});
+      s.lines.push_back(std::move(line));
+    }
+    return s;
+  }();
+  return shapes;
+}
+
+// Each ellipse with a brush of its own colour, as drawing programs write them: create, select,
+// draw, delete.
+Bytes EllipseMetafile() {
+  EmfWriter e;
+  const Shapes& s = TheShapes();
+  e.Record(37, {0x80000007u});  // the stock black pen
+  for (std::size_t i = 0; i < s.ellipses.size(); ++i) {
+    const RECT& r = s.ellipses[i];
+    e.Record(39, {1, BS_SOLID, s.colours[i], 0}).Record(37, {1});
+    e.Raw(42, Fields().I32(r.left).I32(r.top).I32(r.right).I32(r.bottom));
+    e.Record(37, {0x80000000u}).Record(40, {1});  // the stock white brush, then the brush goes
+  }
+  return e.Handles(4).Finish(kFrame, kFrame);
+}
+
+// The same with each record's drawing state saved and restored around it, and a pen made for it,
+// as some writers put every shape.
+Bytes SavedEllipseMetafile() {
+  EmfWriter e;
+  const Shapes& s = TheShapes();
+  for (std::size_t i = 0; i < s.ellipses.size(); ++i) {
+    const RECT& r = s.ellipses[i];
+    e.Record(33, {});
+    e.Record(38, {1, PS_SOLID, 1, 0, 0}).Record(37, {1});
+    e.Record(39, {2, BS_SOLID, s.colours[i], 0}).Record(37, {2});
+    e.Raw(42, Fields().I32(r.left).I32(r.top).I32(r.right).I32(r.bottom));
+    e.Record(34, {static_cast<std::uint32_t>(-1)}).Record(40, {1}).Record(40, {2});
+  }
+  return e.Handles(4).Finish(kFrame, kFrame);
+}
+
+// A Windows metafile whose writer made a brush for every ellipse and never deleted one: once its
+// 65,535 slots are full, every create record finds no free slot.
+Bytes KeptBrushMetafile() {
+  WmfWriter w;
+  const Shapes& s = TheShapes();
+  w.Objects(65535);
+  for (std::size_t i = 0; i < s.ellipses.size(); ++i) {
+    const RECT& r = s.ellipses[i];
+    const COLORREF c = s.colours[i];
+    w.Record(0x02FC, {BS_SOLID, static_cast<int>(c & 0xFFFF), static_cast<int>(c >> 16), 0});
+    w.Record(0x012D, {static_cast<int>(std::min<std::size_t>(i, 65534))});
+    w.Record(0x0418, {static_cast<int>(r.bottom), static_cast<int>(r.right), static_cast<int>(r.top),
+                      static_cast<int>(r.left)});
+  }
+  return w.Finish(true, kSide, kSide, 96);
+}
+
+Bytes PolylineMetafile() {
+  EmfWriter e;
+  e.Record(38, {1, PS_SOLID, 0, 0, RGB(0, 0, 160)}).Record(37, {1});
+  for (const auto& line : TheShapes().lines) {
+    Fields f;
+    f.U32(0).U32(0).U32(kSide).U32(kSide).U32(static_cast<std::uint32_t>(line.size()));
+    for (const POINT& p : line) f.U16(static_cast<std::uint32_t>(p.x)).U16(static_cast<std::uint32_t>(p.y));
+    e.Raw(87, f);
+  }
+  return e.Handles(4).Finish(kFrame, kFrame);
+}
+
+class Target {
+ public:
+  Target() : surface_(GdiCreateSurface(kSide, kSide)), dc_(GdiCreateSurfaceDC(surface_, {0, 0}, nullptr, nullptr)) {}
+  ~Target() { DeleteDC(dc_); }
+  HDC dc() const { return dc_; }
+  GdiSurface* surface() const { return surface_; }
+
+ private:
+  GdiSurface* surface_;
+  HDC dc_;
+};
+
+void Play(benchmark::State& state, const Bytes& bytes) {
+  const auto picture = CMetafile::Read(bytes.data(), bytes.size());
+  if (!picture) {
+    state.SkipWithError("the metafile was refused");
+    return;
+  }
+  Target t;
+  for (auto _ : state) {
+    picture->Play(t.dc(), kSide, kSide);
+    benchmark::DoNotOptimize(t.surface()->pixels.data());
+  }
+}
+
+void BM_PlayerEllipses(benchmark::State& state) {
+  static const Bytes bytes = EllipseMetafile();
+  Play(state, bytes);
+}
+
+void BM_PlayerSavedEllipses(benchmark::State& state) {
+  static const Bytes bytes = SavedEllipseMetafile();
+  Play(state, bytes);
+}
+
+void BM_PlayerKeptBrushEllipses(benchmark::State& state) {
+  static const Bytes bytes = KeptBrushMetafile();
+  Play(state, bytes);
+}
+
+void BM_LayerEllipses(benchmark::State& state) {
+  const Shapes& s = TheShapes();
+  Target t;
+  HGDIOBJ oldPen = SelectObject(t.dc(), GetStockObject(BLACK_PEN));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < s.ellipses.size(); ++i) {
+      HBRUSH brush = CreateSolidBrush(s.colours[i]);
+      HGDIOBJ old = SelectObject(t.dc(), brush);
+      const RECT& r = s.ellipses[i];
+      Ellipse(t.dc(), r.left, r.top, r.right, r.bottom);
+      SelectObject(t.dc(), old);
+      DeleteObject(brush);
+    }
+    benchmark::DoNotOptimize(t.surface()->pixels.data());
+  }
+  SelectObject(t.dc(), oldPen);
+}
+
+void BM_PlayerPolylines(benchmark::State& state) {
+  static const Bytes bytes = PolylineMetafile();
+  Play(state, bytes);
+}
+
+void BM_LayerPolylines(benchmark::State& state) {
+  Target t;
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 160));
+  HGDIOBJ old = SelectObject(t.dc(), pen);
+  for (auto _ : state) {
+    for (const auto& line : TheShapes().lines) Polyline(t.dc(), line.data(), static_cast<int>(line.size()));
+    benchmark::DoNotOptimize(t.surface()->pixels.data());
+  }
+  SelectObject(t.dc(), old);
+  DeleteObject(pen);
+}
+
+// Each player figure beside its layer figure, alternating, so that both meet the same load.
+BENCHMARK(BM_PlayerEllipses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerEllipses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerSavedEllipses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerKeptBrushEllipses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerPolylines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerPolylines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

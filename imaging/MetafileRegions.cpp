@@ -1,0 +1,148 @@
+// Region records and clipping by regions and paths. Regions arrive as rectangles in logical
+// units; the clip they make stays inside the clip the target had when playing began.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "imaging/MetafilePlayer.h"
+
+namespace {
+
+// Target rectangles as a region, each cut to the picture first: a region's cost grows with its
+// rectangles times its bands, and bands outside the picture draw nothing.
+HRGN RectsRegion(const std::vector<RECT>& rects, int width, int height) {
+  std::vector<RECT> kept;
+  kept.reserve(rects.size());
+  for (const RECT& r : rects) {
+    const RECT cut{std::max<LONG>(r.left, -1), std::max<LONG>(r.top, -1), std::min<LONG>(r.right, width + 1),
+                   std::min<LONG>(r.bottom, height + 1)};
+    if (cut.left < cut.right && cut.top < cut.bottom) kept.push_back(cut);
+  }
+  std::vector<BYTE> data(sizeof(RGNDATAHEADER) + kept.size() * sizeof(RECT));
+  const RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(kept.size()), 0, {0, 0, 0, 0}};
+  std::memcpy(data.data(), &header, sizeof header);
+  if (!kept.empty()) std::memcpy(data.data() + sizeof(RGNDATAHEADER), kept.data(), kept.size() * sizeof(RECT));
+  return ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+}
+
+}  // namespace
+
+HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects) const {
+  if (Upright()) {
+    // Boxes stay boxes: the region straight from the rectangles.
+    std::vector<RECT> target;
+    target.reserve(rects.size());
+    for (const RECT& r : rects) {
+      const POINT p = ToTarget(Point{double(r.left), double(r.top)});
+      const POINT q = ToTarget(Point{double(r.right), double(r.bottom)});
+      target.push_back({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
+    }
+    return RectsRegion(target, m_width, m_height);
+  }
+  std::vector<POINT> all;
+  std::vector<INT> counts;
+  for (const RECT& r : rects) {
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    const std::vector<POINT> outline =
+        RectOutline({double(r.left), double(r.top)}, {double(r.right), double(r.bottom)});
+    const auto [left, right] = std::minmax({outline[0].x, outline[1].x, outline[2].x, outline[3].x});
+    const auto [top, bottom] = std::minmax({outline[0].y, outline[1].y, outline[2].y, outline[3].y});
+    if (right < 0 || bottom < 0 || left > m_width || top > m_height) continue;
+    all.insert(all.end(), outline.begin(), outline.end());
+    counts.push_back(4);
+  }
+  if (counts.empty()) return ::CreateRectRgn(0, 0, 0, 0);
+  return ::CreatePolyPolygonRgn(all.data(), counts.data(), static_cast<int>(counts.size()), WINDING);
+}
+
+void CMetafilePlayer::ClipWith(HRGN region, int mode) {
+  if (mode < RGN_AND || mode > RGN_COPY) {
+    if (region) ::DeleteObject(region);
+    return;
+  }
+  if (region) {
+    // Target pixels are the context's logical units; clip regions are in its device units.
+    POINT origin{0, 0};
+    ::LPtoDP(m_dc, &origin, 1);
+    ::OffsetRgn(region, origin.x, origin.y);
+  }
+  if (!region && mode == RGN_COPY) {
+    ::SelectClipRgn(m_dc, m_baseClip);
+    return;
+  }
+  if (region) ::ExtSelectClipRgn(m_dc, region, mode);
+  if (m_baseClip) ::ExtSelectClipRgn(m_dc, m_baseClip, RGN_AND);
+  if (region) ::DeleteObject(region);
+}
+
+void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode) {
+  if (!rects) {
+    ClipWith(nullptr, mode);
+    return;
+  }
+  // These rectangles are in the reference device's pixels: only the picture's place maps them.
+  std::vector<RECT> target(rects->size());
+  const double far = 4096.0 + std::max(m_width, m_height);
+  const auto map = [&](double v, double scale, double offset) {
+    return static_cast<LONG>(std::lround(std::clamp(v * scale + offset, -far, far)));
+  };
+  for (std::size_t i = 0; i < rects->size(); ++i) {
+    const RECT& r = (*rects)[i];
+    const LONG l = map(r.left, m_sx, m_tx), rr = map(r.right, m_sx, m_tx);
+    const LONG t = map(r.top, m_sy, m_ty), b = map(r.bottom, m_sy, m_ty);
+    target[i] = {std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b)};
+  }
+  ClipWith(RectsRegion(target, m_width, m_height), mode);
+}
+
+void CMetafilePlayer::SelectClipPath(int mode) {
+  if (m_state.inPath) return;
+  std::vector<POINT> all;
+  std::vector<INT> counts;
+  for (const Figure& f : m_path) {
+    if (f.points.size() < 3) continue;
+    all.insert(all.end(), f.points.begin(), f.points.end());
+    counts.push_back(static_cast<INT>(f.points.size()));
+  }
+  m_path.clear();
+  HRGN region = counts.empty() ? ::CreateRectRgn(0, 0, 0, 0)
+                               : ::CreatePolyPolygonRgn(all.data(), counts.data(), static_cast<int>(counts.size()),
+                                                        ::GetPolyFillMode(m_dc));
+  ClipWith(region, mode);
+}
+
+void CMetafilePlayer::FillRegion(const std::vector<RECT>& rects, const Object& brush) {
+  if (m_state.inPath) return;
+  HBRUSH b = BrushFor(brush);
+  if (!b) return;
+  HRGN region = RegionOf(rects);
+  ::FillRgn(m_dc, region, b);
+  ::DeleteObject(region);
+}
+
+void CMetafilePlayer::FrameRegion(const std::vector<RECT>& rects, const Object& brush, double w, double h) {
+  if (m_state.inPath) return;
+  HBRUSH b = BrushFor(brush);
+  if (!b) return;
+  const double most = 64;
+  const int fw = static_cast<int>(std::lround(std::clamp(std::fabs(w * ScaleX()), 1.0, most)));
+  const int fh = static_cast<int>(std::lround(std::clamp(std::fabs(h * ScaleY()), 1.0, most)));
+  HRGN region = RegionOf(rects);
+  ::FrameRgn(m_dc, region, b, fw, fh);
+  ::DeleteObject(region);
+}
+
+void CMetafilePlayer::PaintRegion(const std::vector<RECT>& rects) {
+  if (m_state.inPath || !Tools(false, true)) return;
+  HRGN region = RegionOf(rects);
+  ::PaintRgn(m_dc, region);
+  ::DeleteObject(region);
+}
+
+void CMetafilePlayer::InvertRegion(const std::vector<RECT>& rects) {
+  if (m_state.inPath) return;
+  HRGN region = RegionOf(rects);
+  ::InvertRgn(m_dc, region);
+  ::DeleteObject(region);
+}
