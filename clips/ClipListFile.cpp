@@ -11,6 +11,7 @@
 
 #include "clips/ClipFileNames.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/TempFiles.h"
 #include "platform/base/Trace.h"
 
@@ -28,14 +29,8 @@ void Prepare(TextClipRecord& r) {
 // The list's file for reading, only when it is a regular file: null, with errno, otherwise (a FIFO
 // in its place is never waited on).
 PlatformFile OpenList(const char* path) {
-  const int fd = ::open(PathToNative(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = OpenRegularFile(PathToNative(path).c_str(), O_RDONLY);
   if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    return nullptr;
-  }
   FILE* f = ::fdopen(fd, "rb");
   if (f == nullptr) ::close(fd);
   return PlatformFile(f);

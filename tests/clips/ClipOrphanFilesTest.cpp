@@ -122,21 +122,23 @@ TEST_F(ClipOrphanFilesTest, AListThatDoesNotReadBackWholeRemovesNothing) {
   struct Case {
     const char* what;
     const char* list;
-    std::vector<std::uint8_t> bytes;  // none: a folder in the list's place
-    bool folder;
+    enum { kBytes, kFolder, kFifo } place;
+    std::vector<std::uint8_t> bytes;
   } const cases[] = {
-      {"cut in the middle of its record", kMusicListFile, {whole.begin(), whole.begin() + 900}, false},
-      {"cut after its count", kProducedListFile, {1, 0, 0, 0}, false},
-      {"a folder in its place", kVoiceClipListFile, {}, true},
-      {"bytes after its records", kMusicListFile, [&] { auto b = whole; b.push_back(7); return b; }(), false},
+      {"cut in the middle of its record", kMusicListFile, Case::kBytes, {whole.begin(), whole.begin() + 900}},
+      {"cut after its count", kProducedListFile, Case::kBytes, {1, 0, 0, 0}},
+      {"a folder in its place", kVoiceClipListFile, Case::kFolder, {}},
+      {"a FIFO in its place", kSpeechListFile, Case::kFifo, {}},
+      {"a FIFO in the place of a list that named files", kMusicListFile, Case::kFifo, {}},
+      {"bytes after its records", kMusicListFile, Case::kBytes, [&] { auto b = whole; b.push_back(7); return b; }()},
   };
   for (const Case& c : cases) {
     const std::string path = program / c.list;
     fs::remove(path);
-    if (c.folder) {
-      fs::create_directory(path);
-    } else {
-      WriteBytes(path, c.bytes);
+    switch (c.place) {
+      case Case::kBytes: WriteBytes(path, c.bytes); break;
+      case Case::kFolder: fs::create_directory(path); break;
+      case Case::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << c.what; break;
     }
     EXPECT_EQ(RemoveOrphanClipFiles(program.path()), 0) << c.what;
     EXPECT_EQ(RebaseClipLists(program.path()), 0) << c.what;
