@@ -65,9 +65,11 @@ void CMixOutputPage::OnParamEdited(UINT editId) {
   // The page's own writes into the boxes are no edits.
   if (m_bRefreshingEdits) return;
   const MixParamControl* c = ControlOfEdit(editId);
-  if (!c || !UpdateData(TRUE)) return;
+  // Only this box is read: a text that another box refused stays there, told once.
+  int value = 0;
+  if (!c || !AfxReadIntegerBox(this, static_cast<int>(editId), value)) return;
   const MixParam p = c->param;
-  const int value = m_nEditValues[static_cast<std::size_t>(p)];
+  m_nEditValues[static_cast<std::size_t>(p)] = value;
   if (!MixParameters::Accepts(p, value)) {
     m_nEditValues[static_cast<std::size_t>(p)] = Parameters().Value(p);
     RefreshEditBoxes();

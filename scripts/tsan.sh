@@ -10,8 +10,8 @@ jobs=${ORV_TSAN_JOBS:-$(nproc)}
 targets=(pages_tests pages_mix_tests pages_clip_tests pages_preview_tests speech_record_pages_tests
          speech_page_hub_tests production_tests production_windows_tests production_dialog_tests shell_app_tests
          audio_decoder_tests audio_engine_tests audio_mix_tests audio_record_tests audio_record_capture_tests
-         audio_speech_tests clips_tests road_tests platform_journal_tests)
-labels='^(pages|production|production-windows|shell-app|audio|audio_mix|audio_record|audio_speech|clips|road|platform-journal)$'
+         audio_speech_tests clips_tests road_tests platform_shell_tests skin_linklabeltest platform_journal_tests)
+labels='^(pages|production|production-windows|shell-app|audio|audio_mix|audio_record|audio_speech|clips|road|platform-shell|skin|platform-journal)$'
 
 extra=()
 [[ "${CI:-}" == "true" ]] && extra+=(-DORV_WERROR=ON)

@@ -88,6 +88,16 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) {
   ExchangeInteger(dx, id, value, false, 0, UINT_MAX, kPromptUnsigned);
 }
 
+BOOL AfxReadIntegerBox(CWnd* dialog, int id, int& value) {
+  CDataExchange dx(dialog, TRUE);
+  try {
+    DDX_Text(&dx, id, value);
+  } catch (const AfxUserException&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
 void DDX_Check(CDataExchange* dx, int id, int& value) {
   HWND h = dx->PrepareCtrl(id);
   if (dx->m_bSaveAndValidate)

@@ -26,6 +26,9 @@ PLATFORM_API void DDX_Text(CDataExchange* dx, int id, CString& value);
 // Integers: text that is not a whole number in range brings the class library's prompt and fails.
 PLATFORM_API void DDX_Text(CDataExchange* dx, int id, int& value);
 PLATFORM_API void DDX_Text(CDataExchange* dx, int id, UINT& value);
+// The integer exchange of one box alone, as UpdateData makes it for each box: FALSE once the class
+// library's prompt has told that its text is no integer (the text stays there, selected).
+PLATFORM_API BOOL AfxReadIntegerBox(CWnd* dialog, int id, int& value);
 PLATFORM_API void DDX_Check(CDataExchange* dx, int id, int& value);
 // The index of the checked button in the group that starts at id (-1 when none).
 PLATFORM_API void DDX_Radio(CDataExchange* dx, int id, int& value);

@@ -7,6 +7,17 @@ namespace {
 
 thread_local CDialog* t_creating = nullptr;
 
+// A modal dialog is owned by its parent's top-level window; without a parent by the window in front
+// of the main window (its last active pop-up), as the class library does, so that a dialog opened
+// over a dialog holds it.
+HWND OwnerFor(CWnd* parent) {
+  HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
+  if (owner != nullptr) return GetAncestor(owner, GA_ROOT);
+  CWnd* main = AfxGetMainWnd();
+  owner = main != nullptr ? main->m_hWnd : nullptr;
+  return owner != nullptr ? GetLastActivePopup(GetAncestor(owner, GA_ROOT)) : nullptr;
+}
+
 std::string NameOf(LPCSTR name) {
   return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name)) : std::string(name);
 }
@@ -57,9 +68,7 @@ HWND CDialog::CreateFromTemplate(HWND owner) {
 }
 
 INT_PTR CDialog::DoModal() {
-  HWND owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
-  if (owner == nullptr && AfxGetMainWnd() != nullptr) owner = AfxGetMainWnd()->m_hWnd;
-  if (owner != nullptr) owner = GetAncestor(owner, GA_ROOT);
+  HWND owner = OwnerFor(m_pParentWnd);
   bool disabled = owner != nullptr && ::IsWindowEnabled(owner);
   if (disabled) ::EnableWindow(owner, FALSE);
   HWND h = CreateFromTemplate(owner);

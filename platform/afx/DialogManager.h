@@ -67,11 +67,16 @@ PLATFORM_API BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 #define SetDlgItemText SetDlgItemTextA
 #define GetDlgItemText GetDlgItemTextA
 
-// Pixels of dialog units for a font (average character width, height), as dialogs convert them.
+// Pixels of dialog units for a font (average character width, height), as dialogs convert them:
+// rounded to the nearest pixel, halves away from zero, as the system's MulDiv does.
 struct DialogUnits {
   int baseX = 0;
   int baseY = 0;
-  int ToX(int units) const { return units * baseX / 4; }
-  int ToY(int units) const { return units * baseY / 8; }
+  int ToX(int units) const { return Scale(units, baseX, 4); }
+  int ToY(int units) const { return Scale(units, baseY, 8); }
+  static int Scale(int units, int base, int per) {
+    const long long p = static_cast<long long>(units) * base;
+    return static_cast<int>((p >= 0 ? p + per / 2 : p - per / 2) / per);
+  }
 };
 PLATFORM_API DialogUnits DialogUnitsOfFont(HFONT font);

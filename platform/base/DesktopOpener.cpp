@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -54,8 +57,9 @@ void Reap(pid_t pid) {
   }).detach();
 }
 
-// Starts the command and judges it as DesktopOpen says.
-bool Run(const Command& command) {
+// Starts the command and judges it as DesktopOpen says. A program still running after the settle
+// time is handed to *running to wait for when that is given, else reaped on a thread of its own.
+bool Run(const Command& command, pid_t* running = nullptr) {
   if (command.empty()) return false;
   const std::string exe = Resolve(command[0]);
   if (exe.empty()) return false;
@@ -83,7 +87,11 @@ bool Run(const Command& command) {
     if (done < 0 && errno != EINTR) return false;
     std::this_thread::sleep_for(kPoll);
   }
-  Reap(pid);
+  if (running != nullptr) {
+    *running = pid;
+  } else {
+    Reap(pid);
+  }
   return true;
 }
 
@@ -252,6 +260,65 @@ Command HtmlDefault(const std::string& target) {
   return {};
 }
 
+// The chain of DesktopOpen; a program that took the target and still runs goes to *running.
+bool OpenWith(const std::string& target, pid_t* running) {
+  // A target that starts with "-" would be taken for an option.
+  if (target.empty() || target[0] == '-') return false;
+  if (Run({"xdg-open", target}, running)) return true;
+  if (Run({"x-www-browser", target}, running)) return true;
+  for (const Command& command : BrowserVariable(target)) {
+    if (Run(command, running)) return true;
+  }
+  if (Run(HtmlDefault(target), running)) return true;
+  ORV_TRACE_ERROR("desktop", "no program opened %s", Utf8ToGb(target).c_str());
+  return false;
+}
+
+// The targets being opened in the background: one opener each at a time. The outcome is known once
+// the opener has ended or run for the settle time; the entry stays until the opener has ended.
+struct Opening {
+  bool settled = false;
+  bool opened = false;
+  std::vector<DesktopOpenDone> waiting;
+};
+
+struct Openings {
+  std::mutex lock;
+  std::map<std::string, Opening> byTarget;
+};
+
+Openings& Pending() {
+  static auto* openings = new Openings;  // outlives the detached threads at exit
+  return *openings;
+}
+
+void Settle(const std::string& target, bool opened) {
+  Openings& o = Pending();
+  std::vector<DesktopOpenDone> waiting;
+  {
+    std::lock_guard<std::mutex> hold(o.lock);
+    Opening& entry = o.byTarget[target];
+    entry.settled = true;
+    entry.opened = opened;
+    waiting.swap(entry.waiting);
+  }
+  for (DesktopOpenDone& done : waiting)
+    if (done) done(opened);
+}
+
+void OpenInBackground(const std::string& target) {
+  pid_t running = 0;
+  Settle(target, OpenWith(target, &running));
+  if (running > 0) {
+    int status = 0;
+    while (waitpid(running, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  Openings& o = Pending();
+  std::lock_guard<std::mutex> hold(o.lock);
+  o.byTarget.erase(target);
+}
+
 }  // namespace
 
 std::string FindProgramOnPath(const char* program) {
@@ -268,20 +335,9 @@ std::string FindProgramOnPath(const char* program) {
   return {};
 }
 
-bool DesktopOpen(const std::string& targetUtf8) {
-  // A target that starts with "-" would be taken for an option.
-  if (targetUtf8.empty() || targetUtf8[0] == '-') return false;
-  if (Run({"xdg-open", targetUtf8})) return true;
-  if (Run({"x-www-browser", targetUtf8})) return true;
-  for (const Command& command : BrowserVariable(targetUtf8)) {
-    if (Run(command)) return true;
-  }
-  if (Run(HtmlDefault(targetUtf8))) return true;
-  ORV_TRACE_ERROR("desktop", "no program opened %s", Utf8ToGb(targetUtf8).c_str());
-  return false;
-}
+bool DesktopOpen(const std::string& targetUtf8) { return OpenWith(targetUtf8, nullptr); }
 
-bool DesktopOpenInBackground(const std::string& targetUtf8) {
+bool DesktopOpenInBackground(const std::string& targetUtf8, DesktopOpenDone done) {
   if (targetUtf8.empty() || targetUtf8[0] == '-') return false;
   bool any = !Resolve("xdg-open").empty() || !Resolve("x-www-browser").empty() || !Resolve("xdg-mime").empty();
   for (const Command& command : BrowserVariable(targetUtf8)) any = any || !Resolve(command[0]).empty();
@@ -289,6 +345,34 @@ bool DesktopOpenInBackground(const std::string& targetUtf8) {
     ORV_TRACE_ERROR("desktop", "no program opens %s", Utf8ToGb(targetUtf8).c_str());
     return false;
   }
-  std::thread([targetUtf8] { DesktopOpen(targetUtf8); }).detach();
+  Openings& o = Pending();
+  bool opened = false;
+  {
+    std::lock_guard<std::mutex> hold(o.lock);
+    auto found = o.byTarget.find(targetUtf8);
+    if (found == o.byTarget.end()) {
+      o.byTarget[targetUtf8].waiting.push_back(std::move(done));
+      try {
+        std::thread(OpenInBackground, targetUtf8).detach();
+      } catch (const std::system_error&) {
+        o.byTarget.erase(targetUtf8);
+        return false;
+      }
+      return true;
+    }
+    if (!found->second.settled) {
+      found->second.waiting.push_back(std::move(done));
+      return true;
+    }
+    opened = found->second.opened;
+  }
+  // Its opener has come out and not yet ended.
+  if (done) done(opened);
   return true;
+}
+
+int DesktopOpenersRunning() {
+  Openings& o = Pending();
+  std::lock_guard<std::mutex> hold(o.lock);
+  return static_cast<int>(o.byTarget.size());
 }

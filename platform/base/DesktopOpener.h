@@ -3,6 +3,7 @@
 // program is started through argv, never a shell, with the target as one argument.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/base/Types.h"
@@ -14,7 +15,15 @@ PLATFORM_API std::string FindProgramOnPath(const char* program);
 // a moment after it started. A target that no program took is traced.
 PLATFORM_API bool DesktopOpen(const std::string& targetUtf8);
 
+// How a target handed to DesktopOpenInBackground came out: true when a program took it.
+using DesktopOpenDone = std::function<void(bool opened)>;
+
 // Starts DesktopOpen on a thread of its own and returns at once, so a window that asks is not held
-// while the opener decides; that thread also reaps it. False, at once, when no opener, browser or
-// desktop default could be found at all (traced).
-PLATFORM_API bool DesktopOpenInBackground(const std::string& targetUtf8);
+// while the opener decides; that thread waits for the program it started until it ends. `done`
+// runs once on that thread with the outcome. One opener runs for a target at a time: asking again
+// while one runs starts nothing and hears its outcome (at once, when it is known). False, at once,
+// when no opener, browser or desktop default could be found at all (traced); `done` never runs then.
+PLATFORM_API bool DesktopOpenInBackground(const std::string& targetUtf8, DesktopOpenDone done = {});
+
+// How many targets have an opener started by DesktopOpenInBackground that has not ended yet.
+PLATFORM_API int DesktopOpenersRunning();

@@ -198,6 +198,11 @@ HINSTANCE ShellExecuteA(HWND /*window*/, LPCSTR verb, LPCSTR file, LPCSTR parame
   return Result(SE_ERR_NOASSOC);
 }
 
+HINSTANCE ShellOpenLink(LPCSTR link, std::function<void(bool taken)> taken) {
+  if (link == nullptr || !IsLink(link)) return Result(SE_ERR_NOASSOC);
+  return DesktopOpenInBackground(GbToUtf8(link), std::move(taken)) ? Result(kStarted) : Result(SE_ERR_NOASSOC);
+}
+
 UINT WinExec(LPCSTR commandLine, UINT /*show*/) {
   std::vector<std::string> words = SplitArguments(commandLine);
   if (words.empty()) return static_cast<UINT>(ERROR_FILE_NOT_FOUND);

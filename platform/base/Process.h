@@ -1,9 +1,11 @@
 // Starting programs and opening links. Exactly two things can be started: one of the
 // system's own programs in the program folder (with that folder as working folder),
 // and an http, https or mailto link, handed to the desktop's opener or browser on a thread of its
-// own (DesktopOpenInBackground), so the caller is not held while it runs.
+// own (DesktopOpenInBackground), so the caller is not held while it runs; one opener per link.
 // Both go through argv, never a shell; anything else is refused.
 #pragma once
+
+#include <functional>
 
 #include "platform/base/Types.h"
 
@@ -38,5 +40,11 @@ inline HINSTANCE ShellExecute(HWND window, LPCSTR verb, LPCSTR file, LPCSTR para
                               INT show) {
   return ShellExecuteA(window, verb, file, parameters, folder, show);
 }
+// ShellExecute "open" of an http, https or mailto link that also tells how the desktop took it:
+// above 32 when the link went to the desktop's opener, and then `taken` runs once, on the opener's
+// thread (or at once, when an opener of the same link has already come out), with true when a
+// program took the link; SE_ERR_NOASSOC at once for anything else, and then `taken` never runs.
+// One opener runs for a link at a time: asking again while one runs joins it.
+PLATFORM_API HINSTANCE ShellOpenLink(LPCSTR link, std::function<void(bool taken)> taken);
 // The first word of the command line must name an own program; above 31 on success.
 PLATFORM_API UINT WinExec(LPCSTR commandLine, UINT show);

@@ -179,10 +179,13 @@ TEXTMETRIC MetricsOf(HDC dc, HFONT font) {
   return tm;
 }
 
+// Widths of a line saturate here, so that a position and a width still add up in an int.
+constexpr long long kMaxWidth = (1 << 30) - 1;
+
 // Width of the bytes from..to of one line, each run in its own height.
 int SpanWidth(HWND h, HDC dc, const EditState* s, size_t from, size_t to) {
   if (!Sized(s)) return Width(dc, Shown(h, s, from, to));
-  int w = 0;
+  long long w = 0;
   for (size_t p = from; p < to;) {
     size_t q = HeightRunEnd(s, p, to);
     HGDIOBJ old = SelectObject(dc, RunFont(h, dc, s, HeightAt(s, p)));
@@ -190,7 +193,45 @@ int SpanWidth(HWND h, HDC dc, const EditState* s, size_t from, size_t to) {
     SelectObject(dc, old);
     p = q;
   }
-  return w;
+  return static_cast<int>(std::min(w, kMaxWidth));
+}
+
+// Where each character of `shown` starts and where the last one ends, measured in one pass:
+// starts[i] for a character that begins at byte i, starts[shown.size()] for the end.
+std::vector<int> CharStarts(HDC dc, const std::string& shown) {
+  std::vector<int> starts(shown.size() + 1, 0);
+  if (shown.empty()) return starts;
+  std::vector<INT> ends(shown.size());
+  SIZE size{};
+  GetTextExtentExPoint(dc, shown.c_str(), static_cast<int>(shown.size()), 0, nullptr, ends.data(), &size);
+  for (size_t i = 0; i < shown.size(); i += CharLen(shown, i)) starts[i] = i == 0 ? 0 : ends[i - 1];
+  starts[shown.size()] = size.cx;
+  return starts;
+}
+
+// The x of each character boundary of the bytes from..to of one line, from the start of the span
+// (edges[i - from] for a character that begins at byte i, and for `to`), each run in its own height.
+std::vector<int> CharEdges(HWND h, HDC dc, const EditState* s, size_t from, size_t to) {
+  std::vector<int> edges(to - from + 1, 0);
+  const bool password = (StyleOf(h) & ES_PASSWORD) != 0;
+  long long base = 0;
+  for (size_t p = from; p < to;) {
+    size_t q = Sized(s) ? HeightRunEnd(s, p, to) : to;
+    HGDIOBJ old = SelectObject(dc, RunFont(h, dc, s, HeightAt(s, p)));
+    const std::string shown = Shown(h, s, p, q);
+    const std::vector<int> starts = CharStarts(dc, shown);
+    SelectObject(dc, old);
+    // A password shows one mark for each character.
+    size_t at = 0;
+    for (size_t i = p; i < q; i += CharLen(s->text, i)) {
+      edges[i - from] = static_cast<int>(std::min(base + starts[at], kMaxWidth));
+      at += password ? 1 : CharLen(s->text, i);
+    }
+    base += starts[shown.size()];
+    p = q;
+  }
+  edges[to - from] = static_cast<int>(std::min(base, kMaxWidth));
+  return edges;
 }
 
 // Every line takes the height of the tallest run of the text, so that lines stay evenly spaced
@@ -257,12 +298,12 @@ size_t PointToPos(HWND h, HDC dc, const EditState* s, POINT p) {
   int li = s->firstLine + (p.y - TopOfText(h, dc, s)) / LineHeight(h, dc, s);
   li = std::clamp(li, 0, static_cast<int>(lines.size()) - 1);
   const Line& l = lines[static_cast<size_t>(li)];
-  int x0 = LineOrigin(h, dc, s, l) - s->scrollX;
+  const long long x0 = LineOrigin(h, dc, s, l) - s->scrollX;
+  const std::vector<int> edges = CharEdges(h, dc, s, l.start, l.end);
   size_t best = l.start;
   for (size_t i = l.start; i < l.end;) {
     size_t next = i + CharLen(s->text, i);
-    int left = x0 + SpanWidth(h, dc, s, l.start, i);
-    int right = x0 + SpanWidth(h, dc, s, l.start, next);
+    long long left = x0 + edges[i - l.start], right = x0 + edges[next - l.start];
     if (p.x < (left + right) / 2) return i;
     best = next;
     i = next;
@@ -594,6 +635,28 @@ size_t RunEnd(const EditState* s, size_t from, size_t to) {
   return std::max(q, std::min(to, from + CharLen(s->text, from)));
 }
 
+// The part of a run drawn from x that shows between left and right: the bytes [from, to) of what
+// the run shows and where they start. Characters a line's height outside still count: glyphs may
+// reach beyond their cells.
+struct InView {
+  size_t from = 0, to = 0;
+  long long x = 0;
+};
+
+InView PartInView(HDC dc, const std::string& shown, long long x, long long left, long long right, int slack) {
+  InView v;
+  const std::vector<int> starts = CharStarts(dc, shown);
+  v.from = shown.size();
+  for (size_t i = 0; i < shown.size(); i += CharLen(shown, i)) {
+    const size_t next = i + CharLen(shown, i);
+    if (x + starts[i] >= right + slack) break;
+    if (x + starts[next] > left - slack && v.from == shown.size()) v.from = i, v.x = x + starts[i];
+    v.to = next;
+  }
+  if (v.from >= v.to) v.from = v.to = 0;
+  return v;
+}
+
 void Paint(HWND h, EditState* s, HDC dc) {
   RECT rc = Client(h);
   bool disabled = !IsWindowEnabled(h);
@@ -622,25 +685,36 @@ void Paint(HWND h, EditState* s, HDC dc) {
     const Line& l = lines[i];
     int x0 = LineOrigin(h, dc, s, l) - s->scrollX;
     size_t cuts[4] = {l.start, std::clamp(a, l.start, l.end), std::clamp(b, l.start, l.end), l.end};
-    for (int part = 0; part < 3; ++part) {
+    // Only what lies in view is drawn: a pasted paragraph may run far past both edges.
+    bool pastRight = false;
+    for (int part = 0; part < 3 && !pastRight; ++part) {
       bool selected = part == 1 && showSel;
       for (size_t p = cuts[part]; p < cuts[part + 1];) {
         size_t q = RunEnd(s, p, cuts[part + 1]);
-        int x = x0 + SpanWidth(h, dc, s, l.start, p);
-        std::string piece = Shown(h, s, p, q);
+        const long long x = x0 + SpanWidth(h, dc, s, l.start, p);
+        if (x >= rc.right) {
+          pastRight = true;
+          break;
+        }
+        const COLORREF own = p < s->colors.size() ? s->colors[p] : CLR_DEFAULT;
         // Runs of every height stand on the line's common baseline.
         SelectObject(dc, RunFont(h, dc, s, HeightAt(s, p)));
+        const std::string shown = Shown(h, s, p, q);
+        const InView v = PartInView(dc, shown, x, rc.left, rc.right, lh);
+        p = q;
+        if (v.from >= v.to) continue;
+        const std::string piece = shown.substr(v.from, v.to - v.from);
         TEXTMETRIC tm{};
         GetTextMetrics(dc, &tm);
+        const int left = static_cast<int>(v.x);
         if (selected) {
-          RECT sel{x, y, x + Width(dc, piece), y + lh};
+          RECT sel{left, y, left + Width(dc, piece), y + lh};
           FillRect(dc, &sel, GetSysColorBrush(COLOR_HIGHLIGHT));
         }
-        COLORREF own = p < s->colors.size() ? s->colors[p] : CLR_DEFAULT;
         COLORREF c = (own == CLR_DEFAULT || disabled) ? textColor : own;
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : c);
-        TextOut(dc, x, y + pitch.ascent - static_cast<int>(tm.tmAscent), piece.c_str(), static_cast<int>(piece.size()));
-        p = q;
+        TextOut(dc, left, y + pitch.ascent - static_cast<int>(tm.tmAscent), piece.c_str(),
+                static_cast<int>(piece.size()));
       }
     }
   }

@@ -32,10 +32,12 @@
 #include "platform/display/WindowLook.h"
 #include "platform/display/WindowShape.h"
 #include "platform/display/X11Window.h"
-#include "platform/gdi/Image.h"
 #include "platform/display/XClipboard.h"
+#include "platform/gdi/CairoImage.h"
+#include "platform/gdi/Image.h"
 #include "platform/gdi/Surface.h"
 #include "platform/user/DisplayDriver.h"
+#include "platform/user/Modal.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSurface.h"
 
@@ -50,6 +52,7 @@ struct Shown {
   bool minimised = false;  // handed to the window manager to iconify
   std::string title;       // UTF-8, as last given
   HICON icon = nullptr;    // as last given
+  int above = -1;          // kept above others, as last given (-1 not given yet)
 };
 
 struct Host {
@@ -64,6 +67,8 @@ struct Host {
   std::map<HWND, Shown> windows;  // display thread only
   HWND focused = nullptr;          // display thread only: the active window last seen
   bool focusLost = false;          // display thread only: a window of ours with the keyboard went
+  HWND raised = nullptr;           // display thread only: the modal window last raised above the held
+  bool raiseAgain = false;         // display thread only: a held window took the keyboard
 };
 
 Host& H() {
@@ -115,6 +120,9 @@ bool StartLocked(Host& h) {
   const char* current = h.active ? SDL_GetCurrentVideoDriver() : nullptr;
   if (current != nullptr && std::strcmp(current, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (h.active) SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  // X events as they come too: where the pointer was on the screen, and a window manager taking a
+  // window.
+  if (current != nullptr && std::strcmp(current, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   h.desktop = current != nullptr && !HeadlessDriver(current);
   if (h.desktop) ReadScreenLocked(h);
   // The desktop's clipboard where the display is X; headless, the clipboard stays in the process.
@@ -181,6 +189,16 @@ void Describe(Shown& shown, HWND hwnd) {
 
 void Update(Host& h, HWND hwnd, int depth = 0);
 
+// A window manager keeps a topmost window above the others as the program does without one.
+void ApplyAbove(HWND hwnd, Shown& shown) {
+  const WindowKind kind = DisplayWindowKind(hwnd);
+  if (kind != WindowKind::Normal && kind != WindowKind::Dialog) return;
+  const int above = (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0;
+  if (above == shown.above) return;
+  shown.above = above;
+  if (!X11SetAbove(shown.win, above != 0)) SDL_SetWindowAlwaysOnTop(shown.win, above ? SDL_TRUE : SDL_FALSE);
+}
+
 // A new display window, typed and made transient for its owner before it is mapped.
 SDL_Window* Create(Host& h, HWND hwnd, const RECT& r, int depth) {
   const WindowKind kind = DisplayWindowKind(hwnd);
@@ -241,6 +259,7 @@ void Update(Host& h, HWND hwnd, int depth) {
       return;
     }
     Describe(shown, hwnd);
+    ApplyAbove(hwnd, shown);
     SDL_ShowWindow(shown.win);
   } else {
     Describe(shown, hwnd);
@@ -253,10 +272,7 @@ void Update(Host& h, HWND hwnd, int depth) {
     else
       SDL_RestoreWindow(shown.win);
   }
-  // A window manager keeps a topmost window above the others as the program does without one.
-  const WindowKind kind = DisplayWindowKind(hwnd);
-  if (kind == WindowKind::Normal || kind == WindowKind::Dialog)
-    SDL_SetWindowAlwaysOnTop(shown.win, (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+  ApplyAbove(hwnd, shown);
   COLORREF key;
   BYTE alpha = 255;
   DWORD flags = 0;
@@ -326,9 +342,12 @@ void OnWindowEvent(Host& h, const SDL_WindowEvent& e) {
       if (!IsIconic(hwnd)) FollowMove(hwnd, e);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      // A window manager's fallback may give the keyboard to a window that takes no input (a modal
-      // window's owner): it goes on to the active window.
-      if (!IsWindowEnabled(hwnd)) h.focused = nullptr;
+      // A window manager's fallback or a click may give the keyboard to a window that takes no input
+      // (a modal window's owner, or any window a modal one holds): it goes on to the active window.
+      if (!IsWindowEnabled(hwnd) || PlatformHeldByModal(hwnd)) {
+        h.focused = nullptr;
+        h.raiseAgain = true;
+      }
       break;
     default:
       break;
@@ -351,6 +370,18 @@ void HandFocus(Host& h) {
   if (SDL_GetKeyboardFocus() == nullptr && !h.focusLost && !X11WithoutWindowManager(win)) return;
   h.focusLost = false;
   SDL_SetWindowInputFocus(win);
+}
+
+// A window manager stacks a modal window that holds the others above them when it shows, and again
+// when a window it holds took the keyboard: the click that gave it raised that one above.
+void RaiseHolder(Host& h) {
+  const HWND holder = PlatformModalHolder();
+  if (holder == h.raised && !h.raiseAgain) return;
+  h.raiseAgain = false;
+  auto it = h.windows.find(holder);
+  if (it == h.windows.end() || it->second.minimised) return;
+  h.raised = holder;
+  if (!X11WithoutWindowManager(it->second.win)) SDL_RaiseWindow(it->second.win);
 }
 
 SDL_SystemCursor SystemCursorFor(int id) {
@@ -519,6 +550,7 @@ int Idle() {
   }
   for (HWND hwnd : dirty) Present(h, hwnd);
   HandFocus(h);
+  RaiseHolder(h);
   ApplyCursor();
   // While a window has the capture the pointer is followed outside our windows too.
   static bool captured = false;
@@ -528,13 +560,34 @@ int Idle() {
     captured = want;
   }
   SDL_Event e;
+  // SDL passes an X event on before the events it makes of it: a pointer event takes the place on
+  // the screen its X event gave.
+  POINT pointer{0, 0};
+  bool pointerKnown = false;
   while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_SYSWMEVENT) {
+      int x = 0, y = 0;
+      if (X11PointerOnScreen(e.syswm.msg, &x, &y)) {
+        pointer = POINT{x, y};
+        pointerKnown = true;
+      }
+      // A manager that started after the window was shown knows nothing of what was asked of it.
+      if (X11TakenByWindowManager(e.syswm.msg))
+        for (auto& [hwnd, shown] : h.windows) {
+          shown.above = -1;
+          ApplyAbove(hwnd, shown);
+        }
+      continue;
+    }
     if (e.type == SDL_WINDOWEVENT) OnWindowEvent(h, e.window);
     if (e.type == SDL_DISPLAYEVENT) {
       std::lock_guard<std::mutex> g(h.lock);
       if (h.desktop) ReadScreenLocked(h);
     }
-    DisplayHandleEvent(e, 0);
+    const bool fromPointer =
+        e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEWHEEL;
+    DisplayHandleEvent(e, 0, fromPointer && pointerKnown ? &pointer : nullptr);
+    if (fromPointer) pointerKnown = false;
   }
   return 10;
 }
@@ -568,6 +621,16 @@ HWND DisplayWindowForId(Uint32 id) {
   return w ? static_cast<HWND>(SDL_GetWindowData(w, "hwnd")) : nullptr;
 }
 
+bool DisplayShownAt(HWND topLevel, Uint32* id, POINT* at) {
+  Host& h = H();
+  if (h.thread != std::this_thread::get_id()) return false;
+  auto it = h.windows.find(topLevel);
+  if (it == h.windows.end()) return false;
+  *id = SDL_GetWindowID(it->second.win);
+  SDL_GetWindowPosition(it->second.win, &at->x, &at->y);
+  return true;
+}
+
 bool DisplayActive() {
   Host& h = H();
   std::lock_guard<std::mutex> g(h.lock);
@@ -590,7 +653,11 @@ BOOL DisplaySaveShownPng(HWND topLevel, const char* path) {
   if (shown == nullptr) return FALSE;
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(shown, SDL_PIXELFORMAT_ARGB8888, 0);
   if (copy == nullptr) return FALSE;
-  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, copy->w, copy->h);
+  cairo_surface_t* img = gdi::NewImageSurface(CAIRO_FORMAT_RGB24, copy->w, copy->h);
+  if (img == nullptr) {
+    SDL_FreeSurface(copy);
+    return FALSE;
+  }
   cairo_surface_flush(img);
   for (int y = 0; y < copy->h; ++y)
     std::memcpy(cairo_image_surface_get_data(img) + y * cairo_image_surface_get_stride(img),

@@ -13,11 +13,17 @@ namespace {
 std::vector<std::string> g_pendingDrop;  // display thread only
 POINT g_pointer{0, 0};                   // where the last pointer event was
 
-POINT ToScreen(Uint32 windowId, int x, int y) {
-  HWND hwnd = windowId ? DisplayWindowForId(windowId) : nullptr;
-  RECT r{0, 0, 0, 0};
-  if (hwnd != nullptr) GetWindowRect(hwnd, &r);
-  g_pointer = POINT{r.left + x, r.top + y};
+// An event is relative to where the display window was when it left, not to where the window has
+// moved since: a drag would run ahead of the pointer by the step the display has not shown yet.
+POINT ToScreen(Uint32 windowId, int x, int y, const POINT* screen) {
+  if (screen != nullptr) {
+    g_pointer = *screen;
+    return g_pointer;
+  }
+  SDL_Window* win = windowId ? SDL_GetWindowFromID(windowId) : nullptr;
+  int left = 0, top = 0;
+  if (win != nullptr) SDL_GetWindowPosition(win, &left, &top);
+  g_pointer = POINT{left + x, top + y};
   return g_pointer;
 }
 
@@ -90,17 +96,18 @@ UINT VirtualKeyFor(SDL_Keycode key) {
   return 0;
 }
 
-void DisplayHandleEvent(const SDL_Event& e, DWORD time) {
+void DisplayHandleEvent(const SDL_Event& e, DWORD time, const POINT* screen) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      UserQueueMouseMove(ToScreen(e.motion.windowID, e.motion.x, e.motion.y), time);
+      UserQueueMouseMove(ToScreen(e.motion.windowID, e.motion.x, e.motion.y, screen), time);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      UserQueueMouseButton(ToScreen(e.button.windowID, e.button.x, e.button.y), ButtonIndex(e.button.button),
+      UserQueueMouseButton(ToScreen(e.button.windowID, e.button.x, e.button.y, screen), ButtonIndex(e.button.button),
                            e.type == SDL_MOUSEBUTTONDOWN, time);
       break;
     case SDL_MOUSEWHEEL: {
+      if (screen != nullptr) g_pointer = *screen;
       POINT p = g_pointer;
       int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       UserQueueMouseWheel(p, dy * WHEEL_DELTA, time);

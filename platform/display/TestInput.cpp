@@ -9,22 +9,57 @@
 // Each call builds the SDL event the real display would receive (window id 0: screen coordinates)
 // and hands it to the same translation.
 
-void TestInputMouseMove(int x, int y, DWORD time) {
+namespace {
+
+SDL_Event MotionEvent(Uint32 window, int x, int y) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = window;
   e.motion.x = x;
   e.motion.y = y;
-  DisplayHandleEvent(e, time);
+  return e;
 }
 
-void TestInputMouseButton(int x, int y, int button, bool down, DWORD time) {
+SDL_Event ButtonEvent(Uint32 window, int x, int y, int button, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = window;
   e.button.button = button == 1 ? SDL_BUTTON_RIGHT : button == 2 ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
   e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.button.x = x;
   e.button.y = y;
-  DisplayHandleEvent(e, time);
+  return e;
+}
+
+// The window's display id and where the display shows it; id 0 (screen coordinates) when it shows
+// none.
+Uint32 ShownAt(HWND top, POINT* at) {
+  Uint32 id = 0;
+  if (DisplayShownAt(top, &id, at)) return id;
+  *at = POINT{0, 0};
+  return 0;
+}
+
+}  // namespace
+
+void TestInputMouseMove(int x, int y, DWORD time) {
+  DisplayHandleEvent(MotionEvent(0, x, y), time);
+}
+
+void TestInputMouseButton(int x, int y, int button, bool down, DWORD time) {
+  DisplayHandleEvent(ButtonEvent(0, x, y, button, down), time);
+}
+
+void TestInputDisplayMouseMove(HWND top, int x, int y) {
+  POINT at;
+  const Uint32 id = ShownAt(top, &at);
+  DisplayHandleEvent(MotionEvent(id, x - at.x, y - at.y), 0);
+}
+
+void TestInputDisplayMouseButton(HWND top, int x, int y, int button, bool down) {
+  POINT at;
+  const Uint32 id = ShownAt(top, &at);
+  DisplayHandleEvent(ButtonEvent(id, x - at.x, y - at.y, button, down), 0);
 }
 
 void TestInputClick(int x, int y, int button, DWORD time) {

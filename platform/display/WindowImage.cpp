@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/display/WindowShape.h"
+#include "platform/gdi/CairoImage.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/User.h"
 #include "platform/user/WindowSurface.h"
@@ -26,7 +27,8 @@ BOOL PlatformSaveWindowPng(HWND hwnd, const char* path) {
     if (w <= 0 || h <= 0) return;
     std::vector<BYTE> alpha;
     WindowShapeAlpha(shape, s, x0, y0, w, h, true, &alpha);
-    img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    img = gdi::NewImageSurface(CAIRO_FORMAT_ARGB32, w, h);
+    if (img == nullptr) return;
     unsigned char* data = cairo_image_surface_get_data(img);
     int stride = cairo_image_surface_get_stride(img);
     cairo_surface_flush(img);

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -83,6 +84,76 @@ bool X11WithoutWindowManager(SDL_Window* win) {
              data != nullptr && items == 1;
   if (data != nullptr) XFree(data);
   return !has;
+}
+
+bool X11SetAbove(SDL_Window* win, bool above) {
+  XWin x;
+  if (!OnX(win, &x)) return false;
+  const Atom state = XInternAtom(x.dpy, "_NET_WM_STATE", False);
+  const Atom aboveAtom = XInternAtom(x.dpy, "_NET_WM_STATE_ABOVE", False);
+  XWindowAttributes a;
+  const bool mapped = XGetWindowAttributes(x.dpy, x.window, &a) && a.map_state != IsUnmapped;
+  if (mapped && !X11WithoutWindowManager(win)) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = x.window;
+    e.xclient.message_type = state;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = above ? 1 : 0;  // add, remove
+    e.xclient.data.l[1] = static_cast<long>(aboveAtom);
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(x.dpy, DefaultRootWindow(x.dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(x.dpy);
+    return true;
+  }
+  // A manager reads the state when it takes the window, whenever it starts.
+  std::vector<Atom> atoms;
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x.dpy, x.window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) ==
+          Success &&
+      data != nullptr && format == 32) {
+    const auto* held = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < items; ++i)
+      if (held[i] != aboveAtom) atoms.push_back(held[i]);
+  }
+  if (data != nullptr) XFree(data);
+  if (above) atoms.push_back(aboveAtom);
+  XChangeProperty(x.dpy, x.window, state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+  XFlush(x.dpy);
+  return true;
+}
+
+bool X11PointerOnScreen(const SDL_SysWMmsg* msg, int* x, int* y) {
+  if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = msg->msg.x11.event;
+  switch (e.type) {
+    case MotionNotify:
+      *x = e.xmotion.x_root;
+      *y = e.xmotion.y_root;
+      return true;
+    case ButtonPress:
+    case ButtonRelease:
+      *x = e.xbutton.x_root;
+      *y = e.xbutton.y_root;
+      return true;
+    case EnterNotify:
+    case LeaveNotify:
+      *x = e.xcrossing.x_root;
+      *y = e.xcrossing.y_root;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool X11TakenByWindowManager(const SDL_SysWMmsg* msg) {
+  if (msg == nullptr || msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& e = msg->msg.x11.event;
+  return e.type == ReparentNotify && e.xreparent.parent != DefaultRootWindow(e.xreparent.display);
 }
 
 namespace {

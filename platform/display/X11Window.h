@@ -1,6 +1,6 @@
 // What SDL leaves out of a top-level window on an X display: the title in UTF-8 in both title
-// properties, the owner it is transient for and its window type, and whether a window manager
-// runs at all. Each call does nothing where the window is not on X.
+// properties, the owner it is transient for and its window type, whether it stays above others,
+// and whether a window manager runs at all. Each call does nothing where the window is not on X.
 #pragma once
 
 #include <SDL.h>
@@ -21,3 +21,14 @@ void X11SetRole(SDL_Window* win, SDL_Window* owner, WindowKind kind);
 void X11Restack(const std::vector<SDL_Window*>& topFirst);
 // Whether the window is on an X display where no window manager announces itself.
 bool X11WithoutWindowManager(SDL_Window* win);
+// Keeps the window above the others (_NET_WM_STATE_ABOVE) or lets it go: asks the window manager
+// for a mapped window while one runs, else marks the window for a manager that takes it later.
+// False where the window is not on X.
+bool X11SetAbove(SDL_Window* win, bool above);
+
+// What an X event SDL passed on (SDL_SYSWMEVENT) tells. For a pointer event: where the pointer was
+// on the screen as it left, the place its window-relative coordinates cannot give while the window
+// moves.
+bool X11PointerOnScreen(const SDL_SysWMmsg* msg, int* x, int* y);
+// A window manager took a window of ours into its frame (it started, or maps the window).
+bool X11TakenByWindowManager(const SDL_SysWMmsg* msg);

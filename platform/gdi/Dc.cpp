@@ -1,6 +1,8 @@
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <unordered_set>
 
 #include "platform/gdi/DeviceContext.h"
@@ -131,6 +133,14 @@ Canvas::Canvas(DcObj* d) : dc(d) {
       clipBox.bottom = std::max(clipBox.bottom, rc.bottom);
     }
   }
+}
+
+RECT Canvas::LogicalClipBox() const {
+  auto logical = [](LONG v, int offset) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{v} - offset, std::numeric_limits<LONG>::min(),
+                                                      std::numeric_limits<LONG>::max()));
+  };
+  return {logical(clipBox.left, ox), logical(clipBox.top, oy), logical(clipBox.right, ox), logical(clipBox.bottom, oy)};
 }
 
 bool Canvas::InClip(int x, int y) const {

@@ -61,6 +61,8 @@ class Canvas {
 
   bool Valid() const { return t.bits != nullptr && !clip.empty(); }
   POINT ToTarget(int x, int y) const { return {x + ox, y + oy}; }
+  // The clip's bounding box in logical coordinates: what a scan needs to cover.
+  RECT LogicalClipBox() const;
   // Device offset of the target (brush patterns align to device pixels).
   POINT DeviceOrigin() const { return devOrigin; }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/gdi/GdiObjects.h"
@@ -15,14 +17,21 @@ RECT Ordered(int l, int t, int r, int b) {
   return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
 }
 
-Rows RectRows(const RECT& rc) {
-  Rows rows;
-  if (rc.right <= rc.left || rc.bottom <= rc.top) return rows;
-  rows.assign(rc.bottom - rc.top, std::vector<Span>{{rc.left, rc.right}});
-  return rows;
+// The part of rc inside the window (empty rectangles stay empty).
+RECT Within(const RECT& rc, const RECT& window) {
+  return {std::max(rc.left, window.left), std::max(rc.top, window.top), std::min(rc.right, window.right),
+          std::min(rc.bottom, window.bottom)};
 }
 
-// The outline ring between a shape and the same shape inset by the pen width.
+// rc with each side moved inwards by `by` (outwards when negative), kept to the coordinates there are.
+RECT Inset(const RECT& rc, std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b) {
+  auto side = [](std::int64_t v) {
+    return static_cast<LONG>(std::clamp<std::int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+  };
+  return {side(rc.left + l), side(rc.top + t), side(rc.right - r), side(rc.bottom - b)};
+}
+
+// The outline ring between a shape and the same shape inset by the pen width, over the clip's rows.
 template <class Make>
 BOOL DrawShape(HDC h, RECT rc, Make make) {
   Canvas c(LookupDc(h));
@@ -31,16 +40,17 @@ BOOL DrawShape(HDC h, RECT rc, Make make) {
   PenInfo pen = PenOf(c);
   BrushSampler brush(c, c.dc->st.brush);
   std::uint8_t code = BrushCode(c);
+  const RECT window = c.LogicalClipBox();
   if (pen.null) {
     // Without a pen the interior grows to the outline's place, one pixel short at right and bottom.
-    RECT in{rc.left, rc.top, rc.right - 1, rc.bottom - 1};
-    PaintRowsBrush(c, in.top, make(in, 0), brush, code);
+    RECT in = Inset(rc, 0, 0, 1, 1);
+    PaintRowsBrush(c, RowsTop(in, window), make(in, 0, window), brush, code);
     return TRUE;
   }
   int w = pen.width;
-  RECT in{rc.left + w, rc.top + w, rc.right - w, rc.bottom - w};
-  Rgn outer = Rgn::FromRows(rc.top, make(rc, 0));
-  Rgn inner = Rgn::FromRows(in.top, make(in, 2 * w));
+  RECT in = Inset(rc, w, w, w, w);
+  Rgn outer = Rgn::FromRows(RowsTop(rc, window), make(rc, 0, window));
+  Rgn inner = Rgn::FromRows(RowsTop(in, window), make(in, 2 * std::int64_t{w}, window));
   PaintRgn(c, inner, brush, code);
   Rgn ring = Rgn::Combine(outer, inner, Rgn::kDiff);
   for (const RECT& r : ring.Rects()) {
@@ -109,7 +119,7 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
     p += counts[i];
   }
   LONG top = 0;
-  Rows rows = PolygonRows(polys, c.dc->st.polyFillMode == WINDING, &top);
+  Rows rows = PolygonRows(polys, c.dc->st.polyFillMode == WINDING, c.LogicalClipBox(), &top);
   PaintRowsBrush(c, top, rows, BrushSampler(c, c.dc->st.brush), BrushCode(c));
   for (const auto& poly : polys) StrokePolyline(c, poly.data(), static_cast<int>(poly.size()), true);
   return TRUE;
@@ -121,16 +131,23 @@ BOOL Polygon(HDC h, const POINT* pts, int n) {
 }
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b) {
-  return DrawShape(h, Ordered(l, t, r, b), [](const RECT& rc, int) { return RectRows(rc); });
+  return DrawShape(h, Ordered(l, t, r, b),
+                   [](const RECT& rc, std::int64_t, const RECT& window) { return RectRows(rc, window); });
 }
 
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) {
-  return DrawShape(h, Ordered(l, t, r, b),
-                   [w, hh](const RECT& rc, int shrink) { return RoundRectRows(rc, w - shrink, hh - shrink); });
+  // Corners shrink with the pen; the sizes count without their sign.
+  auto less = [](int v, std::int64_t by) {
+    return static_cast<int>(std::clamp<std::int64_t>(v - by, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+  };
+  return DrawShape(h, Ordered(l, t, r, b), [w, hh, less](const RECT& rc, std::int64_t shrink, const RECT& window) {
+    return RoundRectRows(rc, less(w, shrink), less(hh, shrink), window);
+  });
 }
 
 BOOL Ellipse(HDC h, int l, int t, int r, int b) {
-  return DrawShape(h, Ordered(l, t, r, b), [](const RECT& rc, int) { return EllipseRows(rc); });
+  return DrawShape(h, Ordered(l, t, r, b),
+                   [](const RECT& rc, std::int64_t, const RECT& window) { return EllipseRows(rc, window); });
 }
 
 int FillRect(HDC h, const RECT* rc, HBRUSH brush) {
@@ -147,7 +164,8 @@ int FillRect(HDC h, const RECT* rc, HBRUSH brush) {
   if (!c.dc || !rc || !b) return FALSE;
   if (!c.Valid()) return TRUE;
   BrushSampler bs(c, b);
-  for (LONG y = rc->top; y < rc->bottom; ++y) PaintSpanBrush(c, y + c.oy, rc->left + c.ox, rc->right + c.ox, bs, 0xF0);
+  const RECT in = Within(*rc, c.LogicalClipBox());
+  for (LONG y = in.top; y < in.bottom; ++y) PaintSpanBrush(c, y + c.oy, in.left + c.ox, in.right + c.ox, bs, 0xF0);
   return TRUE;
 }
 
@@ -166,7 +184,8 @@ BOOL InvertRect(HDC h, const RECT* rc) {
   Canvas c(LookupDc(h));
   if (!c.dc || !rc) return FALSE;
   if (!c.Valid()) return TRUE;
-  for (LONG y = rc->top; y < rc->bottom; ++y) PaintSpan(c, y + c.oy, rc->left + c.ox, rc->right + c.ox, 0, 0x55);
+  const RECT in = Within(*rc, c.LogicalClipBox());
+  for (LONG y = in.top; y < in.bottom; ++y) PaintSpan(c, y + c.oy, in.left + c.ox, in.right + c.ox, 0, 0x55);
   return TRUE;
 }
 
@@ -364,7 +383,7 @@ BOOL GradientFill(HDC h, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nm, ULONG mod
       double den = double(b.y - d.y) * (a.x - d.x) + double(d.x - b.x) * (a.y - d.y);
       if (den == 0) continue;
       LONG top = 0;
-      Rows rows = PolygonRows({{{a.x, a.y}, {b.x, b.y}, {d.x, d.y}}}, false, &top);
+      Rows rows = PolygonRows({{{a.x, a.y}, {b.x, b.y}, {d.x, d.y}}}, false, c.LogicalClipBox(), &top);
       for (std::size_t r = 0; r < rows.size(); ++r) {
         LONG y = top + static_cast<LONG>(r);
         for (const Span& s : rows[r]) {
@@ -390,19 +409,20 @@ BOOL GradientFill(HDC h, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nm, ULONG mod
     if (rects[i].UpperLeft >= nv || rects[i].LowerRight >= nv) return FALSE;
     TRIVERTEX a = v[rects[i].UpperLeft], b = v[rects[i].LowerRight];
     RECT rc = Ordered(a.x, a.y, b.x, b.y);
+    const RECT in = Within(rc, c.LogicalClipBox());
     // Colours run from the upper-left vertex's edge to the other edge, in steps of one pixel.
     if (mode == GRADIENT_FILL_RECT_H) {
       if (a.x > b.x) std::swap(a, b);
-      long span = rc.right - rc.left;
-      for (LONG x = rc.left; x < rc.right; ++x) {
-        std::uint32_t px = c.t.Snap(Mix16(a, b, x - rc.left, span));
-        for (LONG y = rc.top; y < rc.bottom; ++y) PaintSpan(c, y + c.oy, x + c.ox, x + c.ox + 1, px, 0xF0);
+      long span = long{rc.right} - rc.left;
+      for (LONG x = in.left; x < in.right; ++x) {
+        std::uint32_t px = c.t.Snap(Mix16(a, b, long{x} - rc.left, span));
+        for (LONG y = in.top; y < in.bottom; ++y) PaintSpan(c, y + c.oy, x + c.ox, x + c.ox + 1, px, 0xF0);
       }
     } else {
       if (a.y > b.y) std::swap(a, b);
-      long span = rc.bottom - rc.top;
-      for (LONG y = rc.top; y < rc.bottom; ++y) {
-        PaintSpan(c, y + c.oy, rc.left + c.ox, rc.right + c.ox, c.t.Snap(Mix16(a, b, y - rc.top, span)), 0xF0);
+      long span = long{rc.bottom} - rc.top;
+      for (LONG y = in.top; y < in.bottom; ++y) {
+        PaintSpan(c, y + c.oy, in.left + c.ox, in.right + c.ox, c.t.Snap(Mix16(a, b, long{y} - rc.top, span)), 0xF0);
       }
     }
   }

@@ -66,8 +66,9 @@ bool BreakAfter(const std::string& s, const Measured& m, std::size_t k) {
   return s[static_cast<std::size_t>(a)] == ' ' || IsWide(s, a) || IsWide(s, b);
 }
 
-// Breaks a paragraph into lines no wider than `width` where a break is allowed.
-std::vector<Line> Wrap(const FontFace& f, const std::string& para, int underline, int width) {
+// Breaks a paragraph into lines no wider than `width` where a break is allowed; with `breakWords`
+// (an edit control's way) a word wider than the line is broken where the line ends.
+std::vector<Line> Wrap(const FontFace& f, const std::string& para, int underline, int width, bool breakWords) {
   std::vector<Line> lines;
   Measured m = Measure(f, para);
   std::size_t n = m.gbStart.size() - 1;
@@ -91,7 +92,7 @@ std::vector<Line> Wrap(const FontFace& f, const std::string& para, int underline
       ++end;
     }
     std::size_t cut = (end < n && haveBreak && lastBreak > start) ? lastBreak : end;
-    if (end < n && !haveBreak) {
+    if (end < n && !haveBreak && !breakWords) {
       // One word longer than the line: it stays whole up to its own end.
       while (cut < n && !BreakAfter(para, m, cut - 1)) ++cut;
     }
@@ -161,7 +162,7 @@ std::vector<TextLine> LayoutText(const FontFace& f, std::string s, int width, in
                  para.end());
     }
     if (wrap) {
-      for (Line& l : Wrap(f, para, paraUnderline, width)) lines.push_back(std::move(l));
+      for (Line& l : Wrap(f, para, paraUnderline, width, format & DT_EDITCONTROL)) lines.push_back(std::move(l));
     } else {
       lines.push_back({para, paraUnderline});
     }
@@ -194,53 +195,50 @@ int DrawText(HDC h, LPCSTR text, int len, LPRECT rc, UINT format) {
   if (format & DT_PREFIXONLY) return 0;
   const FontFace& f = FaceOfDc(dc);
   std::string s = text ? (len < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(len))) : "";
-  int width = rc->right - rc->left;
+  const int width = ClampExtent(static_cast<long long>(rc->right) - rc->left);
   bool single = format & DT_SINGLELINE;
   int lineH = f.height + ((format & DT_EXTERNALLEADING) ? f.externalLeading : 0);
-  std::vector<TextLine> lines = LayoutText(f, s, width, rc->bottom - rc->top, format);
+  std::vector<TextLine> lines =
+      LayoutText(f, s, width, ClampExtent(static_cast<long long>(rc->bottom) - rc->top), format);
   std::vector<Measured> measured;
   int widest = 0;
   for (const TextLine& l : lines) {
     measured.push_back(Measure(f, l.text));
     widest = std::max(widest, measured.back().Width());
   }
-  int total = lineH * static_cast<int>(lines.size());
+  const int total = ClampExtent(static_cast<long long>(lineH) * static_cast<long long>(lines.size()));
   if (format & DT_CALCRECT) {
-    rc->right = rc->left + widest;
-    rc->bottom = rc->top + total;
+    rc->right = ClampExtent(static_cast<long long>(rc->left) + widest);
+    rc->bottom = ClampExtent(static_cast<long long>(rc->top) + total);
     return total;
   }
-  int y = rc->top;
-  if (single && (format & DT_VCENTER)) y = rc->top + (rc->bottom - rc->top - lineH) / 2;
-  else if (single && (format & DT_BOTTOM)) y = rc->bottom - lineH;
-  int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y + lineH - rc->top : total;
+  long long y = rc->top;
+  if (single && (format & DT_VCENTER))
+    y = rc->top + (static_cast<long long>(rc->bottom) - rc->top - lineH) / 2;
+  else if (single && (format & DT_BOTTOM))
+    y = static_cast<long long>(rc->bottom) - lineH;
+  int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? ClampExtent(y + lineH - rc->top) : total;
 
   Canvas c(dc);
   if (!c.Valid()) return result;
-  const RECT* limit = (format & DT_NOCLIP) ? nullptr : rc;
+  const bool clip = !(format & DT_NOCLIP);
+  const WideRect limit = WideRect::Of(*rc);
+  const RECT targetLimit = limit.Moved(c.ox, c.oy).Narrow();
   std::uint32_t bk = PenValue(c, dc->st.bkColor);
+  std::uint32_t ink = PenValue(c, dc->st.textColor);
   for (std::size_t i = 0; i < lines.size(); ++i, y += lineH) {
     const Measured& m = measured[i];
-    int w = m.Width();
-    int x = rc->left;
+    const long long w = m.Width();
+    long long x = rc->left;
     if (format & DT_CENTER) x = rc->left + (width - w) / 2;
     else if (format & DT_RIGHT) x = rc->right - w;
     if (dc->st.bkMode == OPAQUE && w > 0) {
-      RECT cell{x, y, x + w, y + f.height};
-      if (limit) {
-        cell = {std::max(cell.left, limit->left), std::max(cell.top, limit->top), std::min(cell.right, limit->right),
-                std::min(cell.bottom, limit->bottom)};
-      }
-      for (LONG yy = cell.top; yy < cell.bottom; ++yy) PaintSpan(c, yy + c.oy, cell.left + c.ox, cell.right + c.ox, bk, 0xF0);
+      WideRect cell{x, y, x + w, y + f.height};
+      if (clip) cell = cell.Intersect(limit);
+      FillClipped(c, cell.Moved(c.ox, c.oy), bk);
     }
-    if (m.utf8.empty()) continue;
     int uc = lines[i].underline >= 0 ? CharIndexOf(m, lines[i].underline) : -1;
-    int from = uc >= 0 ? m.utf8Start[static_cast<std::size_t>(uc)] : -1;
-    int to = uc >= 0 ? m.utf8Start[static_cast<std::size_t>(uc) + 1] : -1;
-    Mask mask = RenderLine(f, m.utf8, from, to);
-    RECT lim;
-    if (limit) lim = {limit->left + c.ox, limit->top + c.oy, limit->right + c.ox, limit->bottom + c.oy};
-    DrawMask(c, mask, x + c.ox, y + c.oy, PenValue(c, dc->st.textColor), limit ? &lim : nullptr);
+    DrawTextLine(c, f, m, x + c.ox, y + c.oy, ink, clip ? &targetLimit : nullptr, uc);
   }
   return result;
 }

@@ -5,15 +5,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 
 #include "platform/base/CodePage.h"
+#include "platform/gdi/CairoImage.h"
+#include "platform/gdi/Paint.h"
 
 namespace gdi {
 namespace {
 
 constexpr const char* kSharp = "WenQuanYi Zen Hei Sharp";
+// Larger faces are drawn at this size: a glyph's image grows with its square, and pango counts a
+// size in an int of 1/1024 pixels.
+constexpr double kMaxEm = 4096;
+// A line is laid out and rendered in pieces of at most this many characters, and a rendered piece
+// is at most this wide (or one character): pango counts a line's width in an int of 1/1024 pixels,
+// cairo makes no image wider than 32,767 pixels, and only the pieces in view are rendered.
+constexpr std::size_t kPieceChars = 256;
+constexpr int kPieceWidth = 2048;
 
 PangoContext* Context() {
   static PangoContext* ctx = [] {
@@ -34,9 +46,11 @@ PangoContext* Context() {
   return ctx;
 }
 
-int Px(int pangoUnits) { return (pangoUnits + PANGO_SCALE / 2) / PANGO_SCALE; }
+int Px(long long pangoUnits) {
+  return ClampExtent((pangoUnits + PANGO_SCALE / 2) / PANGO_SCALE);
+}
 
-PangoLayout* NewLayout(const FontFace& f, const std::string& utf8) {
+PangoLayout* NewLayout(const FontFace& f, std::string_view utf8) {
   PangoLayout* layout = pango_layout_new(Context());
   pango_layout_set_font_description(layout, f.desc);
   pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -46,9 +60,9 @@ PangoLayout* NewLayout(const FontFace& f, const std::string& utf8) {
 
 // Where each glyph of a one-line layout sits once it is set with the font's own advances.
 struct LineSet {
-  int width = 0;                // pango units
-  PangoRectangle ink{};         // pango units, relative to the line's baseline origin
-  std::vector<int> xAtByte;     // pango units; -1 where no cluster starts
+  long long width = 0;             // pango units
+  PangoRectangle ink{};            // pango units, relative to the line's baseline origin
+  std::vector<long long> xAtByte;  // pango units; -1 where no cluster starts
 };
 
 bool RealGlyph(PangoGlyph g) {
@@ -64,14 +78,15 @@ LineSet SetFontAdvances(PangoLayout* layout, std::size_t bytes) {
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
   if (line == nullptr) return set;
   bool anyInk = false;
-  int x = 0;
+  long long x = 0;
+  long long ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
   for (GSList* r = line->runs; r != nullptr; r = r->next) {
     auto* run = static_cast<PangoGlyphItem*>(r->data);
     PangoGlyphString* glyphs = run->glyphs;
     PangoFont* font = run->item->analysis.font;
     cairo_scaled_font_t* scaled = font ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
     if (scaled != nullptr && cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) scaled = nullptr;
-    int runX = x;
+    const long long runX = x;
     for (int i = 0; i < glyphs->num_glyphs; ++i) {
       PangoGlyphInfo& g = glyphs->glyphs[i];
       if (scaled != nullptr && RealGlyph(g.glyph)) {
@@ -87,19 +102,22 @@ LineSet SetFontAdvances(PangoLayout* layout, std::size_t bytes) {
     PangoRectangle ink;
     pango_glyph_string_extents(glyphs, font, &ink, nullptr);
     if (ink.width > 0 && ink.height > 0) {
-      ink.x += runX;
+      const long long l = runX + ink.x, t = ink.y, rr = l + ink.width, b = t + ink.height;
       if (!anyInk) {
-        set.ink = ink;
+        ix0 = l, iy0 = t, ix1 = rr, iy1 = b;
         anyInk = true;
       } else {
-        int x0 = std::min(set.ink.x, ink.x), y0 = std::min(set.ink.y, ink.y);
-        int x1 = std::max(set.ink.x + set.ink.width, ink.x + ink.width);
-        int y1 = std::max(set.ink.y + set.ink.height, ink.y + ink.height);
-        set.ink = {x0, y0, x1 - x0, y1 - y0};
+        ix0 = std::min(ix0, l), iy0 = std::min(iy0, t), ix1 = std::max(ix1, rr), iy1 = std::max(iy1, b);
       }
     }
   }
   set.width = x;
+  if (anyInk) {
+    auto unitsClamp = [](long long v) {
+      return static_cast<int>(std::clamp<long long>(v, -(1LL << 30), 1LL << 30));
+    };
+    set.ink = {unitsClamp(ix0), unitsClamp(iy0), unitsClamp(ix1 - ix0), unitsClamp(iy1 - iy0)};
+  }
   return set;
 }
 
@@ -155,11 +173,17 @@ const FontFace& FaceOf(const LOGFONT& lfIn) {
   // Negative heights give the character (em) height, positive ones the cell height; with
   // em-high cells both name the same size.
   LONG h = lf.lfHeight == 0 ? -12 : lf.lfHeight;
-  double em = std::abs(h);
+  double em = std::min(std::abs(static_cast<double>(h)), kMaxEm);
   SetMetrics(*f, em);
+  // A width gives the average character width: the glyphs are set narrower or wider to it.
+  if (lf.lfWidth > 0) {
+    LOGFONT natural = lf;
+    natural.lfWidth = 0;
+    f->xScale = std::clamp(static_cast<double>(lf.lfWidth) / FaceOf(natural).aveWidth, 0.25, 4.0);
+  }
   Measured x = Measure(*f, "x");
   f->aveWidth = std::max(1, x.Width());
-  f->maxWidth = std::max(f->aveWidth, static_cast<int>(std::lround(em)));
+  f->maxWidth = std::max(f->aveWidth, static_cast<int>(std::lround(em * f->xScale)));
   FontFace& ref = *f;
   (*cache)[key] = std::move(f);
   return ref;
@@ -177,53 +201,65 @@ const FontFace& FaceOfDc(const DcObj* dc) {
 
 namespace {
 
-// Windows repaint the same strings again and again: keep recent results.
+// Windows repaint the same strings again and again: keep recent results, up to a count and a
+// number of bytes (a pasted paragraph's positions take a few hundred kilobytes).
 template <class V>
 class RecentCache {
  public:
-  explicit RecentCache(std::size_t limit) : limit_(limit) {}
+  RecentCache(std::size_t limit, std::size_t budget) : limit_(limit), budget_(budget) {}
   const V* Find(const std::string& key) const {
     auto it = map_.find(key);
     return it == map_.end() ? nullptr : &it->second;
   }
-  const V& Put(const std::string& key, V v) {
-    if (map_.size() >= limit_) map_.clear();
+  const V& Put(const std::string& key, V v, std::size_t bytes) {
+    bytes += key.size();
+    if (map_.size() >= limit_ || spent_ + bytes > budget_) {
+      map_.clear();
+      spent_ = 0;
+    }
+    spent_ += bytes;
     return map_[key] = std::move(v);
   }
 
  private:
-  std::size_t limit_;
+  std::size_t limit_, budget_, spent_ = 0;
   std::map<std::string, V> map_;
 };
 
-std::string KeyOf(const FontFace& f, std::string_view text, int a = 0, int b = 0) {
+void AppendInt(std::string& key, int v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof(v));
+}
+
+std::string KeyOf(const FontFace& f, std::string_view text, std::initializer_list<int> extra = {}) {
   const FontFace* fp = &f;  // faces live for the whole run
   std::string key(reinterpret_cast<const char*>(&fp), sizeof(fp));
-  key.append(reinterpret_cast<const char*>(&a), sizeof(a));
-  key.append(reinterpret_cast<const char*>(&b), sizeof(b));
+  for (int v : extra) AppendInt(key, v);
   key.append(text);
   return key;
 }
 
 Measured MeasureUncached(const FontFace& f, std::string_view gb);
-Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFrom, int underlineTo);
+
+// A face with a width of its own: positions and coverage taken across by its scale.
+Measured ScaledAcross(const FontFace& f, Measured m) {
+  if (f.xScale == 1.0) return m;
+  // Saturated as the measure itself is: a long line's positions may sit near INT_MAX.
+  constexpr double kMax = std::numeric_limits<int>::max();
+  for (int& x : m.x) x = static_cast<int>(std::clamp(std::round(x * f.xScale), -kMax, kMax));
+  return m;
+}
 
 }  // namespace
 
 Measured Measure(const FontFace& f, std::string_view gb) {
   std::lock_guard<std::recursive_mutex> g(TextLock());
-  static auto* cache = new RecentCache<Measured>(1024);
+  static auto* cache = new RecentCache<Measured>(1024, 32u << 20);
   std::string key = KeyOf(f, gb);
   if (const Measured* m = cache->Find(key)) return *m;
-  return cache->Put(key, MeasureUncached(f, gb));
-}
-
-Mask RenderLine(const FontFace& f, const std::string& utf8, int underlineFrom, int underlineTo) {
-  std::lock_guard<std::recursive_mutex> g(TextLock());
-  static auto* cache = new RecentCache<Mask>(256);
-  std::string key = KeyOf(f, utf8, underlineFrom, underlineTo);
-  if (const Mask* m = cache->Find(key)) return *m;
-  return cache->Put(key, RenderUncached(f, utf8, underlineFrom, underlineTo));
+  Measured m = ScaledAcross(f, MeasureUncached(f, gb));
+  const std::size_t bytes =
+      m.utf8.size() + sizeof(int) * (m.gbStart.size() + m.utf8Start.size() + m.x.size());
+  return cache->Put(key, std::move(m), bytes);
 }
 
 namespace {
@@ -243,22 +279,40 @@ Measured MeasureUncached(const FontFace& f, std::string_view gb) {
   m.gbStart.push_back(static_cast<int>(gb.size()));
   m.utf8Start.push_back(static_cast<int>(m.utf8.size()));
   m.x.assign(m.gbStart.size(), 0);
-  if (m.utf8.empty()) return m;
-  PangoLayout* layout = NewLayout(f, m.utf8);
-  LineSet set = SetFontAdvances(layout, m.utf8.size());
-  // A character inside a cluster (no glyph of its own) starts where the cluster does.
-  int last = 0;
-  for (std::size_t k = 0; k + 1 < m.utf8Start.size(); ++k) {
-    int at = set.xAtByte[static_cast<std::size_t>(m.utf8Start[k])];
-    if (at >= 0) last = at;
-    m.x[k] = Px(last);
+  const std::size_t chars = m.gbStart.size() - 1;
+  long long base = 0;  // pango units before the piece
+  for (std::size_t k0 = 0; k0 < chars; k0 += kPieceChars) {
+    const std::size_t k1 = std::min(chars, k0 + kPieceChars);
+    const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[k0]),
+                      b1 = static_cast<std::size_t>(m.utf8Start[k1]);
+    PangoLayout* layout = NewLayout(f, std::string_view(m.utf8).substr(b0, b1 - b0));
+    LineSet set = SetFontAdvances(layout, b1 - b0);
+    g_object_unref(layout);
+    // A character inside a cluster (no glyph of its own) starts where the cluster does.
+    long long last = 0;
+    for (std::size_t k = k0; k < k1; ++k) {
+      long long at = set.xAtByte[static_cast<std::size_t>(m.utf8Start[k]) - b0];
+      if (at >= 0) last = at;
+      m.x[k] = Px(base + last);
+    }
+    base += set.width;
   }
-  m.x.back() = Px(set.width);
-  g_object_unref(layout);
+  m.x.back() = Px(base);
   return m;
 }
 
-Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFrom, int underlineTo) {
+// Coverage of rendered text; (ox, oy) is where the piece's origin (its cell's top-left corner)
+// lies in the mask.
+struct Mask {
+  int w = 0, h = 0, ox = 0, oy = 0;
+  std::vector<std::uint8_t> a;
+};
+
+// Renders a piece of a line. underline: utf8 byte range of one character to underline, or -1.
+// (subX, subY): where the origin lies inside its pixel, in 1/64 pixel (a turned line's pieces start
+// between pixels).
+Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, int underlineTo, int subX,
+                 int subY) {
   Mask mask;
   if (utf8.empty()) return mask;
   PangoLayout* layout = NewLayout(f, utf8);
@@ -291,12 +345,13 @@ Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFro
   bottom = std::max(bottom, f.height + 1);
   double angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
   double ca = std::cos(angle), sa = std::sin(angle);
+  const double fx = subX / 64.0, fy = subY / 64.0;
   // Corners of the box rotated counter-clockwise about the cell corner (screen y grows down).
   double xs[4], ys[4];
   int cx[4] = {left, right, left, right}, cy[4] = {top, top, bottom, bottom};
   for (int k = 0; k < 4; ++k) {
-    xs[k] = cx[k] * ca + cy[k] * sa;
-    ys[k] = -cx[k] * sa + cy[k] * ca;
+    xs[k] = cx[k] * ca + cy[k] * sa + fx;
+    ys[k] = -cx[k] * sa + cy[k] * ca + fy;
   }
   int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
   int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
@@ -306,9 +361,13 @@ Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFro
   mask.h = y1 - y0;
   mask.ox = -x0;
   mask.oy = -y0;
-  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.w, mask.h);
+  cairo_surface_t* surf = NewImageSurface(CAIRO_FORMAT_A8, mask.w, mask.h);
+  if (surf == nullptr) {
+    g_object_unref(layout);
+    return {};
+  }
   cairo_t* cr = cairo_create(surf);
-  cairo_translate(cr, mask.ox, mask.oy);
+  cairo_translate(cr, mask.ox + fx, mask.oy + fy);
   if (f.lf.lfEscapement) cairo_rotate(cr, -angle);
   cairo_move_to(cr, 0, layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE);
   if (PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0)) pango_cairo_show_layout_line(cr, line);
@@ -316,23 +375,64 @@ Mask RenderUncached(const FontFace& f, const std::string& utf8, int underlineFro
   cairo_surface_flush(surf);
   int stride = cairo_image_surface_get_stride(surf);
   const unsigned char* data = cairo_image_surface_get_data(surf);
-  mask.a.resize(static_cast<std::size_t>(mask.w) * mask.h);
-  for (int y = 0; y < mask.h; ++y) std::memcpy(&mask.a[static_cast<std::size_t>(y) * mask.w], data + y * stride, mask.w);
+  mask.a.resize(static_cast<std::size_t>(mask.w) * static_cast<std::size_t>(mask.h));
+  for (int y = 0; y < mask.h; ++y)
+    std::memcpy(&mask.a[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.w)],
+                data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
+                static_cast<std::size_t>(mask.w));
   cairo_surface_destroy(surf);
   g_object_unref(layout);
   return mask;
 }
 
-}  // namespace
+// Each column of the result averages the source columns it covers; the cell's corner stays on a
+// column's edge, so that the text starts where it is measured to.
+Mask ScaledAcross(const FontFace& f, const Mask& in) {
+  if (f.xScale == 1.0 || in.w == 0) return in;
+  const double s = f.xScale;
+  Mask out;
+  out.h = in.h;
+  out.oy = in.oy;
+  out.ox = static_cast<int>(std::ceil(in.ox * s));
+  out.w = std::max(1, out.ox + static_cast<int>(std::ceil((in.w - in.ox) * s)));
+  out.a.assign(static_cast<std::size_t>(out.w) * out.h, 0);
+  auto source = [&](int column) {
+    return std::clamp(in.ox + (column - out.ox) / s, 0.0, static_cast<double>(in.w));
+  };
+  for (int j = 0; j < out.w; ++j) {
+    const double from = source(j), to = source(j + 1);
+    for (int y = 0; y < in.h; ++y) {
+      double sum = 0;
+      for (int k = static_cast<int>(from); k < to; ++k) {
+        const double part = std::min<double>(k + 1, to) - std::max<double>(k, from);
+        sum += part * in.a[static_cast<std::size_t>(y) * in.w + k];
+      }
+      out.a[static_cast<std::size_t>(y) * out.w + j] =
+          static_cast<std::uint8_t>(std::min(255.0, std::round(sum * s)));
+    }
+  }
+  return out;
+}
 
-void DrawMask(Canvas& c, const Mask& m, int tx, int ty, std::uint32_t color, const RECT* limit) {
+Mask RenderCached(const FontFace& f, std::string_view utf8, int underlineFrom, int underlineTo, int subX,
+                  int subY) {
+  std::lock_guard<std::recursive_mutex> g(TextLock());
+  static auto* cache = new RecentCache<Mask>(256, 32u << 20);
+  std::string key = KeyOf(f, utf8, {underlineFrom, underlineTo, subX, subY});
+  if (const Mask* m = cache->Find(key)) return *m;
+  Mask m = ScaledAcross(f, RenderPiece(f, utf8, underlineFrom, underlineTo, subX, subY));
+  const std::size_t bytes = m.a.size();
+  return cache->Put(key, std::move(m), bytes);
+}
+
+// Blends a mask in `color` with its origin at target (tx, ty), inside `limit` (target coordinates).
+void DrawMask(Canvas& c, const Mask& m, int tx, int ty, std::uint32_t color, const RECT& limit) {
   int left = tx - m.ox, top = ty - m.oy;
   for (int y = 0; y < m.h; ++y) {
     int py = top + y;
-    if (limit && (py < limit->top || py >= limit->bottom)) continue;
-    int a = left, b = left + m.w;
-    if (limit) a = std::max<int>(a, limit->left), b = std::min<int>(b, limit->right);
-    const std::uint8_t* row = &m.a[static_cast<std::size_t>(y) * m.w];
+    if (py < limit.top || py >= limit.bottom) continue;
+    int a = std::max<int>(left, limit.left), b = std::min<int>(left + m.w, limit.right);
+    const std::uint8_t* row = &m.a[static_cast<std::size_t>(y) * static_cast<std::size_t>(m.w)];
     c.ForSpan(py, a, b, [&](int yy, int s, int e) {
       for (int x = s; x < e; ++x) {
         std::uint32_t cov = row[x - left];
@@ -353,6 +453,118 @@ void DrawMask(Canvas& c, const Mask& m, int tx, int ty, std::uint32_t color, con
         c.t.Put(x, yy, out);
       }
     });
+  }
+}
+
+// The target rectangle that both the clip and `limit` allow; empty when none.
+RECT Visible(const Canvas& c, const RECT* limit) {
+  RECT r = c.clipBox;
+  if (limit) {
+    r = {std::max(r.left, limit->left), std::max(r.top, limit->top), std::min(r.right, limit->right),
+         std::min(r.bottom, limit->bottom)};
+  }
+  if (r.right <= r.left || r.bottom <= r.top) return {0, 0, 0, 0};
+  return r;
+}
+
+}  // namespace
+
+RECT WideRect::Narrow() const {
+  auto side = [](long long v) {
+    return static_cast<LONG>(
+        std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+  };
+  return {side(left), side(top), side(right), side(bottom)};
+}
+
+void FillClipped(Canvas& c, const WideRect& r, std::uint32_t value) {
+  if (!c.Valid()) return;
+  const RECT& box = c.clipBox;
+  const long long top = std::max<long long>(r.top, box.top),
+                  bottom = std::min<long long>(r.bottom, box.bottom);
+  const long long left = std::max<long long>(r.left, box.left),
+                  right = std::min<long long>(r.right, box.right);
+  if (left >= right) return;
+  for (long long y = top; y < bottom; ++y)
+    PaintSpan(c, static_cast<int>(y), static_cast<int>(left), static_cast<int>(right), value, 0xF0);
+}
+
+namespace {
+
+// Where a line stands on the target: its cell corner and the way its baseline runs.
+struct LinePlace {
+  long long tx, ty;
+  double ca, sa;
+};
+
+// Renders the characters [p, q) of a line as one piece with its left edge `start` pixels along the
+// baseline, and blends it into `area`.
+void DrawPiece(Canvas& c, const FontFace& f, const Measured& m, std::size_t p, std::size_t q, int start,
+               const LinePlace& at, std::uint32_t color, const RECT& area, int underlineChar) {
+  // Where the piece's left edge lies on the target, split into whole pixels and 1/64ths.
+  const double px = static_cast<double>(at.tx) + start * at.ca, py = static_cast<double>(at.ty) - start * at.sa;
+  double wholeX = std::floor(px), wholeY = std::floor(py);
+  int subX = static_cast<int>(std::lround((px - wholeX) * 64)),
+      subY = static_cast<int>(std::lround((py - wholeY) * 64));
+  if (subX == 64) subX = 0, wholeX += 1;
+  if (subY == 64) subY = 0, wholeY += 1;
+  int from = -1, to = -1;
+  if (underlineChar >= 0 && static_cast<std::size_t>(underlineChar) >= p &&
+      static_cast<std::size_t>(underlineChar) < q) {
+    from = m.utf8Start[static_cast<std::size_t>(underlineChar)] - m.utf8Start[p];
+    to = m.utf8Start[static_cast<std::size_t>(underlineChar) + 1] - m.utf8Start[p];
+  }
+  const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[p]), b1 = static_cast<std::size_t>(m.utf8Start[q]);
+  const Mask mask = RenderCached(f, std::string_view(m.utf8).substr(b0, b1 - b0), from, to, subX, subY);
+  DrawMask(c, mask, static_cast<int>(wholeX), static_cast<int>(wholeY), color, area);
+}
+
+}  // namespace
+
+void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty,
+                  std::uint32_t color, const RECT* limit, int underlineChar, bool eachAtItsX) {
+  if (!c.Valid() || m.utf8.empty()) return;
+  const RECT area = Visible(c, limit);
+  if (area.right <= area.left) return;
+  const double angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
+  const LinePlace at{tx, ty, std::cos(angle), std::sin(angle)};
+  // The area's corners as distances along the baseline (d) and down across it (e) from the cell
+  // corner. Glyphs reach a little outside their cells (italics, underlines): a cell's height more.
+  double dMin = 0, dMax = 0, eMin = 0, eMax = 0;
+  const LONG xs[2] = {area.left, area.right}, ys[2] = {area.top, area.bottom};
+  bool first = true;
+  for (LONG px : xs)
+    for (LONG py : ys) {
+      const double dx = static_cast<double>(px - tx), dy = static_cast<double>(py - ty);
+      const double d = dx * at.ca - dy * at.sa, e = dx * at.sa + dy * at.ca;
+      dMin = first ? d : std::min(dMin, d), dMax = first ? d : std::max(dMax, d);
+      eMin = first ? e : std::min(eMin, e), eMax = first ? e : std::max(eMax, e);
+      first = false;
+    }
+  const double pad = f.height + 2.0;
+  if (eMax < -pad || eMin > f.height + pad) return;
+  const std::size_t n = m.gbStart.size() - 1;
+  if (eachAtItsX) {
+    // The caller's advances need not grow: every character is tested, and drawn alone.
+    for (std::size_t k = 0; k < n; ++k) {
+      if (m.x[k] + f.maxWidth + pad >= dMin && m.x[k] - pad <= dMax)
+        DrawPiece(c, f, m, k, k + 1, m.x[k], at, color, area, underlineChar);
+    }
+    return;
+  }
+  std::size_t a = 0;
+  while (a < n && m.x[a + 1] < dMin - pad) ++a;
+  std::size_t b = a;
+  while (b < n && m.x[b] <= dMax + pad) ++b;
+  for (std::size_t p = a; p < b;) {
+    std::size_t q = p + 1;
+    while (q < b && q - p < kPieceChars && m.x[q + 1] - m.x[p] <= kPieceWidth) ++q;
+    // The piece's leftmost character stands at its left edge: the first one, unless the piece
+    // runs right to left.
+    const int start = *std::min_element(m.x.begin() + static_cast<std::ptrdiff_t>(p),
+                                        m.x.begin() + static_cast<std::ptrdiff_t>(q));
+    DrawPiece(c, f, m, p, q, start, at, color, area, underlineChar);
+    p = q;
   }
 }
 

@@ -1,6 +1,7 @@
-// Fonts through pango and fontconfig: face mapping, metrics, measuring and rendering to masks.
+// Fonts through pango and fontconfig: face mapping, metrics, measuring and drawing lines of text.
 #pragma once
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,12 +13,21 @@ typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace gdi {
 
+// Text widths and positions saturate here, so that a coordinate and a width, or two widths, still
+// add up in an int however long the line.
+constexpr int kMaxTextExtent = (1 << 30) - 1;
+inline int ClampExtent(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, -kMaxTextExtent, kMaxTextExtent));
+}
+
 struct FontFace {
   LOGFONT lf{};
   std::string family;  // installed family the face name maps to
   PangoFontDescription* desc = nullptr;
   int height = 0, ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0;
   int aveWidth = 0, maxWidth = 0;
+  // A width asked for (lfWidth) narrows or widens the glyphs by this much.
+  double xScale = 1.0;
 };
 
 // The installed family for a face name (program text, GB18030).
@@ -31,19 +41,31 @@ struct Measured {
   std::string utf8;
   std::vector<int> gbStart;    // byte offset of each character in the program text
   std::vector<int> utf8Start;  // the same characters in utf8
-  std::vector<int> x;          // pixel x of each character start; back() = width
+  std::vector<int> x;          // pixel x of each character start; back() = width (saturated)
   int Width() const { return x.empty() ? 0 : x.back(); }
 };
 Measured Measure(const FontFace& f, std::string_view gb);
 
-// Coverage of rendered text; (ox, oy) is where the cell's top-left corner lies in the mask.
-struct Mask {
-  int w = 0, h = 0, ox = 0, oy = 0;
-  std::vector<std::uint8_t> a;
+// A rectangle whose sides may lie beyond an int's reach: the cell of a very long line.
+struct WideRect {
+  long long left, top, right, bottom;
+  static WideRect Of(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+  WideRect Moved(long long dx, long long dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+  WideRect Intersect(const WideRect& o) const {
+    return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+            std::min(bottom, o.bottom)};
+  }
+  // Each side clamped to what an int holds.
+  RECT Narrow() const;
 };
-// underline: utf8 byte range of one character to underline (the '&' prefix), or -1.
-Mask RenderLine(const FontFace& f, const std::string& utf8, int underlineFrom = -1, int underlineTo = -1);
-// Blends a mask in `color` with its cell corner at target (tx, ty), inside `limit` (target coordinates).
-void DrawMask(Canvas& c, const Mask& m, int tx, int ty, std::uint32_t color, const RECT* limit);
+// Paints the part of `r` (target coordinates) inside the clip with `value`.
+void FillClipped(Canvas& c, const WideRect& r, std::uint32_t value);
+
+// Draws a line in `color` with its cell's top-left corner at target (tx, ty). Only the characters
+// that reach into the clip and `limit` (target coordinates) are rendered, in pieces of bounded
+// width, so that a line of any length draws. underlineChar: a character to underline (the '&'
+// prefix), or -1. eachAtItsX: every character drawn alone at its x (set at the caller's advances).
+void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty,
+                  std::uint32_t color, const RECT* limit, int underlineChar, bool eachAtItsX = false);
 
 }  // namespace gdi

@@ -45,13 +45,19 @@ Image ImageFromBitmaps(BitmapObj* color, BitmapObj* mask, int sx, int sy, int w,
   return img;
 }
 
-HBITMAP BitmapFromImage(const Image& img, bool withAlpha) {
+HBITMAP NewDib32(int w, int h, std::uint32_t** px) {
   BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), img.w, -img.h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  *px = static_cast<std::uint32_t*>(bits);
+  return b;
+}
+
+HBITMAP BitmapFromImage(const Image& img, bool withAlpha) {
+  std::uint32_t* out = nullptr;
+  HBITMAP b = NewDib32(img.w, img.h, &out);
   if (!b) return nullptr;
-  auto* out = static_cast<std::uint32_t*>(bits);
   for (std::size_t i = 0; i < img.px.size(); ++i) out[i] = withAlpha ? img.px[i] : (img.px[i] & 0xFFFFFF);
   return b;
 }

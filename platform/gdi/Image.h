@@ -8,6 +8,9 @@
 
 namespace gdi {
 
+// The longest side of a picture read from a file (BMP, icon, PNG).
+constexpr long kMostImageSide = 16384;
+
 struct Image {
   int w = 0, h = 0;
   std::vector<std::uint32_t> px;        // 0xAARRGGBB, straight alpha
@@ -20,6 +23,8 @@ struct Image {
 
 // Reads a bitmap (any depth) into an image; the mask (1-bit, or null) marks transparent pixels.
 Image ImageFromBitmaps(BitmapObj* color, BitmapObj* mask, int sx = 0, int sy = 0, int w = -1, int h = -1);
+// A new 32-bit top-down DIB section of w x h; *px receives its pixels.
+HBITMAP NewDib32(int w, int h, std::uint32_t** px);
 // A 32-bit top-down DIB section holding the image's colours (alpha kept when `withAlpha`).
 HBITMAP BitmapFromImage(const Image& img, bool withAlpha);
 // A monochrome bitmap of the image's mask (1 = transparent).

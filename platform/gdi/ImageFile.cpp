@@ -11,8 +11,10 @@
 
 #include "platform/base/RegularFile.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/CairoImage.h"
 #include "platform/gdi/DibView.h"
 #include "platform/gdi/Image.h"
+#include "platform/gdi/PngImage.h"
 
 using namespace gdi;
 
@@ -36,64 +38,6 @@ bool ReadFile(const char* path, Bytes& out) {
 std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-constexpr long kMaxSide = 16384;
-
-HBITMAP NewDib32(int w, int h, std::uint32_t** px) {
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  *px = static_cast<std::uint32_t*>(bits);
-  return b;
-}
-
-struct PngReader {
-  const std::uint8_t* p;
-  std::size_t left;
-};
-
-cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
-  auto* r = static_cast<PngReader*>(closure);
-  if (length > r->left) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, r->p, length);
-  r->p += length;
-  r->left -= length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
-bool IsPng(const std::uint8_t* p, std::size_t n) {
-  static const std::uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  return n >= 8 && std::memcmp(p, kSig, 8) == 0;
-}
-
-HBITMAP FromPng(const std::uint8_t* p, std::size_t n) {
-  PngReader r{p, n};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadPng, &r);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
-  // Whatever format cairo chose, paint it into ARGB32.
-  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(argb);
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
-  cairo_surface_flush(argb);
-  std::uint32_t* px = nullptr;
-  HBITMAP b = w > 0 && h > 0 ? NewDib32(w, h, &px) : nullptr;
-  if (b) {
-    const unsigned char* data = cairo_image_surface_get_data(argb);
-    int stride = cairo_image_surface_get_stride(argb);
-    for (int y = 0; y < h; ++y) std::memcpy(px + static_cast<std::size_t>(y) * w, data + y * stride, w * 4u);
-  }
-  cairo_surface_destroy(argb);
-  return b;
-}
-
 // Checks a DIB (header, colour table, pixels) inside [p, p + n) and converts it to 32 bits.
 // `rows` may be less than the header's height (an icon's colour half).
 HBITMAP FromDib(const std::uint8_t* p, std::size_t n, const std::uint8_t* bits, std::size_t bitsLeft, long rowsOverride) {
@@ -104,7 +48,7 @@ HBITMAP FromDib(const std::uint8_t* p, std::size_t n, const std::uint8_t* bits, 
   int bpp = U16(p + 14);
   std::uint32_t comp = U32(p + 16), used = U32(p + 32);
   long rows = rowsOverride > 0 ? rowsOverride : std::labs(h);
-  if (w <= 0 || w > kMaxSide || rows <= 0 || rows > kMaxSide || h == 0) return nullptr;
+  if (w <= 0 || w > kMostImageSide || rows <= 0 || rows > kMostImageSide || h == 0) return nullptr;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
   if (comp != BI_RGB && !(comp == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return nullptr;
   std::size_t colors = 0;
@@ -201,7 +145,7 @@ HICON FromIco(const std::uint8_t* p, std::size_t n, int cx, int cy) {
   if (off >= n || size > n - off) return nullptr;
   const std::uint8_t* d = p + off;
   if (IsPng(d, size)) {
-    HBITMAP b = FromPng(d, size);
+    HBITMAP b = DecodePng(d, size);
     if (!b) return nullptr;
     HICON icon = NewIcon(StraightAlpha(b));
     DeleteObject(b);
@@ -236,7 +180,7 @@ HICON FromIco(const std::uint8_t* p, std::size_t n, int cx, int cy) {
 HBITMAP GdiLoadBitmapMemory(const void* data, std::size_t size) {
   auto* p = static_cast<const std::uint8_t*>(data);
   if (!p) return nullptr;
-  if (IsPng(p, size)) return FromPng(p, size);
+  if (IsPng(p, size)) return DecodePng(p, size);
   return FromBmp(p, size);
 }
 
@@ -268,8 +212,9 @@ HICON GdiLoadIconFile(const char* path) {
 namespace {
 
 BOOL SavePng(int w, int h, const std::function<std::uint32_t(int, int)>& pixel, const char* path) {
-  if (!path || w <= 0 || h <= 0) return FALSE;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (!path) return FALSE;
+  cairo_surface_t* s = NewImageSurface(CAIRO_FORMAT_RGB24, w, h);
+  if (s == nullptr) return FALSE;
   cairo_surface_flush(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);

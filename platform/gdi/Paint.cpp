@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "platform/gdi/LineScan.h"
 
 // Colours come from the window module when it is there.
 DWORD GetSysColor(int index) __attribute__((weak));
@@ -163,71 +166,48 @@ const std::vector<int>& DashOf(UINT style) {
   }
 }
 
-// Pixels whose centres lie within width / 2 of the segment (round ends).
-void WideSegment(Rows& rows, LONG top, int x0, int y0, int x1, int y1, int w) {
-  double off = (w % 2) ? 0.5 : 0.0, r = w / 2.0;
-  double ax = x0 + off, ay = y0 + off, bx = x1 + off, by = y1 + off;
-  double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-  int minX = static_cast<int>(std::floor(std::min(ax, bx) - r)), maxX = static_cast<int>(std::ceil(std::max(ax, bx) + r));
-  int minY = static_cast<int>(std::floor(std::min(ay, by) - r)), maxY = static_cast<int>(std::ceil(std::max(ay, by) + r));
-  for (int y = minY; y <= maxY; ++y) {
-    if (y < top || y >= top + static_cast<LONG>(rows.size())) continue;
-    int first = 0, last = -1;
-    bool any = false;
-    for (int x = minX; x <= maxX; ++x) {
-      double px = x + 0.5 - ax, py = y + 0.5 - ay;
-      double t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
-      double qx = px - t * dx, qy = py - t * dy;
-      if (qx * qx + qy * qy < r * r) {
-        if (!any) first = x, any = true;
-        last = x;
-      }
-    }
-    if (any) rows[y - top].push_back({first, last + 1});
-  }
-}
-
 }  // namespace
 
 void StrokePolyline(Canvas& c, const POINT* pts, int n, bool closed) {
   PenInfo pen = PenOf(c);
   if (pen.null || n < 2) return;
   int segs = closed ? n : n - 1;
+  const RECT window = c.LogicalClipBox();
   if (pen.width <= 1) {
     const auto& dash = DashOf(pen.style);
+    std::int64_t total = 0;
+    for (int d : dash) total += d;
     std::uint32_t bk = PenValue(c, c.dc->st.bkColor);
     bool opaque = c.dc->st.bkMode == OPAQUE;
-    int phase = 0;
+    // The pattern runs on from one segment to the next.
+    std::int64_t phase = 0;
     for (int i = 0; i < segs; ++i) {
       const POINT& a = pts[i];
       const POINT& b = pts[(i + 1) % n];
-      LinePixels(a.x, a.y, b.x, b.y, [&](int x, int y) {
+      LinePixels(a.x, a.y, b.x, b.y, window, [&](LONG x, LONG y, std::int64_t step) {
         bool on = true;
-        if (!dash.empty()) {
-          int total = 0;
-          for (int d : dash) total += d;
-          int pos = phase % total, k = 0;
+        if (total > 0) {
+          std::int64_t pos = (phase + step) % total;
+          std::size_t k = 0;
           while (pos >= dash[k]) pos -= dash[k++];
           on = (k % 2) == 0;
-          ++phase;
         }
         if (on) PaintSpan(c, y + c.oy, x + c.ox, x + c.ox + 1, pen.value, pen.code);
         else if (opaque) PaintSpan(c, y + c.oy, x + c.ox, x + c.ox + 1, bk, pen.code);
       });
+      phase = (phase + LineLength(a.x, a.y, b.x, b.y)) % std::max<std::int64_t>(total, 1);
     }
     return;
   }
-  // Wide pens: the union of round-ended segments, painted once so XOR modes stay clean.
+  // Wide pens: the union of round-ended segments over the clip's rows, painted once so XOR modes stay clean.
   LONG minY = pts[0].y, maxY = pts[0].y;
   for (int i = 0; i < n; ++i) minY = std::min(minY, pts[i].y), maxY = std::max(maxY, pts[i].y);
-  LONG top = minY - pen.width;
-  Rows rows(maxY - minY + 2 * pen.width + 2);
-  for (int i = 0; i < segs; ++i) {
-    const POINT& a = pts[i];
-    const POINT& b = pts[(i + 1) % n];
-    WideSegment(rows, top, a.x, a.y, b.x, b.y, pen.width);
-  }
-  Rgn merged = Rgn::FromRows(top, rows);
+  const std::int64_t top = std::max<std::int64_t>(std::int64_t{minY} - pen.width, window.top);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{maxY} + pen.width + 2, window.bottom);
+  if (top >= bottom) return;
+  Rows rows(static_cast<std::size_t>(bottom - top));
+  for (int i = 0; i < segs; ++i) WideSegmentRows(rows, static_cast<LONG>(top), pts[i], pts[(i + 1) % n], pen.width, window);
+  Rgn merged = Rgn::FromRows(static_cast<LONG>(top), rows);
   for (const RECT& rc : merged.Rects()) {
     for (LONG y = rc.top; y < rc.bottom; ++y) PaintSpan(c, y + c.oy, rc.left + c.ox, rc.right + c.ox, pen.value, pen.code);
   }

@@ -52,7 +52,7 @@ HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polygons, int
     p += counts[i];
   }
   LONG top = 0;
-  auto rows = gdi::PolygonRows(polys, fillMode == WINDING, &top);
+  auto rows = gdi::PolygonRows(polys, fillMode == WINDING, gdi::kEverywhere, &top);
   return gdi::NewRegion(Rgn::FromRows(top, rows));
 }
 

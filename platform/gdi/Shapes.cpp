@@ -2,62 +2,142 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+
+#include "platform/gdi/RasterWork.h"
 
 namespace gdi {
 
-Rows EllipseRows(const RECT& rc) {
-  Rows rows;
-  if (rc.right <= rc.left || rc.bottom <= rc.top) return rows;
-  double cx = (rc.left + rc.right) / 2.0, cy = (rc.top + rc.bottom) / 2.0;
-  double a = (rc.right - rc.left) / 2.0, b = (rc.bottom - rc.top) / 2.0;
-  rows.resize(rc.bottom - rc.top);
-  for (LONG y = rc.top; y < rc.bottom; ++y) {
-    double dy = (y + 0.5 - cy) / b;
+namespace {
+
+// Rows [from, to) of rc that the window lets through.
+bool RowsOf(const RECT& rc, const RECT& window, std::int64_t* from, std::int64_t* to) {
+  *from = std::max(rc.top, window.top);
+  *to = std::min(rc.bottom, window.bottom);
+  return rc.left < rc.right && *from < *to;
+}
+
+// Adds [x0, x1) of row y, cut to the window's columns.
+void AddSpan(Rows& rows, std::int64_t from, std::int64_t y, std::int64_t x0, std::int64_t x1, const RECT& window) {
+  x0 = std::max<std::int64_t>(x0, window.left);
+  x1 = std::min<std::int64_t>(x1, window.right);
+  if (x0 >= x1) return;
+  rows[static_cast<std::size_t>(y - from)].push_back({static_cast<LONG>(x0), static_cast<LONG>(x1)});
+  ThreadRasterWork().Pixels(y, x0, x1);
+}
+
+// The ellipse inscribed in rc, row by row.
+class EllipseScan {
+ public:
+  explicit EllipseScan(const RECT& rc)
+      : rc_(rc),
+        cx_((double(rc.left) + rc.right) / 2.0),
+        cy_((double(rc.top) + rc.bottom) / 2.0),
+        a_((double(rc.right) - rc.left) / 2.0),
+        b_((double(rc.bottom) - rc.top) / 2.0) {}
+  // Pixels whose centres are inside on row y: [*x0, *x1), false when none.
+  bool Row(std::int64_t y, std::int64_t* x0, std::int64_t* x1) const {
+    double dy = (static_cast<double>(y) + 0.5 - cy_) / b_;
     double q = 1.0 - dy * dy;
-    if (q < 0) continue;
-    double half = a * std::sqrt(q);
-    LONG x0 = static_cast<LONG>(std::ceil(cx - half - 0.5));
-    LONG x1 = static_cast<LONG>(std::floor(cx + half - 0.5)) + 1;
-    x0 = std::max(x0, rc.left);
-    x1 = std::min(x1, rc.right);
-    if (x0 < x1) rows[y - rc.top].push_back({x0, x1});
+    if (q < 0) return false;
+    double half = a_ * std::sqrt(q);
+    *x0 = std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil(cx_ - half - 0.5)), rc_.left);
+    *x1 = std::min<std::int64_t>(static_cast<std::int64_t>(std::floor(cx_ + half - 0.5)) + 1, rc_.right);
+    return *x0 < *x1;
+  }
+
+ private:
+  RECT rc_;
+  double cx_, cy_, a_, b_;
+};
+
+
+// Sorts a list that was in order a row ago: by insertion while that moves few items, else wholly.
+template <class T>
+void SortMostlySorted(std::vector<T>& v) {
+  std::size_t budget = 8 * v.size() + 64;
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    const T item = v[i];
+    std::size_t j = i;
+    for (; j > 0 && item < v[j - 1]; --j) {
+      v[j] = v[j - 1];
+      if (--budget == 0) {
+        v[j - 1] = item;
+        std::sort(v.begin(), v.end());
+        return;
+      }
+    }
+    v[j] = item;
+  }
+}
+
+}  // namespace
+
+Rows EllipseRows(const RECT& rc, const RECT& window) {
+  Rows rows;
+  std::int64_t from, to;
+  if (!RowsOf(rc, window, &from, &to)) return rows;
+  rows.resize(static_cast<std::size_t>(to - from));
+  const EllipseScan scan(rc);
+  for (std::int64_t y = from; y < to; ++y) {
+    ThreadRasterWork().Row(y);
+    std::int64_t x0, x1;
+    if (scan.Row(y, &x0, &x1)) AddSpan(rows, from, y, x0, x1, window);
   }
   return rows;
 }
 
-Rows RoundRectRows(const RECT& rc, int w, int h) {
+Rows RoundRectRows(const RECT& rc, int w, int h, const RECT& window) {
   Rows rows;
-  LONG width = rc.right - rc.left, height = rc.bottom - rc.top;
-  if (width <= 0 || height <= 0) return rows;
-  w = std::clamp(std::abs(w), 0, static_cast<int>(width));
-  h = std::clamp(std::abs(h), 0, static_cast<int>(height));
-  rows.resize(height);
-  Rows corner = (w > 1 && h > 1) ? EllipseRows({0, 0, w, h}) : Rows();
-  for (LONG i = 0; i < height; ++i) {
-    LONG inL = 0, inR = 0;
-    LONG ey = -1;
-    if (!corner.empty()) {
-      if (i < h / 2) ey = i;
-      else if (height - i <= h / 2) ey = h - (height - i);
+  std::int64_t from, to;
+  if (!RowsOf(rc, window, &from, &to)) return rows;
+  const std::int64_t width = std::int64_t{rc.right} - rc.left, height = std::int64_t{rc.bottom} - rc.top;
+  const std::int64_t cw = std::min<std::int64_t>(std::llabs(w), width), ch = std::min<std::int64_t>(std::llabs(h), height);
+  const bool corners = cw > 1 && ch > 1;
+  const EllipseScan corner(RECT{0, 0, static_cast<LONG>(corners ? cw : 0), static_cast<LONG>(corners ? ch : 0)});
+  rows.resize(static_cast<std::size_t>(to - from));
+  for (std::int64_t y = from; y < to; ++y) {
+    ThreadRasterWork().Row(y);
+    const std::int64_t i = y - rc.top;
+    std::int64_t inL = 0, inR = 0, ey = -1;
+    if (corners) {
+      if (i < ch / 2) ey = i;
+      else if (height - i <= ch / 2) ey = ch - (height - i);
     }
     if (ey >= 0) {
-      if (corner[ey].empty()) continue;
-      inL = corner[ey].front().first;
-      inR = w - corner[ey].back().second;
+      std::int64_t c0, c1;
+      if (!corner.Row(ey, &c0, &c1)) continue;
+      inL = c0;
+      inR = cw - c1;
     }
-    LONG x0 = rc.left + inL, x1 = rc.right - inR;
-    if (x0 < x1) rows[i].push_back({x0, x1});
+    AddSpan(rows, from, y, rc.left + inL, rc.right - inR, window);
   }
   return rows;
 }
 
-Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, LONG* top) {
+Rows RectRows(const RECT& rc, const RECT& window) {
+  Rows rows;
+  std::int64_t from, to;
+  if (!RowsOf(rc, window, &from, &to)) return rows;
+  rows.resize(static_cast<std::size_t>(to - from));
+  for (std::int64_t y = from; y < to; ++y) {
+    ThreadRasterWork().Row(y);
+    AddSpan(rows, from, y, rc.left, rc.right, window);
+  }
+  return rows;
+}
+
+Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, const RECT& window, LONG* top) {
+  // Rows [y0, y1) have their centres on an edge; dir tells which way it runs.
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
   };
   std::vector<Edge> edges;
+  std::size_t points = 0;
+  for (const auto& poly : polys) points += poly.size();
+  edges.reserve(points);
   LONG minY = 0, maxY = 0;
   bool any = false;
   for (const auto& poly : polys) {
@@ -72,59 +152,75 @@ Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, LON
       else edges.push_back({double(b.x), double(b.y), double(a.x), double(a.y), -1});
     }
   }
-  *top = minY;
+  const std::int64_t from = std::max<std::int64_t>(minY, window.top), to = std::min<std::int64_t>(maxY, window.bottom);
+  *top = static_cast<LONG>(std::max<std::int64_t>(from, minY));
   Rows rows;
-  if (!any || maxY <= minY) return rows;
-  rows.resize(maxY - minY);
-  std::vector<std::pair<double, int>> xs;
-  for (LONG y = minY; y < maxY; ++y) {
-    double sy = y + 0.5;
-    xs.clear();
-    for (const Edge& e : edges) {
-      if (sy < e.y0 || sy >= e.y1) continue;
-      xs.push_back({e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+  if (!any || to <= from) return rows;
+  rows.resize(static_cast<std::size_t>(to - from));
+  // The edges in the order their rows begin; each row crosses only the active ones. Crossings well left
+  // of the window only add to the winding and those well right of it show nothing: only the ones near it
+  // are sorted, and the active list keeps them in that order for the next row, where it changes little.
+  std::vector<std::pair<double, const Edge*>> byTop;
+  byTop.reserve(edges.size());
+  for (const Edge& e : edges) byTop.push_back({e.y0, &e});
+  std::sort(byTop.begin(), byTop.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  struct Crossing {
+    double x;
+    int dir;
+    const Edge* edge;
+    bool operator<(const Crossing& o) const { return x < o.x || (x == o.x && dir < o.dir); }
+  };
+  std::vector<const Edge*> active;
+  std::vector<Crossing> near;
+  std::vector<std::size_t> slots;  // where in the active list the near ones stand
+  std::size_t next = 0;
+  RasterWork& work = ThreadRasterWork();
+  const double left = window.left, right = window.right;
+  for (std::int64_t y = from; y < to; ++y) {
+    work.Row(y);
+    const double sy = static_cast<double>(y) + 0.5;
+    for (; next < byTop.size() && byTop[next].first < sy; ++next) active.push_back(byTop[next].second);
+    int windLeft = 0;
+    near.clear();
+    slots.clear();
+    std::size_t kept = 0;
+    for (const Edge* e : active) {
+      if (sy >= e->y1) continue;
+      const double x = e->x0 + (sy - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+      // A crossing at x starts or ends its spans at the pixel ceil(x - 0.5).
+      if (x < left - 1) {
+        windLeft += winding ? e->dir : 1;
+      } else if (x <= right + 1) {
+        near.push_back({x, e->dir, e});
+        slots.push_back(kept);
+      }
+      active[kept++] = e;
     }
-    std::sort(xs.begin(), xs.end());
-    int wind = 0;
-    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-      wind += winding ? xs[i].second : 1;
-      bool inside = winding ? wind != 0 : (wind & 1) != 0;
-      if (!inside) continue;
-      LONG x0 = static_cast<LONG>(std::ceil(xs[i].first - 0.5));
-      LONG x1 = static_cast<LONG>(std::ceil(xs[i + 1].first - 0.5));
-      if (x0 < x1) rows[y - minY].push_back({x0, x1});
+    active.resize(kept);
+    SortMostlySorted(near);
+    for (std::size_t i = 0; i < near.size(); ++i) active[slots[i]] = near[i].edge;
+    // Spans are cut to the window: the first starts at its left edge, and past its right edge nothing shows.
+    // After the last crossing the winding is back at zero, so a span still open ends at a crossing beyond.
+    int wind = windLeft;
+    bool inside = winding ? wind != 0 : (wind & 1) != 0;
+    double start = left;
+    auto span = [&](double end) {
+      if (!inside || start >= end) return;
+      rows[static_cast<std::size_t>(y - from)].push_back({static_cast<LONG>(start), static_cast<LONG>(end)});
+      work.Pixels(y, static_cast<std::int64_t>(start), static_cast<std::int64_t>(end));
+    };
+    bool ended = false;
+    for (std::size_t i = 0; i < near.size() && !ended; ++i) {
+      const double at = std::ceil(near[i].x - 0.5);
+      span(std::min(at, right));
+      ended = at >= right;
+      wind += winding ? near[i].dir : 1;
+      inside = winding ? wind != 0 : (wind & 1) != 0;
+      start = std::max(at, left);
     }
+    if (!ended) span(right);
   }
   return rows;
-}
-
-void LinePixels(int x0, int y0, int x1, int y1, const std::function<void(int, int)>& visit) {
-  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  if (dx >= dy) {
-    // x-major: one pixel per column.
-    int err = 2 * dy - dx;
-    int y = y0;
-    for (int i = 0, x = x0; i < dx; ++i, x += sx) {
-      visit(x, y);
-      if (err > 0) {
-        y += sy;
-        err -= 2 * dx;
-      }
-      err += 2 * dy;
-    }
-  } else {
-    int err = 2 * dx - dy;
-    int x = x0;
-    for (int i = 0, y = y0; i < dy; ++i, y += sy) {
-      visit(x, y);
-      if (err > 0) {
-        x += sx;
-        err -= 2 * dy;
-      }
-      err += 2 * dx;
-    }
-  }
 }
 
 }  // namespace gdi

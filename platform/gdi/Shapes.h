@@ -2,7 +2,7 @@
 // spans per row, top row first.
 #pragma once
 
-#include <functional>
+#include <limits>
 #include <vector>
 
 #include "platform/gdi/Rgn.h"
@@ -11,13 +11,22 @@ namespace gdi {
 
 using Rows = std::vector<std::vector<Span>>;
 
+// A scan's window that leaves nothing out.
+constexpr RECT kEverywhere{std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::min(),
+                           std::numeric_limits<LONG>::max(), std::numeric_limits<LONG>::max()};
+
+// The shapes of rectangles give rows for those of `window` only, cut to its columns; the first row given
+// is RowsTop(rc, window).
+inline LONG RowsTop(const RECT& rc, const RECT& window) { return rc.top > window.top ? rc.top : window.top; }
 // Pixels whose centres lie inside the ellipse inscribed in rc (right and bottom exclusive).
-Rows EllipseRows(const RECT& rc);
+Rows EllipseRows(const RECT& rc, const RECT& window = kEverywhere);
 // rc with corners cut by quarter ellipses of a w x h ellipse.
-Rows RoundRectRows(const RECT& rc, int w, int h);
-// Pixels whose centres lie inside the polygons; *top receives the first row.
-Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, LONG* top);
-// Visits the pixels of a line from (x0, y0) towards (x1, y1); the last point is left out.
-void LinePixels(int x0, int y0, int x1, int y1, const std::function<void(int, int)>& visit);
+Rows RoundRectRows(const RECT& rc, int w, int h, const RECT& window = kEverywhere);
+// rc itself.
+Rows RectRows(const RECT& rc, const RECT& window = kEverywhere);
+
+// Pixels whose centres lie inside the polygons, for the rows of `window` only and cut to its columns;
+// *top receives the first row given.
+Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, const RECT& window, LONG* top);
 
 }  // namespace gdi

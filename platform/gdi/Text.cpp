@@ -107,8 +107,9 @@ std::string_view TextOf(LPCSTR text, int len) {
   return len < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(len));
 }
 
-int ExtraWidth(const DcObj* dc, const Measured& m) {
-  return dc->st.textCharExtra * static_cast<int>(m.gbStart.size() - 1);
+// The spacing SetTextCharacterExtra adds: one per character, summed in 64 bits.
+long long ExtraWidth(const DcObj* dc, const Measured& m) {
+  return static_cast<long long>(dc->st.textCharExtra) * static_cast<long long>(m.gbStart.size() - 1);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ BOOL GetTextExtentPoint32(HDC h, LPCSTR text, int len, LPSIZE size) {
   if (!dc || !size || (!text && len > 0)) return FALSE;
   const FontFace& f = FaceOfDc(dc);
   Measured m = Measure(f, TextOf(text, len));
-  size->cx = m.Width() + ExtraWidth(dc, m);
+  size->cx = ClampExtent(m.Width() + ExtraWidth(dc, m));
   size->cy = f.height;
   return TRUE;
 }
@@ -129,12 +130,13 @@ BOOL GetTextExtentExPoint(HDC h, LPCSTR text, int len, int maxExtent, LPINT fit,
   const FontFace& f = FaceOfDc(dc);
   std::string_view s = TextOf(text, len);
   Measured m = Measure(f, s);
-  size->cx = m.Width() + ExtraWidth(dc, m);
+  size->cx = ClampExtent(m.Width() + ExtraWidth(dc, m));
   size->cy = f.height;
   // Per byte, as the platform counts: both bytes of a character share its end.
   int count = 0;
   for (std::size_t k = 0; k + 1 < m.gbStart.size(); ++k) {
-    int end = m.x[k + 1] + dc->st.textCharExtra * static_cast<int>(k + 1);
+    int end = ClampExtent(m.x[k + 1] +
+                          static_cast<long long>(dc->st.textCharExtra) * static_cast<long long>(k + 1));
     if (fit && end > maxExtent) break;
     for (int b = m.gbStart[k]; b < m.gbStart[k + 1]; ++b) {
       if (dx) dx[b] = end;
@@ -145,33 +147,6 @@ BOOL GetTextExtentExPoint(HDC h, LPCSTR text, int len, int maxExtent, LPINT fit,
   return TRUE;
 }
 
-namespace {
-
-// Draws one line with its cell's top-left corner at logical (x, y).
-void DrawLine(Canvas& c, const FontFace& f, const Measured& m, int x, int y, const RECT* limitLogical,
-              int underlineChar) {
-  if (!c.Valid() || m.utf8.empty()) return;
-  int from = -1, to = -1;
-  if (underlineChar >= 0 && underlineChar + 1 < static_cast<int>(m.utf8Start.size())) {
-    from = m.utf8Start[underlineChar];
-    to = m.utf8Start[underlineChar + 1];
-  }
-  Mask mask = RenderLine(f, m.utf8, from, to);
-  RECT limit;
-  if (limitLogical) {
-    limit = {limitLogical->left + c.ox, limitLogical->top + c.oy, limitLogical->right + c.ox, limitLogical->bottom + c.oy};
-  }
-  DrawMask(c, mask, x + c.ox, y + c.oy, PenValue(c, c.dc->st.textColor), limitLogical ? &limit : nullptr);
-}
-
-void FillBk(Canvas& c, const RECT& rc) {
-  if (!c.Valid()) return;
-  std::uint32_t bk = PenValue(c, c.dc->st.bkColor);
-  for (LONG y = rc.top; y < rc.bottom; ++y) PaintSpan(c, y + c.oy, rc.left + c.ox, rc.right + c.ox, bk, 0xF0);
-}
-
-}  // namespace
-
 BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT len, const INT* dx) {
   DcObj* dc = LookupDc(h);
   if (!dc) return FALSE;
@@ -181,32 +156,31 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, 
   // Advances the caller gives place every character (the character extra is not added to them).
   const bool spaced = dx != nullptr && !m.utf8.empty();
   if (spaced) ApplyAdvances(m, dx);
-  int w = m.Width() + (spaced ? 0 : ExtraWidth(dc, m));
+  const long long w = m.Width() + (spaced ? 0 : ExtraWidth(dc, m));
   UINT align = dc->st.textAlign;
   if (align & TA_UPDATECP) x = dc->st.cur.x, y = dc->st.cur.y;
-  int left = x;
+  long long left = x;
   if ((align & TA_CENTER) == TA_CENTER) left = x - w / 2;
   else if (align & TA_RIGHT) left = x - w;
-  int top = y;
+  long long top = y;
   if ((align & TA_BASELINE) == TA_BASELINE) top = y - f.ascent;
   else if (align & TA_BOTTOM) top = y - f.height;
-  if (rc && (options & ETO_OPAQUE)) FillBk(c, *rc);
+  const bool clipped = rc && (options & ETO_CLIPPED);
+  const std::uint32_t bk = c.Valid() ? PenValue(c, dc->st.bkColor) : 0;
+  if (rc && (options & ETO_OPAQUE)) FillClipped(c, WideRect::Of(*rc).Moved(c.ox, c.oy), bk);
   if (dc->st.bkMode == OPAQUE && !(rc && (options & ETO_OPAQUE))) {
-    RECT cell{left, top, left + w, top + f.height};
-    if (rc && (options & ETO_CLIPPED)) {
-      cell = {std::max(cell.left, rc->left), std::max(cell.top, rc->top), std::min(cell.right, rc->right),
-              std::min(cell.bottom, rc->bottom)};
-    }
-    FillBk(c, cell);
+    WideRect cell{left, top, left + w, top + f.height};
+    if (clipped) cell = cell.Intersect(WideRect::Of(*rc));
+    FillClipped(c, cell.Moved(c.ox, c.oy), bk);
   }
-  const RECT* limit = rc && (options & ETO_CLIPPED) ? rc : nullptr;
-  if (spaced) {
-    DrawSpacedLine(c, f, m, left, top, limit);
-  } else {
-    DrawLine(c, f, m, left, top, limit, -1);
+  if (c.Valid()) {
+    const RECT limit = clipped ? WideRect::Of(*rc).Moved(c.ox, c.oy).Narrow() : RECT{};
+    DrawTextLine(c, f, m, left + c.ox, top + c.oy, PenValue(c, dc->st.textColor), clipped ? &limit : nullptr,
+                 -1, spaced);
   }
   // The current position moves past the text; centred text leaves it where it was.
-  if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER) dc->st.cur.x = (align & TA_RIGHT) ? x - w : x + w;
+  if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
+    dc->st.cur.x = ClampExtent((align & TA_RIGHT) ? x - w : x + w);
   return TRUE;
 }
 

@@ -1,5 +1,5 @@
-// Text set at the caller's advances (ExtTextOut's dx) instead of the font's own: each character
-// drawn at its own place (not a public header).
+// Text set at the caller's advances (ExtTextOut's dx) instead of the font's own (not a public
+// header); DrawTextLine draws such a line a character at a time.
 #pragma once
 
 #include "platform/gdi/FontEngine.h"
@@ -7,10 +7,7 @@
 namespace gdi {
 
 // The x of each character from advances given a byte each; a double-byte character moves on by
-// both its bytes' advances.
+// both its bytes' advances. Sums saturate as the font's own widths do.
 void ApplyAdvances(Measured& m, const INT* dx);
-// Draws each character of `m` at its x with the line's cell top-left at logical (x, y), inside
-// `limitLogical` when given.
-void DrawSpacedLine(Canvas& c, const FontFace& f, const Measured& m, int x, int y, const RECT* limitLogical);
 
 }  // namespace gdi

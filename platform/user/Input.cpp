@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/user/DisplayDriver.h"
 #include "platform/user/InputQueue.h"
 #include "platform/user/Modal.h"
 #include "platform/user/Message.h"
@@ -69,9 +71,36 @@ void PostLeaveLocked(HWND target, int hit) {
   in.trackFlags = 0;
 }
 
+// Whether `top` is `owner` or one of the windows it owns, through any number of owners.
+bool OwnedOrSelfLocked(const Wnd* top, const Wnd* owner) {
+  for (int depth = 0; top != nullptr && depth < 16; ++depth) {
+    if (top == owner) return true;
+    top = TopLevelLocked(FindLocked(top->owner));
+  }
+  return false;
+}
+
+// The modal window whose loop began last of those shown and enabled, when it began over another's
+// loop: it holds back every window of the process that it does not own. A modal window that runs
+// alone (the program's own dialog) holds none this way.
+Wnd* HolderLocked() {
+  Wnd* last = nullptr;
+  for (Wnd* t : S().topLevels)
+    if (t->modal && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) && !t->destroying &&
+        (last == nullptr || t->modalOrder > last->modalOrder))
+      last = t;
+  return last != nullptr && last->holdsAll ? last : nullptr;
+}
+
+bool HeldLocked(Wnd* top) {
+  Wnd* holder = HolderLocked();
+  return top != nullptr && holder != nullptr && !OwnedOrSelfLocked(top, holder);
+}
+
 // Up the owners from a top-level window: a disabled one on the way (a modal window's owner) holds
-// input back, unless a modal window comes first.
+// input back, unless a modal window comes first; so does a modal window opened over the program's.
 bool InputBlockedLocked(Wnd* top) {
+  if (HeldLocked(top)) return true;
   for (int depth = 0; top != nullptr && depth < 16; ++depth) {
     if (top->style & WS_DISABLED) return true;
     if (top->modal) return false;
@@ -80,7 +109,8 @@ bool InputBlockedLocked(Wnd* top) {
   return false;
 }
 
-// The modal window that holds a window's input back: a shown one it owns, topmost first.
+// The modal window that holds a window's input back: a shown one it owns, topmost first, else the
+// one that holds the whole process.
 Wnd* ModalAboveLocked(Wnd* top) {
   if (top == nullptr || !InputBlockedLocked(top)) return nullptr;
   for (Wnd* t : S().topLevels) {
@@ -89,7 +119,14 @@ Wnd* ModalAboveLocked(Wnd* top) {
     for (int depth = 0; o != nullptr && o != top && depth < 16; ++depth) o = TopLevelLocked(FindLocked(o->owner));
     if (o == top) return t;
   }
-  return nullptr;
+  return HolderLocked();
+}
+
+// The window and each of its owners remember it as the last active of theirs.
+void NoteActiveLocked(Wnd* w) {
+  Wnd* o = TopLevelLocked(w);
+  for (int depth = 0; o != nullptr && depth < 16; ++depth, o = TopLevelLocked(FindLocked(o->owner)))
+    o->lastActivePopup = w->handle;
 }
 
 // Finds the window for a mouse event and its hit code; disabled children pass it to their parent.
@@ -263,6 +300,10 @@ bool ConvertRawInput(Lock& lock) {
 }
 
 void OnWindowGoneLocked(HWND hwnd) {
+  // Owners that last had it active fall back to its owner, still theirs.
+  if (Wnd* gone = FindLocked(hwnd); gone != nullptr && gone->parent == nullptr)
+    for (Wnd* t : S().topLevels)
+      if (t != gone && t->lastActivePopup == hwnd) t->lastActivePopup = gone->owner;
   InputState& s = S().input;
   if (s.focus == hwnd) s.focus = nullptr;
   if (s.active == hwnd) s.active = nullptr;
@@ -346,9 +387,53 @@ HWND GetForegroundWindow() {
   return GetActiveWindow();
 }
 
-void PlatformSetModal(HWND window, BOOL modal) {
+HWND GetLastActivePopup(HWND hwnd) {
   Lock lock(Mutex());
-  if (Wnd* w = TopLevelLocked(FindLocked(window))) w->modal = modal != FALSE;
+  Wnd* w = FindLocked(hwnd);
+  if (w == nullptr) return nullptr;
+  if (w->parent != nullptr) return hwnd;
+  // Up from the one active last to the first that is still shown, as long as the way leads to `w`.
+  Wnd* shown = nullptr;
+  Wnd* p = TopLevelLocked(FindLocked(w->lastActivePopup));
+  for (int depth = 0; p != nullptr && depth < 16; ++depth, p = TopLevelLocked(FindLocked(p->owner))) {
+    if (p == w) return shown != nullptr ? shown->handle : hwnd;
+    if (shown == nullptr && IsVisibleLocked(p) && !p->destroying) shown = p;
+  }
+  return hwnd;
+}
+
+BOOL PlatformHeldByModal(HWND window) {
+  Lock lock(Mutex());
+  return HeldLocked(TopLevelLocked(FindLocked(window))) ? TRUE : FALSE;
+}
+
+HWND PlatformModalHolder() {
+  Lock lock(Mutex());
+  Wnd* holder = HolderLocked();
+  return holder != nullptr ? holder->handle : nullptr;
+}
+
+void PlatformSetModal(HWND window, BOOL modal) {
+  HWND raise = nullptr;
+  std::vector<HWND> tops;
+  {
+    Lock lock(Mutex());
+    Wnd* w = TopLevelLocked(FindLocked(window));
+    if (w == nullptr || w->modal == (modal != FALSE)) return;
+    w->modal = modal != FALSE;
+    w->holdsAll = false;
+    if (w->modal) {
+      w->modalOrder = ++S().modalLoops;
+      for (Wnd* t : S().topLevels)
+        if (t != w && t->modal && IsVisibleLocked(t) && !t->destroying) w->holdsAll = true;
+      // Over the program's own loop it comes above all of the program's windows, topmost ones too.
+      if (w->holdsAll) raise = w->handle;
+    }
+    for (Wnd* t : S().topLevels) tops.push_back(t->handle);
+  }
+  if (raise != nullptr) SetWindowPos(raise, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Which windows are held changed: the display shows each as it now stands.
+  for (HWND t : tops) TellDisplayWindowChanged(t);
 }
 
 HWND SetFocus(HWND hwnd) {
@@ -383,6 +468,7 @@ static HWND Activate(HWND hwnd, WORD how) {
     old = S().input.active;
     if (old == hwnd) return old;
     S().input.active = hwnd;
+    if (Wnd* w = FindLocked(hwnd)) NoteActiveLocked(w);
   }
   if (old != nullptr && IsWindow(old)) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, 0);

@@ -10,6 +10,9 @@ PLATFORM_API HWND SetActiveWindow(HWND hwnd);
 PLATFORM_API HWND GetActiveWindow();
 PLATFORM_API BOOL SetForegroundWindow(HWND hwnd);
 PLATFORM_API HWND GetForegroundWindow();
+// The pop-up the window owns (directly or through its pop-ups) that was active last, while it is
+// still shown; the window itself when it was active since, or owns no such pop-up.
+PLATFORM_API HWND GetLastActivePopup(HWND hwnd);
 
 PLATFORM_API HWND SetCapture(HWND hwnd);
 PLATFORM_API BOOL ReleaseCapture();

@@ -9,6 +9,7 @@
 #include "platform/base/WorkerThread.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
+#include "platform/user/MessageBoxLayout.h"
 #include "platform/user/Modal.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysParams.h"
@@ -23,11 +24,11 @@ PlatformMessageBoxHandler g_handler;
 PlatformWorkerBoxCheck g_workerCheck;
 
 const char kBoxClass[] = "#MessageBox";
-constexpr int kButtonW = 75, kButtonH = 23, kGap = 8, kMargin = 12;
 
 struct Box {
   std::string text;
   std::vector<int> buttons;
+  MessageBoxLayout layout;
   int defaultIndex = 0;
   int result = 0;
   bool done = false;
@@ -79,13 +80,8 @@ int CancelAnswer(const Box& b) {
   return 0;
 }
 
-RECT ButtonRect(HWND hwnd, const Box& b, size_t i) {
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  int total = static_cast<int>(b.buttons.size()) * kButtonW + (static_cast<int>(b.buttons.size()) - 1) * kGap;
-  int x = (rc.right - total) / 2 + static_cast<int>(i) * (kButtonW + kGap);
-  int y = rc.bottom - kMargin - kButtonH;
-  return RECT{x, y, x + kButtonW, y + kButtonH};
+RECT ButtonRect(const Box& b, size_t i) {
+  return i < b.layout.buttons.size() ? b.layout.buttons[i] : RECT{};
 }
 
 LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -102,19 +98,19 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HDC dc = BeginPaint(hwnd, &ps);
       HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
       HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+      HGDIOBJ oldFont = SelectObject(dc, MessageBoxFont());
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-      RECT client;
-      GetClientRect(hwnd, &client);
-      RECT textArea{kMargin, kMargin, client.right - kMargin, client.bottom - 2 * kMargin - kButtonH};
-      DrawTextA(dc, box->text.c_str(), -1, &textArea, DT_WORDBREAK | DT_NOPREFIX);
+      RECT textArea = box->layout.text;
+      DrawTextA(dc, box->text.c_str(), -1, &textArea, kMessageBoxTextFormat);
       for (size_t i = 0; i < box->buttons.size(); ++i) {
-        RECT r = ButtonRect(hwnd, *box, i);
+        RECT r = ButtonRect(*box, i);
         FillRect(dc, &r, shadow);
         RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
         FillRect(dc, &inner, face);
         DrawTextA(dc, ButtonLabel(box->buttons[i]), -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       }
+      SelectObject(dc, oldFont);
       DeleteObject(face);
       DeleteObject(shadow);
       EndPaint(hwnd, &ps);
@@ -123,7 +119,7 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       for (size_t i = 0; i < box->buttons.size(); ++i) {
-        RECT r = ButtonRect(hwnd, *box, i);
+        RECT r = ButtonRect(*box, i);
         if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) finish(box->buttons[i]);
       }
       return 0;
@@ -186,8 +182,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   int def = static_cast<int>((type & MB_DEFMASK) >> 8);
   box.defaultIndex = def < static_cast<int>(box.buttons.size()) ? def : 0;
   HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-  int width = std::max<int>(static_cast<int>(box.buttons.size()) * (kButtonW + kGap) + 2 * kMargin, 280);
-  int height = 140;
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  box.layout =
+      LayOutMessageBox(box.text.c_str(), caption ? caption : "错误", static_cast<int>(box.buttons.size()), work);
+  RECT frame{0, 0, box.layout.client.cx, box.layout.client.cy};
+  AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST);
+  int width = frame.right - frame.left;
+  int height = frame.bottom - frame.top;
   RECT at{0, 0, width, height};
   if (top != nullptr) {
     RECT o;
@@ -216,6 +218,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
+  PlatformSetModal(hwnd, FALSE);
   if (ownerWasEnabled) EnableWindow(top, TRUE);
   if (IsWindow(hwnd)) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);

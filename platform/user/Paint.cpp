@@ -16,6 +16,18 @@ static RECT ClientBox(const Wnd* w) {
   return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
 
+// Applies the flags to each visible child under the area (in w's client coordinates).
+static void InvalidateChildrenLocked(Wnd* w, const RectSet& area, UINT flags) {
+  for (Wnd* c : w->children) {
+    if (!(c->style & WS_VISIBLE)) continue;
+    RectSet sub = area;
+    sub.IntersectWith(c->rect);
+    if (sub.IsEmpty()) continue;
+    sub.Offset(-(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
+    InvalidateLocked(c, &sub, flags);
+  }
+}
+
 void InvalidateLocked(Wnd* w, const RectSet* clientRegion, UINT flags) {
   RectSet r = clientRegion ? *clientRegion : RectSet(ClientBox(w));
   r.IntersectWith(ClientBox(w));
@@ -35,17 +47,8 @@ void InvalidateLocked(Wnd* w, const RectSet* clientRegion, UINT flags) {
   if (w->queue != nullptr) w->queue->cv.notify_all();
   bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
   if (!children) return;
-  RectSet whole = clientRegion ? *clientRegion : RectSet(ClientBox(w));
-  for (Wnd* c : w->children) {
-    if (!(c->style & WS_VISIBLE)) continue;
-    RectSet sub = whole;
-    sub.IntersectWith(c->rect);
-    if (sub.IsEmpty()) continue;
-    sub.Offset(-(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
-    UINT childFlags = flags;
-    if (flags & RDW_INVALIDATE) childFlags |= RDW_FRAME;
-    InvalidateLocked(c, &sub, childFlags);
-  }
+  InvalidateChildrenLocked(w, clientRegion ? *clientRegion : RectSet(ClientBox(w)),
+                           (flags & RDW_INVALIDATE) ? flags | RDW_FRAME : flags);
 }
 
 void MarkSurfaceDirty(HWND topLevel) {
@@ -72,6 +75,14 @@ static HDC MakeDCLocked(Wnd* w, bool clientArea, const RectSet* extra) {
   HDC dc = GdiCreateSurfaceDC(top->surface, o, clip, w->handle);
   DeleteObject(clip);
   return dc;
+}
+
+// A window that does not clip its children paints over them where its paint reaches: they paint
+// again after it, also one that painted itself first (an UpdateWindow ahead of its parent's pending
+// paint, which would otherwise leave it painted over until it is next exposed).
+static void RepaintChildrenUnderLocked(Wnd* w, const RectSet& painted) {
+  if (!(w->style & WS_CLIPCHILDREN))
+    InvalidateChildrenLocked(w, painted, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 static RectSet FromRegion(HRGN rgn) {
@@ -228,6 +239,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     w->update.Clear();
     w->erase = false;
     w->internalPaint = false;
+    RepaintChildrenUnderLocked(w, region);
     RECT box = region.Bounds();
     ps->rcPaint = box;
     POINT o = WindowOriginInTopLocked(w);

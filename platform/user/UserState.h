@@ -96,6 +96,9 @@ struct Wnd {
   HDROP pendingDrop = nullptr;
   WindowBars bars;
   bool modal = false;  // its modal loop runs
+  unsigned modalOrder = 0;        // when its modal loop began: later loops count higher
+  bool holdsAll = false;          // its loop began while another modal window's ran
+  HWND lastActivePopup = nullptr;  // what of it or its owned pop-ups was active last
 };
 
 struct Timer {
@@ -160,6 +163,7 @@ struct State {
   ULONG_PTR nextHandle = 0x10000;
   UINT_PTR nextTimerId = 0x7000;
   ATOM nextAtom = 0xC000;
+  unsigned modalLoops = 0;  // modal loops begun
 };
 
 State& S();

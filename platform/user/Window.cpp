@@ -8,6 +8,7 @@
 #include "platform/user/DisplayDriver.h"
 #include "platform/user/Input.h"
 #include "platform/user/Message.h"
+#include "platform/user/Modal.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SystemMenu.h"
 #include "platform/user/UserState.h"
@@ -139,7 +140,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL DestroyWindow(HWND hwnd) {
   std::vector<HWND> owned, subtree;
-  bool isChild;
+  bool isChild, modal;
   {
     Lock lock(Mutex());
     Wnd* w = FindLocked(hwnd);
@@ -151,10 +152,13 @@ BOOL DestroyWindow(HWND hwnd) {
     if (w->destroying) return TRUE;
     w->destroying = true;
     isChild = w->parent != nullptr;
+    modal = w->modal;
     if (!isChild)
       for (auto& [h, o] : S().windows)
         if (o->owner == hwnd && !o->destroying) owned.push_back(h);
   }
+  // A modal window that goes while its loop runs (with its owner) lets go of what it held.
+  if (modal) PlatformSetModal(hwnd, FALSE);
   for (HWND o : owned) DestroyWindow(o);
   if (IsWindowVisible(hwnd) || (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_VISIBLE))
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,

@@ -38,6 +38,12 @@ inline int WaveBottomOf(int bandHalf) {
   return 2 * bandHalf + 11;
 }
 
+// With a row of text labels `gap` below the wave, the band leaves that row's line whole inside the
+// client height; a view high enough keeps the band it had.
+inline int WaveBandHalfOverLabels(int bandHalf, int clientHeight, int gap, int lineHeight) {
+  return std::min(bandHalf, (clientHeight - WaveBottomOf(0) - gap - lineHeight) / 2);
+}
+
 // How far the background band reaches below the wave area.
 inline int BackgroundExtra(int clientHeight, bool widerThanWindow) {
   if (widerThanWindow) return clientHeight > 140 ? 60 : clientHeight > 120 ? 45 : 30;

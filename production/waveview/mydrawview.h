@@ -147,6 +147,8 @@ class mydrawview : public CScrollView {
   void DrawOutline(CDC* dc, int visibleLeft, int visibleRight, double scaleL, double scaleR);
   void DrawLabels(CDC* dc, int clientWidth, int clientHeight, int visibleLeft, int visibleRight, int maxL, int maxR);
   void DrawTextLabels(CDC* dc, int clientHeight);
+  bool HasTextLabels() const;
+  int LabelLineHeight(CDC* dc) const;
 
   // What the lines drawn outside painting left on the screen: a paint wipes them, so the next
   // move does not "erase" a line that is no longer there.

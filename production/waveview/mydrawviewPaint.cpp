@@ -79,6 +79,7 @@ void mydrawview::OnDraw(CDC* pdc) {
 
   const int contentWidth = ContentX(n + 10, z);
   bandHalf = WaveBandHalf(H, lrcCount > 0, contentWidth < W);
+  if (HasTextLabels()) bandHalf = WaveBandHalfOverLabels(bandHalf, H, kTextBelow, LabelLineHeight(pdc));
   centreY = bandHalf;
   waveBottom = WaveBottomOf(bandHalf);
   xOrigin = 0;
@@ -254,6 +255,19 @@ void mydrawview::DrawLabels(CDC* pdc, int W, int H, int visibleLeft, int visible
   ShadowedText(pdc, text, {10, centreY - 10 + d, 80, centreY + 2 + d}, DT_LEFT | DT_TOP, kWhite);
 
   if (trackText[0] == '\0') ShadowedText(pdc, trackPath, {10, 2, W, 16}, DT_CENTER | DT_VCENTER, kCaption);
+}
+
+bool mydrawview::HasTextLabels() const {
+  return textRangeCount > 0 || strnlen(trackText, sizeof trackText) >= 2;
+}
+
+int mydrawview::LabelLineHeight(CDC* pdc) const {
+  if (labelFont.m_hObject == nullptr) return 0;
+  HGDIOBJ old = pdc->SelectObject(labelFont.m_hObject);
+  TEXTMETRIC tm{};
+  GetTextMetrics(pdc->m_hDC, &tm);
+  pdc->SelectObject(old);
+  return static_cast<int>(tm.tmHeight);
 }
 
 void mydrawview::DrawTextLabels(CDC* pdc, int H) {

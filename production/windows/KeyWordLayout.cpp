@@ -62,6 +62,7 @@ KeyWordLayout LayOutKeyWords(std::span<const KeyWordSegment> segments, std::span
       if (afterText) ++row;
       textWidth = TextWidth(s.text);
       layout.rects[i] = {kMargin, kKeyWordRowHeight * row + kRowTop, textWidth, kKeyWordRowHeight};
+      layout.scrollHeight = std::max(layout.scrollHeight, kKeyWordRowHeight * (row + 1) + kRowTop);
       afterText = true;
       continue;
     }
@@ -77,7 +78,8 @@ KeyWordLayout LayOutKeyWords(std::span<const KeyWordSegment> segments, std::span
       layout.rects[i] = {left, top, box.width, kKeyWordRowHeight};
       box.window = RECT{left, top, left + box.width, top + kKeyWordListHeight};
       layout.scrollWidth = std::max(layout.scrollWidth, left + box.width);
-      layout.scrollHeight = std::max(layout.scrollHeight, top + kKeyWordListHeight);
+      // The rows scroll, not the opened list: it drops over whatever lies below the view.
+      layout.scrollHeight = std::max(layout.scrollHeight, top + kKeyWordRowHeight);
       layout.boxes.push_back(std::move(box));
     }
     // A slot ends its row.

@@ -18,6 +18,30 @@ void DrawTextIn(HDC dc, const CString& text, RECT r, COLORREF colour) {
   DrawText(dc, text, text.GetLength(), &r, kTextFormat);
 }
 
+// A name wider than its item is set narrower, down to two thirds of the font's width, so that it
+// shows whole in the closed box; null when it fits as it is or no narrower width helps.
+HFONT NarrowFontFor(HDC dc, const CString& text, int room) {
+  SIZE size{};
+  GetTextExtentPoint32(dc, text, text.GetLength(), &size);
+  if (size.cx <= room) return nullptr;
+  LOGFONT lf{};
+  TEXTMETRIC tm{};
+  if (!GetObject(GetCurrentObject(dc, OBJ_FONT), sizeof lf, &lf) || !GetTextMetrics(dc, &tm)) return nullptr;
+  HFONT narrow = nullptr;
+  for (LONG width = tm.tmAveCharWidth - 1; narrow == nullptr && 3 * width >= 2 * tm.tmAveCharWidth; --width) {
+    lf.lfWidth = width;
+    HFONT candidate = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(dc, candidate);
+    GetTextExtentPoint32(dc, text, text.GetLength(), &size);
+    SelectObject(dc, old);
+    if (size.cx <= room)
+      narrow = candidate;
+    else
+      DeleteObject(candidate);
+  }
+  return narrow;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CColorComboBox, CComboBox)
@@ -93,10 +117,15 @@ void CColorComboBox::PaintText(HDC dc, const RECT& r, const CString& text, COLOR
   RECT box = r;
   box.left += kTextInset;
   box.right -= kTextInset;
+  HFONT narrow = NarrowFontFor(dc, text, box.right - box.left);
+  HGDIOBJ oldFont = narrow != nullptr ? SelectObject(dc, narrow) : nullptr;
   if (m_nTextEffect != kTextPlain)
     DrawTextIn(dc, text, box, m_nTextEffect == kTextDarkCopy ? kDarkCopy : kWhite);
   InflateRect(&box, 1, 1);
   DrawTextIn(dc, text, box, colour);
+  if (narrow == nullptr) return;
+  SelectObject(dc, oldFont);
+  DeleteObject(narrow);
 }
 
 void CColorComboBox::DrawItem(LPDRAWITEMSTRUCT item) {

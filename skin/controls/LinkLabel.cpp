@@ -36,6 +36,7 @@ ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_WM_SETCURSOR()
 ON_WM_ERASEBKGND()
+ON_MESSAGE(kOpenedMessage, OnOpened)
 END_MESSAGE_MAP()
 
 CLinkLabel::CLinkLabel() = default;
@@ -82,7 +83,11 @@ void CLinkLabel::SetAutoSize(BOOL autoSize) {
 }
 
 HINSTANCE CLinkLabel::OpenUrl(LPCSTR target, int showCommand) {
-  return SkinOpenLink(target, showCommand);
+  const HWND self = GetSafeHwnd();
+  if (self == nullptr) return SkinOpenLink(target, showCommand);
+  // The opener's thread only posts: the label answers on its own thread.
+  return SkinOpenLink(target, showCommand,
+                      [self](bool taken) { ::PostMessageA(self, kOpenedMessage, taken ? TRUE : FALSE, 0); });
 }
 
 CString CLinkLabel::ErrorText(int code) {
@@ -135,16 +140,30 @@ void CLinkLabel::PreSubclassWindow() {
 
 void CLinkLabel::OnClicked() {
   m_bOverControl = FALSE;
+  if (m_bOpening) return;
   const INT_PTR result = reinterpret_cast<INT_PTR>(OpenUrl(m_strUrl, SW_SHOW));
   if (result > 32) {
-    SetVisited(TRUE);
+    // Visited once the opener has come out.
+    m_bOpening = TRUE;
     return;
   }
-  MessageBeep(MB_ICONEXCLAMATION);
   ReportError(static_cast<int>(result));
 }
 
+LRESULT CLinkLabel::OnOpened(WPARAM taken, LPARAM) {
+  // Only a click waits for the outcome.
+  if (!m_bOpening) return 0;
+  m_bOpening = FALSE;
+  if (taken) {
+    SetVisited(TRUE);
+  } else {
+    ReportError(SE_ERR_NOASSOC);
+  }
+  return 0;
+}
+
 void CLinkLabel::ReportError(int code) {
+  MessageBeep(MB_ICONEXCLAMATION);
   AfxMessageBox(ErrorText(code), MB_ICONEXCLAMATION);
 }
 

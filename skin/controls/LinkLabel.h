@@ -37,8 +37,9 @@ class CLinkLabel : public CStatic {
   void SetAutoSize(BOOL autoSize = TRUE);
   BOOL GetAutoSize() const { return m_bAdjustToFit; }
 
-  // Above 32 when the shell took the target. Anything but an http, https or mailto link is
-  // refused with SE_ERR_NOASSOC and never reaches the shell.
+  // Above 32 when the shell took the target; the desktop's opener then runs on a thread of its own,
+  // and how it came out is told to this label's window. Anything but an http, https or mailto link
+  // is refused with SE_ERR_NOASSOC and never reaches the shell.
   HINSTANCE OpenUrl(LPCSTR target, int showCommand);
 
   // The text of the error box for a shell result code.
@@ -58,11 +59,15 @@ class CLinkLabel : public CStatic {
   afx_msg void OnTimer(UINT_PTR id);
   afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  // How the desktop's opener came out: wParam TRUE when a program took the link.
+  afx_msg LRESULT OnOpened(WPARAM taken, LPARAM);
 
   DECLARE_MESSAGE_MAP()
 
  private:
   static constexpr UINT_PTR kToolId = 1;
+  // Posted to the label by the opener's thread.
+  static constexpr UINT kOpenedMessage = WM_APP + 10010;
   static constexpr int kHoverPollMs = 100;
 
   void PositionWindow();
@@ -75,6 +80,8 @@ class CLinkLabel : public CStatic {
   COLORREF m_crHover = RGB(0xFF, 0, 0);
   BOOL m_bOverControl = FALSE;
   BOOL m_bVisited = FALSE;
+  // A click's opener has not come out yet: further clicks start none.
+  BOOL m_bOpening = FALSE;
   int m_nUnderline = kUnderlineHover;
   BOOL m_bAdjustToFit = TRUE;
   CString m_strUrl;

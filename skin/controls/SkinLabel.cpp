@@ -44,6 +44,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_SETCURSOR()
 ON_WM_SYSCOLORCHANGE()
 ON_WM_CREATE()
+ON_MESSAGE(WM_GETFONT, OnGetFont)
 END_MESSAGE_MAP()
 
 CSkinLabel::CSkinLabel()
@@ -64,6 +65,12 @@ CSkinLabel::~CSkinLabel() {
 void CSkinLabel::RebuildFont() {
   if (m_hFont != nullptr) DeleteObject(m_hFont);
   m_hFont = CreateFontIndirect(&m_lf);
+}
+
+// The label's own font, in which it draws its text (a static tells the font it draws with).
+LRESULT CSkinLabel::OnGetFont(WPARAM, LPARAM) {
+  if (m_hFont == nullptr) return Default();
+  return reinterpret_cast<LRESULT>(m_hFont);
 }
 
 void CSkinLabel::Redraw() {

@@ -72,6 +72,7 @@ class CSkinLabel : public CStatic {
   afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
   afx_msg void OnSysColorChange();
   afx_msg int OnCreate(LPCREATESTRUCT create);
+  afx_msg LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

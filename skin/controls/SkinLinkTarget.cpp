@@ -23,7 +23,8 @@ bool SkinIsOpenableLink(LPCSTR target) {
          StartsWithNoCase(target, "mailto:");
 }
 
-HINSTANCE SkinOpenLink(LPCSTR target, int showCommand) {
+HINSTANCE SkinOpenLink(LPCSTR target, int showCommand, std::function<void(bool taken)> taken) {
   if (!SkinIsOpenableLink(target)) return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
+  if (taken) return ShellOpenLink(target, std::move(taken));
   return ShellExecute(nullptr, "open", target, nullptr, nullptr, showCommand);
 }

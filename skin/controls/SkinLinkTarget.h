@@ -2,10 +2,13 @@
 // that names a program or a file is never started, whatever a label shows.
 #pragma once
 
+#include <functional>
+
 #include "platform/Platform.h"
 
 // An http, https or mailto link without control characters.
 bool SkinIsOpenableLink(LPCSTR target);
 
 // ShellExecute "open" of the link; SE_ERR_NOASSOC without asking the shell for anything else.
-HINSTANCE SkinOpenLink(LPCSTR target, int showCommand);
+// With `taken`, how the desktop's opener came out is told as ShellOpenLink tells it.
+HINSTANCE SkinOpenLink(LPCSTR target, int showCommand, std::function<void(bool taken)> taken = {});

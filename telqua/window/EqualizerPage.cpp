@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/FxMessages.h"
 #include "telqua/window/FxWindowGlobals.h"
 #include "telqua/window/PresetNameDlg.h"
 #include "platform/base/Trace.h"
 #include "resources/Telqua/TelquaIds.h"
+#include "skin/controls/LabelRowFit.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinSettings.h"
 
@@ -152,7 +154,8 @@ void CEqualizerPage::SetUpButtons() {
 }
 
 void CEqualizerPage::SetUpLabels() {
-  for (CSkinLabel& label : m_bandLabels) label.SetFaceName("楷体").SetTransparentBack(TRUE).SetCharHeight(10);
+  for (CSkinLabel& label : m_bandLabels)
+    label.SetFaceName("楷体").SetTransparentBack(TRUE).SetCharHeight(kBandLabelHeight);
   const COLORREF scaleColours[3] = {RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 0, 0)};
   for (int i = 0; i < 6; ++i)
     m_scale[i].SetFaceName("楷体").SetTransparentBack(TRUE).SetForeColor(scaleColours[i % 3]).SetCharHeight(12);
@@ -220,10 +223,27 @@ void CEqualizerPage::SetBandMode() {
       c->ShowWindow(SW_SHOW);
     }
   }
+  FitBandLabels(layout, rows);
   std::fill(std::begin(m_bandDb), std::end(m_bandDb), 0);
   UpdateData(FALSE);
   if (g_hFxWindow != nullptr) ::SendMessageA(g_hFxWindow, WM_FX_SKINCMD, SKINCMD_EQ_LAYOUT, 1);
   Invalidate();
+}
+
+// Closely set bands (31 in two rows) get smaller labels, so that "1.25K" and "1.6K" stay apart.
+void CEqualizerPage::FitBandLabels(const EqLayout& layout, int bands) {
+  std::vector<LabelInRow> row;
+  std::vector<CString> texts(static_cast<std::size_t>(bands));
+  for (int b = 0; b < bands; ++b) {
+    m_bandLabels[b].GetWindowText(texts[static_cast<std::size_t>(b)]);
+    const EqPlace& l = layout.labels[static_cast<std::size_t>(b)];
+    row.push_back({b < layout.columns ? 0 : 1, l.x, l.width, texts[static_cast<std::size_t>(b)]});
+  }
+  const int height =
+      FitLabelRowCharHeight(m_bandLabels[0].GetLogFont(), kBandLabelHeight, kLeastBandLabelHeight, row);
+  for (CSkinLabel& label : m_bandLabels) {
+    if (-label.GetLogFont().lfHeight != height) label.SetCharHeight(height);
+  }
 }
 
 void CEqualizerPage::SwitchBands(int bands) {

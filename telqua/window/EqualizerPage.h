@@ -47,9 +47,14 @@ class CEqualizerPage : public CFxDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The band labels' character height, and the least it is made for closely set bands.
+  static constexpr int kBandLabelHeight = 10;
+  static constexpr int kLeastBandLabelHeight = 8;
+
   void SetUpButtons();
   void SetUpLabels();
   void SwitchBands(int bands);
+  void FitBandLabels(const EqLayout& layout, int bands);
   void CheckBandButton(int bands);
   void FillPresets(int bands);
   int PresetOfItem(int item) const;

@@ -286,6 +286,32 @@ TEST_F(MixOutputPageTest, EachEditBoxTakesAValueInItsRangeAndPutsBackOneOutside)
   EXPECT_EQ(page.Parameters().Value(MixParam::kMusicGain), -20);
 }
 
+// The prompt for a text that is no integer belongs to the box that holds it, once: the text stays
+// there for the user to mend, as the class library leaves it, and typing in another box brings no
+// prompt back and is taken.
+TEST_F(MixOutputPageTest, ATextThatIsNoIntegerIsToldOnceByItsOwnBox) {
+  CMixOutputPage& page = Open();
+  Type(IDC_MIX_RATIO_EDIT, "25");
+  ASSERT_EQ(page.Parameters().Value(MixParam::kRatio), 25);
+  Notices().clear();
+  Append(IDC_MIX_RATIO_EDIT, "y");
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0], "请输入一个整数。");
+  EXPECT_EQ(page.Parameters().Value(MixParam::kRatio), 25);
+  EXPECT_EQ(Text(IDC_MIX_RATIO_EDIT), "25y");
+  EXPECT_TRUE(Notices().empty());
+
+  Type(IDC_MIX_MUSIC_EDIT, "5");
+  EXPECT_EQ(m_boxes.size(), 1u) << "typing in another box brought the prompt back";
+  EXPECT_EQ(page.Parameters().Value(MixParam::kMusicGain), 5) << "the other box's value was not taken";
+  ASSERT_FALSE(Notices().empty());
+  EXPECT_EQ(Notices().back(), (Notice{PN_MIX_SOURCE, 60}));
+  Type(IDC_MIX_REPEATS_EDIT, "7");
+  EXPECT_EQ(page.Parameters().Value(MixParam::kRepeats), 7);
+  EXPECT_EQ(Text(IDC_MIX_RATIO_EDIT), "25y");
+  EXPECT_EQ(m_boxes.size(), 1u);
+}
+
 TEST_F(MixOutputPageTest, LinkedChannelsMoveTogetherButNotTheOtherSlider) {
   CMixOutputPage& page = Open();
   Click(IDC_MIX_SYNC);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/gdi/Gdi.h"
@@ -66,3 +67,10 @@ class Canvas32 {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// Where a test's pictures go (build/test-artifacts).
+inline std::string ArtifactPath(const std::string& name) {
+  const std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
+  std::filesystem::create_directories(dir);
+  return dir + "/" + name;
+}

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "GdiFixture.h"
+#include "platform/gdi/PngImage.h"
+#include "tests/platform/StatedPng.h"
 
 namespace {
 
@@ -217,6 +219,45 @@ TEST(ImageFile, MutatedFilesAreHandledSafely) {
   DestroyIcon(good);
 }
 
+// A PNG's header states its size: one beyond the bounds is refused before the decoder starts (a few
+// hundred bytes can state a picture of gigabytes), as a file, inside an icon and as an icon of its own.
+TEST(ImageFile, PngBeyondTheBoundsIsRefusedBeforeDecoding) {
+  const struct {
+    std::uint32_t w, h;
+    bool decoded;
+  } cases[] = {
+      {100000, 100000, false}, {16385, 1, false}, {1, 16385, false}, {16384, 1025, false}, {4096, 4097, false},
+      {16384, 1, true},        {1, 16384, true},  {4096, 4096, true}, {2, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    const std::string png = stated_png::PngStating(c.w, c.h), ico = stated_png::IconHolding(png);
+    const std::uint64_t before = gdi::PngDecodesStarted();
+    // The files hold one row of data: past the bounds the decoder starts, and finds the rest missing.
+    EXPECT_EQ(GdiLoadBitmapMemory(png.data(), png.size()), nullptr);
+    EXPECT_EQ(GdiLoadIconMemory(png.data(), png.size()), nullptr);
+    EXPECT_EQ(GdiLoadIconMemory(ico.data(), ico.size()), nullptr);
+    EXPECT_EQ(gdi::PngDecodesStarted() - before, c.decoded ? 3u : 0u);
+  }
+  // A whole picture as long as the bound is read.
+  Canvas32 line(16384, 1, kRed);
+  std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/gdi_png_at_bound.png";
+  ASSERT_TRUE(GdiSaveBitmapPng(line.bitmap(), path.c_str()));
+  HBITMAP back = GdiLoadBitmapFile(path.c_str());
+  ASSERT_NE(back, nullptr);
+  BITMAP bm{};
+  GetObject(back, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 16384);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, back);
+  EXPECT_EQ(GetPixel(dc, 16383, 0), kRed);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(back);
+}
+
 // A drawing of everything, saved for people to look at.
 TEST(ImageFile, GalleryPicture) {
   GdiSurface* s = GdiCreateSurface(320, 200);
@@ -247,6 +288,15 @@ TEST(ImageFile, GalleryPicture) {
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(GdiSaveSurfacePng(s, (dir + "/gdi_gallery.png").c_str()));
   GdiDestroySurface(s);
+}
+
+// cairo makes no image wider than 32,767 pixels: a wider bitmap is refused rather than written
+// through a surface without pixels.
+TEST(ImageFile, BitmapWiderThanAnImageSurfaceIsRefused) {
+  Canvas32 wide(40000, 2);
+  EXPECT_FALSE(GdiSaveBitmapPng(wide.bitmap(), ArtifactPath("gdi_too_wide.png").c_str()));
+  Canvas32 fits(300, 2);
+  EXPECT_TRUE(GdiSaveBitmapPng(fits.bitmap(), ArtifactPath("gdi_wide_enough.png").c_str()));
 }
 
 }  // namespace

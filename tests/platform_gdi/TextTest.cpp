@@ -115,6 +115,34 @@ TEST(Text, ChineseTextDrawsInsideItsExtent) {
 
 // Latin words are set with the advances of the glyphs drawn: no letter stands apart from the next,
 // and the measured width ends where the ink does.
+// A width asked for (lfWidth, the average character width) sets the glyphs narrower or wider.
+TEST(Text, AWidthSetsTheFaceNarrowerOrWider) {
+  const struct {
+    int width, average, extent;
+  } cases[] = {{0, 6, 96}, {4, 4, 64}, {9, 9, 144}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    Canvas32 cv(200, 30);
+    HFONT f = CreateFont(-12, c.width, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
+    SelectObject(cv.dc(), f);
+    TEXTMETRIC tm{};
+    GetTextMetrics(cv.dc(), &tm);
+    EXPECT_EQ(tm.tmAveCharWidth, c.average);
+    EXPECT_EQ(tm.tmHeight, 12) << "the height stays";
+    SIZE ext{};
+    GetTextExtentPoint32(cv.dc(), kChinese.c_str(), static_cast<int>(kChinese.size()), &ext);
+    EXPECT_EQ(ext.cx, c.extent);
+    SetBkMode(cv.dc(), TRANSPARENT);
+    TextOut(cv.dc(), 10, 5, kChinese.c_str(), static_cast<int>(kChinese.size()));
+    const RECT ink = InkBox(cv, 200, 30, kWhite);
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 10 + ext.cx);
+    EXPECT_GT(ink.right, 10 + ext.cx * 9 / 10) << "the last character drawn where it is measured";
+    SelectObject(cv.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+  }
+}
+
 TEST(Text, LatinWordsHaveNoHolesAndMeasureTheirInk) {
   struct {
     const char* face;
@@ -282,6 +310,19 @@ TEST(Text, DrawTextWrapsPrefixesAndMeasures) {
   ASSERT_GE(words.size(), 2u);
   for (const auto& l : words) EXPECT_NE(l.text.find_first_not_of(' '), std::string::npos);
   EXPECT_EQ(words[0].text, "hello");
+  // A word wider than the line (a path) stays whole, or an edit control's way breaks it at the edge.
+  const std::string path = "确认/home/shop/music/background.mp3记录";
+  auto whole = gdi::LayoutText(face, path, 60, 100, DT_WORDBREAK);
+  ASSERT_EQ(whole.size(), 3u);
+  EXPECT_EQ(whole[1].text, "/home/shop/music/background.mp3");
+  auto broken = gdi::LayoutText(face, path, 60, 100, DT_WORDBREAK | DT_EDITCONTROL);
+  ASSERT_GT(broken.size(), 3u);
+  std::string joined;
+  for (const auto& l : broken) {
+    EXPECT_LE(gdi::Measure(face, l.text).Width(), 60) << l.text;
+    joined += l.text;
+  }
+  EXPECT_EQ(joined, path);
   auto zh = gdi::LayoutText(face, kChinese, 50, 100, DT_WORDBREAK);
   ASSERT_EQ(zh.size(), 2u);
   EXPECT_EQ(zh[0].text, kChinese.substr(0, 8));  // four characters of 12 pixels in 50

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ShellTestFiles.h"
 #include "platform/base/Base.h"
@@ -37,6 +39,10 @@ class DesktopOpenerTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ + "/data/applications");
   }
   void TearDown() override {
+    // The openers a test started read the environment until they end.
+    for (int i = 0; i < 1200 && DesktopOpenersRunning() > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(DesktopOpenersRunning(), 0);
     for (const auto& [name, value] : saved_) {
       if (value == "\x01") {
         unsetenv(name.c_str());
@@ -168,6 +174,68 @@ TEST_F(DesktopOpenerTest, ALinkReturnsAtOnceAndItsOpenerIsReaped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_FALSE(std::filesystem::exists(proc)) << "the opener ended but was not reaped";
+}
+
+// While a link's opener runs, asking for the link again starts no second opener: every asker hears
+// how the one opener came out, when it exits or once it has run long enough to have taken the link.
+TEST_F(DesktopOpenerTest, OneOpenerRunsForALinkAtATimeAndEveryAskerHearsItsOutcome) {
+  struct Outcomes {
+    std::mutex lock;
+    std::vector<bool> heard;
+    void Add(bool opened) {
+      std::lock_guard<std::mutex> hold(lock);
+      heard.push_back(opened);
+    }
+    std::vector<bool> Heard() {
+      std::lock_guard<std::mutex> hold(lock);
+      return heard;
+    }
+  };
+  const struct {
+    const char* what;
+    int status;         // the opener's exit status once released
+    bool releaseFirst;  // false: the second asks once the first has heard (the opener still runs)
+    bool opened;
+  } cases[] = {
+      {"the opener takes the link", 0, true, true},
+      {"the opener fails", 4, true, false},
+      {"the opener still runs after taking the link", 0, false, true},
+  };
+  const std::string link = "http://shop.example/one";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ + "/release");
+    std::filesystem::remove(dir_ + "/xdg-open.log");
+    WriteText(dir_ + "/xdg-open",
+              "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir_ + "/xdg-open.log'\ni=0\nwhile [ ! -e '" + dir_ +
+                  "/release' ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\nexit " +
+                  std::to_string(c.status) + "\n",
+              0755);
+    Outcomes outcomes;
+    ASSERT_TRUE(DesktopOpenInBackground(link, [&](bool opened) { outcomes.Add(opened); }));
+    for (int i = 0; i < 1200 && Log("xdg-open").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(Log("xdg-open"), link + "\n") << "the opener did not start";
+    if (!c.releaseFirst) {
+      for (int i = 0; i < 1200 && outcomes.Heard().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ASSERT_EQ(outcomes.Heard(), std::vector<bool>{true}) << "a running opener counts as having taken the link";
+    }
+    ASSERT_TRUE(DesktopOpenInBackground(link, [&](bool opened) { outcomes.Add(opened); }));
+    WriteText(dir_ + "/release", "", 0644);
+    for (int i = 0; i < 1200 && outcomes.Heard().size() < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(outcomes.Heard(), (std::vector<bool>{c.opened, c.opened}));
+    EXPECT_EQ(Log("xdg-open"), link + "\n") << "a second opener started";
+    // Once the opener has ended, the link is opened again (asked again until the ended opener has
+    // gone: until then an asker hears its outcome).
+    for (int i = 0; i < 1200 && Log("xdg-open") == link + "\n"; ++i) {
+      Outcomes again;
+      ASSERT_TRUE(DesktopOpenInBackground(link, [&](bool opened) { again.Add(opened); }));
+      for (int j = 0; j < 1200 && again.Heard().empty(); ++j) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(Log("xdg-open"), link + "\n" + link + "\n") << "the link was not opened again";
+  }
 }
 
 TEST_F(DesktopOpenerTest, LinksAndHelpReachTheBrowserWithoutXdgOpen) {

@@ -6,6 +6,8 @@
 
 #include "FakeDesktopClipboard.h"
 #include "platform/display/ClipboardImage.h"
+#include "platform/gdi/PngImage.h"
+#include "tests/platform/StatedPng.h"
 #include "UserFixture.h"
 
 namespace {
@@ -351,6 +353,14 @@ TEST_F(ClipboardTest, PicturesTravelAsPngAndBmpAndComeBackWhole) {
   EXPECT_EQ(PngOfPackedDib("not a picture"), "");
   EXPECT_EQ(BmpOfPackedDib(""), "");
   EXPECT_EQ(PackedDibOfImage("BM not a picture"), "");
+}
+
+// A PNG another program offers is read only when its header states a picture within the bounds.
+TEST_F(ClipboardTest, PngStatingAHugePictureIsRefusedUndecoded) {
+  const std::uint64_t before = gdi::PngDecodesStarted();
+  EXPECT_EQ(PackedDibOfImage(stated_png::PngStating(100000, 100000)), "");
+  EXPECT_EQ(PackedDibOfImage(stated_png::PngStating(16384, 16384)), "");
+  EXPECT_EQ(gdi::PngDecodesStarted(), before);
 }
 
 }  // namespace

@@ -28,6 +28,52 @@ TEST_F(UserTest, DraggingTheCaptionMovesTheWindowThroughTheMoveLoop) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// The display reports the pointer relative to where it shows a window, and shows a move only after
+// the window made it: an event that left before the display caught up is relative to the old place.
+// A drag then follows the pointer, whatever the display shows at the time, at each step as in the
+// cases: the release comes before the display moved the window, or after.
+TEST_F(UserTest, ADragFollowsThePointerWhileTheDisplayLagsBehindTheWindow) {
+  const struct {
+    const char* what;
+    bool displayCaughtUp;
+  } kCases[] = {{"released before the display moved the window", false},
+                {"released after the display moved it", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+    PlatformPumpMessages();  // the display shows it
+    const int f = GetSystemMetrics(SM_CXFRAME);
+    const POINT grab{200, 100 + f + 5}, to{grab.x + 100, grab.y + 40};
+    // As the move loop moves the window the button goes where the pointer went; letting the display
+    // work first has it catch up.
+    bool released = false;
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM, bool*) -> LRESULT {
+      if (h != hwnd || m != WM_MOVE || released) return 0;
+      RECT r;
+      GetWindowRect(hwnd, &r);
+      if (r.left == 100) return 0;
+      if (c.displayCaughtUp) {
+        MSG none;
+        PeekMessageA(&none, nullptr, WM_USER + 100, WM_USER + 100, PM_NOREMOVE);
+      }
+      released = true;
+      TestInputDisplayMouseButton(hwnd, to.x, to.y, 0, false);
+      return 0;
+    };
+    TestInputDisplayMouseMove(hwnd, grab.x, grab.y);
+    TestInputDisplayMouseButton(hwnd, grab.x, grab.y, 0, true);
+    TestInputDisplayMouseMove(hwnd, to.x, to.y);
+    ASSERT_TRUE(PumpUntil([&] { return released && GetCapture() == nullptr; }));
+    PlatformPumpMessages();
+    handler = nullptr;
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 200) << "the window ran ahead of the pointer";
+    EXPECT_EQ(r.top, 140);
+    DestroyWindow(hwnd);
+  }
+}
+
 TEST_F(UserTest, SizingFromACornerKeepsTheMinimumTrackSize) {
   HWND hwnd = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
   handler = [&](HWND, UINT m, WPARAM, LPARAM l, bool* handled) -> LRESULT {

@@ -421,6 +421,61 @@ TEST_F(AdVoiceDialog, KeyWordsAreSwappedInsertedAndDeletedAndGivingUpHandsNothin
   for (const Notice& n : g_mainNotices) EXPECT_NE(n.code, static_cast<WPARAM>(PN_ADD_PRODUCED_AD));
 }
 
+// The status line under the text box shows the composition after a key word is swapped, also when
+// the display had the dialog painted again as the choice box's list closed (a window manager's
+// expose): the page's paint, which comes after the swap, leaves the line shown.
+TEST_F(AdVoiceDialog, TheStatusLineStaysShownAfterAKeyWordIsSwapped) {
+  CAdVoiceDlg dlg;
+  Run(dlg, [&] {
+    ChooseFirstAd(dlg);
+    CAdVoiceEditPage& edit = dlg.EditPage();
+    AdVoiceComposition& c = edit.Composition();
+    CComboBox* box = nullptr;
+    for (int s = 0; s < c.Segments().Count() && box == nullptr; ++s) {
+      CComboBox* b = edit.KeyWordView()->BoxOfSegment(s);
+      if (b != nullptr && b->GetCount() >= 2) box = b;
+    }
+    ASSERT_NE(box, nullptr);
+    const HWND status = ::GetDlgItem(edit.m_hWnd, IDC_EDIT_STATUS);
+    ASSERT_NE(status, nullptr);
+    // The other line first, whose clip is fetched; then back to the first line, whose clip is at
+    // hand: the swap shows at once. Its list opens; the display exposes the dialog as it goes,
+    // and the line is chosen.
+    const int first = box->GetCurSel();
+    prodtest::ChooseLine(box->m_hWnd, first == 0 ? 1 : 0);
+    ASSERT_TRUE(WaitFor([&] { return c.ActiveJobs() == 0; }));
+    const std::string before = WindowText(status);
+    RECT field;
+    ::GetWindowRect(box->m_hWnd, &field);
+    prodtest::Click((field.left + field.right) / 2, (field.top + field.bottom) / 2);
+    prodtest::Pump();
+    const int top = static_cast<int>(SendMessageA(box->m_hWnd, CB_GETTOPINDEX, 0, 0));
+    const int height = static_cast<int>(SendMessageA(box->m_hWnd, CB_GETITEMHEIGHT, 0, 0));
+    ::RedrawWindow(dlg.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    prodtest::Click((field.left + field.right) / 2,
+                    static_cast<int>(field.bottom) + 2 + (first - top) * height + height / 2);
+    ASSERT_TRUE(WaitFor([&] { return c.ActiveJobs() == 0 && WindowText(status) != before; }));
+    prodtest::Pump();
+
+    // What the screen shows of the line is what the line paints.
+    RECT r;
+    ::GetClientRect(status, &r);
+    const auto pixels = [&] {
+      std::vector<COLORREF> out;
+      HDC dc = ::GetDC(status);
+      for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) out.push_back(::GetPixel(dc, x, y));
+      ::ReleaseDC(status, dc);
+      return out;
+    };
+    const std::vector<COLORREF> shown = pixels();
+    EXPECT_TRUE(PlatformSaveWindowPng(dlg.m_hWnd, prodtest::ArtifactPath("advoice-status-after-swap.png").c_str()));
+    ::RedrawWindow(status, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_TRUE(shown == pixels()) << "the status line was painted over after the swap";
+    ClickButton(edit, IDC_EDIT_GIVE_UP);
+  });
+}
+
 // A click on the editing tab loads the advertisement chosen on the selection tab, as "选择编辑广告"
 // would; with nothing chosen, or with the composition already loaded, it only shows the page.
 TEST_F(AdVoiceDialog, TheEditingTabLoadsTheChosenAdvertisementOnce) {

@@ -56,7 +56,7 @@ TEST(KeyWordLayout, FixedTextsAndSlotsFormRows) {
   EXPECT_EQ(l.boxes[1].window.top, 62);
   EXPECT_EQ(l.boxes[1].window.bottom, 62 + 128) << "the box's window holds its opened list";
   EXPECT_EQ(l.scrollWidth, 27 + 72);
-  EXPECT_EQ(l.scrollHeight, 90 + 128);
+  EXPECT_EQ(l.scrollHeight, 90 + 28) << "the last row, not the opened list below it";
 
   // The fixed texts are drawn on the same rows, 6 pixels lower.
   const auto texts = KeyWordTextPlaces(segments);
@@ -71,7 +71,8 @@ TEST(KeyWordLayout, ScrollSizesOnlyGrow) {
   const std::vector<KeyWordSegment> segments = {Slot(0, 2, 51, "k")};
   const KeyWordLayout l = LayOutKeyWords(segments, {}, 11, "", 900, 40);
   EXPECT_EQ(l.scrollWidth, 900);
-  EXPECT_EQ(l.scrollHeight, 6 + 128);
+  EXPECT_EQ(l.scrollHeight, 40);
+  EXPECT_EQ(LayOutKeyWords(segments, {}, 11, "", 0, 20).scrollHeight, 6 + 28);
 }
 
 TEST(KeyWordLayout, BoxWidthFollowsTheLongestLine) {

@@ -52,15 +52,20 @@ class KeyWordViewTest : public ::testing::Test {
     ASSERT_TRUE(AllocateRecordArrays());
     owner = CreateWindowExA(0, "KeyWordViewOwner", "page", WS_POPUP | WS_VISIBLE, 0, 0, 800, 400, nullptr, nullptr,
                             nullptr, nullptr);
+    MakeView(CRect(12, 10, 712, 230));
+    g_notices.clear();
+  }
+  // A view as the editing page makes it, in place of the one there was.
+  void MakeView(const CRect& place) {
+    delete view;
     view = new myscrollview;
     view->fillStyle = 21;
     view->SetScrollSizes(MM_TEXT, CSize(100, 10));
-    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(12, 10, 712, 230),
-                             CWnd::FromHandle(owner), 20192));
+    ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, place, CWnd::FromHandle(owner),
+                             20192));
     view->owner = owner;
     view->CreateCombos();
     view->artistId = 11;
-    g_notices.clear();
   }
   void TearDown() override {
     delete view;
@@ -106,6 +111,32 @@ TEST_F(KeyWordViewTest, BoxesStandAfterTheirTextsAndListTheRecordsOfTheirSlot) {
   EXPECT_EQ(view->Box(0)->GetCurSel(), 1) << "the line that matches the segment's text";
   EXPECT_EQ(view->Box(1)->GetCount(), 1);
   EXPECT_EQ(rects[4].y, 62);
+}
+
+// The view of the editing page's size: rows that fit it show no scroll bar (an opened list drops
+// over whatever is below it); more rows than it holds can be scrolled to.
+TEST_F(KeyWordViewTest, AScrollBarShowsOnlyWhenTheRowsDoNotFit) {
+  SetRecords({Record(2, 51, "好运超市"), Record(3, 61, "全场八折")});
+  const struct {
+    int rows;
+    bool bar;
+  } cases[] = {{1, false}, {4, false}, {6, false}, {8, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << " rows");
+    MakeView(CRect(12, 10, 714, 211));  // the editing page's key-word area
+    std::vector<KeyWordSegment> segments;
+    for (int r = 0; r < c.rows; ++r) {
+      segments.push_back({-1, -1, 0, "欢迎光临"});
+      segments.push_back({r, r % 2 == 0 ? 2 : 3, r % 2 == 0 ? 51 : 61, r % 2 == 0 ? "好运超市" : "全场八折"});
+    }
+    view->LayoutSegments(segments, "");
+    prodtest::Pump();
+    CRect client;
+    view->GetClientRect(&client);
+    const bool fits = 28 * c.rows + 6 <= client.Height();
+    ASSERT_EQ(fits, !c.bar) << "the case's rows against a client height of " << client.Height();
+    EXPECT_EQ((view->GetStyle() & WS_VSCROLL) != 0, c.bar);
+  }
 }
 
 TEST_F(KeyWordViewTest, AChosenLineIsReportedOnceWithItsSegmentAndRecord) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SkinTestSupport.h"
+#include "platform/base/DesktopOpener.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "resources/skintest-labels/SkinTestLabelsIds.h"
@@ -40,35 +41,52 @@ class HostDialog : public CDialog {
   }
 };
 
-// A stand-in for the desktop's link opener on PATH that only writes down what it was given.
+// A stand-in for the desktop's link opener, alone on PATH: it writes down what it was given and then
+// runs `then` (shell lines; by default it ends at once with status 0).
 class FakeOpener {
  public:
-  FakeOpener() {
+  // An opener that exits with an error.
+  static constexpr const char* kFails = "exit 4\n";
+  // An opener that hangs until Release(), and notes when it ends (a minute at most).
+  static constexpr const char* kHangs =
+      "i=0\nwhile [ ! -e release ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
+      "echo ended >> ended\n";
+
+  explicit FakeOpener(const std::string& then = "") {
     char pattern[] = "/tmp/skinlabels-XXXXXX";
     const char* made = mkdtemp(pattern);
     folder_ = made != nullptr ? made : "/nonexistent-linklabel";
     log_ = folder_ + "/opened";
     const std::string script = folder_ + "/xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << log_ << "'\n";
+    std::ofstream(script) << "#!/bin/sh\ncd '" << folder_ << "' || exit 9\nprintf '%s\\n' \"$@\" >> '" << log_
+                          << "'\n"
+                          << then;
     chmod(script.c_str(), 0755);
     const char* path = std::getenv("PATH");
     saved_ = path != nullptr ? path : "";
     setenv("PATH", folder_.c_str(), 1);
   }
   ~FakeOpener() {
+    // The openers the test started read the environment until they end.
+    Release();
+    for (int i = 0; i < 1200 && DesktopOpenersRunning() > 0; ++i) ::Sleep(50);
     setenv("PATH", saved_.c_str(), 1);
-    std::remove(log_.c_str());
-    std::remove((folder_ + "/xdg-open").c_str());
+    for (const char* name : {"opened", "xdg-open", "release", "ended"}) std::remove((folder_ + "/" + name).c_str());
     rmdir(folder_.c_str());
   }
-  std::string Opened() const {
-    std::ifstream in(log_);
+  std::string Opened() const { return Read(log_); }
+  // How many openers have ended (kHangs).
+  std::string Ended() const { return Read(folder_ + "/ended"); }
+  void Release() const { std::ofstream(folder_ + "/release") << ""; }
+
+ private:
+  static std::string Read(const std::string& file) {
+    std::ifstream in(file);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
 
- private:
   std::string folder_, log_, saved_;
 };
 
@@ -134,9 +152,9 @@ class LabelsTest : public ::testing::Test {
     });
   }
 
-  // Pumps until the condition holds or about two seconds pass.
+  // Pumps until the condition holds; a minute is only a guard against a hang.
   static bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       skintest::Pump();
       if (done()) return true;
       ::Sleep(10);

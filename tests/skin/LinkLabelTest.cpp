@@ -1,6 +1,9 @@
 // Link labels: colours by state, underline modes, sizing to the text, the hand cursor, the tooltip
 // and what a click may open.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 
 #include "LabelsTestSupport.h"
 #include "skin/controls/LinkLabel.h"
@@ -27,6 +30,25 @@ class LinkLabelTest : public LabelsTest {
     info.lpszText = buf;
     ::SendMessageA(tip, TTM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(&info));
     return buf;
+  }
+
+  // A click timed well apart from the one before, so that two clicks stay two single clicks.
+  static void ClickOn(HWND label) {
+    static DWORD time = GetTickCount() + 1000000;
+    time += 10000;
+    const RECT r = Client(label);
+    const POINT at = ScreenPoint(label, r.right / 2, r.bottom / 2);
+    TestInputMouseMove(at.x, at.y, time);
+    TestInputClick(at.x, at.y, 0, time);
+    skintest::Pump();
+  }
+
+  // The ids of the process's threads.
+  static std::set<std::string> Threads() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+      ids.insert(entry.path().filename().string());
+    return ids;
   }
 
   static HWND TipWithText(HWND owner, const std::string& text) {
@@ -188,23 +210,73 @@ TEST_F(LinkLabelTest, AClickOpensOnlyWebAndMailLinks) {
     label.SetLinkUrl(c.target);
     Open(host, [&] { label.SubclassDlgItem(IDC_LINK_EMPTY, &host); });
     boxes.clear();
-    const RECT r = Client(label);
-    const POINT at = ScreenPoint(label, r.right / 2, r.bottom / 2);
-    TestInputMouseMove(at.x, at.y);
-    TestInputClick(at.x, at.y);
-    skintest::Pump();
-    EXPECT_EQ(label.GetVisited() != FALSE, c.opens) << c.target;
+    ClickOn(label);
     if (c.opens) {
+      // Visited once the opener has taken the link.
       expected += std::string(c.target) + "\n";
+      EXPECT_TRUE(PumpUntil([&] { return label.GetVisited() != FALSE; })) << c.target;
       EXPECT_TRUE(boxes.empty()) << c.target;
       EXPECT_TRUE(PumpUntil([&] { return opener.Opened() == expected; })) << c.target;
     } else {
+      EXPECT_FALSE(label.GetVisited()) << c.target;
       ASSERT_EQ(boxes.size(), 1u) << c.target;
       EXPECT_EQ(boxes[0], refused);
     }
     host.DestroyWindow();
   }
   EXPECT_EQ(opener.Opened(), expected) << "nothing else reached the opener";
+}
+
+// The desktop's opener runs on a thread of its own; when it exits with an error the click still
+// ends as a link that cannot be opened does.
+TEST_F(LinkLabelTest, ALinkWhoseOpenerFailsBeepsAndShowsTheErrorBox) {
+  FakeOpener opener(FakeOpener::kFails);
+  CaptureMessageBoxes();
+  OpenWithLink();
+  ClickOn(link);
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "no error box";
+  EXPECT_EQ(boxes[0], "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+  EXPECT_FALSE(link.GetVisited()) << "a link that was not opened stays unvisited";
+  EXPECT_EQ(opener.Opened(), "http://example.invalid/shop\n");
+
+  // Clicked again, it asks the opener again and tells again.
+  ClickOn(link);
+  ASSERT_TRUE(PumpUntil([&] { return boxes.size() == 2; }));
+  EXPECT_EQ(opener.Opened(), "http://example.invalid/shop\nhttp://example.invalid/shop\n");
+  EXPECT_FALSE(link.GetVisited());
+  dlg.DestroyWindow();
+}
+
+// While the opener has not ended the window goes on handling messages, and clicks on the link start
+// no second opener.
+TEST_F(LinkLabelTest, WhileTheOpenerHangsTheWindowStaysFreeAndOneOpenerRuns) {
+  FakeOpener opener(FakeOpener::kHangs);
+  CaptureMessageBoxes();
+  OpenWithLink();
+  ClickOn(link);
+  ASSERT_TRUE(PumpUntil([&] { return !opener.Opened().empty(); })) << "the opener did not start";
+  // The click was handled, and the window answers, while the opener still runs.
+  EXPECT_EQ(opener.Ended(), "") << "the window was held until the opener ended";
+  CString text;
+  link.GetWindowText(text);
+  EXPECT_EQ(std::string(text), "http://example.invalid/shop");
+
+  const std::set<std::string> before = Threads();
+  ClickOn(link);
+  std::vector<std::string> added;
+  for (const std::string& id : Threads())
+    if (before.count(id) == 0) added.push_back(id);
+  EXPECT_TRUE(added.empty()) << "a click while the opener runs started " << added.size() << " thread(s)";
+
+  opener.Release();
+  const auto lines = [](const std::string& log) { return std::count(log.begin(), log.end(), '\n'); };
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto ended = lines(opener.Ended());
+    return link.GetVisited() && ended >= 1 && ended == lines(opener.Opened());
+  }));
+  EXPECT_EQ(opener.Opened(), "http://example.invalid/shop\n") << "one opener for the link";
+  EXPECT_TRUE(boxes.empty());
+  dlg.DestroyWindow();
 }
 
 TEST_F(LinkLabelTest, ErrorTexts) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/resources/TextFits.h"
 #include "tests/telqua_window/FxWindowFixture.h"
 
 namespace telquatest {
@@ -117,6 +118,27 @@ TEST_F(EqPageTest, BandModeButtonsLayOutTheirBandsAndListTheirPresets) {
     for (int id : {IDC_EQ_BANDS10, IDC_EQ_BANDS15, IDC_EQ_BANDS25, IDC_EQ_BANDS31})
       EXPECT_EQ(Checked(Eq(id)), id == c.button) << c.bands;
   }
+}
+
+// "1.25K1.6K": with 31 bands the labels stand closer than their texts are wide, unless the labels
+// are set smaller.
+TEST_F(EqPageTest, BandLabelsOfEveryModeStayApart) {
+  OpenPage();
+  const std::pair<int, int> modes[] = {
+      {IDC_EQ_BANDS10, 10}, {IDC_EQ_BANDS15, 15}, {IDC_EQ_BANDS25, 25}, {IDC_EQ_BANDS31, 31}, {IDC_EQ_BANDS10, 10}};
+  for (const auto& [button, bands] : modes) {
+    Click(Eq(button));
+    std::vector<HWND> labels;
+    for (int b = 0; b < bands; ++b) labels.push_back(Eq(3004 + 2 * b));
+    for (const textfits::Misfit& m : textfits::RunTogether(labels))
+      ADD_FAILURE() << bands << " bands: label " << m.id << " \"" << m.text << "\" " << m.why;
+  }
+}
+
+// "10频段缺省模式" and the longer built-in names show whole in the closed preset box.
+TEST_F(EqPageTest, ThePresetBoxShowsEachNameWhole) {
+  OpenPage();
+  textfits::ExpectEachItemWhole(Eq(IDC_EQ_PRESETS), RGB(255, 255, 0), [this](int item) { ChoosePreset(item); });
 }
 
 TEST_F(EqPageTest, SlidersLinkedTuningPreGainAndSecondPassReachTheEngine) {

@@ -1,6 +1,8 @@
 // The effect-control page through the real library and the layer's input: its sliders and number
 // boxes, the change flag and the host notice, and the reverb and compressor switched on from the
 // window and heard in audiomix_change's output.
+#include <cmath>
+
 #include "BrevixWindowSupport.h"
 
 namespace {
@@ -25,6 +27,49 @@ class EffectPage_ : public ToolWindowTest {
     return block[0];
   }
 };
+
+double Luminance(COLORREF c) {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+double Contrast(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The group titles stand on a face that darkens towards its middle row: their text, centred on
+// that row, reads against the face beside it.
+TEST_F(EffectPage_, GroupTitlesReadAgainstTheirFace) {
+  ShowTab(0);
+  for (int id : {IDC_VA_SWITCH_TITLE, IDC_VA_COMP_TITLE, IDC_VA_REVERB_TITLE}) {
+    SCOPED_TRACE(id);
+    HWND title = Item(id);
+    RedrawWindow(ToolWindow(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    RECT r;
+    GetClientRect(title, &r);
+    HDC dc = GetDC(title);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(title, WM_GETFONT, 0, 0)));
+    const std::string text = TextOf(title);
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    const int left = (r.right - size.cx) / 2, middle = r.bottom / 2;
+    ASSERT_LT(left + size.cx + 2, r.right);
+    double best = 1;
+    for (int y = middle - 2; y <= middle + 2; ++y) {
+      const COLORREF face = GetPixel(dc, left + size.cx + 2, y);
+      for (int x = left; x < left + size.cx; ++x) best = std::max(best, Contrast(GetPixel(dc, x, y), face));
+    }
+    ReleaseDC(title, dc);
+    EXPECT_GE(best, 4.5) << "the title's text against the face beside it";
+  }
+}
 
 TEST_F(EffectPage_, ControlsShowTheDefaultsAfterInitialisation) {
   struct Row {
@@ -129,6 +174,28 @@ TEST_F(EffectPage_, BoxesAcceptTheirRangeAtEveryKeystroke) {
   Type(Item(IDC_VA_RATIO_EDIT), "X");
   EXPECT_EQ(prompts.size(), 1u);
   EXPECT_EQ(SliderPos(Item(IDC_VA_RATIO_SLIDER)), 5);
+}
+
+// The prompt for a text that is no integer belongs to the box that holds it, once: the text stays
+// there for the user to mend, and typing in another box, or a change of tab, brings no prompt back.
+TEST_F(EffectPage_, ATextThatIsNoIntegerIsToldOnceByItsOwnBox) {
+  std::vector<std::string> prompts;
+  PlatformSetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
+    prompts.push_back(text);
+    return IDOK;
+  });
+  const int ratio = SliderPos(Item(IDC_VA_RATIO_SLIDER));
+  Type(Item(IDC_VA_RATIO_EDIT), "X");
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0], "请输入一个整数。");
+  EXPECT_EQ(TextOf(Item(IDC_VA_RATIO_EDIT)), "x");
+  EXPECT_EQ(SliderPos(Item(IDC_VA_RATIO_SLIDER)), ratio);
+  Type(Item(IDC_VA_ATTACK_EDIT), "9");
+  EXPECT_EQ(TextOf(Item(IDC_VA_ATTACK_EDIT)), "9");
+  EXPECT_EQ(SliderPos(Item(IDC_VA_ATTACK_SLIDER)), 9);
+  ShowTab(1);
+  ShowTab(0);
+  EXPECT_EQ(prompts.size(), 1u) << "the prompt came back";
 }
 
 TEST_F(EffectPage_, ChangesNotifyTheHostOnApplyOnce) {

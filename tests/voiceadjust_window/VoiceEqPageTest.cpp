@@ -6,6 +6,7 @@
 
 #include "BrevixWindowSupport.h"
 #include "PresetFiles.h"
+#include "tests/resources/TextFits.h"
 
 namespace {
 
@@ -154,6 +155,28 @@ TEST_F(EqPage_, ModesLayTheBandsOut) {
   EXPECT_EQ(again.right - again.left, first.right - first.left);
   EXPECT_EQ(again.bottom - again.top, first.bottom - first.top);
   EXPECT_EQ(again.left, first.left);
+}
+
+// "1.25K1.6K": with 31 bands the labels stand closer than their texts are wide, unless the labels
+// are set smaller.
+TEST_F(EqPage_, BandLabelsOfEveryModeStayApart) {
+  const std::pair<int, int> modes[] = {{0, 10}, {1, 15}, {2, 25}, {3, 31}, {0, 10}};
+  for (const auto& [mode, bands] : modes) {
+    Click(Item(kModeIds[mode]));
+    std::vector<HWND> labels;
+    for (int slot = 0; slot < bands; ++slot)
+      labels.push_back(Item(slot == 0   ? IDC_EQ_BAND_LABEL0
+                            : slot == 1 ? IDC_EQ_BAND_LABEL1
+                                        : IDC_EQ_BAND_LABEL_BASE + slot));
+    for (const textfits::Misfit& m : textfits::RunTogether(labels))
+      ADD_FAILURE() << bands << " bands: label " << m.id << " \"" << m.text << "\" " << m.why;
+  }
+}
+
+// "10频段缺省模式" and the longer built-in names show whole in the closed preset list.
+TEST_F(EqPage_, ThePresetListShowsEachNameWhole) {
+  Click(Item(kModeIds[0]));
+  textfits::ExpectEachItemWhole(Item(IDC_EQ_PRESETS), RGB(255, 255, 0), [this](int item) { ChoosePreset(item); });
 }
 
 TEST_F(EqPage_, LinkedTuningMovesNeighbourSliders) {

@@ -7,6 +7,7 @@
 
 #include "WaveViewTestSupport.h"
 #include "production/waveview/WaveViewLayout.h"
+#include "production/waveview/WaveViewStyle.h"
 #include "program/Globals.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinSettings.h"
@@ -70,6 +71,53 @@ TEST_F(WaveViewTest, LayoutFollowsTheClientHeight) {
   EXPECT_EQ(DecibelsOf(65535), 48);
   EXPECT_EQ(DecibelsOf(1), 0);
   EXPECT_EQ(DecibelsOf(0), 0);
+}
+
+// Pixels in the caption colour when the text is drawn alone, unclipped, in the view's label font.
+int CaptionPixels(mydrawview* v, const char* text) {
+  HDC screen = GetDC(v->m_hWnd);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 300, 40);
+  HGDIOBJ oldBmp = SelectObject(dc, bmp);
+  HGDIOBJ oldFont = SelectObject(dc, v->labelFont.m_hObject);
+  RECT all{0, 0, 300, 40};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, waveview::kCaption);
+  DrawText(dc, text, -1, &all, DT_LEFT | DT_TOP | DT_NOCLIP);
+  int n = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 300; ++x) n += GetPixel(dc, x, y) == waveview::kCaption;
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(v->m_hWnd, screen);
+  return n;
+}
+
+// The row of text labels under the wave shows its texts whole, down to a view as low as the
+// editing page's (112 pixels inside its border), with the track narrower and wider than the view.
+TEST_F(WaveViewTest, TheLabelRowUnderTheWaveShowsItsTextsWhole) {
+  const char* const texts[] = {"欢迎光临", "好运超市"};
+  for (int height : {100, 112, 121, 130, 200}) {
+    for (int blocks : {300, 900}) {
+      SCOPED_TRACE(testing::Message() << blocks << " blocks, height " << height);
+      mydrawview* v = Sized(*this, blocks, 500, height);
+      v->textRangeCount = 2;
+      v->textRanges[0] = {0, 120, ""};
+      v->textRanges[1] = {120, 260, ""};
+      std::strcpy(v->textRanges[0].text, texts[0]);
+      std::strcpy(v->textRanges[1].text, texts[1]);
+      Repaint(v);
+      HDC dc = GetDC(v->m_hWnd);
+      int shown = 0;
+      for (int y = v->waveBottom; y < height; ++y)
+        for (int x = 0; x < 260; ++x) shown += GetPixel(dc, x, y) == waveview::kCaption;
+      ReleaseDC(v->m_hWnd, dc);
+      EXPECT_EQ(shown, CaptionPixels(v, texts[0]) + CaptionPixels(v, texts[1]));
+    }
+  }
 }
 
 TEST_F(WaveViewTest, EnvelopeColumnsTakeTheColourOfTheSelection) {

@@ -2,7 +2,7 @@
 // Ctrl+C in the settings page's bit rate box is what xclip reads, and text xclip puts there is
 // pasted with Ctrl+V (Chinese text too, UTF-8 on the X side). In this process: lines end in LF for
 // xclip, a bitmap set on the clipboard is a PNG for xclip, and a PNG or BMP file xclip offers is a
-// bitmap here.
+// bitmap here, unless it states a picture beyond the bounds.
 #include <cstdlib>
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None.
@@ -25,16 +25,20 @@
 #include "tests/platform/FreshProcess.h"
 #include "XScreen.h"
 #include "X11ProgramSupport.h"
+#include "Xclip.h"
 #include "XvfbServer.h"
 #include "platform/Platform.h"
 #include "platform/display/ClipboardImage.h"
 #include "platform/display/DisplayHost.h"
+#include "platform/gdi/PngImage.h"
+#include "tests/platform/StatedPng.h"
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
 
 namespace {
 
+using namespace x11test;
 using Clock = std::chrono::steady_clock;
 
 // From the main window's top-left corner: the settings tab's icon and the average bit rate box on its
@@ -64,38 +68,6 @@ class XKeyboard {
  private:
   Display* dpy_;
 };
-
-// What xclip reads from the CLIPBOARD selection (as a target), or puts there (then it serves it from
-// the background).
-std::string XclipOut(const std::string& display, const std::string& target = "UTF8_STRING") {
-  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -t " + target + " -o 2>/dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return {};
-  std::string out;
-  char buf[256];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-bool XclipIn(const std::string& display, const std::string& utf8, const std::string& target = "UTF8_STRING") {
-  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -t " + target + " -i";
-  FILE* p = popen(command.c_str(), "w");
-  if (p == nullptr) return false;
-  fwrite(utf8.data(), 1, utf8.size(), p);
-  return pclose(p) == 0;
-}
-
-// The clipboard as xclip reads it once it holds `want`, or as it last read it after some seconds.
-std::string WaitForClipboard(const std::string& display, const std::string& want) {
-  std::string seen;
-  for (const auto deadline = Clock::now() + std::chrono::seconds(5); Clock::now() < deadline;) {
-    seen = XclipOut(display);
-    if (seen == want) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  return seen;
-}
 
 class ClipboardOnX11Test : public x11test::ProgramOnX {};
 
@@ -236,10 +208,7 @@ void LineEndsAndPicturesTravel() {
     SCOPED_TRACE(type);
     const std::string file = std::string(type) == "image/png" ? PngOfPackedDib(packed) : BmpOfPackedDib(packed);
     ASSERT_TRUE(XclipIn(x.Display(), file, type));
-    // xclip holds the selection once it answers.
-    for (const auto deadline = Clock::now() + std::chrono::seconds(5);
-         XclipOut(x.Display(), type) != file && Clock::now() < deadline;)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WaitUntilXclipServes(x.Display(), type, file);
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
     ASSERT_TRUE(OpenClipboard(h));
     auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
@@ -247,6 +216,17 @@ void LineEndsAndPicturesTravel() {
     EXPECT_EQ(PixelsOf(bitmap), std::vector<COLORREF>(in, in + 6));
     CloseClipboard();
   }
+
+  // A PNG whose header states a picture beyond the bounds is no picture here, and is never decoded.
+  const std::uint64_t decodes = gdi::PngDecodesStarted();
+  const std::string huge = stated_png::PngStating(100000, 100000);
+  ASSERT_TRUE(XclipIn(x.Display(), huge, "image/png"));
+  WaitUntilXclipServes(x.Display(), "image/png", huge);
+  ASSERT_TRUE(OpenClipboard(h));
+  EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+  EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+  CloseClipboard();
+  EXPECT_EQ(gdi::PngDecodesStarted(), decodes);
   DestroyWindow(h);
   PlatformPumpMessages();
 }

@@ -34,9 +34,18 @@ constexpr int kScreenW = 1024, kScreenH = 768;
 // "音效" buttons, the mix page's "输出音效调整" button.
 constexpr int kTabRowY = 81;
 constexpr int kAdsTabX = 145, kMixTabX = 246;
-constexpr struct {
+struct Spot {
   int x, y;
-} kMakeButton{75, 237}, kVoiceButton{421, 237}, kEffectsButton{84, 292};
+};
+constexpr Spot kMakeButton{75, 237}, kVoiceButton{421, 237}, kEffectsButton{84, 292};
+// From the production dialog's top-left corner: the artist box's arrow, the first advertisement of
+// the list, "选择编辑广告", the advertisement's text on the editing tab and "确认".
+constexpr Spot kArtistArrow{190, 103}, kFirstAd{167, 181}, kEditAdButton{667, 133}, kAdText{30, 431},
+    kConfirm{605, 506};
+// From the main window's top-left corner: the caption's icon.
+constexpr Spot kCaptionIcon{14, 9};
+// From a menu's top edge down into its first item, and from its bottom edge up into its last.
+constexpr int kFirstItemFromTop = 12, kLastItemFromBottom = 12;
 // The minimise and close boxes, from a skinned window's top-right corner; the caption's top band is
 // 13 pixels high.
 constexpr int kMinimiseFromRight = 34, kMinimiseY = 13, kTopBandY = 4;
@@ -72,10 +81,15 @@ inline size_t At(int x, int y) {
   return static_cast<size_t>(y) * static_cast<size_t>(kScreenW) + static_cast<size_t>(x);
 }
 
-inline int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const ScreenRect& r) {
+// Pixels that differ within `r`, leaving out those in `hole`.
+inline int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const ScreenRect& r,
+                     const ScreenRect& hole = {}) {
   int n = 0;
   for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kScreenH); ++y)
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, kScreenW); ++x) n += a[At(x, y)] != b[At(x, y)];
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, kScreenW); ++x) {
+      const bool left = x >= hole.x && x < hole.x + hole.w && y >= hole.y && y < hole.y + hole.h;
+      n += !left && a[At(x, y)] != b[At(x, y)];
+    }
   return n;
 }
 
@@ -121,9 +135,13 @@ class DesktopOnX11 : public ::testing::Test {
     WriteFile(scratch.program.File("Quenzo.ini"),
               "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server->DataBase() + "\n" +
                   Gb("广告制作内容访问路径") + "=" + server->ClipBase() + "\n");
+    BeforeStart();
     child = scratch.Start({"DISPLAY=" + x->Display(), "SDL_VIDEODRIVER=x11"});
     ASSERT_GT(child, 0);
   }
+
+  // What a case puts into the program folder before the program starts.
+  virtual void BeforeStart() {}
 
   void TearDown() override {
     if (child > 0) {
@@ -134,6 +152,16 @@ class DesktopOnX11 : public ::testing::Test {
 
   std::string Shot(const char* what) const {
     return ArtifactPath(std::string("x11-desktop-") + Wm::kName + "-" + what + ".png");
+  }
+
+  // The screen, settled, once more than `pixels` pixels of `r` (outside `hole`) differ from
+  // `before`, or the time is up: a change the program makes when it gets to it.
+  std::vector<std::uint32_t> ChangedFrom(const std::vector<std::uint32_t>& before, const ScreenRect& r, int pixels,
+                                         const ScreenRect& hole = {}) {
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && Differing(before, screen->Grab(), r, hole) <= pixels)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return Settled();
   }
 
   // Polls until `found` gives a window, or the time is up.
@@ -214,6 +242,92 @@ class DesktopOnX11 : public ::testing::Test {
   }
 
   void Click(const XClient& on, int x, int y) { screen->Click(on.rect.x + x, on.rect.y + y); }
+  void ClickAt(const XClient& on, Spot p) { Click(on, p.x, p.y); }
+
+  // The window at the top of the stack at that point of the screen.
+  XClient TopmostAt(int x, int y) {
+    XClient top;
+    for (const XClient& c : screen->Clients())
+      if (x >= c.rect.x && x < c.rect.x + c.rect.w && y >= c.rect.y && y < c.rect.y + c.rect.h) top = c;
+    return top;
+  }
+
+  // A new window is on top at its centre and the screen shows it there: most of its area changed
+  // from the screen before it opened.
+  void ExpectShownOnTop(const XClient& w, const std::vector<std::uint32_t>& before, const char* shot) {
+    ASSERT_NE(w.window, 0u) << shot << ": no window opened";
+    const std::vector<std::uint32_t> now = Settled();
+    ASSERT_TRUE(screen->SavePng(now, Shot(shot)));
+    const ScreenRect& r = w.rect;
+    EXPECT_EQ(TopmostAt(r.x + r.w / 2, r.y + r.h / 2).window, w.window) << shot << " is not on top; " << Stack();
+    EXPECT_GT(Differing(before, now, r), r.w * r.h / 3) << shot << " does not show " << Describe(r);
+  }
+
+  // The shown windows from the bottom up, for a failure's message.
+  std::string Stack() {
+    std::string out = "stack from the bottom:";
+    for (const XClient& c : screen->Clients()) out += " " + std::to_string(c.window) + " " + Describe(c.rect) + ";";
+    return out;
+  }
+
+  std::vector<unsigned long> Known() {
+    std::vector<unsigned long> out;
+    for (const XClient& c : screen->Clients()) out.push_back(c.window);
+    return out;
+  }
+
+  // The production dialog, from "制作广告" of the advertisement page (the page may still be filling
+  // its list when the first click comes), once it shows; none within a minute.
+  XClient ProductionDialog(const XClient& main) {
+    Click(main, kAdsTabX, kTabRowY);
+    XClient dialog;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (dialog.window == 0 && Clock::now() < deadline) {
+      Click(main, kMakeButton.x, kMakeButton.y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (const XClient& c : screen->Clients())
+        if (c.window != main.window && c.rect.w >= 500 && c.rect.h >= 300) dialog = c;
+    }
+    return dialog;
+  }
+
+  // The phrase dialog, from the first item of the menu of the production dialog's text, with the
+  // caret where it was put; shown on top (its picture saved as `shot`).
+  XClient PhraseDialog(const XClient& dialog, const char* shot) {
+    const std::vector<std::uint32_t> before = Settled();
+    std::vector<unsigned long> known = Known();
+    screen->RightClick(dialog.rect.x + kAdText.x, dialog.rect.y + kAdText.y);
+    const XClient menu = NewWindow(known, 20);
+    if (menu.window == 0) return {};
+    known = Known();
+    screen->Click(menu.rect.x + menu.rect.w / 2, menu.rect.y + kFirstItemFromTop);
+    const XClient phrases = NewWindow(known, 200);
+    ExpectShownOnTop(phrases, before, shot);
+    return phrases;
+  }
+
+  // A shown window other than those named with that title (UTF-8).
+  XClient TitledNow(const std::string& title, const std::vector<unsigned long>& others) {
+    XClient found;
+    for (const XClient& c : screen->Clients())
+      if (std::find(others.begin(), others.end(), c.window) == others.end() &&
+          screen->Bytes(c.window, "_NET_WM_NAME") == title)
+        found = c;
+    return found;
+  }
+
+  // The same once one shows.
+  XClient Titled(const std::string& title, const std::vector<unsigned long>& others, int seconds) {
+    return WaitFor([&] { return TitledNow(title, others); }, seconds);
+  }
+
+  // Waits until the window has closed.
+  bool Gone(unsigned long window) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline && Find(window).window != 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return Find(window).window == 0;
+  }
 };
 
 using WindowManagers = ::testing::Types<WithoutWindowManager, UnderOpenbox>;

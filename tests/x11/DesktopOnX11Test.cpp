@@ -108,15 +108,7 @@ TYPED_TEST(DesktopOnX11, MainWindowTitleScreenRepaintSizingMinimiseAndOwnedDialo
 
   {
     SCOPED_TRACE("the production dialog is a dialog transient for the main window, above it");
-    this->Click(main, kAdsTabX, kTabRowY);
-    XClient dialog;
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (dialog.window == 0 && Clock::now() < deadline) {
-      this->Click(main, kMakeButton.x, kMakeButton.y);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      for (const XClient& c : screen.Clients())
-        if (c.window != main.window && c.rect.w >= 500 && c.rect.h >= 300) dialog = c;
-    }
+    const XClient dialog = this->ProductionDialog(main);
     ASSERT_NE(dialog.window, 0u) << "no production dialog within a minute";
     EXPECT_EQ(screen.TransientFor(dialog.window), main.window);
     const std::vector<std::string> types = screen.AtomNames(dialog.window, "_NET_WM_WINDOW_TYPE");

@@ -19,17 +19,6 @@ namespace {
 
 using namespace x11desktop;
 
-// From the production dialog's top-left corner: the artist box's arrow, the first advertisement of
-// the list, "选择编辑广告", the advertisement's text on the editing tab and "确认".
-struct Spot {
-  int x, y;
-};
-constexpr Spot kArtistArrow{190, 103}, kFirstAd{167, 181}, kEditAdButton{667, 133}, kAdText{30, 431},
-    kConfirm{605, 506};
-// From the main window's top-left corner: the caption's icon.
-constexpr Spot kCaptionIcon{14, 9};
-// From a menu's top edge down into its first item, and from its bottom edge up into its last.
-constexpr int kFirstItemFromTop = 12, kLastItemFromBottom = 12;
 // Processor time over wall time an idle program may take; painting without pause takes most of a core.
 constexpr double kIdleShare = 0.10;
 
@@ -60,52 +49,7 @@ double IdleShare(pid_t pid) {
 }
 
 template <typename Wm>
-class StackingOnX11 : public DesktopOnX11<Wm> {
- protected:
-  // The window at the top of the stack at that point of the screen.
-  XClient TopmostAt(int x, int y) {
-    XClient top;
-    for (const XClient& c : this->screen->Clients())
-      if (x >= c.rect.x && x < c.rect.x + c.rect.w && y >= c.rect.y && y < c.rect.y + c.rect.h) top = c;
-    return top;
-  }
-
-  // A new window is on top at its centre and the screen shows it there: most of its area changed
-  // from the screen before it opened.
-  void ExpectShownOnTop(const XClient& w, const std::vector<std::uint32_t>& before, const char* shot) {
-    ASSERT_NE(w.window, 0u) << shot << ": no window opened";
-    const std::vector<std::uint32_t> now = this->Settled();
-    ASSERT_TRUE(this->screen->SavePng(now, this->Shot(shot)));
-    const ScreenRect& r = w.rect;
-    EXPECT_EQ(TopmostAt(r.x + r.w / 2, r.y + r.h / 2).window, w.window)
-        << shot << " is not on top; " << Stack();
-    EXPECT_GT(Differing(before, now, r), r.w * r.h / 3) << shot << " does not show " << Describe(r);
-  }
-
-  // The shown windows from the bottom up, for a failure's message.
-  std::string Stack() {
-    std::string out = "stack from the bottom:";
-    for (const XClient& c : this->screen->Clients())
-      out += " " + std::to_string(c.window) + " " + Describe(c.rect) + ";";
-    return out;
-  }
-
-  std::vector<unsigned long> Known() {
-    std::vector<unsigned long> out;
-    for (const XClient& c : this->screen->Clients()) out.push_back(c.window);
-    return out;
-  }
-
-  void ClickAt(const XClient& on, Spot p) { this->Click(on, p.x, p.y); }
-
-  // Waits until the window has closed.
-  bool Gone(unsigned long window) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && this->Find(window).window != 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return this->Find(window).window == 0;
-  }
-};
+class StackingOnX11 : public DesktopOnX11<Wm> {};
 
 TYPED_TEST_SUITE(StackingOnX11, WindowManagers, WmName);
 
@@ -115,16 +59,7 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
   ASSERT_NE(main.window, 0u) << "no main window within a minute";
   const double idleAlone = IdleShare(this->child);
 
-  // The production dialog, from "制作广告" of the advertisement page.
-  this->Click(main, kAdsTabX, kTabRowY);
-  XClient dialog;
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (dialog.window == 0 && Clock::now() < deadline) {
-    this->Click(main, kMakeButton.x, kMakeButton.y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (const XClient& c : screen.Clients())
-      if (c.window != main.window && c.rect.w >= 500 && c.rect.h >= 300) dialog = c;
-  }
+  const XClient dialog = this->ProductionDialog(main);
   ASSERT_NE(dialog.window, 0u) << "no production dialog within a minute";
   std::vector<std::uint32_t> before = this->Settled();
   ASSERT_TRUE(screen.SavePng(before, this->Shot("dialog")));
@@ -167,15 +102,8 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
     // Once focus went to the main window as the phrase dialog closed, and the next click on "确认"
     // only gave the keyboard back; the step after this one clicks "确认" once.
     SCOPED_TRACE("the phrase dialog from the text's menu, closed with Escape");
-    before = this->Settled();
-    std::vector<unsigned long> known = this->Known();
-    screen.RightClick(dialog.rect.x + kAdText.x, dialog.rect.y + kAdText.y);
-    const XClient menu = this->NewWindow(known, 20);
-    ASSERT_NE(menu.window, 0u) << "no menu";
-    known = this->Known();
-    screen.Click(menu.rect.x + menu.rect.w / 2, menu.rect.y + kFirstItemFromTop);
-    const XClient phrases = this->NewWindow(known, 200);
-    this->ExpectShownOnTop(phrases, before, "phrase-dialog");
+    const XClient phrases = this->PhraseDialog(dialog, "phrase-dialog");
+    ASSERT_NE(phrases.window, 0u) << "no phrase dialog";
     screen.Key("Escape");
     EXPECT_TRUE(this->Gone(phrases.window)) << "Escape did not close the phrase dialog";
   }
@@ -187,17 +115,7 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
     this->ClickAt(dialog, kConfirm);
     // The voice's result box, known by its title (the production dialog's own): on a slow machine
     // another job's box may open beside it and close again.
-    const std::string title = reinterpret_cast<const char*>(u8"广告人声制作");
-    box = this->WaitFor(
-        [&] {
-          XClient found;
-          for (const XClient& c : screen.Clients())
-            if (c.window != main.window && c.window != dialog.window &&
-                screen.Bytes(c.window, "_NET_WM_NAME") == title)
-              found = c;
-          return found;
-        },
-        120);
+    box = this->Titled(reinterpret_cast<const char*>(u8"广告人声制作"), {main.window, dialog.window}, 120);
     std::printf("box %lu at %s, keyboard on %lu\n", box.window, Describe(box.rect).c_str(), screen.Focus());
     this->ExpectShownOnTop(box, before, "confirmed-box");
   }

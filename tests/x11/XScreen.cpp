@@ -121,6 +121,14 @@ void XScreen::Key(const char* keysym) {
   XSync(dpy_, False);
 }
 
+void XScreen::Chord(std::initializer_list<const char*> keysyms) {
+  for (const char* k : keysyms)
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XStringToKeysym(k)), True, CurrentTime);
+  for (auto k = keysyms.end(); k != keysyms.begin();)
+    XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, XStringToKeysym(*--k)), False, CurrentTime);
+  XSync(dpy_, False);
+}
+
 bool XScreen::AltTab(int seconds) {
   const size_t shown = TopLevels().size();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ class XScreen {
   void RightClick(int x, int y);
   // A key pressed and released, by its keysym name ("Return", "Escape").
   void Key(const char* keysym);
+  // Keys pressed in order and let go in reverse, as a chord such as Ctrl+V ({"Control_L", "v"}).
+  void Chord(std::initializer_list<const char*> keysyms);
   // Alt+Tab as a user gives it to a window manager's switcher: Alt is let go only once the
   // switcher shows, so that the manager and not the focused window takes its release. False when
   // no switcher showed or it did not go within the time.

@@ -152,12 +152,7 @@ void CEffectCtrlPage::OnParamEdit(int editId) {
   GetDlgItemText(editId, text);
   if (text.IsEmpty() || text == "-") return;
   int value = 0;
-  try {
-    CDataExchange dx(this, TRUE);
-    DDX_Text(&dx, editId, value);
-  } catch (const AfxUserException&) {
-    return;  // the class library has told the user
-  }
+  if (!AfxReadIntegerBox(this, editId, value)) return;  // the class library has told the user
   if (m_model.EditTyped(*spec, value)) {
     m_nValue[i] = value;
     m_slider[i].SetPos(m_model.SliderPos(*spec));

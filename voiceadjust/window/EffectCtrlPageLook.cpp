@@ -65,6 +65,8 @@ void CEffectCtrlPage::DecorateButtons() {
 
 void CEffectCtrlPage::DecorateLabels() {
   for (CSkinLabel& l : m_lblParam) l.SetForeColor(kVoiceSkinColour).SetTransparentBack(TRUE);
+  // The face darkens to nearly black in its middle row: a white copy of the text, as the effects
+  // window's titles have, keeps the black text readable there.
   for (CSkinLabel* t : {&m_lblCompTitle, &m_lblReverbTitle, &m_lblSwitchTitle}) {
     t->LoadBackgroundBitmap(IDB_VA_TITLE_BACK);
     t->m_nGradientStyle = kTitleGradientStyle;
@@ -72,7 +74,8 @@ void CEffectCtrlPage::DecorateLabels() {
         .SetFillColor(kVoiceSkinColour)
         .SetForeColor(0)
         .SetCharHeight(12)
-        .SetGradientFill(TRUE, 0);
+        .SetGradientFill(TRUE, 0)
+        .SetTextHighlight(TRUE, 0);
   }
 }
 

@@ -130,7 +130,7 @@ void CVoiceEqPage::DecoratePreGain() {
 
 void CVoiceEqPage::DecorateLabels() {
   for (int i = 0; i < kSlots - 1; ++i)
-    m_bandLabel[i].SetFaceName("楷体").SetTransparentBack(TRUE).SetCharHeight(10);
+    m_bandLabel[i].SetFaceName("楷体").SetTransparentBack(TRUE).SetCharHeight(kBandLabelHeight);
   static const COLORREF kScaleColours[3] = {0x0000FF, 0xFF0000, 0x00FF00};  // +20, 0, -20
   for (int i = 0; i < 6; ++i)
     m_lblScale[i].SetFaceName("楷体").SetTransparentBack(TRUE).SetCharHeight(12).SetForeColor(

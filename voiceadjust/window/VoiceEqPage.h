@@ -10,6 +10,7 @@
 #include "skin/controls/SkinLabel.h"
 #include "skin/controls/SkinSlider.h"
 #include "voiceadjust/window/BrevixDialog.h"
+#include "voiceadjust/window/VoiceEqLayout.h"
 #include "voiceadjust/window/VoiceEqModel.h"
 #include "voiceadjust/window/VoicePresets.h"
 
@@ -46,6 +47,10 @@ class CVoiceEqPage : public CBrevixDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The band labels' character height, and the least it is made for closely set bands.
+  static constexpr int kBandLabelHeight = 10;
+  static constexpr int kLeastBandLabelHeight = 8;
+
   void DecorateButtons();
   void DecorateLabels();
   void DecoratePreGain();
@@ -56,6 +61,7 @@ class CVoiceEqPage : public CBrevixDialog {
   void FillPresetList();
   void ApplyPresetRecord(int index);
   void PlaceBand(int slot, const RECT& slider, const RECT& label, bool show);
+  void FitBandLabels(const EqLayout& layout);
   static int LabelId(int slot);
 
   VoiceEngine& m_engine;

@@ -1,6 +1,9 @@
 // Laying out the band sliders of the voice equaliser page, and its reset after a new stream.
+#include <vector>
+
 #include "common/FxMessages.h"
 #include "resources/Brevix/BrevixIds.h"
+#include "skin/controls/LabelRowFit.h"
 #include "voiceadjust/engine/VoiceEngine.h"
 #include "voiceadjust/window/VoiceEqLayout.h"
 #include "voiceadjust/window/VoiceEqPage.h"
@@ -84,9 +87,27 @@ void CVoiceEqPage::LayoutBands() {
     m_bandLabel[i].SetForeColor(colours[i].text).SetCaption(i < rows ? table[i].label : "");
     PlaceBand(i, layout.band[i].slider, layout.band[i].label, true);
   }
+  FitBandLabels(layout);
   m_model.ClearMemory();
   ::SendMessageA(::GetAncestor(m_hWnd, GA_ROOT), WM_FX_SKINCMD, SKINCMD_EQ_LAYOUT, 1);
   Invalidate();
+}
+
+// Closely set bands (31 in two rows) get smaller labels, so that "1.25K" and "1.6K" stay apart.
+void CVoiceEqPage::FitBandLabels(const EqLayout& layout) {
+  std::vector<LabelInRow> row;
+  std::vector<CString> texts(static_cast<std::size_t>(layout.bands));
+  for (int i = 0; i < layout.bands; ++i) {
+    m_bandLabel[i].GetWindowText(texts[static_cast<std::size_t>(i)]);
+    const RECT& l = layout.band[i].label;
+    row.push_back({layout.secondRow && i >= layout.perRow ? 1 : 0, l.left, l.right - l.left,
+                   texts[static_cast<std::size_t>(i)]});
+  }
+  const int height =
+      FitLabelRowCharHeight(m_bandLabel[0].GetLogFont(), kBandLabelHeight, kLeastBandLabelHeight, row);
+  for (int i = 0; i < kSlots - 1; ++i) {
+    if (-m_bandLabel[i].GetLogFont().lfHeight != height) m_bandLabel[i].SetCharHeight(height);
+  }
 }
 
 void CVoiceEqPage::ResetToDefaults() {
