@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
@@ -28,6 +29,23 @@ Made CreateExclusive(const std::string& path) {
 
 bool Exists(const std::string& path) {
   return ::access(PathToNative(path.c_str()).c_str(), F_OK) == 0;
+}
+
+// The field's path as the file of its name in the program folder's subfolder, when its own folder
+// is called that.
+bool Rebase(char* field, std::size_t size, const char* subfolder, const std::string& programFolder) {
+  const int last = LastSeparator(field);
+  if (last <= 0) return false;
+  const std::string name = field + last + 1;
+  if (name.empty() || name == "." || name == "..") return false;
+  const std::string parent(field, static_cast<std::size_t>(last));
+  const int before = LastSeparator(parent.c_str());
+  if (parent.compare(static_cast<std::size_t>(before + 1), std::string::npos, subfolder) != 0) return false;
+  const std::string here = programFolder + "/" + subfolder + "/" + name;
+  if (here == field || here.size() >= size) return false;
+  std::memset(field, 0, size);
+  std::memcpy(field, here.c_str(), here.size());
+  return true;
 }
 
 }  // namespace
@@ -69,4 +87,10 @@ bool ReserveClipFiles(const std::string& programFolder, const SYSTEMTIME& time, 
     return true;
   }
   return false;
+}
+
+bool RebaseClipFiles(ClipRecord& record, const std::string& programFolder) {
+  const bool index = Rebase(record.peakIndexPath, sizeof record.peakIndexPath, "dat", programFolder);
+  const bool cache = Rebase(record.pcmCachePath, sizeof record.pcmCachePath, "pcmdat", programFolder);
+  return index || cache;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "clips/ClipRecord.h"
 #include "platform/base/Types.h"
 
 struct ClipFilePaths {
@@ -21,3 +22,9 @@ std::string ClipFileName(const SYSTEMTIME& time, bool wav, int serial = 0);
 // False when the files cannot be created.
 bool ReserveClipFiles(const std::string& programFolder, const SYSTEMTIME& time, bool wav, bool withCache,
                       ClipFilePaths* paths);
+
+// A list keeps the absolute paths of the folder where each clip was added, and the program folder
+// may since have been moved or copied: a peak index or PCM cache path that names a file directly
+// inside some folder's "dat" or "pcmdat" is read as the file of that name in this program folder's
+// (program text). Other paths stay as they are. True when a path changed.
+bool RebaseClipFiles(ClipRecord& record, const std::string& programFolder);

@@ -1,14 +1,17 @@
 #include "clips/ClipListFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include "clips/ClipFileNames.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/TempFiles.h"
 #include "platform/base/Trace.h"
 
@@ -23,23 +26,66 @@ void Prepare(TextClipRecord& r) {
   r.clip.reserved = 0;
 }
 
+// The list's file for reading, only when it is a regular file: null, with errno, otherwise (a FIFO
+// in its place is never waited on).
+PlatformFile OpenList(const char* path) {
+  const int fd = OpenRegularFile(PathToNative(path).c_str(), O_RDONLY);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) ::close(fd);
+  return PlatformFile(f);
+}
+
+// The folder of the list file (program text).
+std::string ListFolder(const char* path) {
+  const int last = LastSeparator(path);
+  return last < 0 ? std::string(".") : std::string(path, static_cast<std::size_t>(last));
+}
+
 template <class Record>
 int Load(const char* path, Record* table, int capacity, const std::function<bool(Record&)>& keep) {
   if (table == nullptr || capacity <= 0) return 0;
-  FILE* f = PlatformFopen(path, "rb");
-  if (f == nullptr) return 0;
+  PlatformFile f = OpenList(path);
+  if (!f) return 0;
+  const std::string folder = ListFolder(path);
   std::int32_t count = 0;
   int kept = 0;
-  if (std::fread(&count, sizeof count, 1, f) == 1) {
+  if (std::fread(&count, sizeof count, 1, f.get()) == 1) {
     for (std::int32_t i = 0; i < count && kept < capacity; ++i) {
       Record& r = table[kept];
-      if (std::fread(&r, sizeof r, 1, f) != 1) break;
+      if (std::fread(&r, sizeof r, 1, f.get()) != 1) break;
       Prepare(r);
+      RebaseClipFiles(ClipOf(r), folder);
       if (!keep || keep(r)) ++kept;
     }
   }
-  std::fclose(f);
   return kept;
+}
+
+template <class Record>
+ClipListState ReadWhole(const char* path, std::vector<Record>* records, std::string* why) {
+  records->clear();
+  const auto damaged = [&](const char* what) {
+    records->clear();
+    if (why != nullptr) *why = what;
+    return ClipListState::kDamaged;
+  };
+  PlatformFile f = OpenList(path);
+  if (!f) return errno == ENOENT ? ClipListState::kMissing : damaged(std::strerror(errno));
+  struct stat st {};
+  std::int32_t count = 0;
+  if (::fstat(fileno(f.get()), &st) != 0) return damaged(std::strerror(errno));
+  if (std::fread(&count, sizeof count, 1, f.get()) != 1) return damaged("it holds no count");
+  if (count < 0 || count > kClipTableSize) return damaged("its count is out of range");
+  if (static_cast<std::uint64_t>(st.st_size) != sizeof count + sizeof(Record) * static_cast<std::uint64_t>(count)) {
+    return damaged("its length does not match its count");
+  }
+  records->resize(static_cast<std::size_t>(count));
+  if (std::fread(records->data(), sizeof(Record), records->size(), f.get()) != records->size()) {
+    return damaged("it could not be read to its end");
+  }
+  for (Record& r : *records) TerminateTexts(r);
+  return ClipListState::kWhole;
 }
 
 template <class Record>
@@ -47,14 +93,8 @@ bool Save(const char* path, const Record* table, int count) {
   if (path == nullptr || count < 0 || (count > 0 && table == nullptr)) return false;
   const std::string target = PathToNative(path);
   // Created like every other file of the program (0666 less the umask), since it becomes the list.
-  static std::atomic<unsigned> serial{0};
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = TempNameBeside(target, serial.fetch_add(1));
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = CreateTempBeside(target, &temp);
   if (fd < 0) {
     ORV_TRACE_WARN("clips", "clip list %s cannot be written", path);
     return false;
@@ -89,6 +129,14 @@ int LoadClipList(const char* path, ClipRecord* table, int capacity, const std::f
 int LoadClipList(const char* path, TextClipRecord* table, int capacity,
                  const std::function<bool(TextClipRecord&)>& keep) {
   return Load(path, table, capacity, keep);
+}
+
+ClipListState ReadWholeClipList(const char* path, std::vector<ClipRecord>* records, std::string* why) {
+  return ReadWhole(path, records, why);
+}
+
+ClipListState ReadWholeClipList(const char* path, std::vector<TextClipRecord>* records, std::string* why) {
+  return ReadWhole(path, records, why);
 }
 
 bool SaveClipList(const char* path, const ClipRecord* table, int count) {

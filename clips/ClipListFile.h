@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "clips/ClipRecord.h"
 
@@ -20,12 +21,24 @@ constexpr char kProducedListFile[] = "tollevinfo.dat";
 std::string ClipListPath(const char* fileName);
 
 // Reads records into table[0..] until the file's count, its end or `capacity` records kept; each
-// record's texts are terminated and its reserved field cleared. keep (optional) decides per record
-// whether it stays. A file that is missing or cannot be opened gives 0.
+// record's texts are terminated, its reserved field cleared and its analysis files taken from the
+// list's own folder (RebaseClipFiles). keep (optional) decides per record whether it stays. A file
+// that is missing, is no regular file or cannot be opened gives 0.
 int LoadClipList(const char* path, ClipRecord* table, int capacity,
                  const std::function<bool(ClipRecord&)>& keep = nullptr);
 int LoadClipList(const char* path, TextClipRecord* table, int capacity,
                  const std::function<bool(TextClipRecord&)>& keep = nullptr);
+
+// How a list file reads back as a whole.
+enum class ClipListState {
+  kMissing,  // there is no file: the list is empty
+  kWhole,    // a regular file of its count and exactly that many records, at most kClipTableSize
+  kDamaged,  // anything else: cut, longer, not a regular file, unreadable
+};
+// Every record of the list as the file holds it (texts terminated, paths not taken elsewhere);
+// with kDamaged the records are empty and *why (optional) says what is wrong.
+ClipListState ReadWholeClipList(const char* path, std::vector<ClipRecord>* records, std::string* why = nullptr);
+ClipListState ReadWholeClipList(const char* path, std::vector<TextClipRecord>* records, std::string* why = nullptr);
 
 // Writes the count and records 0 .. count - 1. The old file is replaced only by a complete new
 // one: false, with the old file kept, when it cannot be written.

@@ -1,17 +1,18 @@
 #include "clips/ClipOrphanFiles.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <filesystem>
-#include <memory>
 #include <set>
+#include <vector>
 
+#include "clips/ClipFileNames.h"
 #include "clips/ClipListFile.h"
 #include "platform/base/Path.h"
 #include "platform/base/Trace.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,36 +33,77 @@ bool Digits(const std::string& text, std::size_t from, std::size_t count) {
   return true;
 }
 
-fs::path Canonical(const std::string& programText) {
-  std::error_code ec;
-  fs::path path = fs::weakly_canonical(fs::path(PathToNative(programText.c_str())), ec);
-  return ec ? fs::path() : path;
+// The on-disk name of the file a record's path names, whatever its folder.
+std::string NameOf(const char* path) {
+  const std::string native = PathToNative(path);
+  const std::size_t slash = native.rfind('/');
+  return slash == std::string::npos ? native : native.substr(slash + 1);
 }
-
-const ClipRecord& Clip(const ClipRecord& r) { return r; }
-const ClipRecord& Clip(const TextClipRecord& r) { return r.clip; }
 
 template <class Record>
-void AddNamed(const std::string& list, std::set<fs::path>* named) {
-  auto records = std::make_unique<Record[]>(kClipTableSize);
-  const int count = LoadClipList(list.c_str(), records.get(), kClipTableSize);
-  for (int i = 0; i < count; ++i) {
-    named->insert(Canonical(Clip(records[i]).peakIndexPath));
-    named->insert(Canonical(Clip(records[i]).pcmCachePath));
+ClipListState AddNamed(const std::string& list, std::set<std::string>* named, std::string* why) {
+  std::vector<Record> records;
+  const ClipListState state = ReadWholeClipList(list.c_str(), &records, why);
+  for (Record& r : records) {
+    named->insert(NameOf(ClipOf(r).peakIndexPath));
+    named->insert(NameOf(ClipOf(r).pcmCachePath));
   }
+  return state;
 }
 
-// The analysis files the lists name, as resolved paths; false when a list cannot be read.
-bool NamedFiles(const std::string& programFolder, std::set<fs::path>* named) {
+// The names of the analysis files the lists name; false, with the reason, when a list does not read
+// back whole.
+bool NamedFiles(const std::string& programFolder, std::set<std::string>* named, std::string* why) {
   for (const ClipList& list : kClipLists) {
     const std::string path = programFolder + "/" + list.file;
-    const std::string native = PathToNative(path.c_str());
-    if (::access(native.c_str(), F_OK) != 0) continue;
-    if (::access(native.c_str(), R_OK) != 0) return false;
-    if (list.withText) AddNamed<TextClipRecord>(path, named);
-    else AddNamed<ClipRecord>(path, named);
+    std::string reason;
+    const ClipListState state = list.withText ? AddNamed<TextClipRecord>(path, named, &reason)
+                                              : AddNamed<ClipRecord>(path, named, &reason);
+    if (state == ClipListState::kDamaged) {
+      *why = std::string(list.file) + ": " + reason;
+      return false;
+    }
   }
+  named->erase(std::string());
   return true;
+}
+
+template <class Record>
+bool WriteBackRebased(const std::string& programFolder, const std::string& list) {
+  std::vector<Record> records;
+  if (ReadWholeClipList(list.c_str(), &records) != ClipListState::kWhole) return false;
+  bool moved = false;
+  for (Record& r : records) moved = RebaseClipFiles(ClipOf(r), programFolder) || moved;
+  if (!moved) return false;
+  ORV_TRACE_INFO("clips", "%s names the files of another folder: written with this folder's", list.c_str());
+  return SaveClipList(list.c_str(), records.data(), static_cast<int>(records.size()));
+}
+
+// Removes the orphans of one subfolder, opened without following a link out of the program folder.
+int RemoveOrphansIn(int programFd, const char* folder, const std::set<std::string>& named) {
+  const int fd = ::openat(programFd, folder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) ORV_TRACE_WARN("clips", "\"%s\" is no folder of the program's own: nothing in it is removed", folder);
+    return 0;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsClipFileName(name) || named.count(name) != 0) continue;
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(fd, name.c_str(), 0) == 0) {
+      ++removed;
+      ORV_TRACE_INFO("clips", "removed %s/%s, which no list names", folder, NativeToPath(name).c_str());
+    }
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 }  // namespace
@@ -86,25 +128,27 @@ bool IsClipFileName(const std::string& name) {
   return name.compare(at, std::string::npos, ".dat") == 0;
 }
 
+int RebaseClipLists(const std::string& programFolder) {
+  int written = 0;
+  for (const ClipList& list : kClipLists) {
+    const std::string path = programFolder + "/" + list.file;
+    written += list.withText ? WriteBackRebased<TextClipRecord>(programFolder, path)
+                             : WriteBackRebased<ClipRecord>(programFolder, path);
+  }
+  return written;
+}
+
 int RemoveOrphanClipFiles(const std::string& programFolder) {
-  std::set<fs::path> named;
-  if (!NamedFiles(programFolder, &named)) {
-    ORV_TRACE_WARN("clips", "a clip list cannot be read: analysis files are kept");
+  std::set<std::string> named;
+  std::string why;
+  if (!NamedFiles(programFolder, &named, &why)) {
+    ORV_TRACE_WARN("clips", "a clip list does not read back whole (%s): analysis files are kept", why.c_str());
     return 0;
   }
+  const int programFd = ::open(PathToNative(programFolder.c_str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (programFd < 0) return 0;
   int removed = 0;
-  for (const char* folder : kFolders) {
-    const fs::path own = Canonical(programFolder + "/" + folder);
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(own, ec)) {
-      const std::string name = entry.path().filename().string();
-      if (!IsClipFileName(name) || entry.symlink_status(ec).type() != fs::file_type::regular) continue;
-      if (named.count(entry.path()) != 0) continue;
-      if (fs::remove(entry.path(), ec)) {
-        ++removed;
-        ORV_TRACE_INFO("clips", "removed %s, which no list names", entry.path().c_str());
-      }
-    }
-  }
+  for (const char* folder : kFolders) removed += RemoveOrphansIn(programFd, folder, named);
+  ::close(programFd);
   return removed;
 }

@@ -75,6 +75,10 @@ static_assert(offsetof(ClipRecord, peakIndexPath) == 744);
 static_assert(offsetof(ClipRecord, pcmCachePath) == 1256);
 static_assert(offsetof(TextClipRecord, text) == 1768);
 
+// The clip part of either record.
+inline ClipRecord& ClipOf(ClipRecord& record) { return record; }
+inline ClipRecord& ClipOf(TextClipRecord& record) { return record.clip; }
+
 // Ends every text field with a zero byte, so a record read from a file never runs past a field.
 void TerminateTexts(ClipRecord& record);
 void TerminateTexts(TextClipRecord& record);

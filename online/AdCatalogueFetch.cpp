@@ -11,6 +11,7 @@
 #include "online/KeyDataFiles.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
+#include "platform/base/TempJournal.h"
 #include "platform/base/Trace.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
@@ -60,6 +61,8 @@ int FetchCataloguePage(int artistId, int page, int& notAdded, const std::atomic<
   char name[32];
   std::snprintf(name, sizeof name, "tmp_adinfo%04d.txt", page);
   const std::string path = KeyDataPath(name);
+  // A run killed while the page is held leaves the file: the next start removes it.
+  NoteTempFile(PathToNative(path.c_str()));
   FILE* f = PlatformFopen(path.c_str(), "w");
   if (f == nullptr) {
     ORV_TRACE_WARN("catalogue", "page %d of artist %d: %s cannot be written", page, artistId, path.c_str());

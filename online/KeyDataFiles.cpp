@@ -122,14 +122,8 @@ int TakeWriteFailure() {
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_target(PathToNative(path.c_str())) {
   // The temporary file is created like any other file of the program (mode 0666 less the umask),
-  // since it becomes the target; a name already taken is never reused.
-  static std::atomic<unsigned> serial{0};
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    m_temp = TempNameBeside(m_target, serial.fetch_add(1));
-    fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  // since it becomes the target.
+  const int fd = CreateTempBeside(m_target, &m_temp);
   if (fd < 0) {
     NoteWriteFailure(errno);
     ORV_TRACE_ERROR("file", "%s not written: %s", path.c_str(), std::strerror(errno));

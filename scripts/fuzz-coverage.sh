@@ -15,13 +15,14 @@ jobs=${ORV_JOBS:-3}
 table=$(cat <<'TABLE'
 fuzz_http_client|shell_online/corpus/http platform_inet/corpus|CHttpClient::Utf8ToAnsi;CHttpClient::FetchLines
 fuzz_archive_install|updater/corpus/install|ZipKeys::;ZipDecryptingReader::
-clips_files_fuzz|clips/corpus/files|ReadMp3FileFacts;FillMp3ClipRecord;FillWavClipRecord;LoadClipTrack;LoadWavClipPcm
+clips_files_fuzz|clips/corpus/files|ReadMp3FileFacts;FillMp3ClipRecord;FillWavClipRecord;LoadClipTrack;LoadWavClipPcm;ReadWholeClipList;RebaseClipFiles
 clips_mp3_scan_fuzz|clips/corpus/mp3|ScanMp3Clip;FillMp3ClipRecord
 fuzz_template_file|production/corpus/template|KeyPhraseClipFile::Open;::ReadData;CompositionWalk::
 fuzz_download|shell_online/corpus/http|DownloadToFile
 fuzz_dict_sync|shell_online/corpus/dictsync|ParseDictionaries;RefreshDictionaries;ParseKeyPhraseInfo;ParseKeyPhraseMp3Info;ParseDownDict;ParseDownKey;ParseDownAd;ConvertAdCatalogue;DownloadDataFile
 fuzz_settings_load|program/corpus/settings|LoadStartupSettings;CurrentEncoderSettings;^Is(BitRate|SampleRate)OfVersion
 fuzz_user_dirs|platform_base/corpus/userdirs|UserDirUtf8
+fuzz_temp_journal|platform_base/corpus/journal|ParseTempJournal;ReadTempJournal;TempJournalLine
 imaging_dib_fuzz|platform_gdi/corpus/dib|CDibImage::LoadFromPackedDib
 clips_sound_file_fuzz|clips/corpus/sound|ClipSoundFile::;Mp3StreamPlayer::(FeedMp3Stream|OnFrame|DecodeKit|BeginRun|EndRun)
 pages_mix_run_fuzz|pages/corpus/mix|^MixRun::;MixSession::BuildMixOutput;^BuildMix\(;^LoadClipTrack

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audio/Id3v1Tag.h"
+#include "clips/ClipFileNames.h"
 #include "clips/ClipListFile.h"
 #include "clips/ClipRecordFill.h"
 #include "clips/ClipTrack.h"
@@ -36,9 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static auto text = std::make_unique<TextClipRecord[]>(kClipTableSize);
   const std::string path = WriteInput(".dat", data, size);
 
-  // The same bytes as each kind of list file.
+  // The same bytes as each kind of list file, as the pages load it and as the start-up reads it whole;
+  // each record's analysis files taken into a program folder.
   LoadClipList(path.c_str(), music.get(), kClipTableSize);
   LoadClipList(path.c_str(), text.get(), kClipTableSize);
+  std::vector<ClipRecord> wholeMusic;
+  std::vector<TextClipRecord> wholeText;
+  ReadWholeClipList(path.c_str(), &wholeMusic);
+  ReadWholeClipList(path.c_str(), &wholeText);
+  for (ClipRecord& r : wholeMusic) RebaseClipFiles(r, "/opt/Orvane");
+  for (TextClipRecord& r : wholeText) RebaseClipFiles(r.clip, "/opt/Orvane");
 
   // As a peak index, within limits taken from the input.
   PeakIndexLimits limits;

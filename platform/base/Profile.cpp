@@ -18,6 +18,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Path.h"
 #include "platform/base/RegularFile.h"
+#include "platform/base/TempFiles.h"
 
 namespace {
 
@@ -125,15 +126,7 @@ class IniFile {
   bool Save() const {
     std::string data;
     for (const Line& l : lines_) data += l.text() + "\r\n";
-    const std::string temp = native_ + ".tmp" + std::to_string(getpid());
-    FILE* f = FopenRegularFile(temp.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), native_.c_str()) != 0) {
-      std::remove(temp.c_str());
-      return false;
-    }
-    return true;
+    return ReplaceFileWhole(native_, data.data(), data.size());
   }
 
   // [first line of the section's body, end) or nullopt; the header is at first - 1.

@@ -243,16 +243,8 @@ class Store {
     }
     const size_t slash = file.rfind('/');
     if (slash != std::string::npos && slash > 0) MakeFolders(file.substr(0, slash));
-    const std::string temp = file + ".tmp" + std::to_string(getpid());
-    FILE* f = FopenRegularFile(temp.c_str(), "wb");
-    if (f == nullptr) return false;
     const std::string data = out.str();
-    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), file.c_str()) != 0) {
-      std::remove(temp.c_str());
-      return false;
-    }
-    return true;
+    return ReplaceFileWhole(file, data.data(), data.size());
   }
 
   // Reads a file written by WriteTree into node (null: the whole store).
@@ -331,7 +323,6 @@ class Store {
   }
 
   void Load() {
-    RemoveLeftoverCopiesOf(Path());
     ReadTree(Path(), nullptr, false);
   }
 

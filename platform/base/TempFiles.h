@@ -1,7 +1,11 @@
-// Temporary files written beside their target and renamed over it when whole. The name carries
-// the writer's process id, so that a later run can tell the leftovers of a writer that was killed.
+// Temporary files written beside their target and renamed over it when whole, so that the rename
+// stays on one file system. Each is noted in the journal of temporary files before it is made
+// (TempJournal.h): a writer that is killed leaves nothing that a later start does not find.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 
 #include "platform/base/Types.h"
@@ -9,13 +13,12 @@
 // "<target>.part<pid>-<serial>" (on-disk paths).
 PLATFORM_API std::string TempNameBeside(const std::string& target, unsigned serial);
 
-// Removes the temporary files in the folder (UTF-8 path) whose writer has ended: the names above
-// and "<file>.tmp<pid>" of the settings writers. With folderOwned (no other copy of the program can
-// write there) every temporary file is a leftover, also those of older names without a process id.
-// Only for the program's own folders: a folder the user owns may hold such names of the user's.
-// Returns how many were removed.
-PLATFORM_API int RemoveLeftoverTempFiles(const std::string& folder, bool folderOwned);
+// Notes and creates a new temporary file beside the target (UTF-8 path), exclusively, with the
+// mode less the umask; never a name that is already taken. Its descriptor, with its name in
+// *temp, or -1 with errno set.
+PLATFORM_API int CreateTempBeside(const std::string& target, std::string* temp, mode_t mode = 0666);
 
-// Removes "<file>.tmp<pid>" beside the file (UTF-8 path) whose writer has ended: the copy that a
-// writer killed between writing and renaming left. No other name beside it is touched.
-PLATFORM_API int RemoveLeftoverCopiesOf(const std::string& file);
+// Writes the bytes to a temporary file beside the target and renames it over the target, so that
+// the target is either the old file or the whole new one. False, with no temporary file left, when
+// that fails.
+PLATFORM_API bool ReplaceFileWhole(const std::string& target, const void* data, std::size_t size, mode_t mode = 0666);

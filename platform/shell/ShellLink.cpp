@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/base/CodePage.h"
-#include "platform/base/RegularFile.h"
+#include "platform/base/TempFiles.h"
 
 namespace {
 
@@ -119,17 +119,7 @@ HRESULT ShellLink::Save(const char* linkPath, BOOL /*remember*/) {
   const std::string text = DesktopEntryText(FileStem(path), target_);
   if (text.empty()) return E_INVALIDARG;
 
-  // Written beside and renamed, so that a reader never sees half an entry.
-  const std::string temp = path + ".tmp";
-  std::FILE* f = FopenRegularFile(temp.c_str(), "wb");
-  if (f == nullptr) return E_FAIL;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fclose(f) == 0 && ok;
-  // Desktops start only entries that are executable.
-  ok = ok && chmod(temp.c_str(), 0755) == 0 && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return E_FAIL;
-  }
-  return S_OK;
+  // Written beside and renamed, so that a reader never sees half an entry. Desktops start only
+  // entries that are executable.
+  return ReplaceFileWhole(path, text.data(), text.size(), 0755) ? S_OK : E_FAIL;
 }

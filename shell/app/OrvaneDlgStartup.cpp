@@ -7,7 +7,6 @@
 #include "online/KeyDataFiles.h"
 #include "platform/base/Path.h"
 #include "platform/base/ProgramFolder.h"
-#include "platform/base/TempFiles.h"
 #include "platform/base/Trace.h"
 #include "clips/ClipOrphanFiles.h"
 #include "program/FrameAttach.h"
@@ -255,12 +254,10 @@ void COrvaneDlg::FillVoiceList() {
 void COrvaneDlg::LoadKeyDataFolder() {
   CopyInto(g_szKeyDataDir, sizeof g_szKeyDataDir, ProgramFolderGb() + "/keydat");
   CreateDirectoryA(g_szKeyDataDir, nullptr);
-  // What a killed run left in the folders that belong to this copy alone. The output folder is the
-  // user's, and the program writes no temporary file there: nothing in it is removed.
+  // The lists of a moved or copied folder take its own paths; analysis files that no list names are
+  // what a killed run left. Only the folder's one running copy may judge that.
   if (TheProgramInstance().Alone()) {
-    RemoveLeftoverTempFiles(ProgramFolderUtf8(), true);
-    RemoveLeftoverTempFiles(PathToNative(g_szKeyDataDir), true);
-    RemoveLeftoverTempFiles(PathToNative(m_strPictureFolder.c_str()), true);
+    RebaseClipLists(ProgramFolderGb());
     RemoveOrphanClipFiles(ProgramFolderGb());
   }
   LoadKeyData();

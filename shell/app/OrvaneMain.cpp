@@ -1,6 +1,7 @@
 // Entry point of Orvane.
 #include "platform/afx/Afx.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/base/TempJournal.h"
 #include "production/windows/AdVoiceDialogEntry.h"
 #include "shell/app/OrvaneApp.h"
 #include "shell/app/ProgramInstance.h"
@@ -8,7 +9,9 @@
 
 namespace {
 COrvaneApp theApp;
-}
+// Beside the lock: the temporary files this copy makes, wherever they lie.
+constexpr char kTempJournalFile[] = "Orvane.journal";
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before any thread starts, so that every thread inherits the blocked signals.
@@ -16,6 +19,8 @@ int main(int argc, char** argv) {
   ProgramInstance& instance = TheProgramInstance();
   // Without the lock the main window's start-up tells the user why it cannot run, and ends.
   if (instance.Claim(ProgramFolderUtf8()) == ProgramInstance::kElsewhere) return 0;  // the running copy comes forward
+  // Before any temporary file is made: what an ended run left goes, and this run notes its own.
+  if (instance.Alone()) StartTempJournal(ProgramFolderUtf8() + "/" + kTempJournalFile);
   instance.Listen(PostActivation);
   RegisterAdVoiceDlg();
   const int code = AfxWinMain(argc, argv);

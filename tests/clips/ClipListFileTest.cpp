@@ -99,6 +99,54 @@ TEST(ClipListFileTest, LoadingStopsAtTheTableAndAtTheData) {
   EXPECT_STREQ(table[9].path, "/music/19.mp3");
 }
 
+// Whether a list reads back as a whole: its count and exactly that many records in a regular file.
+TEST(ClipListFileTest, AListReadsBackWholeOnlyAsItWasWritten) {
+  ScratchFolder folder;
+  auto table = TextTable();
+  for (int i = 0; i < 3; ++i) table[i].clip = Named(i);
+  ASSERT_TRUE(SaveClipList((folder / "three").c_str(), table.get(), 3));
+  ASSERT_TRUE(SaveClipList((folder / "empty").c_str(), table.get(), 0));
+  const std::vector<std::uint8_t> three = ReadBytes(folder / "three");
+  std::vector<std::uint8_t> cut(three.begin(), three.end() - 100), longer = three;
+  longer.push_back(0);
+  std::vector<std::uint8_t> tooMany;
+  PutLe(tooMany, kClipTableSize + 1, 4);
+  tooMany.resize(4 + (kClipTableSize + 1) * sizeof(TextClipRecord));
+  WriteBytes(folder / "cut", cut);
+  WriteBytes(folder / "longer", longer);
+  WriteBytes(folder / "negative", {0xFF, 0xFF, 0xFF, 0xFF});
+  WriteBytes(folder / "short", {3, 0});
+  WriteBytes(folder / "nothing", {});
+  WriteBytes(folder / "too-many", tooMany);
+  std::filesystem::create_directory(folder / "a-folder");
+  ASSERT_EQ(mkfifo((folder / "a-fifo").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    ClipListState state;
+    std::size_t records;
+  } cases[] = {
+      {"three", ClipListState::kWhole, 3},      {"empty", ClipListState::kWhole, 0},
+      {"missing", ClipListState::kMissing, 0},  {"cut", ClipListState::kDamaged, 0},
+      {"longer", ClipListState::kDamaged, 0},   {"negative", ClipListState::kDamaged, 0},
+      {"short", ClipListState::kDamaged, 0},    {"nothing", ClipListState::kDamaged, 0},
+      {"too-many", ClipListState::kDamaged, 0}, {"a-folder", ClipListState::kDamaged, 0},
+      {"a-fifo", ClipListState::kDamaged, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<TextClipRecord> records(1);
+    std::string why;
+    EXPECT_EQ(ReadWholeClipList((folder / c.name).c_str(), &records, &why), c.state) << c.name;
+    EXPECT_EQ(records.size(), c.records) << c.name;
+    EXPECT_EQ(why.empty(), c.state != ClipListState::kDamaged) << c.name << ": " << why;
+  }
+  // The same bytes are no whole list of the other record size.
+  std::vector<ClipRecord> music;
+  EXPECT_EQ(ReadWholeClipList((folder / "three").c_str(), &music), ClipListState::kDamaged);
+  // The pages' loader never waits on a FIFO either, and takes a folder for an empty list.
+  EXPECT_EQ(LoadClipList((folder / "a-fifo").c_str(), table.get(), kClipTableSize), 0);
+  EXPECT_EQ(LoadClipList((folder / "a-folder").c_str(), table.get(), kClipTableSize), 0);
+}
+
 TEST(ClipListFileTest, LoadedRecordsAreTerminatedAndTheirReservedFieldCleared) {
   ScratchFolder folder;
   std::vector<std::uint8_t> file;

@@ -212,6 +212,31 @@ TEST_F(MusicPageViewTest, ZoomFollowsItsTableAndNewHandlesComeIntoSight) {
   }
 }
 
+// A list that the program folder brought from where it was before a move or a copy: its records
+// name the analysis files there, which are now this folder's own.
+TEST_F(MusicPageViewTest, AMovedFoldersClipShowsItsWaveformAndItsOwnFilesGoWithIt) {
+  CraftedClip clip = Crafted("moved", 40, 3);
+  const std::string index = clip.record.peakIndexPath, cache = clip.record.pcmCachePath;
+  std::snprintf(clip.record.peakIndexPath, sizeof clip.record.peakIndexPath, "%s", "/where/it/was/dat/moved.dat");
+  std::snprintf(clip.record.pcmCachePath, sizeof clip.record.pcmCachePath, "%s", "/where/it/was/pcmdat/moved.dat");
+  List({clip});
+  Open<CBgMusicPage>();
+  ASSERT_EQ(Rows(), 1);
+  ClearNotices();
+  DoubleClickRow(0);
+  ASSERT_NE(View(), nullptr);
+  ASSERT_EQ(View()->count, 40) << "the waveform shows";
+  ASSERT_EQ(View()->pcmBytes, clip.pcmOffsets.back()) << "the cached PCM is loaded";
+  EXPECT_TRUE(std::equal(View()->pcm.begin(), View()->pcm.end(), clip.pcm.begin()));
+  EXPECT_EQ(Details(PN_MIX_SOURCE), (std::vector<LPARAM>{10})) << "the mix takes it as its music";
+
+  AnswerBoxesWith(IDYES);
+  ClickItem(IDC_CLIP_DELETE);
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_FALSE(fs::exists(index));
+  EXPECT_FALSE(fs::exists(cache));
+}
+
 TEST_F(MusicPageViewTest, DeleteAsksFirstAndTakesOnlyTheRecordsOwnFiles) {
   CraftedClip kept = Crafted("kept", 40, 3);
   CraftedClip gone = Crafted("gone", 40, 3);

@@ -1,7 +1,7 @@
-// The temporary files written beside their targets: their names, and the leftovers of a killed
-// writer removed at a later start.
+// The temporary files written beside their targets: their names, a name already taken never
+// reused, and a whole file replacing its target or nothing left behind.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,88 +10,69 @@
 #include <string>
 #include <vector>
 
+#include "SmallFiles.h"
 #include "TempFolder.h"
 #include "platform/base/TempFiles.h"
 
 namespace {
 
-void Touch(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fclose(f);
-}
+// The serial of a temporary file's name.
+unsigned SerialOf(const std::string& temp) { return static_cast<unsigned>(std::stoul(temp.substr(temp.rfind('-') + 1))); }
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& item : std::filesystem::directory_iterator(folder)) names.push_back(item.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// A process id that no process has any more.
-pid_t EndedProcess() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
-TEST(TempFiles, OnlyLeftoversOfEndedWritersAreRemoved) {
+TEST(TempFiles, ATemporaryFileIsNewAndBesideItsTarget) {
   TempFolder folder;
-  const std::string gone = std::to_string(EndedProcess());
-  const std::string alive = std::to_string(getppid());
   const std::string own = std::to_string(getpid());
-  const std::vector<std::string> files = {
-      "a.dat",           "a.dat.part" + gone + "-3",  "b.dat.part" + alive + "-0", "c.dat.part" + own + "-1",
-      "list.dat.partAb3x9Z", "x.partial",             "y.part12-ab",               ".part" + gone + "-1",
-  };
-  for (const std::string& name : files) Touch(folder / name);
   EXPECT_EQ(TempNameBeside("/f/a.dat", 7), "/f/a.dat.part" + own + "-7");
 
-  EXPECT_EQ(RemoveLeftoverTempFiles(folder.path(), false), 1);
-  std::vector<std::string> expected = files;
-  expected.erase(std::find(expected.begin(), expected.end(), "a.dat.part" + gone + "-3"));
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Names(folder.path()), expected);
+  std::string probe;
+  const int first = CreateTempBeside(folder / "probe.dat", &probe);
+  ASSERT_GE(first, 0);
+  close(first);
+  EXPECT_EQ(probe.rfind(folder / "probe.dat.part" + own + "-", 0), 0u) << probe;
+  EXPECT_EQ(ReadText(probe), "");
 
-  // In a folder that only this copy of the program writes, the live writer's file and an older
-  // name without a process id are leftovers too; this process's own files never are.
-  EXPECT_EQ(RemoveLeftoverTempFiles(folder.path(), true), 2);
-  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{".part" + gone + "-1", "a.dat", "c.dat.part" + own + "-1",
-                                                             "x.partial", "y.part12-ab"}));
+  // The next names are taken (a user's files, a writer's of an earlier boot with the same process
+  // id, a link to a file of the user's): they are passed over and left as they are.
+  const unsigned next = SerialOf(probe) + 1;
+  WriteText(folder / "victim", "the user's");
+  for (unsigned serial = next; serial < next + 40; ++serial) {
+    if (serial % 2 == 0) {
+      WriteText(TempNameBeside(folder / "a.dat", serial), "taken");
+    } else {
+      ASSERT_EQ(symlink((folder / "victim").c_str(), TempNameBeside(folder / "a.dat", serial).c_str()), 0);
+    }
+  }
+  std::string temp;
+  const int fd = CreateTempBeside(folder / "a.dat", &temp);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(temp, TempNameBeside(folder / "a.dat", next + 40));
+  for (unsigned serial = next; serial < next + 40; ++serial) {
+    EXPECT_EQ(ReadText(TempNameBeside(folder / "a.dat", serial)), serial % 2 == 0 ? "taken" : "the user's");
+  }
+  EXPECT_EQ(ReadText(folder / "victim"), "the user's");
 }
 
-}  // namespace
-
-namespace {
-
-// The settings and registry writers write "<file>.tmp<pid>" and rename it; a writer killed between
-// the two leaves it behind. It goes like the other temporary names; names that only resemble it stay.
-TEST(TempFiles, TheSettingsWritersCopiesAreLeftoversToo) {
+TEST(TempFiles, AWholeFileReplacesItsTargetOrNothingChanges) {
   TempFolder folder;
-  const std::string gone = std::to_string(EndedProcess());
-  const std::string alive = std::to_string(getppid());
-  const std::string own = std::to_string(getpid());
-  const std::vector<std::string> kept = {"Quenzo.ini", "Quenzo.ini.tmp" + own, "notes.tmp", "a.tmpx1", ".tmp" + gone};
-  for (const std::string& name : kept) Touch(folder / name);
-  Touch(folder / ("Quenzo.ini.tmp" + gone));
-  Touch(folder / ("Quenzo.ini.tmp" + alive));
+  const std::string target = folder / "settings.ini";
+  WriteText(target, "old");
+  ASSERT_TRUE(ReplaceFileWhole(target, "new text", 8));
+  EXPECT_EQ(ReadText(target), "new text");
+  ASSERT_TRUE(ReplaceFileWhole(target, "", 0));
+  EXPECT_EQ(ReadText(target), "");
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
 
-  EXPECT_EQ(RemoveLeftoverTempFiles(folder.path(), false), 1);
-  EXPECT_FALSE(std::filesystem::exists(folder / ("Quenzo.ini.tmp" + gone)));
-  EXPECT_EQ(RemoveLeftoverTempFiles(folder.path(), true), 1) << "the live writer's copy, in a folder of our own";
-  std::vector<std::string> expected = kept;
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Names(folder.path()), expected);
+  // Made executable where asked, as desktop entries must be.
+  const std::string entry = folder / "a.desktop";
+  ASSERT_TRUE(ReplaceFileWhole(entry, "[Desktop Entry]\n", 16, 0755));
+  struct stat st {};
+  ASSERT_EQ(stat(entry.c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
 
-  // The registry's folder is cleaned by the file's own name: only its copies of ended writers go.
-  Touch(folder / ("registry.dat.tmp" + gone));
-  Touch(folder / ("registry.dat.tmp" + alive));
-  Touch(folder / ("other.dat.tmp" + gone));
-  EXPECT_EQ(RemoveLeftoverCopiesOf(folder / "registry.dat"), 1);
-  EXPECT_FALSE(std::filesystem::exists(folder / ("registry.dat.tmp" + gone)));
-  EXPECT_TRUE(std::filesystem::exists(folder / ("registry.dat.tmp" + alive)));
-  EXPECT_TRUE(std::filesystem::exists(folder / ("other.dat.tmp" + gone)));
+  // A target in a folder that is not there: false, and nothing made.
+  EXPECT_FALSE(ReplaceFileWhole(folder / "missing/x.ini", "x", 1));
+  EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"a.desktop", "settings.ini"}));
 }
 
 }  // namespace

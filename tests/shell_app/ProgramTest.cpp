@@ -11,12 +11,16 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "clips/ClipListFile.h"
 #include "clips/ClipRecord.h"
+#include "platform/base/TempJournal.h"
+#include "tests/pages/ClipTestFiles.h"
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
@@ -95,6 +99,31 @@ std::string OneClipList(const std::string& index, const std::string& cache) {
          std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
+// The journal of a run that was killed: each file noted by a writer that has ended.
+std::string JournalOfEndedRun(const std::vector<std::string>& files) {
+  const pid_t ended = EndedProcess();
+  std::string journal;
+  for (const std::string& file : files) {
+    TempNote note;
+    EXPECT_TRUE(TempNoteFor(file, &note)) << file;
+    note.pid = ended;
+    journal += TempJournalLine(note);
+  }
+  return journal;
+}
+
+// Every file under the folders, with its content.
+std::map<std::string, std::string> FilesUnder(const fs::path& folder, std::initializer_list<const char*> subfolders) {
+  std::map<std::string, std::string> files;
+  for (const char* sub : subfolders) {
+    if (!fs::exists(folder / sub)) continue;
+    for (const auto& entry : fs::directory_iterator(folder / sub)) {
+      files[std::string(sub) + "/" + entry.path().filename().string()] = ReadFile(entry.path().string());
+    }
+  }
+  return files;
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   ScratchProgram run;
@@ -112,6 +141,16 @@ class ProgramTest : public ::testing::Test {
   void StartProgram() {
     child = run.Start();
     ASSERT_GT(child, 0);
+  }
+
+  // Until the synchronisation has written "key.dat", long after the start-up's clean-up.
+  void WaitForKeyData() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(program.File("keydat/key.dat")) && std::chrono::steady_clock::now() < deadline) {
+      ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(fs::exists(program.File("keydat/key.dat")));
   }
 
   // The wait status once the program has ended; false when it is still running after `cap`.
@@ -222,15 +261,13 @@ TEST_F(ProgramTest, ASecondCopyOnTheFolderEndsAndTheFirstCleansLeftovers) {
   ASSERT_TRUE(server.Running());
   WriteFile(program.File("Quenzo.ini"), SettingsText(server));
   fs::create_directories(program.File("keydat"));
-  const std::string leftovers[] = {program.File("keydat/key.dat.part99999999-1"),
-                                   program.File("keydat/adinfo.dat.part4194303-0"), program.File("list.dat.partQ1w2E3")};
+  const std::vector<std::string> leftovers = {program.File("keydat/key.dat.part99999999-1"),
+                                              program.File("keydat/adinfo.dat.part4194303-0"),
+                                              program.File("mp3taginfo.dat.part4194303-2")};
   for (const std::string& file : leftovers) WriteFile(file, "half");
+  WriteFile(program.File("Orvane.journal"), JournalOfEndedRun(leftovers));
   StartProgram();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!fs::exists(program.File("keydat/key.dat")) && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  ASSERT_NO_FATAL_FAILURE(WaitForKeyData());
   for (const std::string& file : leftovers) EXPECT_FALSE(fs::exists(file)) << file;
 
   const pid_t second = run.Start();
@@ -252,10 +289,11 @@ TEST_F(ProgramTest, ASecondCopyOnTheFolderEndsAndTheFirstCleansLeftovers) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// What a killed run left is cleaned at the next start, and only that: the settings writer's
-// temporary copy, analysis files that no list names, a FIFO of an older run. A user's file in the
-// output folder whose name only looks temporary, and a file in "dat" of another form, stay. While
-// it runs and after it ends, the program folder holds no FIFO, socket or temporary file.
+// What a killed run left is cleaned at the next start, and only that: the settings writer's and the
+// encoding's temporary files that its journal notes, analysis files that no list names, a FIFO of
+// an older run. A user's file in the output folder whose name only looks temporary, and a file in
+// "dat" of another form, stay. While it runs and after it ends, the program folder holds no FIFO,
+// socket or temporary file.
 TEST_F(ProgramTest, TheNextStartRemovesOnlyWhatAKilledRunOfItsOwnLeft) {
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
@@ -274,16 +312,14 @@ TEST_F(ProgramTest, TheNextStartRemovesOnlyWhatAKilledRunOfItsOwnLeft) {
   }
   WriteFile(program.File("dat/notes.txt"), "not an analysis file");
   WriteFile(program.File("mp3taginfo.dat"), OneClipList(program.File("dat/" + listed), program.File("pcmdat/" + listed)));
-  WriteFile(program.File("Quenzo.ini.tmp" + gone), "half a settings file");
+  const std::vector<std::string> left = {program.File("Quenzo.ini.part4194303-0"),
+                                         output.File("mix2026.mp3.part4194303-7")};
+  for (const std::string& file : left) WriteFile(file, "");
+  WriteFile(program.File("Orvane.journal"), JournalOfEndedRun(left));
   ASSERT_EQ(mkfifo(program.File("Orvane.activate").c_str(), 0600), 0);
 
   StartProgram();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (!fs::exists(program.File("keydat/key.dat")) && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program ended by itself";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(fs::exists(program.File("keydat/key.dat")));
+  ASSERT_NO_FATAL_FAILURE(WaitForKeyData());
 
   EXPECT_EQ(ReadFile(userFile), "the user's own") << "a file of the user's was removed";
   EXPECT_TRUE(fs::exists(program.File("dat/notes.txt")));
@@ -293,9 +329,10 @@ TEST_F(ProgramTest, TheNextStartRemovesOnlyWhatAKilledRunOfItsOwnLeft) {
     EXPECT_FALSE(fs::exists(program.File("dat/" + name))) << name;
     EXPECT_FALSE(fs::exists(program.File("pcmdat/" + name))) << name;
   }
+  for (const std::string& file : left) EXPECT_FALSE(fs::exists(file)) << file;
+  EXPECT_EQ(Contents(output.Path()), userFile + "\n") << "the output folder keeps the user's file alone";
   // The synchronisation may be writing a key-data file just now.
   EXPECT_EQ(Endpoints(program.Path(), false), "") << "the program folder while it runs";
-  EXPECT_FALSE(fs::exists(program.File("Quenzo.ini.tmp" + gone)));
   int fifos = 0;
   for (const auto& entry : fs::directory_iterator(run.runtime.Path())) fifos += entry.symlink_status().type() == fs::file_type::fifo;
   EXPECT_EQ(fifos, 1) << "the activation FIFO lives in the runtime folder";
@@ -307,6 +344,86 @@ TEST_F(ProgramTest, TheNextStartRemovesOnlyWhatAKilledRunOfItsOwnLeft) {
   EXPECT_EQ(Endpoints(program.Path()), "") << "the program folder after the end";
   EXPECT_EQ(Endpoints(run.runtime.Path()), "") << "the runtime folder after the end";
   EXPECT_EQ(ReadFile(userFile), "the user's own");
+}
+
+// The output folder is the program folder (as it is by default) and "dat" is a link to a folder of
+// the user's: the user's files there look like the program's temporary and analysis files, and
+// stay.
+TEST_F(ProgramTest, TheUsersFilesStayWhereTheyLookLikeTheProgramsOwn) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  WriteFile(program.File("Quenzo.ini"), SettingsText(server));
+  ScratchFolder user;
+  const std::string gone = std::to_string(EndedProcess());
+  const std::vector<std::string> usersFiles = {
+      program.File("lecture.part999999-1"), program.File("notes.tmp123"), program.File("lecture.part" + gone + "-1"),
+      program.File("Quenzo.ini.tmp" + gone), user.File("20260101 120000.dat"), user.File("wav20260101 120000.dat")};
+  for (const std::string& file : usersFiles) WriteFile(file, "the user's own");
+  fs::create_directory_symlink(user.Path(), program.File("dat"));
+  fs::create_directories(program.File("pcmdat"));
+  WriteFile(program.File("mp3taginfo.dat"), OneClipList("/nowhere/dat/x.dat", "/nowhere/pcmdat/x.dat"));
+
+  StartProgram();
+  ASSERT_NO_FATAL_FAILURE(WaitForKeyData());
+  for (const std::string& file : usersFiles) EXPECT_EQ(ReadFile(file), "the user's own") << file;
+
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_TRUE(Ended(status)) << "still running";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const std::string& file : usersFiles) EXPECT_EQ(ReadFile(file), "the user's own") << file;
+}
+
+// The program folder moved or copied elsewhere with a scanned clip in each of two lists: their paths
+// name the folder where the clips were added. The start keeps every analysis file and writes the
+// lists back with the paths of the folder it runs in; a copy leaves the old folder as it was.
+TEST_F(ProgramTest, AMovedOrCopiedFolderKeepsItsClipsAnalysis) {
+  const std::string mp3 = home.File("song.mp3");
+  if (!cliptest::MakeMp3(mp3, 2.0, 44100, 2, "-b 128")) GTEST_SKIP() << "sox or lame missing";
+  for (const bool moved : {true, false}) {
+    SCOPED_TRACE(moved ? "moved" : "copied");
+    ScratchFolder before;
+    const ClipRecord music = ScanClipInto(before.Path(), mp3, 1);
+    TextClipRecord ad{};
+    ad.clip = ScanClipInto(before.Path(), mp3, 2);
+    ad.clip.kind = kClipProduced;
+    ASSERT_TRUE(SaveClipList(before.File(kMusicListFile).c_str(), &music, 1));
+    ASSERT_TRUE(SaveClipList(before.File(kProducedListFile).c_str(), &ad, 1));
+    const auto analysis = FilesUnder(before.Path(), {"dat", "pcmdat"});
+    ASSERT_EQ(analysis.size(), 4u);
+    for (const auto& [name, bytes] : analysis) ASSERT_GT(bytes.size(), 100u) << name;
+    for (const char* item : {"dat", "pcmdat", kMusicListFile, kProducedListFile}) {
+      fs::remove_all(program.File(item));
+      fs::copy(before.File(item), program.File(item), fs::copy_options::recursive);
+      if (moved) fs::remove_all(before.File(item));
+    }
+
+    CatalogueServer server;
+    ASSERT_TRUE(server.Running());
+    WriteFile(program.File("Quenzo.ini"), SettingsText(server));
+    fs::remove_all(program.File("keydat"));
+    StartProgram();
+    ASSERT_NO_FATAL_FAILURE(WaitForKeyData());
+    EXPECT_EQ(FilesUnder(program.Path(), {"dat", "pcmdat"}), analysis) << "every analysis file kept";
+    const std::vector<ClipRecord> musicNow = cliptest::ReadClipList(program.File(kMusicListFile));
+    const std::vector<TextClipRecord> adsNow = cliptest::ReadTextClipList(program.File(kProducedListFile));
+    ASSERT_EQ(musicNow.size(), 1u);
+    ASSERT_EQ(adsNow.size(), 1u);
+    const std::string name = fs::path(music.peakIndexPath).filename(), adName = fs::path(ad.clip.peakIndexPath).filename();
+    EXPECT_EQ(musicNow[0].peakIndexPath, program.File("dat/" + name));
+    EXPECT_EQ(musicNow[0].pcmCachePath, program.File("pcmdat/" + name));
+    EXPECT_EQ(adsNow[0].clip.peakIndexPath, program.File("dat/" + adName));
+    EXPECT_EQ(adsNow[0].clip.pcmCachePath, program.File("pcmdat/" + adName));
+    if (!moved) {
+      EXPECT_EQ(FilesUnder(before.Path(), {"dat", "pcmdat"}), analysis) << "the old folder as it was";
+    }
+
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_TRUE(Ended(status)) << "still running";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(FilesUnder(program.Path(), {"dat", "pcmdat"}), analysis) << "and after the end";
+  }
 }
 
 // A copy killed outright leaves its FIFO in the runtime folder, never in the program folder; the

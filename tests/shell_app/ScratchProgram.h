@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "clips/ClipRecord.h"
 #include "tests/shell_online/TestSupport.h"
 
 struct ScratchProgram {
@@ -31,3 +32,8 @@ bool WaitForEnd(pid_t child, int& status, std::chrono::seconds guard);
 // LD_PRELOAD's value for a library preloaded into the program: behind the sanitizer's runtime when
 // the test runs under one (the runtime must come first in a sanitized program's library list).
 std::string PreloadList(const std::string& library);
+
+// An MP3 clip added to a list of the folder as the pages add one: its analysis files reserved in the
+// folder's "dat" and "pcmdat" under a time of that minute, and written by the scan. The record the
+// list would hold.
+ClipRecord ScanClipInto(const std::string& folder, const std::string& mp3, int minute);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "online/AdCatalogueFetch.h"
 #include "online/CatalogueJson.h"
+#include "platform/base/TempJournal.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
 #include "tests/platform_inet/LoopbackServer.h"
@@ -76,6 +79,25 @@ TEST_F(AdCataloguePages, PagesAreFetchedUntilTheEmptyPageAndTheFileIsWrittenOnce
   const AdCatalogueFetchResult again = FetchArtistCatalogue(11, stop);
   EXPECT_EQ(again.notAdded, 3);
   EXPECT_EQ(g_nAdCatalogueCount, 3);
+}
+
+// Each page is held in a file of its own for a moment: a run killed then leaves it, so its name is
+// noted in the journal of temporary files before it is made.
+TEST_F(AdCataloguePages, EachPagesFileIsNotedBeforeItIsMade) {
+  ScratchFolder program;
+  const std::string journal = program.File("Orvane.journal");
+  ASSERT_EQ(StartTempJournal(journal), 0);
+  const AdCatalogueFetchResult r = FetchArtistCatalogue(11, stop);
+  StopTempJournal();
+  ASSERT_EQ(r.requests, 3);
+  std::vector<TempNote> notes;
+  ASSERT_TRUE(ReadTempJournal(journal, &notes));
+  std::vector<std::string> noted;
+  for (const TempNote& note : notes) noted.push_back(note.path);
+  for (const char* page : {"tmp_adinfo0001.txt", "tmp_adinfo0002.txt"}) {
+    EXPECT_NE(std::find(noted.begin(), noted.end(), dir.File(page)), noted.end()) << page;
+  }
+  EXPECT_FALSE(TempFilesLeft());
 }
 
 TEST_F(AdCataloguePages, AServerThatNeverSendsAnEmptyPageIsStoppedByTheLimits) {
