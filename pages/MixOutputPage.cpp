@@ -283,9 +283,7 @@ void CMixOutputPage::ShowStatus(const char* text) {
 void CMixOutputPage::ShowProgress(const char* text) {
   // A block under way when the pause was clicked reports after it: the pause's text stays.
   OnPageThread([this, text] {
-    if (m_flags.paused) return;
-    m_lblStatus.SetCaption(text);
-    m_lblStatus.Invalidate();
+    if (!m_flags.paused) ShowStatus(text);
   });
 }
 

@@ -33,23 +33,23 @@ inline bool XclipIn(const std::string& display, const std::string& data,
   return pclose(p) == 0;
 }
 
-// xclip holds the selection once it answers with what it was given.
-inline void WaitUntilXclipServes(const std::string& display, const std::string& target, const std::string& data) {
-  for (const auto deadline = std::chrono::steady_clock::now() + testwait::kLimit;
-       XclipOut(display, target) != data && std::chrono::steady_clock::now() < deadline;)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
-
-// The clipboard as xclip reads it once it holds `want`, or as it last read it at the wait's limit.
-inline std::string WaitForClipboard(const std::string& display, const std::string& want) {
+// The clipboard as xclip reads it (as `target`) once it holds `want`, or as it last read it at the
+// wait's limit. Each look starts an xclip, so looks come a tenth of a second apart.
+inline std::string WaitForClipboard(const std::string& display, const std::string& want,
+                                    const std::string& target = "UTF8_STRING") {
   std::string seen;
   for (const auto deadline = std::chrono::steady_clock::now() + testwait::kLimit;
        std::chrono::steady_clock::now() < deadline;) {
-    seen = XclipOut(display);
+    seen = XclipOut(display, target);
     if (seen == want) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return seen;
+}
+
+// xclip holds the selection once it answers with what it was given.
+inline void WaitUntilXclipServes(const std::string& display, const std::string& target, const std::string& data) {
+  WaitForClipboard(display, data, target);
 }
 
 }  // namespace x11test
