@@ -6,7 +6,8 @@
 // Toward the window manager each window carries its title in UTF-8 and its program's icon; an
 // owned one is transient for its owner and typed as what it is; minimising iconifies it, and the
 // manager's restoring restores it; areas the display exposes are painted again at once; when a
-// window of ours that had the keyboard goes, the active window takes it back.
+// window of ours that had the keyboard goes, the active window takes it back. A modal window stays
+// above other programs' windows only while one of ours that stays on top shows.
 #include "platform/display/DisplayHost.h"
 
 #include <SDL.h>
@@ -189,11 +190,28 @@ void Describe(Shown& shown, HWND hwnd) {
 
 void Update(Host& h, HWND hwnd, int depth = 0);
 
-// A window manager keeps a topmost window above the others as the program does without one.
-void ApplyAbove(HWND hwnd, Shown& shown) {
+bool Topmost(HWND hwnd) {
+  const WindowKind kind = DisplayWindowKind(hwnd);
+  return (kind == WindowKind::Normal || kind == WindowKind::Dialog) &&
+         (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// A window that stays on top (a library's tool window) stays above other programs' windows. One that
+// is topmost for a modal loop comes above the program's windows only: above other programs' too
+// while such a window shows, as a window manager keeps it above that one only so.
+bool KeptAbove(const Host& h, HWND hwnd) {
+  if (!Topmost(hwnd)) return false;
+  if (!PlatformTopmostForModal(hwnd)) return true;
+  for (const auto& [other, shown] : h.windows)
+    if (other != hwnd && !shown.minimised && Topmost(other) && !PlatformTopmostForModal(other)) return true;
+  return false;
+}
+
+// A window manager keeps a window above the others as the program does without one.
+void ApplyAbove(const Host& h, HWND hwnd, Shown& shown) {
   const WindowKind kind = DisplayWindowKind(hwnd);
   if (kind != WindowKind::Normal && kind != WindowKind::Dialog) return;
-  const int above = (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0;
+  const int above = KeptAbove(h, hwnd) ? 1 : 0;
   if (above == shown.above) return;
   shown.above = above;
   if (!X11SetAbove(shown.win, above != 0)) SDL_SetWindowAlwaysOnTop(shown.win, above ? SDL_TRUE : SDL_FALSE);
@@ -259,7 +277,7 @@ void Update(Host& h, HWND hwnd, int depth) {
       return;
     }
     Describe(shown, hwnd);
-    ApplyAbove(hwnd, shown);
+    ApplyAbove(h, hwnd, shown);
     SDL_ShowWindow(shown.win);
   } else {
     Describe(shown, hwnd);
@@ -272,7 +290,6 @@ void Update(Host& h, HWND hwnd, int depth) {
     else
       SDL_RestoreWindow(shown.win);
   }
-  ApplyAbove(hwnd, shown);
   COLORREF key;
   BYTE alpha = 255;
   DWORD flags = 0;
@@ -543,7 +560,11 @@ int Idle() {
     changed.swap(h.changed);
   }
   for (HWND hwnd : changed) Update(h, hwnd);
-  if (!changed.empty()) Restack(h);
+  if (!changed.empty()) {
+    // Whether a modal window stays above others follows the windows shown beside it.
+    for (auto& [hwnd, shown] : h.windows) ApplyAbove(h, hwnd, shown);
+    Restack(h);
+  }
   {
     std::lock_guard<std::mutex> g(h.lock);
     dirty.swap(h.dirty);
@@ -575,7 +596,7 @@ int Idle() {
       if (X11TakenByWindowManager(e.syswm.msg))
         for (auto& [hwnd, shown] : h.windows) {
           shown.above = -1;
-          ApplyAbove(hwnd, shown);
+          ApplyAbove(h, hwnd, shown);
         }
       continue;
     }

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Trace.h"
 #include "platform/display/ClipboardImage.h"
 #include "platform/display/XClipboardTransfer.h"
+#include "platform/gdi/PngImage.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/ClipboardDriver.h"
 
@@ -149,8 +151,18 @@ bool TakeProperty(XClip& x, std::string* data, Atom* type) {
   return actual != None;
 }
 
-// Another program's data in the target's form, read in pieces where it sends them so.
-bool Convert(XClip& x, Atom target, std::string* data, Atom* type) {
+// The most bytes an answer may bring: a picture as a 32-bit BMP of the most pixels a picture read
+// from the clipboard may have, with room for its headers; text and lists of targets to a few
+// megabytes (a paste of many is refused, not grown without end).
+size_t MostBytesFor(const XClip& x, Atom target) {
+  constexpr size_t kMostText = size_t{4} << 20;
+  constexpr size_t kMostPicture = static_cast<size_t>(gdi::kPngMostPixels) * 4 + 4096;
+  return target == x.png || target == x.bmp ? kMostPicture : kMostText;
+}
+
+// Another program's data in the target's form, read in pieces where it sends them so. An answer
+// larger than the target's cap is refused (*tooLarge).
+bool Convert(XClip& x, Atom target, std::string* data, Atom* type, bool* tooLarge = nullptr) {
   XDeleteProperty(x.dpy, x.win, x.slot);
   XConvertSelection(x.dpy, x.clipboard, target, x.slot, x.win, CurrentTime);
   XFlush(x.dpy);
@@ -163,15 +175,19 @@ bool Convert(XClip& x, Atom target, std::string* data, Atom* type) {
   if (!WaitFor(x, &e, notified) || e.xselection.property == None) return false;
   std::string bytes;
   if (!TakeProperty(x, &bytes, type)) return false;
-  XClipboardTransfer transfer(x.incr);
+  XClipboardTransfer transfer(x.incr, MostBytesFor(x, target));
   auto newPiece = [&](const XEvent& ev) {
     return ev.type == PropertyNotify && ev.xproperty.window == x.win && ev.xproperty.atom == x.slot &&
            ev.xproperty.state == PropertyNewValue;
   };
   // Deleting the property (as TakeProperty does) asks for the next piece.
-  for (auto step = transfer.Begin(*type, bytes); step == XClipboardTransfer::Step::kMore;
-       step = transfer.Add(*type, bytes)) {
+  auto step = transfer.Begin(*type, bytes);
+  for (; step == XClipboardTransfer::Step::kMore; step = transfer.Add(*type, bytes))
     if (!WaitFor(x, &e, newPiece) || !TakeProperty(x, &bytes, type)) return false;
+  if (step == XClipboardTransfer::Step::kTooLarge) {
+    ORV_TRACE_WARN("clipboard", "another program's answer of more than %zu bytes is refused", MostBytesFor(x, target));
+    if (tooLarge != nullptr) *tooLarge = true;
+    return false;
   }
   *data = transfer.Data();
   *type = transfer.Type();
@@ -225,9 +241,14 @@ bool Read(UINT format, std::string* bytes) {
   if (ServerGone(x)) return false;
   std::string data;
   Atom type = None;
+  // The same data refused in one form is not asked for again in another.
+  bool tooLarge = false;
   if (format == CF_TEXT) {
     for (Atom target : {x.utf8, x.plainUtf8, XA_STRING}) {
-      if (!Convert(x, target, &data, &type)) continue;
+      if (!Convert(x, target, &data, &type, &tooLarge)) {
+        if (tooLarge) return false;
+        continue;
+      }
       *bytes = ProgramTextOfAnswer(data, type == XA_STRING);
       return true;
     }
@@ -235,7 +256,10 @@ bool Read(UINT format, std::string* bytes) {
   }
   if (format != CF_DIB) return false;
   for (Atom target : {x.png, x.bmp}) {
-    if (!Convert(x, target, &data, &type)) continue;
+    if (!Convert(x, target, &data, &type, &tooLarge)) {
+      if (tooLarge) return false;
+      continue;
+    }
     *bytes = PackedDibOfImage(data);
     if (!bytes->empty()) return true;
   }

@@ -1,5 +1,6 @@
 #include "platform/display/XClipboardTransfer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/base/CodePage.h"
@@ -24,19 +25,40 @@ std::string Latin1ToUtf8(const std::string& in) {
 XClipboardTransfer::Step XClipboardTransfer::Begin(unsigned long type, const std::string& bytes) {
   type_ = type;
   if (type == incr_) {
-    // The property held the size to come; deleting it asks for the first piece.
+    // The property holds at least the size to come (a long, as Xlib hands over format 32).
+    long announced = 0;
+    if (bytes.size() >= sizeof announced) std::memcpy(&announced, bytes.data(), sizeof announced);
+    if (announced > 0 && static_cast<unsigned long>(announced) > most_) return Refuse();
+    // Deleting the property asks for the first piece.
     data_.clear();
     return Step::kMore;
   }
+  if (bytes.size() > most_) return Refuse();
   data_ = bytes;
   return Step::kWhole;
 }
 
 XClipboardTransfer::Step XClipboardTransfer::Add(unsigned long type, const std::string& piece) {
+  if (refused_) return Step::kTooLarge;
   type_ = type;
   if (piece.empty()) return Step::kWhole;
+  const std::size_t need = data_.size() + piece.size();
+  if (piece.size() > most_ || need > most_) return Refuse();
+  if (need > data_.capacity()) {
+    // Room doubles as a string's would, but never past the cap.
+    std::string grown;
+    grown.reserve(std::min(most_, std::max(need, data_.capacity() * 2)));
+    grown.append(data_);
+    data_.swap(grown);
+  }
   data_.append(piece);
   return Step::kMore;
+}
+
+XClipboardTransfer::Step XClipboardTransfer::Refuse() {
+  refused_ = true;
+  std::string().swap(data_);
+  return Step::kTooLarge;
 }
 
 std::vector<unsigned long> TargetAtomsOfAnswer(const std::string& data) {

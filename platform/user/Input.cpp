@@ -407,6 +407,14 @@ BOOL PlatformHeldByModal(HWND window) {
   return HeldLocked(TopLevelLocked(FindLocked(window))) ? TRUE : FALSE;
 }
 
+BOOL PlatformTopmostForModal(HWND window) {
+  Lock lock(Mutex());
+  Wnd* w = TopLevelLocked(FindLocked(window));
+  for (int depth = 0; w != nullptr && depth < 16; ++depth, w = TopLevelLocked(FindLocked(w->owner)))
+    if (w->modal && (w->exStyle & WS_EX_TOPMOST)) return TRUE;
+  return FALSE;
+}
+
 HWND PlatformModalHolder() {
   Lock lock(Mutex());
   Wnd* holder = HolderLocked();

@@ -14,3 +14,6 @@ PLATFORM_API void PlatformSetModal(HWND window, BOOL modal);
 PLATFORM_API BOOL PlatformHeldByModal(HWND window);
 // The modal window that holds the process's windows so; null while none does.
 PLATFORM_API HWND PlatformModalHolder();
+// Whether the window is topmost for a modal loop: it, or a window that owns it, runs one and is
+// topmost. Such a window stands above the process's windows, not above other programs'.
+PLATFORM_API BOOL PlatformTopmostForModal(HWND window);

@@ -186,6 +186,24 @@ TEST_F(ProcessHoldTest, ABoxOverTheProgramHoldsAnUnownedToolWindowAndComesAboveI
   EXPECT_TRUE(PlatformHeldByModal(tool));
   EXPECT_FALSE(PlatformHeldByModal(box));
   EXPECT_EQ(PlatformModalHolder(), box);
+  // Above the program's windows for its loop only, as what it owns is; the tool window stays on top
+  // of its own.
+  HWND boxList = Make(WS_POPUP | WS_VISIBLE, 260, 200, 50, 50, box);
+  const struct {
+    const char* what;
+    HWND* window;
+    BOOL forModal;
+  } kTopmost[] = {
+      {"the box", &box, TRUE},
+      {"a window the box owns", &boxList, TRUE},
+      {"the tool window", &tool, FALSE},
+      {"the program's dialog", &program, FALSE},
+  };
+  for (const auto& t : kTopmost) {
+    SCOPED_TRACE(t.what);
+    EXPECT_EQ(PlatformTopmostForModal(*t.window), t.forModal);
+  }
+  DestroyWindow(boxList);
   SetActiveWindow(tool);
   EXPECT_EQ(GetActiveWindow(), box) << "the tool window took activation from the box";
   SetFocus(toolButton);
@@ -200,6 +218,7 @@ TEST_F(ProcessHoldTest, ABoxOverTheProgramHoldsAnUnownedToolWindowAndComesAboveI
   CloseBox();
   EXPECT_FALSE(PlatformHeldByModal(tool));
   EXPECT_EQ(PlatformModalHolder(), nullptr);
+  EXPECT_FALSE(PlatformTopmostForModal(tool));
   EXPECT_EQ(ClicksOn(toolButton, {340, 20}), 1) << "the tool window takes clicks again";
 }
 

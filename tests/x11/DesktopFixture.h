@@ -306,6 +306,20 @@ class DesktopOnX11 : public ::testing::Test {
     return phrases;
   }
 
+  // The about box from the main window's caption icon, shown on top (its picture saved as `shot`).
+  XClient AboutBox(const XClient& main, const char* shot) {
+    std::vector<unsigned long> known = Known();
+    ClickAt(main, kCaptionIcon);
+    const XClient menu = NewWindow(known, 20);
+    if (menu.window == 0) return {};
+    const std::vector<std::uint32_t> before = Settled();
+    known = Known();
+    screen->Click(menu.rect.x + menu.rect.w / 2, menu.rect.y + menu.rect.h - kLastItemFromBottom);
+    const XClient about = NewWindow(known, 100);
+    ExpectShownOnTop(about, before, shot);
+    return about;
+  }
+
   // A shown window other than those named with that title (UTF-8).
   XClient TitledNow(const std::string& title, const std::vector<unsigned long>& others) {
     XClient found;

@@ -41,20 +41,6 @@ int Occurrences(const std::string& text, const std::string& part) {
 template <typename Wm>
 class HeldWindowsOnX11 : public DesktopOnX11<Wm> {
  protected:
-  // The about box from the main window's caption icon, shown on top.
-  XClient AboutBox(const XClient& main, const char* shot) {
-    std::vector<unsigned long> known = this->Known();
-    this->ClickAt(main, kCaptionIcon);
-    const XClient menu = this->NewWindow(known, 20);
-    if (menu.window == 0) return {};
-    const std::vector<std::uint32_t> before = this->Settled();
-    known = this->Known();
-    this->screen->Click(menu.rect.x + menu.rect.w / 2, menu.rect.y + menu.rect.h - kLastItemFromBottom);
-    const XClient about = this->NewWindow(known, 100);
-    this->ExpectShownOnTop(about, before, shot);
-    return about;
-  }
-
   // While `box` is up the tool window stays seen under it, and a click on its "均衡器" leaves the box
   // on top; Enter then closes the box: the click, taken first, changed nothing in the tool window.
   void ExpectHeldUnderBox(const XClient& tool, const XClient& box, const char* shot) {
