@@ -248,6 +248,34 @@ bool RemoveNoted(const TempNote& note) {
   return removed;
 }
 
+struct FolderId {
+  std::uint64_t device, inode;
+};
+
+// The folders whose files a sweep may remove: each as named, never what a link there points to.
+std::vector<FolderId> SweptFolders(const std::string& journal, const std::vector<std::string>& folders) {
+  const std::size_t slash = journal.rfind('/');
+  std::vector<std::string> named = {slash == std::string::npos ? "." : slash == 0 ? "/" : journal.substr(0, slash)};
+  named.insert(named.end(), folders.begin(), folders.end());
+  std::vector<FolderId> ids;
+  for (std::string folder : named) {
+    // A separator at the end would make lstat follow a link.
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    struct stat st {};
+    if (!folder.empty() && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      ids.push_back({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    }
+  }
+  return ids;
+}
+
+bool InFolders(const TempNote& note, const std::vector<FolderId>& folders) {
+  for (const FolderId& f : folders) {
+    if (f.device == note.folderDevice && f.inode == note.folderInode) return true;
+  }
+  return false;
+}
+
 // The journal from an open descriptor, at most kMostJournalBytes of it.
 bool ReadOpen(int fd, std::string* text) {
   text->clear();
@@ -359,7 +387,7 @@ bool TempWriterRunning(const TempNote& note) {
   return true;
 }
 
-int SweepTempJournal(const std::string& journal) {
+int SweepTempJournal(const std::string& journal, const std::vector<std::string>& folders) {
   std::lock_guard<std::mutex> hold(g_lock);
   const int fd = OpenJournal(journal, O_RDONLY);
   if (fd < 0) {
@@ -379,8 +407,12 @@ int SweepTempJournal(const std::string& journal) {
   }
   int removed = 0;
   std::string kept;
+  const std::vector<FolderId> swept = SweptFolders(journal, folders);
   for (const TempNote& note : ParseTempJournal(text)) {
-    if (TempWriterRunning(note)) {
+    if (!InFolders(note, swept)) {
+      ORV_TRACE_WARN("file", "the journal of temporary files names %s outside its folders: the note is dropped",
+                     NativeToPath(note.path).c_str());
+    } else if (TempWriterRunning(note)) {
       kept += TempJournalLine(note);
     } else if (RemoveNoted(note)) {
       ++removed;
@@ -393,8 +425,8 @@ int SweepTempJournal(const std::string& journal) {
   return removed;
 }
 
-int StartTempJournal(const std::string& journal) {
-  const int removed = SweepTempJournal(journal);
+int StartTempJournal(const std::string& journal, const std::vector<std::string>& folders) {
+  const int removed = SweepTempJournal(journal, folders);
   std::lock_guard<std::mutex> hold(g_lock);
   g_journal = journal;
   return removed;
