@@ -193,6 +193,7 @@ bool WriteAll(int fd, const std::string& text) {
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
@@ -201,8 +202,9 @@ bool WriteAll(int fd, const std::string& text) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Appends one line under the journal's lock. A sweep of another process may have put a new journal
-// in its place between the open and the lock: the line then goes into the new one.
+// Appends one line under the journal's lock, false with errno set when it cannot. A sweep of another
+// process may have put a new journal in its place between the open and the lock: the line then goes
+// into the new one.
 bool Append(const std::string& journal, const std::string& line) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int fd = ::open(journal.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
@@ -212,6 +214,7 @@ bool Append(const std::string& journal, const std::string& line) {
     struct stat opened {}, named {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       ::close(fd);
+      errno = EINVAL;
       return false;
     }
     if (::lstat(journal.c_str(), &named) != 0 || !SameFile(opened, named)) {
@@ -223,9 +226,12 @@ bool Append(const std::string& journal, const std::string& line) {
     char last = '\n';
     if (opened.st_size > 0 && ::pread(fd, &last, 1, opened.st_size - 1) == 1 && last != '\n') text.insert(0, "\n");
     const bool written = WriteAll(fd, text);
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return written;
   }
+  errno = EAGAIN;
   return false;
 }
 
@@ -443,6 +449,9 @@ bool NoteTempFile(const std::string& path) {
   TempNote note;
   if (!TempNoteFor(path, &note)) return false;
   if (Append(g_journal, TempJournalLine(note))) return true;
-  ORV_TRACE_WARN("file", "%s is not noted in the journal of temporary files", NativeToPath(path).c_str());
+  const int error = errno;
+  ORV_TRACE_WARN("file", "%s is not noted in the journal of temporary files: it is not made",
+                 NativeToPath(path).c_str());
+  errno = error;
   return false;
 }

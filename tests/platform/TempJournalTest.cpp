@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -277,6 +278,36 @@ TEST_F(TempJournalTest, EveryThreadsFilesAreNotedWhole) {
   for (const std::string& f : files) EXPECT_TRUE(fs::exists(f)) << f;
   ASSERT_TRUE(ReadTempJournal(journal, &notes));
   EXPECT_EQ(notes.size(), files.size());
+}
+
+// A temporary file that a killed run would leave for ever is not made when its note cannot be
+// written: the write fails as a write to a folder that takes no file does.
+TEST_F(TempJournalTest, NoTemporaryIsMadeWhoseNoteCannotBeWritten) {
+  const std::string target = folder / "out/list.dat", real = folder / "real";
+  fs::create_directories(folder / "out");
+  WriteText(real, "");
+  const struct {
+    const char* what;
+    void (*make)(const std::string& journal, const std::string& real);
+  } cases[] = {
+      {"a folder in its place", [](const std::string& j, const std::string&) { fs::create_directory(j); }},
+      {"a FIFO in its place", [](const std::string& j, const std::string&) { ASSERT_EQ(mkfifo(j.c_str(), 0600), 0); }},
+      {"a link in its place", [](const std::string& j, const std::string& r) { fs::create_symlink(r, j); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(journal, real);
+    EXPECT_EQ(StartTempJournal(journal), 0);
+    std::string temp;
+    errno = 0;
+    EXPECT_EQ(CreateTempBeside(target, &temp), -1);
+    EXPECT_NE(errno, 0);
+    EXPECT_FALSE(ReplaceFileWhole(target, "text", 4));
+    StopTempJournal();
+    EXPECT_EQ(NamesIn(folder / "out"), std::vector<std::string>{}) << "a temporary was made";
+    fs::remove(journal);
+  }
+  EXPECT_EQ(ReadText(real), "");
 }
 
 TEST_F(TempJournalTest, ANoteAfterALineCutByACrashReadsWhole) {
