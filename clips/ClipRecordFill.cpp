@@ -78,10 +78,14 @@ int WavBlockBytes(int sampleRate, int channels, int bitsPerSample) {
 
 bool FillWavClipRecord(ClipRecord& record, const char* path, const PcmWaveFormat& format, std::uint32_t riffSize) {
   if (!StartRecord(record, path)) return false;
-  // 24-bit or float samples read as 16-bit ones are noise at full scale.
+  // 24-bit or float samples read as 16-bit ones are noise at full scale, and so is data whose block
+  // align or byte rate says it is laid out otherwise than channels and bits do.
   const bool readable =
       format.wFormatTag == WAVE_FORMAT_PCM && (format.wBitsPerSample == 8 || format.wBitsPerSample == 16);
-  if (!readable || format.nAvgBytesPerSec == 0 ||
+  const std::uint32_t blockAlign = std::uint32_t{format.nChannels} * format.wBitsPerSample / 8;
+  const bool consistent = format.nBlockAlign == blockAlign &&
+                          std::uint64_t{format.nAvgBytesPerSec} == std::uint64_t{format.nSamplesPerSec} * blockAlign;
+  if (!readable || !consistent || format.nAvgBytesPerSec == 0 ||
       WavBlockBytes(static_cast<int>(format.nSamplesPerSec), format.nChannels, format.wBitsPerSample) <= 0) {
     std::memset(&record, 0, sizeof record);
     return false;

@@ -61,9 +61,9 @@ int FetchCataloguePage(int artistId, int page, int& notAdded, const std::atomic<
   char name[32];
   std::snprintf(name, sizeof name, "tmp_adinfo%04d.txt", page);
   const std::string path = KeyDataPath(name);
-  // A run killed while the page is held leaves the file: the next start removes it.
-  NoteTempFile(PathToNative(path.c_str()));
-  FILE* f = PlatformFopen(path.c_str(), "w");
+  // A run killed while the page is held leaves the file: the next start removes it, so it is made
+  // only once noted.
+  FILE* f = NoteTempFile(PathToNative(path.c_str())) ? PlatformFopen(path.c_str(), "w") : nullptr;
   if (f == nullptr) {
     ORV_TRACE_WARN("catalogue", "page %d of artist %d: %s cannot be written", page, artistId, path.c_str());
     return 0;

@@ -253,5 +253,5 @@ void CSettingsPage::OnChooseOutputPath() {
   }
   std::memcpy(g_szOutputDir, folder.c_str(), folder.size() + 1);
   ShowOutputFolder();
-  CIniFile().WriteString(kSettingsSection, "广告制作合成完成输出路径", kSettingsFile, g_szOutputDir);
+  CIniFile().WriteString(kSettingsSection, kOutputFolderKey, kSettingsFile, g_szOutputDir);
 }

@@ -13,6 +13,7 @@
 
 const char kSettingsFile[] = "Quenzo.ini";
 const char kSettingsSection[] = "Ardento";
+const char kOutputFolderKey[] = "广告制作合成完成输出路径";
 
 int g_nMpegVersion = 0;
 int g_nEncodeMode = 0;
@@ -186,9 +187,9 @@ StartupSettings LoadStartupSettings() {
 
   const std::string programFolder = ProgramFolderGb() + "/";
   std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s", programFolder.c_str());
-  const std::string output = file.GetText("广告制作合成完成输出路径");
+  const std::string output = file.GetText(kOutputFolderKey);
   if (output.size() < 2 || !Fits(output, g_szOutputDir)) {
-    file.PutText("广告制作合成完成输出路径", g_szOutputDir);
+    file.PutText(kOutputFolderKey, g_szOutputDir);
   } else {
     Store(g_szOutputDir, output);
   }
@@ -214,7 +215,7 @@ StartupSettings LoadStartupSettings() {
   const std::string folder(g_szOutputDir, std::strlen(g_szOutputDir) ? std::strlen(g_szOutputDir) - 1 : 0);
   if (folder.empty() || !EntryExists(folder)) {
     std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s", programFolder.c_str());
-    file.PutText("广告制作合成完成输出路径", g_szOutputDir);
+    file.PutText(kOutputFolderKey, g_szOutputDir);
   }
   file.Commit();
   return result;

@@ -8,6 +8,7 @@
 
 extern const char kSettingsFile[];     // "Quenzo.ini"
 extern const char kSettingsSection[];  // "Ardento"
+extern const char kOutputFolderKey[];  // the output folder, in program text with a separator at the end
 
 // EncoderSettings: the MP3 output format, passed to the encoder as stored.
 extern int g_nMpegVersion;     // 0 MPEG-1, 1 MPEG-2, 2 MPEG-2.5

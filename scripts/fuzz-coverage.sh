@@ -22,7 +22,7 @@ fuzz_download|shell_online/corpus/http|DownloadToFile
 fuzz_dict_sync|shell_online/corpus/dictsync|ParseDictionaries;RefreshDictionaries;ParseKeyPhraseInfo;ParseKeyPhraseMp3Info;ParseDownDict;ParseDownKey;ParseDownAd;ConvertAdCatalogue;DownloadDataFile
 fuzz_settings_load|program/corpus/settings|LoadStartupSettings;CurrentEncoderSettings;^Is(BitRate|SampleRate)OfVersion
 fuzz_user_dirs|platform_base/corpus/userdirs|UserDirUtf8
-fuzz_temp_journal|platform_base/corpus/journal|ParseTempJournal;ReadTempJournal;TempJournalLine
+fuzz_temp_journal|platform_base/corpus/journal|ParseTempJournal;ReadTempJournal;TempJournalLine;SweepTempJournal;::SweptFolders
 imaging_dib_fuzz|platform_gdi/corpus/dib|CDibImage::LoadFromPackedDib
 clips_sound_file_fuzz|clips/corpus/sound|ClipSoundFile::;Mp3StreamPlayer::(FeedMp3Stream|OnFrame|DecodeKit|BeginRun|EndRun)
 pages_mix_run_fuzz|pages/corpus/mix|^MixRun::;MixSession::BuildMixOutput;^BuildMix\(;^LoadClipTrack

@@ -1,5 +1,8 @@
 // The journal of temporary files as a crash, a damaged disk or another program may leave it: read
-// from disk, every note it yields judged, and written again to the same note.
+// from disk, every note it yields judged, and written again to the same note; then swept where it
+// lies, in a folder of its own that holds nothing else, so that a note naming any other folder is
+// dropped unread.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,7 +14,15 @@
 #include "platform/base/TempJournal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/orv_journal_fuzz_" + std::to_string(getpid());
+  static const struct Folder {
+    Folder() {
+      char made[] = "/tmp/orv_journal_fuzz_XXXXXX";
+      if (mkdtemp(made) != nullptr) path = made;
+    }
+    ~Folder() { rmdir(path.c_str()); }
+    std::string path = "/nonexistent";
+  } folder;
+  const std::string path = folder.path + "/Orvane.journal";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     if (size > 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
@@ -27,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     }
   }
+  SweepTempJournal(path);
   std::remove(path.c_str());
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -26,6 +27,7 @@ namespace {
 
 // A browser that keeps running has taken the target; an opener that fails says so at once.
 constexpr auto kSettleTime = std::chrono::milliseconds(1500);
+std::atomic<std::chrono::milliseconds::rep> g_settleMs{kSettleTime.count()};
 constexpr auto kPoll = std::chrono::milliseconds(10);
 constexpr size_t kMostQueryBytes = 4096;
 
@@ -75,7 +77,7 @@ bool Run(const Command& command, pid_t* running = nullptr) {
   const int started = posix_spawn(&pid, exe.c_str(), nullptr, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   if (started != 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + kSettleTime;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_settleMs.load());
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -276,17 +278,13 @@ bool OpenWith(const std::string& target, pid_t* running) {
   return false;
 }
 
-// The targets being opened in the background: one opener each at a time. The outcome is known once
-// the opener has ended or run for the settle time; the entry stays until the opener has ended.
-struct Opening {
-  bool settled = false;
-  bool opened = false;
-  std::vector<DesktopOpenDone> waiting;
-};
-
+// The targets whose opener has not come out yet (it has neither ended nor run for the settle time),
+// each with the askers waiting for its outcome; one opener each at a time. A browser started fresh
+// runs until it is closed, so a target is opened again once its outcome is known.
 struct Openings {
   std::mutex lock;
-  std::map<std::string, Opening> byTarget;
+  std::map<std::string, std::vector<DesktopOpenDone>> waitingByTarget;
+  int running = 0;  // openers not ended yet, come out or not
 };
 
 Openings& Pending() {
@@ -299,10 +297,11 @@ void Settle(const std::string& target, bool opened) {
   std::vector<DesktopOpenDone> waiting;
   {
     std::lock_guard<std::mutex> hold(o.lock);
-    Opening& entry = o.byTarget[target];
-    entry.settled = true;
-    entry.opened = opened;
-    waiting.swap(entry.waiting);
+    auto found = o.waitingByTarget.find(target);
+    if (found != o.waitingByTarget.end()) {
+      waiting.swap(found->second);
+      o.waitingByTarget.erase(found);
+    }
   }
   for (DesktopOpenDone& done : waiting)
     if (done) done(opened);
@@ -318,7 +317,7 @@ void OpenInBackground(const std::string& target) {
   }
   Openings& o = Pending();
   std::lock_guard<std::mutex> hold(o.lock);
-  o.byTarget.erase(target);
+  --o.running;
 }
 
 }  // namespace
@@ -352,33 +351,29 @@ bool DesktopOpenInBackground(const std::string& targetUtf8, DesktopOpenDone done
     return false;
   }
   Openings& o = Pending();
-  bool opened = false;
-  {
-    std::lock_guard<std::mutex> hold(o.lock);
-    auto found = o.byTarget.find(targetUtf8);
-    if (found == o.byTarget.end()) {
-      o.byTarget[targetUtf8].waiting.push_back(std::move(done));
-      try {
-        std::thread(OpenInBackground, targetUtf8).detach();
-      } catch (const std::system_error&) {
-        o.byTarget.erase(targetUtf8);
-        return false;
-      }
-      return true;
-    }
-    if (!found->second.settled) {
-      found->second.waiting.push_back(std::move(done));
-      return true;
-    }
-    opened = found->second.opened;
+  std::lock_guard<std::mutex> hold(o.lock);
+  auto found = o.waitingByTarget.find(targetUtf8);
+  if (found != o.waitingByTarget.end()) {
+    found->second.push_back(std::move(done));
+    return true;
   }
-  // Its opener has come out and not yet ended.
-  if (done) done(opened);
+  o.waitingByTarget[targetUtf8].push_back(std::move(done));
+  try {
+    std::thread(OpenInBackground, targetUtf8).detach();
+  } catch (const std::system_error&) {
+    o.waitingByTarget.erase(targetUtf8);
+    return false;
+  }
+  ++o.running;
   return true;
 }
 
 int DesktopOpenersRunning() {
   Openings& o = Pending();
   std::lock_guard<std::mutex> hold(o.lock);
-  return static_cast<int>(o.byTarget.size());
+  return o.running;
+}
+
+std::chrono::milliseconds SetDesktopOpenSettleTime(std::chrono::milliseconds settle) {
+  return std::chrono::milliseconds(g_settleMs.exchange(settle.count()));
 }

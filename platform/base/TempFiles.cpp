@@ -28,7 +28,8 @@ int CreateTempBeside(const std::string& target, std::string* temp, mode_t mode) 
     // A name already there is someone else's: it is neither noted nor touched.
     struct stat st {};
     if (::lstat(name.c_str(), &st) == 0) continue;
-    NoteTempFile(name);
+    // Not noted, a temporary that a killed run leaves would stay for ever.
+    if (!NoteTempFile(name)) return -1;
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       if (temp != nullptr) *temp = name;

@@ -193,6 +193,7 @@ bool WriteAll(int fd, const std::string& text) {
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
@@ -201,8 +202,9 @@ bool WriteAll(int fd, const std::string& text) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Appends one line under the journal's lock. A sweep of another process may have put a new journal
-// in its place between the open and the lock: the line then goes into the new one.
+// Appends one line under the journal's lock, false with errno set when it cannot. A sweep of another
+// process may have put a new journal in its place between the open and the lock: the line then goes
+// into the new one.
 bool Append(const std::string& journal, const std::string& line) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int fd = ::open(journal.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
@@ -212,6 +214,7 @@ bool Append(const std::string& journal, const std::string& line) {
     struct stat opened {}, named {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       ::close(fd);
+      errno = EINVAL;
       return false;
     }
     if (::lstat(journal.c_str(), &named) != 0 || !SameFile(opened, named)) {
@@ -223,9 +226,12 @@ bool Append(const std::string& journal, const std::string& line) {
     char last = '\n';
     if (opened.st_size > 0 && ::pread(fd, &last, 1, opened.st_size - 1) == 1 && last != '\n') text.insert(0, "\n");
     const bool written = WriteAll(fd, text);
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return written;
   }
+  errno = EAGAIN;
   return false;
 }
 
@@ -246,6 +252,34 @@ bool RemoveNoted(const TempNote& note) {
   ::close(dir);
   if (removed) ORV_TRACE_INFO("file", "removed %s, which an ended run left", NativeToPath(note.path).c_str());
   return removed;
+}
+
+struct FolderId {
+  std::uint64_t device, inode;
+};
+
+// The folders whose files a sweep may remove: each as named, never what a link there points to.
+std::vector<FolderId> SweptFolders(const std::string& journal, const std::vector<std::string>& folders) {
+  const std::size_t slash = journal.rfind('/');
+  std::vector<std::string> named = {slash == std::string::npos ? "." : slash == 0 ? "/" : journal.substr(0, slash)};
+  named.insert(named.end(), folders.begin(), folders.end());
+  std::vector<FolderId> ids;
+  for (std::string folder : named) {
+    // A separator at the end would make lstat follow a link.
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    struct stat st {};
+    if (!folder.empty() && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      ids.push_back({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    }
+  }
+  return ids;
+}
+
+bool InFolders(const TempNote& note, const std::vector<FolderId>& folders) {
+  for (const FolderId& f : folders) {
+    if (f.device == note.folderDevice && f.inode == note.folderInode) return true;
+  }
+  return false;
 }
 
 // The journal from an open descriptor, at most kMostJournalBytes of it.
@@ -359,7 +393,7 @@ bool TempWriterRunning(const TempNote& note) {
   return true;
 }
 
-int SweepTempJournal(const std::string& journal) {
+int SweepTempJournal(const std::string& journal, const std::vector<std::string>& folders) {
   std::lock_guard<std::mutex> hold(g_lock);
   const int fd = OpenJournal(journal, O_RDONLY);
   if (fd < 0) {
@@ -379,8 +413,12 @@ int SweepTempJournal(const std::string& journal) {
   }
   int removed = 0;
   std::string kept;
+  const std::vector<FolderId> swept = SweptFolders(journal, folders);
   for (const TempNote& note : ParseTempJournal(text)) {
-    if (TempWriterRunning(note)) {
+    if (!InFolders(note, swept)) {
+      ORV_TRACE_WARN("file", "the journal of temporary files names %s outside its folders: the note is dropped",
+                     NativeToPath(note.path).c_str());
+    } else if (TempWriterRunning(note)) {
       kept += TempJournalLine(note);
     } else if (RemoveNoted(note)) {
       ++removed;
@@ -393,8 +431,8 @@ int SweepTempJournal(const std::string& journal) {
   return removed;
 }
 
-int StartTempJournal(const std::string& journal) {
-  const int removed = SweepTempJournal(journal);
+int StartTempJournal(const std::string& journal, const std::vector<std::string>& folders) {
+  const int removed = SweepTempJournal(journal, folders);
   std::lock_guard<std::mutex> hold(g_lock);
   g_journal = journal;
   return removed;
@@ -411,6 +449,9 @@ bool NoteTempFile(const std::string& path) {
   TempNote note;
   if (!TempNoteFor(path, &note)) return false;
   if (Append(g_journal, TempJournalLine(note))) return true;
-  ORV_TRACE_WARN("file", "%s is not noted in the journal of temporary files", NativeToPath(path).c_str());
+  const int error = errno;
+  ORV_TRACE_WARN("file", "%s is not noted in the journal of temporary files: it is not made",
+                 NativeToPath(path).c_str());
+  errno = error;
   return false;
 }

@@ -44,13 +44,16 @@ PLATFORM_API bool TempWriterRunning(const TempNote& note);
 
 // Removes each noted file whose writer has ended (only that name, in that very folder, and only
 // while it is a regular file) and keeps the notes of writers that still run; a journal that cannot
-// be read removes nothing. Returns how many files were removed. Only the program folder's one
-// running copy may sweep its journal.
-PLATFORM_API int SweepTempJournal(const std::string& journal);
+// be read removes nothing. Only notes of files in the journal's own folder or in one of `folders`
+// (UTF-8 paths) are acted on, judged by the folder the file was made in, not by its path; a folder
+// named by a link is none of them. Every other note is dropped unread: a journal copied with its
+// folder, or written by hand, reaches nothing outside. Returns how many files were removed. Only
+// the program folder's one running copy may sweep its journal.
+PLATFORM_API int SweepTempJournal(const std::string& journal, const std::vector<std::string>& folders = {});
 
 // Sweeps the journal (UTF-8 path), then notes every later temporary file of this process in it.
 // Returns how many files the sweep removed.
-PLATFORM_API int StartTempJournal(const std::string& journal);
+PLATFORM_API int StartTempJournal(const std::string& journal, const std::vector<std::string>& folders = {});
 // Stops noting.
 PLATFORM_API void StopTempJournal();
 

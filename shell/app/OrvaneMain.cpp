@@ -3,6 +3,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/base/TempJournal.h"
 #include "production/windows/AdVoiceDialogEntry.h"
+#include "program/TempJournalFolders.h"
 #include "shell/app/OrvaneApp.h"
 #include "shell/app/ProgramInstance.h"
 #include "shell/app/SignalClose.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   // Without the lock the main window's start-up tells the user why it cannot run, and ends.
   if (instance.Claim(ProgramFolderUtf8()) == ProgramInstance::kElsewhere) return 0;  // the running copy comes forward
   // Before any temporary file is made: what an ended run left goes, and this run notes its own.
-  if (instance.Alone()) StartTempJournal(ProgramFolderUtf8() + "/" + kTempJournalFile);
+  if (instance.Alone()) StartTempJournal(ProgramFolderUtf8() + "/" + kTempJournalFile, TempJournalFolders());
   instance.Listen(PostActivation);
   RegisterAdVoiceDlg();
   const int code = AfxWinMain(argc, argv);

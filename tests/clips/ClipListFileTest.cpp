@@ -247,7 +247,9 @@ TEST(ClipRecordFillTest, WavClipFields) {
   // Formats that cannot be scanned or divided by, and a path that would have to be cut.
   const PcmWaveFormat refused[] = {{1, 2, 44100, 0, 4, 16}, {1, 0, 44100, 176400, 4, 16},
                                    {1, 3, 44100, 264600, 6, 16}, {1, 2, 0, 176400, 4, 16},
-                                   {1, 2, 44100, 176400, 4, 0}};
+                                   {1, 2, 44100, 176400, 4, 0},      {1, 2, 44100, 264600, 6, 16},
+                                   {1, 2, 44100, 176400, 6, 16},     {1, 2, 44100, 264600, 4, 16},
+                                   {1, 1, 22050, 88200, 4, 16},      {1, 1, 8000, 8000, 2, 8}};
   for (const PcmWaveFormat& f : refused) {
     EXPECT_FALSE(FillWavClipRecord(r, "/music/a.wav", f, 352836)) << f.nChannels << " " << f.nAvgBytesPerSec;
   }

@@ -102,6 +102,21 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
   const std::string plainInt32 = WriteWav(File("plain-int32.wav"), 44100, 2, 32, second);
   const std::string plainInt24 = WriteWav(File("plain-int24.wav"), 44100, 2, 24, second);
   const auto refused = [](const std::string& path) { return path + "\n不是MP3类型文件"; };
+  // 16-bit PCM whose header's block align and byte rate say otherwise.
+  const auto contradicting = [&](const char* name, int channels, int rate, int blockAlign, int byteRate) {
+    const std::string path = WriteWav(File(name), rate, channels, 16, second);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    const char bytes[] = {char(byteRate), char(byteRate >> 8), char(byteRate >> 16), char(byteRate >> 24),
+                          char(blockAlign), char(blockAlign >> 8)};
+    f.seekp(28);
+    f.write(bytes, sizeof bytes);
+    return path;
+  };
+  const std::string align6Rate24 = contradicting("align6-rate24.wav", 2, 44100, 6, 44100 * 6);
+  const std::string align6 = contradicting("align6.wav", 2, 44100, 6, 44100 * 4);
+  const std::string rate24 = contradicting("rate24.wav", 2, 44100, 4, 44100 * 6);
+  const std::string rateOffByOne = contradicting("rate-off.wav", 2, 44100, 4, 44100 * 4 + 1);
+  const std::string monoAsStereo = contradicting("mono-as-stereo.wav", 1, 22050, 4, 22050 * 4);
 
   struct Case {
     const char* what;
@@ -121,6 +136,11 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
       {"a 32-bit float WAV with the plain header", 1, false, plainFloat, refused(plainFloat)},
       {"a 32-bit integer WAV with the plain header", 1, false, plainInt32, refused(plainInt32)},
       {"a 24-bit integer WAV with the plain header", 1, false, plainInt24, refused(plainInt24)},
+      {"16-bit stereo with the block align and byte rate of 24-bit data", 1, false, align6Rate24, refused(align6Rate24)},
+      {"16-bit stereo with a block align of 6", 1, false, align6, refused(align6)},
+      {"16-bit stereo with the byte rate of 24-bit data", 1, false, rate24, refused(rate24)},
+      {"a byte rate one off", 1, false, rateOffByOne, refused(rateOffByOne)},
+      {"16-bit mono with the block align and byte rate of stereo", 1, false, monoAsStereo, refused(monoAsStereo)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

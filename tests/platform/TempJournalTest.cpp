@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -76,7 +77,7 @@ TEST_F(TempJournalTest, ASweepRemovesOnlyTheFilesEndedWritersNoted) {
                      TempJournalLine(EndedWritersNote(folderNoted, ended)) + TempJournalLine(liveNote) +
                      TempJournalLine(moved) + TempJournalLine(EndedWritersNote(out + "/never-made", ended)));
 
-  EXPECT_EQ(SweepTempJournal(journal), 1);
+  EXPECT_EQ(SweepTempJournal(journal, {out, other}), 1);
   EXPECT_FALSE(fs::exists(left));
   EXPECT_EQ(NamesIn(out), (std::vector<std::string>{"dir.part" + gone + "-3", "lecture.part" + gone + "-1",
                                                   "lecture.part999999-1", "link.part" + gone + "-2",
@@ -85,10 +86,67 @@ TEST_F(TempJournalTest, ASweepRemovesOnlyTheFilesEndedWritersNoted) {
   EXPECT_EQ(ReadText(out + "/victim"), "the user's");
   EXPECT_EQ(ReadText(journal), TempJournalLine(liveNote)) << "the running writer's note stays, the rest are cleared";
 
-  EXPECT_EQ(SweepTempJournal(journal), 0);
+  EXPECT_EQ(SweepTempJournal(journal, {out, other}), 0);
   EXPECT_TRUE(fs::exists(live));
   EXPECT_EQ(ReadText(journal), TempJournalLine(liveNote));
   EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string>{"Orvane.journal", "other", "out"}));
+}
+
+// A program folder copied with its journal: the copy's journal names the original folder's
+// temporaries. Lines added by hand name files anywhere. The sweep acts on the files that really lie
+// in the journal's folder, its subfolders and the output folder it is given, and on nothing else,
+// whatever path a note shows.
+TEST_F(TempJournalTest, NotesOfFilesOutsideItsFoldersAreDroppedUnread) {
+  const std::string original = folder / "original", program = folder / "program", output = folder / "out",
+                    other = folder / "other", shared = folder / "shared";
+  for (const std::string& f : {original + "/keydat", output, other, shared}) fs::create_directories(f);
+  const std::string gone = std::to_string(ended);
+  const std::string originalIni = original + "/Quenzo.ini.part" + gone + "-1",
+                    originalKey = original + "/keydat/key.dat.part" + gone + "-2";
+  WriteText(originalIni, "a file");
+  WriteText(originalKey, "a file");
+  WriteText(original + "/Orvane.journal", TempJournalLine(EndedWritersNote(originalIni, ended)) +
+                                              TempJournalLine(EndedWritersNote(originalKey, ended)));
+  fs::copy(original, program, fs::copy_options::recursive);
+  const std::string copiedJournal = program + "/Orvane.journal";
+  fs::create_directories(program + "/dat");
+  fs::create_symlink(other, program + "/away");
+  fs::create_directory_symlink(shared, program + "/pcmdat");
+  fs::create_directory_symlink(program, folder / "alias");
+
+  const struct {
+    const char* what;
+    std::string path;
+    bool removed;
+  } cases[] = {
+      {"the original folder's settings temporary", originalIni, false},
+      {"the original folder's key-data temporary", originalKey, false},
+      {"a file in another folder", other + "/victim", false},
+      {"a file reached through a link in the program folder", program + "/away/linked.part" + gone + "-3", false},
+      {"a file in a \"pcmdat\" that is a link", program + "/pcmdat/cache.part" + gone + "-4", false},
+      {"the program folder's own temporary", program + "/Quenzo.ini.part" + gone + "-5", true},
+      {"a temporary in its \"dat\"", program + "/dat/list.part" + gone + "-6", true},
+      {"a temporary in its \"keydat\"", program + "/keydat/adinfo.dat.part" + gone + "-7", true},
+      {"a temporary in the output folder", output + "/mix.mp3.part" + gone + "-8", true},
+      {"its own temporary named through a link to the program folder", folder / ("alias/x.part" + gone + "-9"), true},
+  };
+  std::string handWritten;
+  for (const auto& c : cases) {
+    if (c.path == originalIni || c.path == originalKey) continue;
+    WriteText(c.path, "a file");
+    handWritten += TempJournalLine(EndedWritersNote(c.path, ended));
+  }
+  // A note that gives the program folder as the folder of a file that lies in another one.
+  TempNote forged = EndedWritersNote(program + "/forged", ended);
+  forged.path = other + "/forged";
+  WriteText(forged.path, "a file");
+  WriteText(copiedJournal, handWritten + TempJournalLine(forged), "ab");
+
+  EXPECT_EQ(SweepTempJournal(copiedJournal, {program + "/dat", program + "/pcmdat", program + "/keydat", output}), 5);
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.what;
+  EXPECT_TRUE(fs::exists(forged.path));
+  EXPECT_FALSE(fs::exists(copiedJournal)) << "every note is gone from the journal";
+  EXPECT_NE(ReadText(original + "/Orvane.journal"), "") << "the original's journal is its own";
 }
 
 TEST_F(TempJournalTest, OnlyNotesThatReadWholeAreActedOn) {
@@ -220,6 +278,36 @@ TEST_F(TempJournalTest, EveryThreadsFilesAreNotedWhole) {
   for (const std::string& f : files) EXPECT_TRUE(fs::exists(f)) << f;
   ASSERT_TRUE(ReadTempJournal(journal, &notes));
   EXPECT_EQ(notes.size(), files.size());
+}
+
+// A temporary file that a killed run would leave for ever is not made when its note cannot be
+// written: the write fails as a write to a folder that takes no file does.
+TEST_F(TempJournalTest, NoTemporaryIsMadeWhoseNoteCannotBeWritten) {
+  const std::string target = folder / "out/list.dat", real = folder / "real";
+  fs::create_directories(folder / "out");
+  WriteText(real, "");
+  const struct {
+    const char* what;
+    void (*make)(const std::string& journal, const std::string& real);
+  } cases[] = {
+      {"a folder in its place", [](const std::string& j, const std::string&) { fs::create_directory(j); }},
+      {"a FIFO in its place", [](const std::string& j, const std::string&) { ASSERT_EQ(mkfifo(j.c_str(), 0600), 0); }},
+      {"a link in its place", [](const std::string& j, const std::string& r) { fs::create_symlink(r, j); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(journal, real);
+    EXPECT_EQ(StartTempJournal(journal), 0);
+    std::string temp;
+    errno = 0;
+    EXPECT_EQ(CreateTempBeside(target, &temp), -1);
+    EXPECT_NE(errno, 0);
+    EXPECT_FALSE(ReplaceFileWhole(target, "text", 4));
+    StopTempJournal();
+    EXPECT_EQ(NamesIn(folder / "out"), std::vector<std::string>{}) << "a temporary was made";
+    fs::remove(journal);
+  }
+  EXPECT_EQ(ReadText(real), "");
 }
 
 TEST_F(TempJournalTest, ANoteAfterALineCutByACrashReadsWhole) {

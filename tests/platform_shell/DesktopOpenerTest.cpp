@@ -16,6 +16,7 @@
 #include "platform/base/DesktopOpener.h"
 #include "platform/base/Trace.h"
 #include "platform/shell/HtmlHelp.h"
+#include "tests/support/OpenerSettleTime.h"
 #include "tests/support/WaitUntil.h"
 
 namespace {
@@ -198,30 +199,32 @@ TEST_F(DesktopOpenerTest, ALinkReturnsAtOnceAndItsOpenerIsReaped) {
   EXPECT_FALSE(std::filesystem::exists(proc)) << "the opener ended but was not reaped";
 }
 
-// While a link's opener runs, asking for the link again starts no second opener: every asker hears
-// how the one opener came out, when it exits or once it has run long enough to have taken the link.
-TEST_F(DesktopOpenerTest, OneOpenerRunsForALinkAtATimeAndEveryAskerHearsItsOutcome) {
-  struct Outcomes {
-    std::mutex lock;
-    std::vector<bool> heard;
-    void Add(bool opened) {
-      std::lock_guard<std::mutex> hold(lock);
-      heard.push_back(opened);
-    }
-    std::vector<bool> Heard() {
-      std::lock_guard<std::mutex> hold(lock);
-      return heard;
-    }
-  };
+// What every asker of a link heard.
+struct Outcomes {
+  std::mutex lock;
+  std::vector<bool> heard;
+  void Add(bool opened) {
+    std::lock_guard<std::mutex> hold(lock);
+    heard.push_back(opened);
+  }
+  std::vector<bool> Heard() {
+    std::lock_guard<std::mutex> hold(lock);
+    return heard;
+  }
+};
+
+// Until a link's opener has come out, asking for the link again starts no second opener: every
+// asker hears how the one opener came out. Then the link is opened again at once.
+TEST_F(DesktopOpenerTest, OneOpenerRunsForALinkUntilItsOutcomeIsKnownAndEveryAskerHearsIt) {
+  // Longer than any test: here only the opener's exit tells the outcome.
+  const OpenerSettleTime settle(std::chrono::minutes(10));
   const struct {
     const char* what;
-    int status;         // the opener's exit status once released
-    bool releaseFirst;  // false: the second asks once the first has heard (the opener still runs)
+    int status;  // the opener's exit status once released
     bool opened;
   } cases[] = {
-      {"the opener takes the link", 0, true, true},
-      {"the opener fails", 4, true, false},
-      {"the opener still runs after taking the link", 0, false, true},
+      {"the opener takes the link", 0, true},
+      {"the opener fails", 4, false},
   };
   const std::string link = "http://shop.example/one";
   for (const auto& c : cases) {
@@ -235,29 +238,44 @@ TEST_F(DesktopOpenerTest, OneOpenerRunsForALinkAtATimeAndEveryAskerHearsItsOutco
               0755);
     Outcomes outcomes;
     ASSERT_TRUE(DesktopOpenInBackground(link, [&](bool opened) { outcomes.Add(opened); }));
-    for (int i = 0; i < 1200 && Log("xdg-open").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(Log("xdg-open"), link + "\n") << "the opener did not start";
-    if (!c.releaseFirst) {
-      for (int i = 0; i < 1200 && outcomes.Heard().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ASSERT_EQ(outcomes.Heard(), std::vector<bool>{true}) << "a running opener counts as having taken the link";
-    }
+    ASSERT_TRUE(testwait::Until([&] { return !Log("xdg-open").empty(); })) << "the opener did not start";
     ASSERT_TRUE(DesktopOpenInBackground(link, [&](bool opened) { outcomes.Add(opened); }));
+    EXPECT_EQ(outcomes.Heard(), std::vector<bool>{}) << "an outcome before the opener came out";
     WriteText(dir_ + "/release", "", 0644);
-    for (int i = 0; i < 1200 && outcomes.Heard().size() < 2; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(testwait::Until([&] { return outcomes.Heard().size() >= 2; }));
     EXPECT_EQ(outcomes.Heard(), (std::vector<bool>{c.opened, c.opened}));
     EXPECT_EQ(Log("xdg-open"), link + "\n") << "a second opener started";
-    // Once the opener has ended, the link is opened again (asked again until the ended opener has
-    // gone: until then an asker hears its outcome).
-    for (int i = 0; i < 1200 && Log("xdg-open") == link + "\n"; ++i) {
-      Outcomes again;
-      ASSERT_TRUE(DesktopOpenInBackground(link, [&](bool opened) { again.Add(opened); }));
-      for (int j = 0; j < 1200 && again.Heard().empty(); ++j) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+
+    // Its outcome known, the link is opened again.
+    Outcomes again;
+    ASSERT_TRUE(DesktopOpenInBackground(link, [&](bool opened) { again.Add(opened); }));
+    ASSERT_TRUE(testwait::Until([&] { return !again.Heard().empty(); }));
+    EXPECT_EQ(again.Heard(), std::vector<bool>{c.opened});
     EXPECT_EQ(Log("xdg-open"), link + "\n" + link + "\n") << "the link was not opened again";
   }
+}
+
+// A browser started fresh runs until it is closed: once it has run for the settle time it counts
+// as having taken the link, and asking again opens the link again while it still runs.
+TEST_F(DesktopOpenerTest, ALinkWhoseOpenerKeepsRunningIsOpenedAgainOnceItCountsAsOpened) {
+  const OpenerSettleTime settle(std::chrono::milliseconds(100));
+  const std::string link = "http://shop.example/browser";
+  WriteText(dir_ + "/xdg-open",
+            "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + dir_ + "/xdg-open.log'\ni=0\nwhile [ ! -e '" + dir_ +
+                "/release' ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\necho ended >> '" + dir_ +
+                "/ended'\n",
+            0755);
+  for (int ask = 1; ask <= 2; ++ask) {
+    SCOPED_TRACE(ask);
+    Outcomes outcomes;
+    ASSERT_TRUE(DesktopOpenInBackground(link, [&](bool opened) { outcomes.Add(opened); }));
+    ASSERT_TRUE(testwait::Until([&] { return !outcomes.Heard().empty(); }));
+    EXPECT_EQ(outcomes.Heard(), std::vector<bool>{true});
+  }
+  EXPECT_EQ(Log("xdg-open"), link + "\n" + link + "\n");
+  EXPECT_EQ(ReadText(dir_ + "/ended"), "") << "an opener ended: the link was opened again only after it";
+  EXPECT_EQ(DesktopOpenersRunning(), 2);
+  WriteText(dir_ + "/release", "", 0644);
 }
 
 TEST_F(DesktopOpenerTest, LinksAndHelpReachTheBrowserWithoutXdgOpen) {

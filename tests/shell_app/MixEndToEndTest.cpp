@@ -21,6 +21,7 @@
 #include "telqua/engine/FxSettingsRecord.h"
 #include "pages/AdListDlg.h"
 #include "pages/MixOutputPage.h"
+#include "platform/base/TempJournal.h"
 #include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "production/waveview/mydrawview.h"
@@ -31,6 +32,7 @@
 #include "tests/pages/TrackInView.h"
 #include "tests/shell_app/DecodedMp3.h"
 #include "tests/shell_app/HubFixture.h"
+#include "tests/support/WaitUntil.h"
 
 namespace apptest {
 namespace {
@@ -212,6 +214,39 @@ TEST_F(MixEndToEndTest, AVoiceOverMusicIsMixedThroughTheEffectsAndEncoded) {
   // The fade-in and the mixed parts take the channel gains: the right channel at half.
   EXPECT_NEAR(Level(d, 1, 200, 1.2, 1.9) / Level(d, 0, 200, 1.2, 1.9), std::pow(10, -6 / 20.0), 0.03);
   EXPECT_NEAR(Level(d, 1, 1000, 11.5, 13.5) / voiceSecond, std::pow(10, -6 / 20.0), 0.03);
+}
+
+// The journal of temporary files cannot take a note (a folder stands in its place): the encoding
+// makes no temporary file, so a kill leaves nothing behind, and the notice tells the user that the
+// output could not be opened.
+TEST_F(MixEndToEndTest, AnEncodingWhoseTemporaryCannotBeNotedFailsWithItsNotice) {
+  StartWithSources();
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 8, 200, 0.25), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 10);
+  mixtest::ShowTrack(*Voice().CurrentView(), Tone(Folder(), "voice", 1, 1000, 0.5), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 20);
+  ASSERT_GT(MixView().pcmBytes, 0) << "no mix to encode";
+  ShowMixTab();
+
+  const std::string journal = Folder() + "/Orvane.journal";
+  ASSERT_TRUE(fs::create_directory(journal));
+  StartTempJournal(journal);
+  struct Stop {
+    ~Stop() { StopTempJournal(); }
+  } stop;
+  ASSERT_FALSE(g_pNoticeDlg->IsWindowVisible());
+  Click(::GetDlgItem(Mix().m_hWnd, IDC_MIX_ENCODE));
+  ASSERT_TRUE(testwait::Until([&] { return g_pNoticeDlg->IsWindowVisible() || !Boxes().empty(); }, [&] { Pump(); }));
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+  const std::string output = Mix().OutputPath().GetString();
+  EXPECT_TRUE(g_pNoticeDlg->IsWindowVisible());
+  EXPECT_EQ(NoticeTitle(), Gb("广告制作合成"));
+  EXPECT_EQ(NoticeText(), Gb("进行合成操作，打开") + output + Gb("失败"));
+  for (const auto& e : fs::directory_iterator(Folder())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    EXPECT_NE(e.path().extension(), ".mp3") << name;
+  }
 }
 
 // A rebuild leaves its mark on the mix view: the seconds it computes from the new track.

@@ -346,6 +346,38 @@ TEST_F(ProgramTest, TheNextStartRemovesOnlyWhatAKilledRunOfItsOwnLeft) {
   EXPECT_EQ(ReadFile(userFile), "the user's own");
 }
 
+// The program folder is a copy whose journal still names the temporaries of the folder it was copied
+// from, and a line added to it by hand names a file in another folder: those files stay. Its own
+// temporary and the output folder's go.
+TEST_F(ProgramTest, TheJournalReachesNothingOutsideTheProgramsFolders) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  ScratchFolder original, other, output;
+  WriteFile(program.File("Quenzo.ini"),
+            SettingsText(server) + Gb("广告制作合成完成输出路径") + "=" + output.Path() + "/\n");
+  fs::create_directories(original.File("keydat"));
+  const std::string gone = std::to_string(EndedProcess());
+  const std::vector<std::string> kept = {original.File("Quenzo.ini.part" + gone + "-1"),
+                                         original.File("keydat/key.dat.part" + gone + "-2"), other.File("notes.txt")};
+  const std::vector<std::string> removed = {program.File("Quenzo.ini.part" + gone + "-3"),
+                                            output.File("mix.mp3.part" + gone + "-4")};
+  std::vector<std::string> noted = kept;
+  noted.insert(noted.end(), removed.begin(), removed.end());
+  for (const std::string& file : noted) WriteFile(file, "a file");
+  WriteFile(program.File("Orvane.journal"), JournalOfEndedRun(noted));
+
+  StartProgram();
+  ASSERT_NO_FATAL_FAILURE(WaitForKeyData());
+  for (const std::string& file : kept) EXPECT_EQ(ReadFile(file), "a file") << file;
+  for (const std::string& file : removed) EXPECT_FALSE(fs::exists(file)) << file;
+
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_TRUE(Ended(status)) << "still running";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const std::string& file : kept) EXPECT_EQ(ReadFile(file), "a file") << file;
+}
+
 // The output folder is the program folder (as it is by default) and "dat" is a link to a folder of
 // the user's: the user's files there look like the program's temporary and analysis files, and
 // stay.

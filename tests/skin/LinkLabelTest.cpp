@@ -7,6 +7,7 @@
 
 #include "LabelsTestSupport.h"
 #include "skin/controls/LinkLabel.h"
+#include "tests/support/OpenerSettleTime.h"
 
 namespace labelstest {
 namespace {
@@ -250,6 +251,8 @@ TEST_F(LinkLabelTest, ALinkWhoseOpenerFailsBeepsAndShowsTheErrorBox) {
 // While the opener has not ended the window goes on handling messages, and clicks on the link start
 // no second opener.
 TEST_F(LinkLabelTest, WhileTheOpenerHangsTheWindowStaysFreeAndOneOpenerRuns) {
+  // Longer than any test: the opener's outcome comes only when it ends.
+  const OpenerSettleTime settle(std::chrono::minutes(10));
   FakeOpener opener(FakeOpener::kHangs);
   CaptureMessageBoxes();
   OpenWithLink();
@@ -275,6 +278,24 @@ TEST_F(LinkLabelTest, WhileTheOpenerHangsTheWindowStaysFreeAndOneOpenerRuns) {
     return link.GetVisited() && ended >= 1 && ended == lines(opener.Opened());
   }));
   EXPECT_EQ(opener.Opened(), "http://example.invalid/shop\n") << "one opener for the link";
+  EXPECT_TRUE(boxes.empty());
+  dlg.DestroyWindow();
+}
+
+// A browser started fresh runs until it is closed. Once it has run for the settle time the link
+// counts as opened, and a further click opens the link again while the first browser still runs.
+TEST_F(LinkLabelTest, ALinkWhoseBrowserKeepsRunningOpensAgainOnceItCountsAsOpened) {
+  FakeOpener opener(FakeOpener::kHangs);
+  CaptureMessageBoxes();
+  OpenWithLink();
+  for (int click = 1; click <= 2; ++click) {
+    SCOPED_TRACE(click);
+    link.SetVisited(FALSE);
+    ClickOn(link);
+    ASSERT_TRUE(PumpUntil([&] { return link.GetVisited() != FALSE; })) << "the outcome never came";
+  }
+  EXPECT_EQ(opener.Opened(), "http://example.invalid/shop\nhttp://example.invalid/shop\n");
+  EXPECT_EQ(opener.Ended(), "") << "an opener ended: the link was opened again only after it";
   EXPECT_TRUE(boxes.empty());
   dlg.DestroyWindow();
 }

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "ButtonTestSupport.h"
+#include "platform/base/DesktopOpener.h"
 #include "skin/controls/RoundRectButton.h"
 #include "skin/controls/SkinButton.h"
 #include "skin/paint/SkinColor.h"
@@ -564,6 +566,39 @@ TEST_F(LinkTest, OnlyWebAndMailLinksAreOpened) {
     b.DestroyWindow();
     SleepMs(600);
   }
+}
+
+// "访问" started a browser that runs until it is closed: once that browser counts as having opened
+// the link, a click opens the link again.
+TEST_F(LinkTest, AClickOpensAgainWhileTheBrowserItStartedRuns) {
+  const std::string release = folder + "/release";
+  std::ofstream(folder + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> " << record << "\ni=0\nwhile [ ! -e "
+                                      << release << " ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n";
+  CSkinButton& b = Make("访问");
+  b.SetLinkTarget("https://example.invalid/shop");
+  const POINT at = ScreenAt(b.m_hWnd, 10, 10);
+  // Clicks timed well apart, so that none is taken for a double click.
+  DWORD time = GetTickCount() + 1000000;
+  const auto click = [&] {
+    time += 10000;
+    TestInputMouseMove(at.x, at.y, time);
+    TestInputClick(at.x, at.y, 0, time);
+    PumpTranslated();
+  };
+  const auto lines = [&] {
+    const std::string recorded = Recorded();
+    return std::count(recorded.begin(), recorded.end(), '\n');
+  };
+  click();
+  ASSERT_TRUE(testwait::Until([&] { return lines() == 1; })) << "the first click opened nothing";
+  // Asked again until the first browser's outcome is known.
+  EXPECT_TRUE(testwait::Until([&] { return lines() >= 2; }, click)) << "no second browser while the first runs";
+  EXPECT_EQ(Recorded(), "https://example.invalid/shop\nhttps://example.invalid/shop\n");
+  std::ofstream(release) << "";
+  testwait::Until([] { return DesktopOpenersRunning() == 0; });
+  EXPECT_EQ(DesktopOpenersRunning(), 0);
+  unlink(release.c_str());
+  b.DestroyWindow();
 }
 
 TEST_F(LinkTest, WithADropMenuTheClickShowsTheMenuOnly) {
