@@ -137,12 +137,16 @@ class DesktopOnX11 : public ::testing::Test {
               "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server->DataBase() + "\n" +
                   Gb("广告制作内容访问路径") + "=" + server->ClipBase() + "\n");
     BeforeStart();
-    child = scratch.Start({"DISPLAY=" + x->Display(), "SDL_VIDEODRIVER=x11"});
+    std::vector<std::string> environment = Environment();
+    environment.insert(environment.end(), {"DISPLAY=" + x->Display(), "SDL_VIDEODRIVER=x11"});
+    child = scratch.Start(environment);
     ASSERT_GT(child, 0);
   }
 
   // What a case puts into the program folder before the program starts.
   virtual void BeforeStart() {}
+  // Variables a case adds to the program's environment.
+  virtual std::vector<std::string> Environment() const { return {}; }
 
   void TearDown() override {
     if (child > 0) {
