@@ -17,8 +17,7 @@ namespace {
 
 using namespace x11desktop;
 
-// From the main window's top-left corner: the music tab and the music page's "添加音乐".
-constexpr int kMusicTabX = 42;
+// From the main window's top-left corner: the music page's "添加音乐".
 constexpr Spot kAddMusic{60, 438};
 // From the file dialog's top-left corner: the second row of its list, the first file.
 constexpr Spot kFirstFile{40, 76};
