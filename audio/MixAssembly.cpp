@@ -23,8 +23,18 @@ long WholeFrames(long bytes, long frameBytes) {
 
 }  // namespace
 
+std::size_t MusicBytesForFirstVoice(std::size_t voiceBytes, const MixLayout& layout) {
+  const long frameBytes = 2L * std::max(layout.channels, 1);
+  const long second = static_cast<long>(layout.rate) * frameBytes;
+  // The voice must end before the music does.
+  return static_cast<std::size_t>(layout.startSec * second + WholeFrames(static_cast<long>(voiceBytes), frameBytes) +
+                                  frameBytes);
+}
+
 std::size_t AssembleMix(std::span<std::uint8_t> music, std::span<const std::uint8_t> voice,
-                        const MixLayout& layout) {
+                        const MixLayout& layout, int* placed) {
+  int voices = 0;
+  if (placed != nullptr) *placed = 0;
   const int c = layout.channels;
   if (c < 1 || layout.rate < 1) return 0;
   const long frameBytes = 2L * c;
@@ -41,17 +51,21 @@ std::size_t AssembleMix(std::span<std::uint8_t> music, std::span<const std::uint
   const long x = std::min(WholeFrames(second / 2, frameBytes), WholeFrames(v / 2, frameBytes));
   const long middle = v - 2 * x;
   const MixGains& g = layout.gains;
-  const auto rest = [&] { return static_cast<std::size_t>(at.t); };
+  const auto done = [&](long bytes) {
+    if (placed != nullptr) *placed = voices;
+    return static_cast<std::size_t>(bytes);
+  };
+  const auto rest = [&] { return done(at.t); };
   const auto fadeOutToEnd = [&](long p) {
     FadeOut(at.M(), static_cast<int>(p), static_cast<int>(5 * second), c, g.left, g.right);
-    return static_cast<std::size_t>(at.k + p);
+    return done(at.k + p);
   };
 
   if (start < at.t) {
     FadeIn(at.M(), static_cast<int>(start), static_cast<int>(second), c, g.left, g.right);
     at.k = start;
   }
-  for (int placed = 0;;) {
+  for (;;) {
     at.l = 0;
     if (at.k + x >= at.t || at.k + v >= at.t || at.k + v >= at.capacity) return rest();
     CrossfadeIn(at.M(), at.V(), static_cast<int>(x), c, g);
@@ -61,11 +75,11 @@ std::size_t AssembleMix(std::span<std::uint8_t> music, std::span<const std::uint
     MixOver(at.M(), at.V(), static_cast<int>(middle), c, g);
     at.k += middle;
     at.l += middle;
-    ++placed;
+    ++voices;
     if (at.k + x >= at.t || at.k + v >= at.capacity) return rest();
     CrossfadeOut(at.M(), at.V(), static_cast<int>(x), c, g);
     at.k += x;
-    if (layout.repeats > 0 && placed >= layout.repeats) return fadeOutToEnd(std::min(at.t - at.k, tail));
+    if (layout.repeats > 0 && voices >= layout.repeats) return fadeOutToEnd(std::min(at.t - at.k, tail));
     if (at.k + interval < at.t && at.k + interval < at.capacity) {
       at.k += interval;
       continue;

@@ -21,5 +21,9 @@ struct MixLayout {
 // Mixes in place: the music becomes the mix, and the mix is its first `result` bytes.
 // Lengths are taken in whole frames; a voice shorter than one second crossfades over half its
 // length each way instead of half a second, so it is never dropped or read past its end.
+// *placed (when given) becomes the number of times the voice was laid over the music.
 std::size_t AssembleMix(std::span<std::uint8_t> music, std::span<const std::uint8_t> voice,
-                        const MixLayout& layout);
+                        const MixLayout& layout, int* placed = nullptr);
+
+// The least music, in bytes, that holds the first voice laid over it at the start time.
+std::size_t MusicBytesForFirstVoice(std::size_t voiceBytes, const MixLayout& layout);

@@ -27,8 +27,19 @@ struct MixBuildReport {
   std::function<void(bool busy)> busy;
 };
 
+// Whether the voice a mix was built with is in it.
+struct MixVoiceFit {
+  bool given = false;          // a voice went into the build
+  int placed = 0;              // times it was laid over the music
+  int startSeconds = 0;        // where the first voice begins
+  int musicSecondsNeeded = 0;  // the least music that holds the first voice
+  // The mix holds the music alone although a voice was given.
+  bool Missing() const { return given && placed == 0; }
+};
+
 struct MixBuildResult {
   bool built = false;  // false: no usable music, the mix track stays as it is
+  MixVoiceFit voice;
   std::vector<std::uint8_t> pcm;
   int rate = 0;
   int channels = 0;

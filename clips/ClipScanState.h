@@ -26,6 +26,9 @@ int ReadMp3FirstFrame(const char* path, Mp3FirstFrame* frame);
 
 enum class ClipScanStage { kStarted, kEnded };
 
+// A scan's result when its stop was asked for before it reached the end of its source.
+inline constexpr int kScanStopped = -4;
+
 struct ClipScanState {
   std::string sourcePath;
   std::string peakIndexPath;
@@ -48,11 +51,17 @@ struct ClipScanState {
   std::function<void(ClipScanStage stage)> onStage;
   ScanProgressPort* progress = nullptr;
   std::atomic<BYTE>* busy = nullptr;
+  // Checked before each block (may be null): once true, the scan ends there and keeps no file.
+  const std::atomic<bool>* stop = nullptr;
 
   PeakIndex index;  // the scan's result
   // The peak index, and for an MP3 clip the PCM cache, were written whole by the last scan.
   bool written = false;
 };
+
+inline bool ScanStopAsked(const ClipScanState& state) {
+  return state.stop != nullptr && state.stop->load();
+}
 
 // Blocks an index of the clip may hold: frame count + 10 for MP3 (the frame count bounded by what
 // the file can hold), RIFF size / block bytes + 1 for WAV; 0 for a clip that cannot be scanned.

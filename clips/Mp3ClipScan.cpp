@@ -28,29 +28,33 @@ int ScanMp3Clip(ClipScanState& state) {
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(step));
   PcmCacheFile cache;
   const bool cacheMade = cache.Create(state.pcmCachePath.c_str());
+  bool stopped = false;
   {
     Mp3ClipAnalyser analyser(state, cache);
     report.BeginLoop();
     for (;;) {
+      stopped = ScanStopAsked(state);
+      if (stopped) break;
       const int got = static_cast<int>(std::fread(chunk.data(), 1, chunk.size(), source));
       analyser.AnalyseMp3Frames(chunk.data(), got, position);
       position += got;
       report.Read(got);
       if (got != step) break;
     }
-    analyser.Finish();
+    if (!stopped) analyser.Finish();
     report.EndLoop();
   }
   std::fclose(source);
   const bool cacheWritten = cache.Close() && cacheMade;
-  state.written = PeakIndexFile::Write(state.peakIndexPath.c_str(), state.index) && cacheWritten;
+  if (stopped) state.index.Clear();
+  state.written = !stopped && PeakIndexFile::Write(state.peakIndexPath.c_str(), state.index) && cacheWritten;
   if (!state.written) {
     // The index and the cache belong together: neither is kept without the other.
     std::remove(PathToNative(state.pcmCachePath.c_str()).c_str());
     std::remove(PathToNative(state.peakIndexPath.c_str()).c_str());
   }
   report.End();
-  return 0;
+  return stopped ? kScanStopped : 0;
 }
 
 UINT ScanMp3Thread(LPVOID state) {

@@ -7,6 +7,7 @@
 #include "clips/ClipRecordFill.h"
 #include "clips/ClipScanReport.h"
 #include "clips/WavHeader.h"
+#include "platform/base/Path.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ int ScanWavClip(ClipScanState& state) {
 
   report.BeginLoop();
   std::int64_t total = 0;
+  bool stopped = false;
   for (;;) {
+    stopped = ScanStopAsked(state);
+    if (stopped) break;
     const int got = static_cast<int>(std::fread(block.data(), 1, static_cast<std::size_t>(blockBytes), source));
     std::int16_t left = 0, right = 0;
     if (got > 0 && state.index.Count() < state.capacity &&
@@ -66,9 +70,13 @@ int ScanWavClip(ClipScanState& state) {
   }
   report.EndLoop();
   std::fclose(source);
-  state.written = PeakIndexFile::Write(state.peakIndexPath.c_str(), state.index);
+  if (stopped) {
+    state.index.Clear();
+    std::remove(PathToNative(state.peakIndexPath.c_str()).c_str());
+  }
+  state.written = !stopped && PeakIndexFile::Write(state.peakIndexPath.c_str(), state.index);
   report.End();
-  return 0;
+  return stopped ? kScanStopped : 0;
 }
 
 UINT ScanWavThread(LPVOID state) {

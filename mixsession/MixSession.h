@@ -45,6 +45,8 @@ class MixSession {
   // The built mix, whole track selected; its buffers are shared with whoever shows, plays or
   // encodes it, and a new build replaces them.
   const MixTrack& Mix() const { return mix_; }
+  // Whether the voice the mix was built with made it into the mix.
+  const MixVoiceFit& VoiceFit() const { return voiceFit_; }
   // The voice with the tables the last build or adjustment made; null without a voice.
   const MixTrack* Voice() const { return voice_ ? &*voice_ : nullptr; }
 
@@ -66,6 +68,7 @@ class MixSession {
   std::optional<MixTrack> voice_;
   MixSelections stored_;
   MixTrack mix_;
+  MixVoiceFit voiceFit_;
   MixBuildGate gate_;
   bool running_ = false;
   MixBuildReport report_;

@@ -62,6 +62,7 @@ MixOutcome MixSession::BuildMixOutput() {
   // The voice's own tables follow its samples; its PCM stays unadjusted for its page.
   if (voice_) outcome.voiceTablesChanged = RebuildTables(*voice_, voice_->track.channels);
   if (result.built) {
+    voiceFit_ = result.voice;
     TrackSnapshot& mix = mix_.track;
     mix.pcm = std::move(result.pcm);
     mix.pcmBytes = static_cast<int>(mix.pcm.size());

@@ -190,6 +190,8 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   ClipScanState m_scan;
   std::unique_ptr<CClipScanProgress> m_pScanProgress;
   std::atomic<bool> m_bScanning{false};
+  // Set by the close path's stop: the scan ends at its next block and its clip is not listed.
+  std::atomic<bool> m_scanStop{false};
   // The program is busy while a scan or a preview runs; each counts itself in.
   std::optional<BusyJob> m_scanJob;
   std::optional<BusyJob> m_previewJob;

@@ -49,10 +49,14 @@ bool CClipPageBase::StartScan(ClipRecord& record, bool wav, const Mp3FirstFrame*
   if (!m_pScanProgress) m_pScanProgress = std::make_unique<CClipScanProgress>();
   m_scan.onStage = ScanNoticesTo(g_hMainWnd);
   m_scan.progress = m_pScanProgress.get();
+  m_scanStop = false;
+  m_scan.stop = &m_scanStop;
   m_bScanWav = wav;
   m_bScanning = true;
   m_scanJob.emplace(g_bBusy);
-  if (!ProgramWorkers().Start(&CClipPageBase::ScanThread, this, THREAD_PRIORITY_NORMAL)) {
+  WorkerStop stop;
+  stop.stop = [this] { m_scanStop = true; };
+  if (!ProgramWorkers().Start(&CClipPageBase::ScanThread, this, THREAD_PRIORITY_NORMAL, stop)) {
     m_scanJob.reset();
     m_bScanning = false;
     if (!listed) RemoveScannedFiles(record);
@@ -94,6 +98,11 @@ LRESULT CClipPageBase::OnScanEnded(WPARAM, LPARAM) {
   m_scanJob.reset();
   m_bScanning = false;
   const ClipRecord& record = m_scanRecord;
+  if (m_scanStop) {
+    // The program is closing: the clip is not listed, and nothing went wrong to tell.
+    if (!m_bScanListed) RemoveScannedFiles(record);
+    return 0;
+  }
   if (!ScanReadsBack(record)) {
     ORV_TRACE_WARN("pages", "the analysis of %s could not be written", record.path);
     RemoveScannedFiles(record);

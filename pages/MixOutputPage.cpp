@@ -180,10 +180,23 @@ void CMixOutputPage::OnMix() {
   if (!HasMix() || (g_bBusy && !m_flags.running)) return;
   NotifyMain(PN_MIX_RUN, MIX_RUN_HIDE_VOICE_WINDOW);
   if (m_flags.running) return;
+  // A mix of the music alone where a voice was chosen is no advertisement: nothing is encoded.
+  if (m_session->VoiceFit().Missing()) {
+    TellVoiceDoesNotFit();
+    return;
+  }
   ScrollViewHome();
   m_szOutputPath[0] = '\0';
   NotifyMain(PN_MIX_RESULT, MIX_RESULT_NAME_OUTPUT);
   StartRun(&CMixOutputPage::EncodeMp3Thread);
+}
+
+void CMixOutputPage::TellVoiceDoesNotFit() {
+  const MixVoiceFit& fit = m_session->VoiceFit();
+  CString text;
+  text.Format("广告声音放不进背景音乐，没有合成。广告声音从第%d秒开始，背景音乐至少需要%d秒，现在只有%d秒。",
+              fit.startSeconds, fit.musicSecondsNeeded, m_session->Mix().track.seconds);
+  MessageBoxA(m_hWnd, text, "背景音乐太短", MB_OK);
 }
 
 // The run is claimed before its thread starts, so a second press cannot start another; a thread

@@ -85,6 +85,8 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
 
   // Runs.
   bool HasMix() const;
+  // The box that tells that the mix holds no voice because not even the first one fits the music.
+  void TellVoiceDoesNotFit();
   bool StartRun(AFX_THREADPROC proc);
   void ScrollViewHome();
   void ApplyZoom(float zoom);

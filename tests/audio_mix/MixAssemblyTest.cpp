@@ -140,3 +140,32 @@ TEST(MixAssembly, NoVoiceOrNoMusicGivesTheMusicAsItIs) {
 }
 
 }  // namespace
+
+// How many voices the mix holds, around the least music that holds the first one: its start time,
+// its length and one frame more.
+TEST(MixAssembly, CountsTheVoicesPlacedFromTheLeastMusicThatHoldsTheFirst) {
+  const auto voice = ConstantTrack(3 * kRate, 2, 8000, -8000);
+  const size_t least = MusicBytesForFirstVoice(voice.size(), Layout(3));
+  EXPECT_EQ(least, static_cast<size_t>(9 * kS + 4));
+  const struct {
+    long musicFrames;
+    int placed;
+  } cases[] = {
+      {8 * kRate, 0},
+      {9 * kRate, 0},                 // the voice would end where the music does
+      {9 * kRate + 1, 1},             // the least music
+      {60 * kRate, 3},
+      {5 * kRate, 1},                 // a start beyond the music places the first voice at 0
+      {2 * kRate, 0},                 // ... when it fits there
+  };
+  for (const auto& c : cases) {
+    auto music = ConstantTrack(c.musicFrames, 2, 1000, 2000);
+    int placed = -1;
+    AssembleMix(music, voice, Layout(3), &placed);
+    EXPECT_EQ(placed, c.placed) << c.musicFrames << " frames of music";
+  }
+  auto music = ConstantTrack(10 * kRate, 2, 1000, 2000);
+  int placed = -1;
+  AssembleMix(music, {}, Layout(3), &placed);
+  EXPECT_EQ(placed, 0) << "no voice";
+}

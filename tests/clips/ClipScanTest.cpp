@@ -406,6 +406,58 @@ TEST(ClipScanDiskFullTest, AScanOnAFullDiskReportsItAndLeavesNoCutAnalysisFile) 
   if (!haveMp3) GTEST_SKIP() << "sox or lame missing for the MP3 case";
 }
 
+// Asks for the scan's stop when the bar first moves, and keeps every position it was shown.
+class StoppingProgress : public ScanProgressPort {
+ public:
+  explicit StoppingProgress(std::atomic<bool>& stop) : stop_(stop) {}
+  void Start(const char*, std::int64_t total) override { total_ = total; }
+  void Advance(std::int64_t done) override {
+    positions.push_back(done);
+    stop_ = true;
+  }
+  std::vector<std::int64_t> positions;
+  std::int64_t total_ = 0;
+
+ private:
+  std::atomic<bool>& stop_;
+};
+
+// A scan whose stop is asked for while it reads ends at its next block: it reads no further, and
+// keeps neither an index nor a cache, not even the empty files a page reserved for it.
+TEST(ClipScanStopTest, AStoppedScanEndsAtItsNextBlockAndKeepsNoFile) {
+  ScratchFolder folder;
+  WavClip wav = MakeWavClip(folder, "long.wav", 22050, 1, 16, std::vector<std::uint8_t>(882000, 0x10));
+  Mp3Clip own, kit;
+  const bool haveMp3 = MakeMp3Clip(folder, "own", 44100, 2, 5.0, "-b 128", &own) &&
+                       MakeMp3Clip(folder, "kit", 22050, 2, 5.0, "-b 48", &kit);
+  struct Case {
+    const char* name;
+    ClipScanState* state;
+    int (*scan)(ClipScanState&);
+    std::vector<std::string> files;
+  };
+  std::vector<Case> cases = {{"wav", &wav.state, ScanWavClip, {wav.state.peakIndexPath}}};
+  if (haveMp3) {
+    cases.push_back({"mp3, own decoder", &own.state, ScanMp3Clip, {own.state.peakIndexPath, own.state.pcmCachePath}});
+    cases.push_back({"mp3, decoder kit", &kit.state, ScanMp3Clip, {kit.state.peakIndexPath, kit.state.pcmCachePath}});
+  }
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& f : c.files) WriteBytes(f, {});
+    std::atomic<bool> stop{false};
+    StoppingProgress progress(stop);
+    c.state->progress = &progress;
+    c.state->stop = &stop;
+    EXPECT_EQ(c.scan(*c.state), kScanStopped);
+    ASSERT_EQ(progress.positions.size(), 1u) << "the scan read on after its stop";
+    EXPECT_LT(progress.positions[0], progress.total_ / 2) << "the stop came early in the source";
+    EXPECT_FALSE(c.state->written);
+    EXPECT_EQ(c.state->index.Count(), 0);
+    for (const std::string& f : c.files) EXPECT_NE(access(f.c_str(), F_OK), 0) << f << " was left";
+  }
+  if (!haveMp3) GTEST_SKIP() << "sox or lame missing for the MP3 cases";
+}
+
 // Frames of 417 bytes with the header FF FB 90 64 (MPEG-1 Layer III, 128 kbit/s, 44.1 kHz,
 // joint stereo) and a body without sync patterns.
 std::vector<std::uint8_t> Frame(std::uint8_t fourth = 0x64) {

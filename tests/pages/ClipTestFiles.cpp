@@ -114,6 +114,19 @@ bool MakeMp3(const std::string& path, double seconds, int rate, int channels, co
   return made;
 }
 
+bool MakeLongMp3(const std::string& path, int minutes, int rate, int channels, const std::string& lameOptions) {
+  constexpr int kPieceSeconds = 10;
+  const std::string piece = path + ".piece.mp3";
+  if (!MakeMp3(piece, kPieceSeconds, rate, channels, lameOptions + " -t")) return false;
+  const std::vector<std::uint8_t> bytes = ReadBytes(piece);
+  std::remove(piece.c_str());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (int i = 0; i < minutes * 60 / kPieceSeconds; ++i) {
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  return !bytes.empty() && out.good();
+}
+
 bool MakeSoxWav(const std::string& path, const std::string& format) {
   return Run("sox -R -n -r 44100 -c 2 " + format + " '" + path + "' synth 1 sine 440");
 }

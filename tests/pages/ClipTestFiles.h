@@ -24,6 +24,11 @@ std::string WriteWav(const std::string& path, int rate, int channels, int bits,
 bool MakeMp3(const std::string& path, double seconds, int rate, int channels, const std::string& lameOptions,
              const std::string& soxEffects = "");
 
+// An MP3 of a tone `minutes` long: a ten-second piece LAME encodes without its tag frame, repeated,
+// so a long file costs one short encoding. Its PCM is minutes * 60 * rate * channels * 2 bytes or
+// more. False when sox or lame is missing.
+bool MakeLongMp3(const std::string& path, int minutes, int rate, int channels, const std::string& lameOptions);
+
 // A one-second sine tone as sox writes a WAV file in `format` (its options for the output's
 // encoding and sample size); false when sox is missing.
 bool MakeSoxWav(const std::string& path, const std::string& format);

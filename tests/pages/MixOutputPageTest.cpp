@@ -4,11 +4,13 @@
 // play, pause, position, stop and mix buttons around a mix in its view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -508,6 +510,55 @@ TEST_F(MixOutputPageTest, AMixAtAnotherRateIsNamedButNotEncoded) {
   EXPECT_EQ(Notices(), (std::vector<Notice>{{PN_MIX_RUN, 62}, {PN_MIX_RESULT, 33}}));
   EXPECT_EQ(std::string(page.OutputPath().GetString()), NextOutput());
   EXPECT_FALSE(std::filesystem::exists(NextOutput()));
+}
+
+// A made-up track with its whole length selected.
+TrackSnapshot WholeTrack(double seconds) {
+  TrackSnapshot t = mixtest::MixData(static_cast<int>(seconds * 44100)).Track();
+  t.samplesPerBlock = mixtest::kFramesPerBlock;
+  t.selEnd = t.count - 1;
+  return t;
+}
+
+// "合成" encodes a mix that holds its voice at least once, and the music alone when no voice was
+// chosen. When not even the first voice fits the music (its start time and its length run past the
+// music's end), the mix would be the music alone: nothing is named or encoded, and a box says how
+// long the music would have to be.
+TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncoded) {
+  const struct {
+    const char* name;
+    double musicSeconds;
+    double voiceSeconds;  // 0: no voice
+    bool encoded;
+  } cases[] = {
+      {"the voice would end past the music", 8, 3, false},
+      {"the first of three voices fits", 20, 3, true},
+      {"no voice was chosen", 8, 0, true},
+  };
+  CMixOutputPage& page = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Notices().clear();
+    m_boxes.clear();
+    std::optional<TrackSnapshot> voice;
+    if (c.voiceSeconds > 0) voice = WholeTrack(c.voiceSeconds);
+    m_session.SetSources(WholeTrack(c.musicSeconds), voice);
+    ASSERT_EQ(m_session.RebuildMix().decision, MixDecision::kRebuilt);
+    page.ShowMix();
+    Click(IDC_MIX_ENCODE);
+    ASSERT_TRUE(PumpUntil([&] { return !page.IsRunning(); }));
+    ProgramWorkers().StopAndJoin();
+    const std::vector<Notice> notices = Notices();
+    const bool named = std::find(notices.begin(), notices.end(), Notice{PN_MIX_RESULT, 33}) != notices.end();
+    EXPECT_EQ(named, c.encoded);
+    if (c.encoded) {
+      EXPECT_EQ(m_boxes, std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，现在只有8秒。"});
+    EXPECT_FALSE(std::filesystem::exists(NextOutput()));
+    EXPECT_EQ(g_bBusy, 0);
+  }
 }
 
 }  // namespace

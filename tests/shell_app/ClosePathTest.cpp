@@ -1,16 +1,27 @@
 // The close path: asked about while a job runs, and when it goes on it stops every worker and
 // waits for it before it frees the dialogs, the voice and the key data, clearing each pointer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <optional>
+#include <vector>
 
+#include "clips/ClipListFile.h"
 #include "common/PrivateNotify.h"
+#include "pages/BgMusicPage.h"
+#include "platform/display/TestInput.h"
 #include "program/CloseRequest.h"
 #include "program/Globals.h"
 #include "program/WorkerThreads.h"
 #include "shell/app/AnalyseProgressDlg.h"
 #include "skin/windows/SkinFrame.h"
+#include "tests/pages/ClipTestFiles.h"
 #include "tests/platform_inet/LoopbackServer.h"
 #include "tests/shell_app/HubFixture.h"
 #include "tests/support/WaitUntil.h"
@@ -127,6 +138,77 @@ TEST_F(HubTest, TheCloseBreaksOffASynchronisationThatHangs) {
   EXPECT_EQ(ProgramWorkers().Running(), 0);
   // The server answers long after any time-out: the soonest the session's would have ended it.
   EXPECT_LT(std::chrono::steady_clock::now() - before, SessionTimeOut()) << "not left to time out";
+}
+
+// The stand-in pages with the real music page.
+std::vector<MainPageSlot> WithRealMusicPage() {
+  std::vector<MainPageSlot> pages(std::begin(kFakePages), std::end(kFakePages));
+  for (MainPageSlot& slot : pages) {
+    if (slot.role == PageRole::Music) slot.make = &Make<CBgMusicPage>;
+  }
+  return pages;
+}
+
+// The names in a folder of the program folder.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(folder)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+// A long music file dropped on the music page is being scanned when the program closes, by the
+// close button answered yes or by a signal: the close stops the scan where it is instead of
+// waiting for its end, and the clip leaves no row and no analysis file behind. The scan waits in
+// its reports to this thread whenever the test does not serve them, so it is still at its start
+// when the close comes.
+TEST_F(HubTest, TheCloseStopsARunningMusicScanAndKeepsNothingOfIt) {
+  constexpr int kMinutes = 30, kRate = 32000;
+  const std::string music = File("long.mp3");
+  if (!cliptest::MakeLongMp3(music, kMinutes, kRate, 1, "-b 32 --resample 32")) GTEST_SKIP() << "sox or lame missing";
+  const std::int64_t wholePcm = std::int64_t{kMinutes} * 60 * kRate * 2;
+  const struct {
+    const char* name;
+    LPARAM request;
+  } cases[] = {{"the close button, answered yes", CSkinFrame::kNotifyClose},
+               {"a signal", kCloseWithoutAsking}};
+  const std::vector<MainPageSlot> pages = WithRealMusicPage();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    COrvaneDlg& dlg = StartWithFakes(pages);
+    auto& page = PageOf<CBgMusicPage>(PageRole::Music);
+    RECT r;
+    ::GetWindowRect(::GetDlgItem(page.m_hWnd, IDC_PAGE_STATUS), &r);
+    TestInputDropFiles(r.left + 4, (r.top + r.bottom) / 2, {music});
+    // The scan has written PCM into its cache: it runs.
+    const std::string pcmdat = Folder() + "/pcmdat";
+    int cache = -1;
+    ASSERT_TRUE(testwait::Until(
+        [&] {
+          const std::vector<std::string> names = NamesIn(pcmdat);
+          if (cache < 0 && names.size() == 1) cache = ::open((pcmdat + "/" + names[0]).c_str(), O_RDONLY | O_CLOEXEC);
+          struct stat st {};
+          return cache >= 0 && ::fstat(cache, &st) == 0 && st.st_size > 0;
+        },
+        [&] { Pump(); }));
+    ASSERT_TRUE(page.IsScanning());
+    AnswerBoxesWith(IDYES);
+    Notify(PN_FRAME_COMMAND, c.request);
+    EXPECT_TRUE(dlg.IsTornDown());
+    EXPECT_EQ(ProgramWorkers().Running(), 0);
+    // The cache, held open here, shows how far the scan went before it ended.
+    struct stat st {};
+    ASSERT_EQ(::fstat(cache, &st), 0);
+    ::close(cache);
+    EXPECT_LT(st.st_size, wholePcm / 10) << "the close waited for the scan to decode the whole file";
+    EXPECT_EQ(st.st_nlink, 0u) << "the PCM cache was left";
+    EXPECT_EQ(NamesIn(pcmdat), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(Folder() + "/dat"), std::vector<std::string>{});
+    EXPECT_EQ(cliptest::ReadClipList(File(kMusicListFile)).size(), 0u) << "the clip was listed";
+    Stop();
+    EXPECT_EQ(cliptest::ReadClipList(File(kMusicListFile)).size(), 0u) << "the clip was listed";
+    EXPECT_EQ(NamesIn(Folder() + "/dat"), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

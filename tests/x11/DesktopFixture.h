@@ -32,13 +32,14 @@ using Clock = std::chrono::steady_clock;
 inline constexpr std::uint32_t kKeyGreen = 0x00FE00;
 constexpr int kScreenW = 1024, kScreenH = 768;
 // From the main window's top-left corner: the tabs, the produced-advertisement page's "制作" and
-// "音效" buttons, the mix page's "输出音效调整" button.
+// "音效" buttons, the mix page's "输出音效调整" and "合成" buttons, and the first row of the music list.
 constexpr int kTabRowY = 81;
-constexpr int kAdsTabX = 145, kMixTabX = 246;
+constexpr int kMusicTabX = 42, kAdsTabX = 145, kMixTabX = 246;
 struct Spot {
   int x, y;
 };
-constexpr Spot kMakeButton{75, 237}, kVoiceButton{421, 237}, kEffectsButton{84, 292};
+constexpr Spot kMakeButton{75, 237}, kVoiceButton{421, 237}, kEffectsButton{84, 292}, kMixButton{355, 298},
+    kMusicRow{120, 343};
 // From the production dialog's top-left corner: the artist box's arrow, the first advertisement of
 // the list, "选择编辑广告", the advertisement's text on the editing tab and "确认".
 constexpr Spot kArtistArrow{190, 103}, kFirstAd{167, 181}, kEditAdButton{667, 133}, kAdText{30, 431},
@@ -137,12 +138,16 @@ class DesktopOnX11 : public ::testing::Test {
               "[Ardento]\n" + Gb("广告制作参数访问路径") + "=" + server->DataBase() + "\n" +
                   Gb("广告制作内容访问路径") + "=" + server->ClipBase() + "\n");
     BeforeStart();
-    child = scratch.Start({"DISPLAY=" + x->Display(), "SDL_VIDEODRIVER=x11"});
+    std::vector<std::string> environment = Environment();
+    environment.insert(environment.end(), {"DISPLAY=" + x->Display(), "SDL_VIDEODRIVER=x11"});
+    child = scratch.Start(environment);
     ASSERT_GT(child, 0);
   }
 
   // What a case puts into the program folder before the program starts.
   virtual void BeforeStart() {}
+  // Variables a case adds to the program's environment.
+  virtual std::vector<std::string> Environment() const { return {}; }
 
   void TearDown() override {
     if (child > 0) {
@@ -274,6 +279,15 @@ class DesktopOnX11 : public ::testing::Test {
     std::vector<unsigned long> out;
     for (const XClient& c : screen->Clients()) out.push_back(c.window);
     return out;
+  }
+
+  // The first clip of the music page becomes the music of the mix: a double click on its row.
+  void ChooseFirstMusic(const XClient& main) {
+    Click(main, kMusicTabX, kTabRowY);
+    Settled();
+    ClickAt(main, kMusicRow);
+    ClickAt(main, kMusicRow);
+    Settled();
   }
 
   // The production dialog, from "制作广告" of the advertisement page (the page may still be filling

@@ -22,10 +22,6 @@ using namespace x11desktop;
 constexpr double kPhraseConfirmX = 162.0 / 262, kPhraseConfirmY = 120.0 / 140;
 // From a library window's top-left corner: its "均衡器" tab.
 constexpr Spot kEqualiserTab{160, 60};
-// From the main window's top-left corner: the music tab, the first row of the music list and the
-// mix page's "合成".
-constexpr int kMusicTabX = 42;
-constexpr Spot kMusicRow{120, 343}, kMixButton{355, 298};
 
 Spot PhraseConfirm(const XClient& dialog) {
   return Spot{10 + static_cast<int>(kPhraseConfirmX * (dialog.rect.w - 22)),
@@ -205,11 +201,7 @@ TYPED_TEST(MixResultOnX11, TheResultBoxComesAboveTheEffectsWindowWhichTakesNoCli
   XScreen& screen = *this->screen;
   const XClient main = this->MainWindow();
   ASSERT_NE(main.window, 0u) << "no main window within a minute";
-  this->Click(main, kMusicTabX, kTabRowY);
-  this->Settled();
-  this->ClickAt(main, kMusicRow);
-  this->ClickAt(main, kMusicRow);
-  this->Settled();
+  this->ChooseFirstMusic(main);
   this->Click(main, kMixTabX, kTabRowY);
   this->Settled();
   this->ClickAt(main, kEffectsButton);

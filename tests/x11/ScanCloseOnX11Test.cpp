@@ -1,0 +1,133 @@
+// The real program on a 1024x768 X desktop, without a window manager and under openbox, closed
+// while it scans a long music file the user added through "添加音乐" and the file dialog: by SIGTERM,
+// and by its close button answered yes. The close stops the scan where it is instead of waiting
+// for the whole file, and the program ends leaving no row and no analysis file of that music.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "DesktopFixture.h"
+#include "clips/ClipListFile.h"
+#include "tests/pages/ClipTestFiles.h"
+
+namespace {
+
+using namespace x11desktop;
+
+// From the main window's top-left corner: the music page's "添加音乐".
+constexpr Spot kAddMusic{60, 438};
+// From the file dialog's top-left corner: the second row of its list, the first file.
+constexpr Spot kFirstFile{40, 76};
+constexpr int kMinutes = 60, kRate = 32000;
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+template <typename Wm>
+class ScanCloseOnX11 : public DesktopOnX11<Wm> {
+ protected:
+  // The music lies on a slow drive: its scan lasts long, however fast the machine.
+  std::vector<std::string> Environment() const override {
+    return {"LD_PRELOAD=" + PreloadList(ORV_SLOW_READ_SHIM), "ORV_SLOW_READ_SUFFIX=/long.mp3"};
+  }
+  void BeforeStart() override {
+    made = cliptest::MakeLongMp3(this->scratch.cwd.File("long.mp3"), kMinutes, kRate, 1, "-b 32 --resample 32");
+  }
+
+  // The music added through the file dialog, whose first file it is, until its scan has written
+  // PCM into its cache: the cache, opened, or -1.
+  int StartScan(const XClient& main) {
+    this->Click(main, kMusicTabX, kTabRowY);
+    EXPECT_TRUE(this->screen->SavePng(this->Settled(), this->Shot("scan-music-page")));
+    const std::vector<unsigned long> known = this->Known();
+    this->ClickAt(main, kAddMusic);
+    const XClient dialog = this->NewWindow(known, 200);
+    if (dialog.window == 0) {
+      ADD_FAILURE() << "no file dialog";
+      return -1;
+    }
+    EXPECT_TRUE(this->screen->SavePng(this->Settled(), this->Shot("scan-file-dialog")));
+    // A double click on the file chooses it; the analysis window shows while it is scanned.
+    this->ClickAt(dialog, kFirstFile);
+    this->ClickAt(dialog, kFirstFile);
+    EXPECT_TRUE(this->Gone(dialog.window)) << "the file dialog stayed";
+    const XClient analysis = this->NewWindow(known, 200);
+    EXPECT_NE(analysis.window, 0u) << "no analysis window";
+    const std::string pcmdat = this->scratch.program.File("pcmdat");
+    int cache = -1;
+    const auto deadline = Clock::now() + testwait::kLimit;
+    while (Clock::now() < deadline) {
+      const std::vector<std::string> names = NamesIn(pcmdat);
+      if (cache < 0 && names.size() == 1) cache = ::open((pcmdat + "/" + names[0]).c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat st {};
+      if (cache >= 0 && ::fstat(cache, &st) == 0 && st.st_size > 0) break;
+      if (waitpid(this->child, nullptr, WNOHANG) == this->child) {
+        this->child = -1;
+        ADD_FAILURE() << "the program ended";
+        return cache;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The screen as it is: it changes until the scan ends.
+    EXPECT_TRUE(this->screen->SavePng(this->screen->Grab(), this->Shot("scan-running")));
+    return cache;
+  }
+
+  // The program has ended by itself, and nothing of the music stayed: the cache (held open) shows
+  // that the scan ended early in the file.
+  void ExpectEndedKeepingNothing(int cache) {
+    int status = 0;
+    ASSERT_TRUE(WaitForEnd(this->child, status, testwait::kLimit)) << "the program did not end";
+    this->child = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    struct stat st {};
+    ASSERT_EQ(::fstat(cache, &st), 0);
+    ::close(cache);
+    const std::int64_t wholePcm = std::int64_t{kMinutes} * 60 * kRate * 2;
+    EXPECT_LT(st.st_size, wholePcm / 2) << "the close waited for the scan to decode the whole file";
+    EXPECT_EQ(st.st_nlink, 0u) << "the PCM cache was left";
+    EXPECT_EQ(NamesIn(this->scratch.program.File("pcmdat")), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(this->scratch.program.File("dat")), std::vector<std::string>{});
+    EXPECT_EQ(cliptest::ReadClipList(this->scratch.program.File(kMusicListFile)).size(), 0u) << "the music was listed";
+  }
+
+  bool made = false;
+};
+
+TYPED_TEST_SUITE(ScanCloseOnX11, WindowManagers, WmName);
+
+TYPED_TEST(ScanCloseOnX11, SigtermDuringAScanEndsTheProgramAtOnce) {
+  if (!this->made) GTEST_SKIP() << "sox or lame missing";
+  const XClient main = this->MainWindow();
+  ASSERT_NE(main.window, 0u) << "no main window within a minute";
+  const int cache = this->StartScan(main);
+  ASSERT_GE(cache, 0) << "no scan began";
+  ASSERT_EQ(kill(this->child, SIGTERM), 0);
+  this->ExpectEndedKeepingNothing(cache);
+}
+
+TYPED_TEST(ScanCloseOnX11, TheCloseButtonAnsweredYesDuringAScanEndsTheProgramAtOnce) {
+  if (!this->made) GTEST_SKIP() << "sox or lame missing";
+  const XClient main = this->MainWindow();
+  ASSERT_NE(main.window, 0u) << "no main window within a minute";
+  const int cache = this->StartScan(main);
+  ASSERT_GE(cache, 0) << "no scan began";
+  this->Click(main, main.rect.w - kCloseFromRight, kCloseY);
+  const XClient box = this->Titled("Ardento", {main.window}, 60);
+  ASSERT_NE(box.window, 0u) << "no question";
+  // The screen is not waited on to settle: the scan moves its bar until it ends.
+  EXPECT_TRUE(this->screen->SavePng(this->screen->Grab(), this->Shot("scan-close-question")));
+  EXPECT_EQ(this->TopmostAt(box.rect.x + box.rect.w / 2, box.rect.y + box.rect.h / 2).window, box.window)
+      << "the question is not on top; " << this->Stack();
+  this->screen->Key("Return");
+  this->ExpectEndedKeepingNothing(cache);
+}
+
+}  // namespace
