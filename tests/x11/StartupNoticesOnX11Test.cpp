@@ -70,7 +70,12 @@ TYPED_TEST(StartupNoticesOnX11, AKeptListCopyIsToldOnceInABoxAboveTheMainWindow)
 
   screen.Key("Return");
   ASSERT_TRUE(this->Gone(box.window)) << "Enter did not close the box";
-  EXPECT_EQ(this->TopmostAt(r.x + r.w / 2, r.y + r.h / 2).window, main.window) << this->Stack();
+  // A window manager may keep the closed box's frame up a moment longer.
+  const XClient under = this->WaitFor([&] {
+    const XClient top = this->TopmostAt(r.x + r.w / 2, r.y + r.h / 2);
+    return top.window == main.window ? top : XClient{};
+  });
+  EXPECT_EQ(under.window, main.window) << "the main window is not on top where the box was; " << this->Stack();
 
   // The next start: the main window, no box; the start-up says when it has told all it had to.
   ASSERT_EQ(kill(this->child, SIGTERM), 0);
