@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "clips/ClipFileNames.h"
+#include "clips/DamagedListCopy.h"
 #include "platform/base/Path.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/TempFiles.h"
@@ -71,7 +72,15 @@ ClipListState ReadWhole(const char* path, std::vector<Record>* records, std::str
     return ClipListState::kDamaged;
   };
   PlatformFile f = OpenList(path);
-  if (!f) return errno == ENOENT ? ClipListState::kMissing : damaged(std::strerror(errno));
+  if (!f) {
+    const int error = errno;
+    // A link to nothing (a list on a drive that is not mounted) is no missing list.
+    struct stat link {};
+    if (error == ENOENT && ::lstat(PathToNative(path).c_str(), &link) != 0 && errno == ENOENT) {
+      return ClipListState::kMissing;
+    }
+    return damaged(error == ENOENT ? "it is a link to nothing" : std::strerror(error));
+  }
   struct stat st {};
   std::int32_t count = 0;
   if (::fstat(fileno(f.get()), &st) != 0) return damaged(std::strerror(errno));
@@ -110,8 +119,16 @@ bool Save(const char* path, const Record* table, int count) {
   if (ok && count > 0) ok = std::fwrite(table, sizeof(Record), static_cast<std::size_t>(count), f) == static_cast<std::size_t>(count);
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
+  // The old list's records may name files that no other list does: a damaged one is kept.
+  std::vector<Record> old;
+  std::string copy;
+  if (ok && ReadWhole(path, &old, nullptr) == ClipListState::kDamaged) {
+    copy = KeepDamagedListAside(target);
+    ok = !copy.empty();
+  }
   if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
   ORV_TRACE_WARN("clips", "clip list %s not saved; the old one stays", path);
+  if (!copy.empty()) std::rename(copy.c_str(), target.c_str());
   ::unlink(temp.c_str());
   return false;
 }

@@ -17,6 +17,14 @@ constexpr char kVoiceClipListFile[] = "peoplemp3taginfo.dat";
 constexpr char kSpeechListFile[] = "ttsmp3taginfo.dat";
 constexpr char kProducedListFile[] = "tollevinfo.dat";
 
+// Every clip list of the program folder, and whether its records are TextClipRecords.
+struct ClipListKind {
+  const char* file;
+  bool withText;
+};
+inline constexpr ClipListKind kClipLists[] = {
+    {kMusicListFile, false}, {kVoiceClipListFile, true}, {kSpeechListFile, true}, {kProducedListFile, true}};
+
 // The list file's path in the program folder.
 std::string ClipListPath(const char* fileName);
 
@@ -31,9 +39,9 @@ int LoadClipList(const char* path, TextClipRecord* table, int capacity,
 
 // How a list file reads back as a whole.
 enum class ClipListState {
-  kMissing,  // there is no file: the list is empty
+  kMissing,  // nothing at all stands under its name: the list is empty
   kWhole,    // a regular file of its count and exactly that many records, at most kClipTableSize
-  kDamaged,  // anything else: cut, longer, not a regular file, unreadable
+  kDamaged,  // anything else: cut, longer, not a regular file, a link to nothing, unreadable
 };
 // Every record of the list as the file holds it (texts terminated, paths not taken elsewhere);
 // with kDamaged the records are empty and *why (optional) says what is wrong.
@@ -41,6 +49,7 @@ ClipListState ReadWholeClipList(const char* path, std::vector<ClipRecord>* recor
 ClipListState ReadWholeClipList(const char* path, std::vector<TextClipRecord>* records, std::string* why = nullptr);
 
 // Writes the count and records 0 .. count - 1. The old file is replaced only by a complete new
-// one: false, with the old file kept, when it cannot be written.
+// one: false, with the old file kept, when it cannot be written. An old list that does not read back
+// whole is first kept aside as it is (DamagedListCopy.h); when it cannot be, nothing is saved.
 bool SaveClipList(const char* path, const ClipRecord* table, int count);
 bool SaveClipList(const char* path, const TextClipRecord* table, int count);

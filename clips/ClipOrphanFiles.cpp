@@ -6,23 +6,22 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
 #include "clips/ClipFileNames.h"
 #include "clips/ClipListFile.h"
+#include "clips/DamagedListCopy.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/Trace.h"
 
 namespace {
 
 constexpr const char* kFolders[] = {"dat", "pcmdat"};
-struct ClipList {
-  const char* file;
-  bool withText;  // records of TextClipRecord
-};
-constexpr ClipList kClipLists[] = {
-    {kMusicListFile, false}, {kVoiceClipListFile, true}, {kSpeechListFile, true}, {kProducedListFile, true}};
 constexpr std::size_t kDateDigits = 8;
 
 bool Digits(const std::string& text, std::size_t from, std::size_t count) {
@@ -51,10 +50,58 @@ ClipListState AddNamed(const std::string& list, std::set<std::string>* named, st
   return state;
 }
 
-// The names of the analysis files the lists name; false, with the reason, when a list does not read
-// back whole.
+// The whole content of a regular file of at most `limit` bytes.
+bool ReadSmallFile(const std::string& path, std::size_t limit, std::string* bytes) {
+  const int fd = OpenRegularFile(PathToNative(path.c_str()).c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= limit;
+  if (ok) bytes->resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (ok && done < bytes->size()) {
+    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Adds what a kept copy of a damaged list names, as far as its records can be read: a record whose
+// clip part is whole names its files, a TextClipRecord cut in its text among them. False when the
+// copy cannot be judged: it is no regular file that reads to its end, it is longer than any list,
+// its count is out of range, or a record it counts ends before its paths do.
+template <class Record>
+bool AddNamedByCopy(const std::string& copy, std::set<std::string>* named) {
+  constexpr std::size_t kLimit = sizeof(std::int32_t) + 2 * kClipTableSize * sizeof(Record);
+  std::string bytes;
+  std::int32_t count = 0;
+  if (!ReadSmallFile(copy, kLimit, &bytes) || bytes.size() < sizeof count) return false;
+  std::memcpy(&count, bytes.data(), sizeof count);
+  if (count < 0 || count > kClipTableSize) return false;
+  std::int32_t readable = 0;
+  for (std::size_t at = sizeof count; at + sizeof(ClipRecord) <= bytes.size(); at += sizeof(Record), ++readable) {
+    ClipRecord r;
+    std::memcpy(&r, bytes.data() + at, sizeof r);
+    TerminateTexts(r);
+    named->insert(NameOf(r.peakIndexPath));
+    named->insert(NameOf(r.pcmCachePath));
+  }
+  return readable >= count;
+}
+
+// The names of the analysis files the lists and the kept copies of damaged lists name; false, with
+// the reason, when a list does not read back whole or a copy cannot be judged.
 bool NamedFiles(const std::string& programFolder, std::set<std::string>* named, std::string* why) {
-  for (const ClipList& list : kClipLists) {
+  for (const DamagedListCopy& copy : DamagedListCopies(programFolder)) {
+    const std::string path = programFolder + "/" + copy.name;
+    if (!(copy.withText ? AddNamedByCopy<TextClipRecord>(path, named) : AddNamedByCopy<ClipRecord>(path, named))) {
+      *why = copy.name + ", a kept copy of a damaged list, cannot be read far enough";
+      return false;
+    }
+  }
+  for (const ClipListKind& list : kClipLists) {
     const std::string path = programFolder + "/" + list.file;
     std::string reason;
     const ClipListState state = list.withText ? AddNamed<TextClipRecord>(path, named, &reason)
@@ -130,7 +177,7 @@ bool IsClipFileName(const std::string& name) {
 
 int RebaseClipLists(const std::string& programFolder) {
   int written = 0;
-  for (const ClipList& list : kClipLists) {
+  for (const ClipListKind& list : kClipLists) {
     const std::string path = programFolder + "/" + list.file;
     written += list.withText ? WriteBackRebased<TextClipRecord>(programFolder, path)
                              : WriteBackRebased<ClipRecord>(programFolder, path);

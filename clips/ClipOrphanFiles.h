@@ -15,7 +15,8 @@ bool IsClipFileName(const std::string& name);
 int RebaseClipLists(const std::string& programFolder);
 
 // Removes from the program folder's own "dat" and "pcmdat" the regular files of that form whose
-// name no clip list names. Nothing is removed unless every list reads back whole, and nothing is
-// removed from a "dat" or "pcmdat" that is a link. Run only while no other copy of the program uses
-// the folder. Returns how many were removed.
+// name neither a clip list nor a kept copy of a damaged list (DamagedListCopy.h) names. Nothing is
+// removed unless every list reads back whole and every copy can be read far enough to name what
+// each of its records named, and nothing is removed from a "dat" or "pcmdat" that is a link. Run
+// only while no other copy of the program uses the folder. Returns how many were removed.
 int RemoveOrphanClipFiles(const std::string& programFolder);

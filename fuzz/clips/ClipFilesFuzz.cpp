@@ -1,4 +1,5 @@
 // Clip-list files, peak indexes, PCM caches and WAV files as they may lie in the program folder.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "audio/Id3v1Tag.h"
 #include "clips/ClipFileNames.h"
 #include "clips/ClipListFile.h"
+#include "clips/ClipOrphanFiles.h"
 #include "clips/ClipRecordFill.h"
 #include "clips/ClipTrack.h"
 #include "clips/PcmCacheFile.h"
@@ -47,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   ReadWholeClipList(path.c_str(), &wholeText);
   for (ClipRecord& r : wholeMusic) RebaseClipFiles(r, "/opt/Orvane");
   for (TextClipRecord& r : wholeText) RebaseClipFiles(r.clip, "/opt/Orvane");
+  // As a kept copy of a damaged list of either record size, read by the start-up's clean-up of a
+  // program folder of its own (no "dat" there: nothing to remove).
+  {
+    const std::string folder = path + ".folder";
+    ::mkdir(folder.c_str(), 0700);
+    for (const char* list : {kMusicListFile, kProducedListFile}) {
+      const std::string copy = folder + "/" + list + ".damaged-20260101-120000";
+      std::rename(WriteInput(".copy", data, size).c_str(), copy.c_str());
+      RemoveOrphanClipFiles(folder);
+      std::remove(copy.c_str());
+    }
+    ::rmdir(folder.c_str());
+  }
 
   // As a peak index, within limits taken from the input.
   PeakIndexLimits limits;

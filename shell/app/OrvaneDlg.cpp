@@ -3,6 +3,7 @@
 #include "common/PrivateNotify.h"
 #include "pages/PagePorts.h"
 #include "platform/base/Path.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/base/Trace.h"
 #include "platform/shell/Shell.h"
 #include "program/Globals.h"
@@ -14,6 +15,7 @@
 #include "shell/app/AboutDlg.h"
 #include "shell/app/ProgramInstance.h"
 #include "shell/app/StartupChecks.h"
+#include "util/FolderAccess.h"
 
 namespace {
 constexpr UINT kAboutCommand = 0x10;
@@ -30,6 +32,7 @@ BEGIN_MESSAGE_MAP(COrvaneDlg, CSkinDialog)
   ON_BN_CLICKED(IDC_MAIN_CONTACT, OnContact)
   ON_NOTIFY(TCN_SELCHANGE, IDC_MAIN_TABS, OnTabSelChange)
   ON_MESSAGE(WM_PRIVATE_NOTIFY, OnPrivateNotify)
+  ON_MESSAGE(WM_STARTUP_NOTICES, OnStartupNotices)
 END_MESSAGE_MAP()
 
 COrvaneDlg::COrvaneDlg(CWnd* parent, MainWindowServices services)
@@ -38,6 +41,7 @@ COrvaneDlg::COrvaneDlg(CWnd* parent, MainWindowServices services)
   if (!m_services.directXVersion) m_services.directXVersion = ReadDirectXVersion;
   if (!m_services.loadLibraries) m_services.loadLibraries = LoadRunTimeLibraries;
   if (!m_services.folderLocked) m_services.folderLocked = [] { return TheProgramInstance().Alone(); };
+  if (!m_services.folderWritable) m_services.folderWritable = [] { return FolderTakesNewFiles(ProgramFolderUtf8()); };
   m_mixSession = std::make_unique<MixSession>();
   m_mixSession->SetReport(MixProgressReport());
   for (const MainPageSlot& slot : m_services.pages) m_pages[static_cast<int>(slot.role)] = slot.make();

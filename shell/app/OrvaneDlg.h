@@ -38,11 +38,14 @@ struct MainWindowServices {
   std::function<std::optional<std::string>()> directXVersion;     // default: the registry's
   std::function<int()> loadLibraries;                             // default: LoadRunTimeLibraries
   std::function<bool()> folderLocked;                             // default: the program instance's lock
+  std::function<bool()> folderWritable;                           // default: the program folder takes files
 };
 
 class COrvaneDlg : public CSkinDialog {
  public:
   static constexpr UINT IDD = IDD_ORVANE_DIALOG;
+  // Posted at the end of the start-up: its notices are told once the window shows.
+  static constexpr UINT WM_STARTUP_NOTICES = WM_APP + 0x129;
 
   explicit COrvaneDlg(CWnd* parent = nullptr, MainWindowServices services = {});
   ~COrvaneDlg() override;
@@ -79,6 +82,7 @@ class COrvaneDlg : public CSkinDialog {
   afx_msg void OnContact();
   afx_msg void OnTabSelChange(NMHDR* header, LRESULT* result);
   afx_msg LRESULT OnPrivateNotify(WPARAM code, LPARAM detail);
+  afx_msg LRESULT OnStartupNotices(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -99,6 +103,7 @@ class COrvaneDlg : public CSkinDialog {
   void StartCatalogueThread();
   void SetStartupCaption();
   void RefuseStartup(const char* text, const char* title);
+  bool TellAtStartup(const char* what, const char* text, const char* title);
 
   // The hub (OrvaneDlgHub.cpp).
   void OnAddProducedAd();

@@ -15,6 +15,7 @@
 #include "program/MakerLinks.h"
 #include "program/PictureViewPort.h"
 #include "program/Settings.h"
+#include "program/ToldListCopies.h"
 #include "program/UpdateWindowPort.h"
 #include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -26,6 +27,7 @@
 #include "shell/app/ProgramShortcuts.h"
 #include "shell/app/SignalClose.h"
 #include "shell/app/StartupChecks.h"
+#include "shell/app/StartupNotices.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinSettings.h"
 
@@ -77,8 +79,39 @@ BOOL COrvaneDlg::OnInitDialog() {
   SetStartupCaption();
   m_bStarted = true;
   SetActivationTarget(m_hWnd);
+  PostMessage(WM_STARTUP_NOTICES);
   ORV_TRACE_INFO("main window", "start-up done");
   return TRUE;
+}
+
+// What the start-up found that the user should know but that does not stop the program, each in a
+// box of its own above the main window. A damaged list's copy is told once: the settings record it.
+LRESULT COrvaneDlg::OnStartupNotices(WPARAM, LPARAM) {
+  if (m_bClosing) return 0;
+  int told = 0;
+  if (!m_services.folderWritable()) {
+    const StartupNotice notice = ReadOnlyFolderNotice();
+    if (!TellAtStartup("the program folder takes no file", notice.text.c_str(), notice.title.c_str())) return 0;
+    ++told;
+  }
+  const std::string folder = ProgramFolderGb();
+  for (const DamagedListCopy& copy : UntoldListCopies(folder)) {
+    const StartupNotice notice = DamagedListNotice(copy.listFile, folder + "/" + copy.name);
+    const std::string what = std::string(copy.listFile) + " kept aside as " + copy.name;
+    const bool answered = TellAtStartup(what.c_str(), notice.text.c_str(), notice.title.c_str());
+    // Shown is told, even when a signal closed the box with the program.
+    RecordToldListCopy(folder, copy.name);
+    if (!answered) return 0;
+    ++told;
+  }
+  ORV_TRACE_INFO("main window", "start-up notices: %d told", told);
+  return 0;
+}
+
+// False when the box was not answered: the program is closing, and nothing more is told.
+bool COrvaneDlg::TellAtStartup(const char* what, const char* text, const char* title) {
+  ORV_TRACE_INFO("main window", "start-up notice: %s", what);
+  return MessageBoxA(m_hWnd, text, title, MB_OK) != 0 && !m_bClosing;
 }
 
 // The folder's lock, the sound output, the DirectX version and the three libraries; a failure has

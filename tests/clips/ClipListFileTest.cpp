@@ -120,6 +120,8 @@ TEST(ClipListFileTest, AListReadsBackWholeOnlyAsItWasWritten) {
   WriteBytes(folder / "too-many", tooMany);
   std::filesystem::create_directory(folder / "a-folder");
   ASSERT_EQ(mkfifo((folder / "a-fifo").c_str(), 0600), 0);
+  // A list on a drive that is not mounted: the name stands, its file does not.
+  std::filesystem::create_symlink(folder / "unmounted/three", folder / "a-dangling-link");
   const struct {
     const char* name;
     ClipListState state;
@@ -130,7 +132,7 @@ TEST(ClipListFileTest, AListReadsBackWholeOnlyAsItWasWritten) {
       {"longer", ClipListState::kDamaged, 0},   {"negative", ClipListState::kDamaged, 0},
       {"short", ClipListState::kDamaged, 0},    {"nothing", ClipListState::kDamaged, 0},
       {"too-many", ClipListState::kDamaged, 0}, {"a-folder", ClipListState::kDamaged, 0},
-      {"a-fifo", ClipListState::kDamaged, 0},
+      {"a-fifo", ClipListState::kDamaged, 0},   {"a-dangling-link", ClipListState::kDamaged, 0},
   };
   for (const auto& c : cases) {
     std::vector<TextClipRecord> records(1);

@@ -122,7 +122,7 @@ TEST_F(ClipOrphanFilesTest, AListThatDoesNotReadBackWholeRemovesNothing) {
   struct Case {
     const char* what;
     const char* list;
-    enum { kBytes, kFolder, kFifo } place;
+    enum { kBytes, kFolder, kFifo, kDanglingLink } place;
     std::vector<std::uint8_t> bytes;
   } const cases[] = {
       {"cut in the middle of its record", kMusicListFile, Case::kBytes, {whole.begin(), whole.begin() + 900}},
@@ -131,6 +131,11 @@ TEST_F(ClipOrphanFilesTest, AListThatDoesNotReadBackWholeRemovesNothing) {
       {"a FIFO in its place", kSpeechListFile, Case::kFifo, {}},
       {"a FIFO in the place of a list that named files", kMusicListFile, Case::kFifo, {}},
       {"bytes after its records", kMusicListFile, Case::kBytes, [&] { auto b = whole; b.push_back(7); return b; }()},
+      // Each list on a drive that is not mounted.
+      {"a link to nowhere in place of the music list", kMusicListFile, Case::kDanglingLink, {}},
+      {"a link to nowhere in place of the produced list", kProducedListFile, Case::kDanglingLink, {}},
+      {"a link to nowhere in place of the voice clip list", kVoiceClipListFile, Case::kDanglingLink, {}},
+      {"a link to nowhere in place of the speech list", kSpeechListFile, Case::kDanglingLink, {}},
   };
   for (const Case& c : cases) {
     const std::string path = program / c.list;
@@ -139,6 +144,7 @@ TEST_F(ClipOrphanFilesTest, AListThatDoesNotReadBackWholeRemovesNothing) {
       case Case::kBytes: WriteBytes(path, c.bytes); break;
       case Case::kFolder: fs::create_directory(path); break;
       case Case::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << c.what; break;
+      case Case::kDanglingLink: fs::create_symlink("/media/unmounted/list.dat", path); break;
     }
     EXPECT_EQ(RemoveOrphanClipFiles(program.path()), 0) << c.what;
     EXPECT_EQ(RebaseClipLists(program.path()), 0) << c.what;
@@ -150,6 +156,99 @@ TEST_F(ClipOrphanFilesTest, AListThatDoesNotReadBackWholeRemovesNothing) {
   WriteBytes(program / kMusicListFile, whole);
   EXPECT_EQ(RemoveOrphanClipFiles(program.path()), 2);
   EXPECT_EQ(Names(program / "dat"), std::vector<std::string>{listed});
+}
+
+// The entries of the program folder whose names begin with the list's and are not the list.
+std::vector<std::string> CopiesOf(const std::string& folder, const std::string& list) {
+  std::vector<std::string> copies;
+  for (const std::string& name : Names(folder)) {
+    if (name != list && name.compare(0, list.size(), list) == 0) copies.push_back(name);
+  }
+  return copies;
+}
+
+// A save over a list that does not read back whole (adding a song, making a voice) keeps that list
+// aside first, as it was. The clean-up then keeps the files the copy's records name, and keeps every
+// file when the copy cannot be read far enough to name what each record it counts named; once the
+// copy is gone, the whole list alone decides again.
+TEST_F(ClipOrphanFilesTest, ASaveKeepsADamagedListAsideAndTheFilesItNamedStay) {
+  const std::string kept[] = {"20260101 120000.dat", "20260101 120001.dat"};
+  const std::string cut = "20260101 120002.dat", added = "20260101 120003.dat", stray = "20260101 120004.dat";
+  const auto at = [&](const std::string& name) { return Clip(program / ("dat/" + name), program / ("pcmdat/" + name)); };
+  struct Case {
+    const char* what;
+    const char* list;
+    enum { kBytes, kFolder, kDanglingLink } place;
+    std::size_t bytes;  // of the whole list of three, kept from its start; 0: whole with a byte more
+    bool judged;        // the copy names what each of its records named
+  } const cases[] = {
+      {"the music list cut in its third record's paths", kMusicListFile, Case::kBytes, 4 + 2 * 1768 + 900, false},
+      {"the music list cut after its second record", kMusicListFile, Case::kBytes, 4 + 2 * 1768, false},
+      {"the produced list cut in its third record's text", kProducedListFile, Case::kBytes, 4 + 2 * 3816 + 1768 + 100,
+       true},
+      {"the produced list with a byte after its records", kProducedListFile, Case::kBytes, 0, true},
+      {"a link to nowhere in place of the produced list", kProducedListFile, Case::kDanglingLink, 0, false},
+      {"a folder in place of the music list", kMusicListFile, Case::kFolder, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool text = std::string(c.list) != kMusicListFile;
+    const std::string path = program / c.list;
+    for (const std::string& name : {kept[0], kept[1], cut, added, stray}) Analysis(name);
+    const std::vector<ClipRecord> three = {at(kept[0]), at(kept[1]), at(cut)};
+    std::vector<TextClipRecord> threeAds(3);
+    for (std::size_t i = 0; i < 3; ++i) threeAds[i].clip = three[i];
+    ASSERT_TRUE(text ? SaveClipList(path.c_str(), threeAds.data(), 3) : SaveClipList(path.c_str(), three.data(), 3));
+    std::vector<std::uint8_t> before = ReadBytes(path);
+    fs::remove(path);
+    switch (c.place) {
+      case Case::kBytes:
+        if (c.bytes == 0) {
+          before.push_back(7);
+        } else {
+          before.resize(c.bytes);
+        }
+        WriteBytes(path, before);
+        break;
+      case Case::kFolder: fs::create_directory(path); break;
+      case Case::kDanglingLink: fs::create_symlink("/media/unmounted/list.dat", path); break;
+    }
+
+    // What the page holds after it loaded the damaged list, and the clip it adds.
+    const std::vector<ClipRecord> now = {at(kept[0]), at(kept[1]), at(added)};
+    std::vector<TextClipRecord> nowAds(3);
+    for (std::size_t i = 0; i < 3; ++i) nowAds[i].clip = now[i];
+    ASSERT_TRUE(text ? SaveClipList(path.c_str(), nowAds.data(), 3) : SaveClipList(path.c_str(), now.data(), 3));
+    std::vector<TextClipRecord> readAds;
+    std::vector<ClipRecord> read;
+    EXPECT_EQ(text ? ReadWholeClipList(path.c_str(), &readAds) : ReadWholeClipList(path.c_str(), &read),
+              ClipListState::kWhole);
+    const std::vector<std::string> copies = CopiesOf(program.path(), c.list);
+    ASSERT_EQ(copies.size(), 1u) << "the damaged list kept beside it";
+    const std::string copy = program / copies[0];
+    switch (c.place) {
+      case Case::kBytes: EXPECT_EQ(ReadBytes(copy), before) << "as it was"; break;
+      case Case::kFolder: EXPECT_TRUE(fs::is_directory(fs::symlink_status(copy))); break;
+      case Case::kDanglingLink: EXPECT_EQ(fs::read_symlink(copy), "/media/unmounted/list.dat"); break;
+    }
+
+    EXPECT_EQ(RemoveOrphanClipFiles(program.path()), c.judged ? 2 : 0);
+    std::vector<std::string> left = {kept[0], kept[1], cut, added};
+    if (!c.judged) left.push_back(stray);
+    EXPECT_EQ(Names(program / "dat"), left);
+    EXPECT_EQ(Names(program / "pcmdat"), left);
+
+    // The list reads back whole now: a later save keeps no second copy.
+    ASSERT_TRUE(text ? SaveClipList(path.c_str(), nowAds.data(), 3) : SaveClipList(path.c_str(), now.data(), 3));
+    EXPECT_EQ(CopiesOf(program.path(), c.list), copies);
+
+    // The user removes the copy: what it alone named goes at the next clean-up.
+    fs::remove_all(copy);
+    EXPECT_EQ(RemoveOrphanClipFiles(program.path()), c.judged ? 2 : 4);
+    EXPECT_EQ(Names(program / "dat"), (std::vector<std::string>{kept[0], kept[1], added}));
+    fs::remove(path);
+    EXPECT_EQ(RemoveOrphanClipFiles(program.path()), 6) << "no list is left";
+  }
 }
 
 TEST_F(ClipOrphanFilesTest, NothingIsRemovedThroughALinkOrByTheLookOfAName) {

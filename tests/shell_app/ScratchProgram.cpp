@@ -63,7 +63,8 @@ std::string PreloadList(const std::string& library) {
   return runtime.empty() ? library : runtime + ":" + library;
 }
 
-pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const std::string& errorFile) const {
+pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const std::string& errorFile,
+                            const std::vector<std::string>& launcher) const {
   // The variables given come first: a name given twice is read from its first place.
   std::vector<std::string> env(environment.begin(), environment.end());
   for (std::string standard : {"HOME=" + home.Path(), "XDG_CACHE_HOME=" + cache.Path(),
@@ -84,8 +85,11 @@ pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const s
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string exe = program.File("Orvane");
-  char* argv[] = {exe.data(), nullptr};
+  std::vector<std::string> words = launcher;
+  words.push_back(program.File("Orvane"));
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.Path().c_str());
@@ -103,7 +107,7 @@ pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const s
   sigaddset(&signals, SIGTERM);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  if (posix_spawn(&child, exe.c_str(), &actions, &attributes, argv, envp.data()) != 0) child = -1;
+  if (posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0) child = -1;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return child;

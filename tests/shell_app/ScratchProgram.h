@@ -21,8 +21,10 @@ struct ScratchProgram {
   void Install(std::initializer_list<const char*> programs, std::initializer_list<const char*> modules);
   // Starts Orvane with the variables added to its environment (they replace the standard ones of the
   // same name); its error output goes to the file
-  // when one is named. -1 when it could not start.
-  pid_t Start(const std::vector<std::string>& environment = {}, const std::string& errorFile = "") const;
+  // when one is named. A launcher given (a program and its arguments, found on PATH) is started with
+  // Orvane's path as its last argument and execs it. -1 when it could not start.
+  pid_t Start(const std::vector<std::string>& environment = {}, const std::string& errorFile = "",
+              const std::vector<std::string>& launcher = {}) const;
 };
 
 // Waits for the child to end and takes its wait status; false when it still runs when the guard

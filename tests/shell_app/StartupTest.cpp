@@ -1,8 +1,10 @@
 // The start-up of the main window: the gates that end it, the settings it repairs, the local
 // test mode, and the key data it loads from the program folder.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "clips/ClipListFile.h"
 #include "platform/Platform.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
@@ -207,6 +209,53 @@ TEST_F(MainWindowTest, TabsInTheirOrder) {
   EXPECT_EQ(dlg.Tabs().GetPage(3), dlg.Page(PageRole::Settings));
   EXPECT_EQ(dlg.Page(PageRole::Speech)->GetSafeHwnd(), nullptr) << "the speech page's window is never made";
   EXPECT_EQ(dlg.Page(PageRole::VoiceClip)->GetSafeHwnd(), nullptr);
+}
+
+// A list that did not read back whole and was kept aside before a save replaced it is told once, in
+// a box that names the list and where its copy is; a program folder that takes no file is told at
+// each start, once.
+TEST_F(MainWindowTest, KeptListCopiesAndAReadOnlyFolderAreToldInABox) {
+  // The music list cut short, then saved over as the music page does when it adds a song.
+  ClipRecord song{};
+  std::snprintf(song.path, sizeof song.path, "%s", "/music/song.mp3");
+  const std::string list = File(kMusicListFile);
+  ASSERT_TRUE(SaveClipList(list.c_str(), &song, 1));
+  std::filesystem::resize_file(list, 4 + sizeof(ClipRecord) / 2);
+  ASSERT_TRUE(SaveClipList(list.c_str(), &song, 1));
+  std::string copy;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+    const std::string name = entry.path().filename();
+    if (name != kMusicListFile && name.rfind(kMusicListFile, 0) == 0) copy = entry.path();
+  }
+  ASSERT_FALSE(copy.empty()) << "the cut list kept aside";
+
+  const std::string readOnly = Gb("程序文件夹不能写入，设置和列表都无法保存");
+  const struct {
+    const char* what;
+    bool writable;
+    std::vector<std::string> told;  // the texts of the boxes this start shows
+  } starts[] = {
+      {"the first start after the save", true,
+       {Gb("列表文件mp3taginfo.dat已损坏，已原样另存为") + copy + Gb("，删除这个副本前它记录的分析文件都会保留")}},
+      {"the next start", true, {}},
+      {"a read-only folder", false, {readOnly}},
+      {"a read-only folder again", false, {readOnly}},
+  };
+  for (const auto& s : starts) {
+    SCOPED_TRACE(s.what);
+    const std::size_t before = Boxes().size();
+    MainWindowServices services;
+    services.folderWritable = [&s] { return s.writable; };
+    ASSERT_TRUE(Start(services).IsStarted());
+    const std::vector<Box> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), before + s.told.size());
+    for (std::size_t i = 0; i < s.told.size(); ++i) {
+      EXPECT_EQ(boxes[before + i].text, s.told[i]);
+      EXPECT_EQ(boxes[before + i].caption, Gb("Zentravo公司"));
+    }
+    Stop();
+  }
+  EXPECT_TRUE(std::filesystem::exists(copy)) << "the copy stays until the user removes it";
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// The kept copies of damaged clip lists (clips/DamagedListCopy.h) that the user has been told of,
+// recorded in the settings so that each copy is told once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "clips/DamagedListCopy.h"
+
+// The copies in the program folder (program text) that the user has not been told of.
+std::vector<DamagedListCopy> UntoldListCopies(const std::string& programFolder);
+// Records that the user has been told of the copy; copies that are gone are forgotten.
+void RecordToldListCopy(const std::string& programFolder, const std::string& copyName);
