@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, KeptListCopiesAndAReadOnlyFolderAreToldInABox) {
   }
   ASSERT_FALSE(copy.empty()) << "the cut list kept aside";
 
-  const std::string readOnly = Gb("程序文件夹不能写入，设置和列表都无法保存");
+  const std::string readOnly = Gb("程序文件夹不能写入：设置和列表无法保存，也无法制作或合成广告");
   const struct {
     const char* what;
     bool writable;
