@@ -13,7 +13,7 @@ using metafile_numbers::Pin;
 
 constexpr int kBezierSteps = 16;
 // A widened path holds no more outline points than this; the rest of a hostile one is left out.
-constexpr std::size_t kMostWidenedPoints = 1 << 22;
+constexpr std::size_t kMostWidenedPoints = 1 << 20;
 
 // Steps for a whole turn of an ellipse of these radii in target pixels: segments of about four
 // pixels, 16 at least.

@@ -62,9 +62,18 @@ bool Inside(Vec a, Vec d, double length, double left, double top, double right, 
 
 CMetafileOutline::CMetafileOutline(Shape shape, const RECT& window, Emit emit)
     : m_shape(std::move(shape)), m_half(m_shape.width / 2), m_window(window), m_emit(std::move(emit)) {
-  const double total = std::accumulate(m_shape.dashes.begin(), m_shape.dashes.end(), 0.0);
+  std::vector<double>& dashes = m_shape.dashes;
+  const double total = std::accumulate(dashes.begin(), dashes.end(), 0.0);
   // A pattern shorter than two pixels draws as a solid line would.
-  if (!(total >= 2)) m_shape.dashes.clear();
+  if (!(total >= 2) || dashes.size() % 2 != 0) dashes.clear();
+  // Round and square caps reach half a width past each dash's ends: the dash gives that up to
+  // the gaps, so that the pattern keeps its lengths as drawn.
+  if (m_shape.cap == PS_ENDCAP_FLAT) return;
+  for (std::size_t i = 0; i + 1 < dashes.size(); i += 2) {
+    const double caps = std::min(dashes[i], m_shape.width);
+    dashes[i] -= caps;
+    dashes[i + 1] += caps;
+  }
 }
 
 void CMetafileOutline::Add(const std::vector<POINT>& line, bool closed) {
@@ -102,8 +111,13 @@ void CMetafileOutline::Dash(const std::vector<Vec>& points) {
     }
   };
   std::vector<Vec> run;
+  Vec along{1, 0};
   const auto finish = [&] {
-    if (run.size() >= 2) Run(run, false);
+    if (run.size() == 2 && std::hypot(run[1].x - run[0].x, run[1].y - run[0].y) <= kTiny) {
+      Dot(run[0], along);
+    } else if (run.size() >= 2) {
+      Run(run, false);
+    }
     run.clear();
   };
   const double margin = m_half + 2;
@@ -112,6 +126,7 @@ void CMetafileOutline::Dash(const std::vector<Vec>& points) {
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     if (length == 0) continue;
     const Vec d = Unit(a, b);
+    along = d;
     double t0, t1;
     if (!Inside(a, d, length, m_window.left - margin, m_window.top - margin, m_window.right + margin,
                 m_window.bottom + margin, &t0, &t1)) {
@@ -210,6 +225,11 @@ void CMetafileOutline::Cap(Vec end, Vec outward) {
     Arc(&corners, end, Normal(outward), -M_PI);
     Polygon(std::move(corners));
   }
+}
+
+void CMetafileOutline::Dot(Vec at, Vec along) {
+  Cap(at, along);
+  Cap(at, Times(along, -1));
 }
 
 void CMetafileOutline::Arc(std::vector<Vec>* out, Vec centre, Vec from, double sweep) const {

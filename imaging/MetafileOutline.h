@@ -19,7 +19,8 @@ class CMetafileOutline {
     UINT cap = PS_ENDCAP_ROUND;  // PS_ENDCAP_*
     UINT join = PS_JOIN_ROUND;   // PS_JOIN_*
     double miterLimit = 10;      // longest miter, in pen widths
-    std::vector<double> dashes;  // on, off, on... in target pixels; empty draws solid
+    // On, off, on... in target pixels, each dash's caps included; empty draws solid.
+    std::vector<double> dashes;
   };
   // Each polygon, all turning the same way, so that overlaps fill once under the winding rule.
   using Emit = std::function<void(std::vector<POINT>&&)>;
@@ -35,6 +36,8 @@ class CMetafileOutline {
   void Segment(Vec a, Vec b);
   void Join(Vec at, Vec in, Vec out);
   void Cap(Vec end, Vec outward);
+  // A dash no longer than its caps: the caps alone, back to back.
+  void Dot(Vec at, Vec along);
   // The arc of the pen's half width about `centre` from direction `from`, turning by `sweep`.
   void Arc(std::vector<Vec>* out, Vec centre, Vec from, double sweep) const;
   void Polygon(std::vector<Vec> corners);

@@ -279,6 +279,10 @@ class CMetafilePlayer {
   // The picture's pixels, and the reach of pinned coordinates around them.
   RECT Picture() const { return {0, 0, m_width, m_height}; }
   RECT Reach() const;
+  // What the records' clip is kept over: the picture and as much again on every side, so that a
+  // clip moved by up to the picture's size keeps what it brings in, while what a clip costs
+  // stays within a few pictures' worth.
+  RECT ClipWindow() const { return {-m_width, -m_height, 2 * m_width, 2 * m_height}; }
   // Combines a region of target pixels (taken over) into the clip, inside the target's own clip.
   void ClipWith(HRGN region, int mode);
   // The records' clip on the target, inside the target's own clip.

@@ -68,16 +68,17 @@ void CMetafilePlayer::ClipWith(HRGN region, int mode) {
     ApplyClip();
     return;
   }
+  // No clip yet clips to the whole window the clip is kept over, and no clip reaches past it.
+  const RECT kept = ClipWindow();
+  HRGN window = ::CreateRectRgnIndirect(&kept);
   if (mode != RGN_COPY) {
-    // No clip yet clips to everything within reach.
-    const RECT reach = Reach();
-    HRGN everything = m_state.clip ? nullptr : ::CreateRectRgnIndirect(&reach);
     HRGN combined = ::CreateRectRgn(0, 0, 0, 0);
-    ::CombineRgn(combined, m_state.clip ? m_state.clip->handle : everything, region, mode);
-    if (everything) ::DeleteObject(everything);
+    ::CombineRgn(combined, m_state.clip ? m_state.clip->handle : window, region, mode);
     ::DeleteObject(region);
     region = combined;
   }
+  ::CombineRgn(region, region, window, RGN_AND);
+  ::DeleteObject(window);
   m_state.clip = std::make_shared<const Region>(region);
   ApplyClip();
 }
@@ -115,31 +116,25 @@ void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode)
     const LONG t = map(r.top, m_sy, m_ty), b = map(r.bottom, m_sy, m_ty);
     target[i] = {std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b)};
   }
-  ClipWith(RectsRegion(target, Reach()), mode);
+  ClipWith(RectsRegion(target, ClipWindow()), mode);
 }
 
 void CMetafilePlayer::SelectLogicalClip(const std::vector<RECT>& rects) {
-  ClipWith(RegionOf(rects, Reach()), RGN_COPY);
+  ClipWith(RegionOf(rects, ClipWindow()), RGN_COPY);
 }
 
 void CMetafilePlayer::OffsetClip(Point offset) {
   if (!m_state.clip) return;
   const Xform t = ToTargetXform();
-  const RECT reach = Reach();
   const double x = offset.x * t.m11 + offset.y * t.m21, y = offset.x * t.m12 + offset.y * t.m22;
   if (!std::isfinite(x) || !std::isfinite(y)) return;
-  const double most = 2.0 * reach.right;
+  const double most = 4.0 * (m_width + m_height);
   const int dx = static_cast<int>(std::lround(std::clamp(x, -most, most)));
   const int dy = static_cast<int>(std::lround(std::clamp(y, -most, most)));
-  // Moved, and kept within reach so that offsets cannot carry it without bound.
   HRGN moved = ::CreateRectRgn(0, 0, 0, 0);
   ::CombineRgn(moved, m_state.clip->handle, nullptr, RGN_COPY);
   ::OffsetRgn(moved, dx, dy);
-  HRGN within = ::CreateRectRgnIndirect(&reach);
-  ::CombineRgn(moved, moved, within, RGN_AND);
-  ::DeleteObject(within);
-  m_state.clip = std::make_shared<const Region>(moved);
-  ApplyClip();
+  ClipWith(moved, RGN_COPY);
 }
 
 void CMetafilePlayer::SelectClipPath(int mode) {

@@ -18,8 +18,8 @@ using metafile_numbers::Pin;
 constexpr double kMostFontPixels = 512;
 // Character extra beyond this many pixels puts the next character off any picture.
 constexpr double kMostExtra = 1 << 16;
-// Turned text is set level over no more pixels than this many pictures' worth.
-constexpr double kMostGlyphPictures = 16;
+// Turned text is set level over no more pixels than four pictures' worth and this many more.
+constexpr double kMostGlyphPixels = 1 << 22;
 
 // The font as the drawing layer draws it, at these pixels a logical unit. The layer keeps every
 // font it made, so only what changes the drawing is kept: a face name it does not know is the
@@ -137,10 +137,12 @@ void CMetafilePlayer::TurnedText(Point at, const std::string& text, UINT options
   TEXTMETRIC tm{};
   ::GetTextMetrics(measure.Dc(), &tm);
   ::SelectObject(measure.Dc(), oldFont);
-  // The text reaches no further than its length and height from its reference point, whatever its
-  // alignment and escapement; an opaque or clipping box may reach further.
-  const double reach = width + tm.tmHeight + 2;
-  double left = -reach, top = -reach, right = reach, bottom = reach;
+  // Whatever its alignment, the text's cell lies within its length and height either side of its
+  // reference point, turned by its escapement; an opaque or clipping box may reach further.
+  const double length = width + 2, tall = tm.tmHeight + 2, angle = lf.lfEscapement / 10.0 * M_PI / 180;
+  const double reachX = length * std::fabs(std::cos(angle)) + tall * std::fabs(std::sin(angle));
+  const double reachY = length * std::fabs(std::sin(angle)) + tall * std::fabs(std::cos(angle));
+  double left = -reachX, top = -reachY, right = reachX, bottom = reachY;
   RECT box{};
   if (clip) {
     const Point a{(clip[0].x - ref.x) * s * fx, (clip[0].y - ref.y) * s * fy};
@@ -164,7 +166,7 @@ void CMetafilePlayer::TurnedText(Point at, const std::string& text, UINT options
   const LONG gt = static_cast<LONG>(Pin(std::floor(std::max(top, seenTop) - 1), -far, far));
   const LONG gr = static_cast<LONG>(Pin(std::ceil(std::min(right, seenRight) + 1), -far, far));
   const LONG gb = static_cast<LONG>(Pin(std::ceil(std::min(bottom, seenBottom) + 1), -far, far));
-  const double most = kMostGlyphPictures * (m_width + 2.0) * (m_height + 2.0);
+  const double most = 4 * (m_width + 2.0) * (m_height + 2.0) + kMostGlyphPixels;
   if (gr <= gl || gb <= gt || static_cast<double>(gr - gl) * static_cast<double>(gb - gt) > most) {
     ::DeleteObject(font);
     return;
@@ -212,7 +214,7 @@ void CMetafilePlayer::TurnedText(Point at, const std::string& text, UINT options
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       const Point g = toGlyph(x + 0.5, y + 0.5);
-      const double u = g.x - gl - 0.5, v = g.y - gt - 0.5;
+      const double u = Pin(g.x - gl - 0.5, -2, gw + 1.0), v = Pin(g.y - gt - 0.5, -2, gh + 1.0);
       const long iu = static_cast<long>(std::floor(u)), iv = static_cast<long>(std::floor(v));
       const double wu = u - iu, wv = v - iv;
       double cover[2];

@@ -16,8 +16,8 @@ namespace {
 using namespace metafile_cases;
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-// A picture of 150 x 100 pixels, in 0.01 mm.
-constexpr int kFrame150 = 3969;
+// Pictures of 150 x 100 and 100 x 60 pixels, in 0.01 mm.
+constexpr int kFrame150 = 3969, kFrame60 = 1588;
 
 EmfWriter& TextSetup(EmfWriter& e, int height, int width = 0) {
   Fields f;
@@ -57,6 +57,18 @@ Bytes ShearedText() {
   return e.Finish(kFrame100, kFrame100);
 }
 
+// Right-aligned on its baseline, turned a quarter: the text runs up from (50, 90), its opaque box
+// (blue) with it.
+Bytes TurnedOpaqueText() {
+  EmfWriter e;
+  TextSetup(e, -20).Record(22, {TA_RIGHT | TA_BASELINE}).Record(25, {kBlue});
+  e.Raw(35, Fields().F32(0).F32(1).F32(-1).F32(0).F32(50).F32(90));
+  Fields f;
+  f.U32(0).U32(0).U32(0).U32(0).U32(1).F32(0).F32(0).I32(0).I32(0).U32(2).U32(76).U32(ETO_OPAQUE);
+  f.I32(-60).I32(-15).I32(0).I32(5).U32(0).U16('H').U16('H');
+  return e.Raw(84, f).Finish(kFrame100, kFrame100);
+}
+
 // --- clip regions ---
 
 // A red fill over the whole picture with no pen, after the records that clip it.
@@ -80,9 +92,10 @@ Fields ClipRegionRecord(const std::vector<RECT>& rects, int mode) {
       .Raw(region.Get());
 }
 
-Bytes EmfOffsetClip() {
+Bytes EmfOffsetClip(const RECT& region, int dx, int dy) {
   EmfWriter e;
-  e.Raw(75, ClipRegionRecord({{20, 20, 50, 50}}, RGN_COPY)).Record(26, {30, 10});
+  e.Raw(75, ClipRegionRecord({region}, RGN_COPY))
+      .Record(26, {static_cast<std::uint32_t>(dx), static_cast<std::uint32_t>(dy)});
   Brush(e, 1, kRed).Record(37, {kNullPen});
   Box(e, 43, 0, 0, 100, 100);
   return e.Finish(kFrame100, kFrame100);
@@ -283,7 +296,10 @@ Bytes DashedPens() {
   e.Poly16(87, {0, 25, 100, 25});
   GeometricPen(e, 3, PS_USERSTYLE | PS_ENDCAP_FLAT, 6, kRed, {10, 5});
   e.Poly16(87, {0, 40, 100, 40});
-  return e.Finish(kFrame100, kFrame50);
+  // Round caps come out of the dashes' lengths: the gaps stay open.
+  GeometricPen(e, 4, PS_DASH, 6, kRed);
+  e.Poly16(87, {0, 52, 100, 52});
+  return e.Handles(8).Finish(kFrame100, kFrame60);
 }
 
 // --- fills ---
@@ -344,159 +360,71 @@ Bytes BrushOrigins() {
   return e.Finish(kFrame100, kFrame50);
 }
 
+// clang-format off
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"text turned a quarter by the world transform",
-       "text-turned",
-       TurnedText,
-       {},
+      {"text turned a quarter by the world transform", "text-turned", TurnedText, {},
        {{{28, 12, 50, 64}, kRed, true}, {{52, 8, 100, 35}, kRed, false}}},
-      {"text sheared by the world transform",
-       "text-sheared",
-       ShearedText,
-       {},
+      {"text turned on its opaque box", "text-turned-opaque", TurnedOpaqueText, {{62, 35, kBlue}, {50, 20, kBack}},
+       {{{46, 58, 66, 90}, kRed, true}, {{0, 0, 44, 100}, kRed, false}}},
+      {"text sheared by the world transform", "text-sheared", ShearedText, {},
        {{{45, 36, 65, 44}, kRed, true}, {{5, 36, 30, 44}, kRed, false}}},
-      {"a clip region in a Windows metafile",
-       "clip-region-wmf",
-       [] { return WmfClipRegion(false); },
+      {"a clip region in a Windows metafile", "clip-region-wmf", [] { return WmfClipRegion(false); },
        {{35, 35, kRed}, {10, 10, kBack}, {60, 35, kBack}, {35, 60, kBack}}},
-      {"a clip region moved in a Windows metafile",
-       "clip-offset-wmf",
-       [] { return WmfClipRegion(true); },
+      {"a clip region moved in a Windows metafile", "clip-offset-wmf", [] { return WmfClipRegion(true); },
        {{65, 45, kRed}, {35, 35, kBack}, {25, 25, kBack}, {65, 25, kBack}}},
-      {"a clip region moved",
-       "clip-offset-emf",
-       EmfOffsetClip,
+      {"a clip region moved", "clip-offset-emf", [] { return EmfOffsetClip({20, 20, 50, 50}, 30, 10); },
        {{65, 45, kRed}, {35, 35, kBack}, {25, 25, kBack}, {65, 25, kBack}}},
-      {"a clip region and the clip", "clip-and", [] { return EmfClipMode(RGN_AND); },
-       ClipProbes(false, true, false, false)},
-      {"a clip region or the clip", "clip-or", [] { return EmfClipMode(RGN_OR); },
-       ClipProbes(true, true, true, false)},
-      {"a clip region xor the clip", "clip-xor", [] { return EmfClipMode(RGN_XOR); },
-       ClipProbes(true, false, true, false)},
-      {"the clip less a clip region", "clip-diff", [] { return EmfClipMode(RGN_DIFF); },
-       ClipProbes(true, false, false, false)},
-      {"a clip region for the clip", "clip-copy", [] { return EmfClipMode(RGN_COPY); },
-       ClipProbes(false, true, true, false)},
-      {"no clip region: no clip", "clip-reset", [] { return EmfClipMode(RGN_COPY, false); },
-       ClipProbes(true, true, true, true)},
-      {"SetDIBitsToDevice in a Windows metafile",
-       "dib-to-device-wmf",
-       WmfDibToDevice,
+      {"a clip region moved in from outside", "clip-offset-in", [] { return EmfOffsetClip({-40, 20, -10, 50}, 60, 10); },
+       {{25, 45, kRed}, {45, 45, kRed}, {55, 45, kBack}, {5, 45, kBack}, {45, 25, kBack}}},
+      {"a clip region and the clip", "clip-and", [] { return EmfClipMode(RGN_AND); }, ClipProbes(false, true, false, false)},
+      {"a clip region or the clip", "clip-or", [] { return EmfClipMode(RGN_OR); }, ClipProbes(true, true, true, false)},
+      {"a clip region xor the clip", "clip-xor", [] { return EmfClipMode(RGN_XOR); }, ClipProbes(true, false, true, false)},
+      {"the clip less a clip region", "clip-diff", [] { return EmfClipMode(RGN_DIFF); }, ClipProbes(true, false, false, false)},
+      {"a clip region for the clip", "clip-copy", [] { return EmfClipMode(RGN_COPY); }, ClipProbes(false, true, true, false)},
+      {"no clip region: no clip", "clip-reset", [] { return EmfClipMode(RGN_COPY, false); }, ClipProbes(true, true, true, true)},
+      {"SetDIBitsToDevice in a Windows metafile", "dib-to-device-wmf", WmfDibToDevice,
        {{15, 15, kRed}, {25, 15, kGreen}, {15, 25, kBlue}, {25, 25, kWhite}, {35, 15, kBack}}},
-      {"MaskBlt",
-       "maskblt",
-       MaskBlt,
-       {{15, 15, kRed},
-        {25, 15, kGreen},
-        {15, 25, kBlue},
-        {25, 25, kGreen},
-        {35, 15, kBack},
-        {55, 10, kRed},
-        {85, 10, kGreen},
-        {55, 40, kBlue},
-        {85, 40, kGreen},
-        {95, 47, kBack}}},
-      {"TransparentBlt",
-       "transparentblt",
-       TransparentBlt,
+      {"MaskBlt", "maskblt", MaskBlt,
+       {{15, 15, kRed}, {25, 15, kGreen}, {15, 25, kBlue}, {25, 25, kGreen}, {35, 15, kBack}, {55, 10, kRed},
+        {85, 10, kGreen}, {55, 40, kBlue}, {85, 40, kGreen}, {95, 47, kBack}}},
+      {"TransparentBlt", "transparentblt", TransparentBlt,
        {{20, 15, kRed}, {40, 15, kBack}, {20, 35, kBlue}, {40, 35, kWhite}, {60, 25, kBack}}},
-      {"PlgBlt",
-       "plgblt",
-       PlgBlt,
-       {{35, 10, kRed},
-        {25, 10, kBlue},
-        {35, 20, kBack},
-        {25, 20, kBack},
-        {65, 8, kRed},
-        {78, 8, kGreen},
-        {75, 22, kBlue},
-        {88, 22, kWhite},
-        {62, 22, kBack}}},
-      {"character extra in a Windows metafile",
-       "char-extra-wmf",
-       WmfCharExtra,
-       {},
+      {"PlgBlt", "plgblt", PlgBlt,
+       {{35, 10, kRed}, {25, 10, kBlue}, {35, 20, kBack}, {25, 20, kBack}, {65, 8, kRed}, {78, 8, kGreen},
+        {75, 22, kBlue}, {88, 22, kWhite}, {62, 22, kBack}}},
+      {"character extra in a Windows metafile", "char-extra-wmf", WmfCharExtra, {},
        {{{28, 8, 60, 40}, kRed, false}, {{62, 8, 95, 40}, kRed, true}}},
       {"a font's width", "font-width", EmfFontWidth, {}, {{{60, 8, 95, 40}, kRed, true}}},
-      {"a font's width in a Windows metafile",
-       "font-width-wmf",
-       WmfFontWidth,
-       {},
-       {{{60, 8, 95, 40}, kRed, true}}},
-      {"PolyTextOutW",
-       "polytext-w",
-       [] { return PolyText(true); },
-       {},
+      {"a font's width in a Windows metafile", "font-width-wmf", WmfFontWidth, {}, {{{60, 8, 95, 40}, kRed, true}}},
+      {"PolyTextOutW", "polytext-w", [] { return PolyText(true); }, {},
        {{{3, 3, 40, 28}, kRed, true}, {{53, 23, 95, 48}, kRed, true}}},
-      {"PolyTextOutA",
-       "polytext-a",
-       [] { return PolyText(false); },
-       {},
+      {"PolyTextOutA", "polytext-a", [] { return PolyText(false); }, {},
        {{{3, 3, 40, 28}, kRed, true}, {{53, 23, 95, 48}, kRed, true}}},
-      {"end caps of geometric pens",
-       "pen-caps",
-       PenCaps,
-       {{50, 15, kRed},
-        {22, 15, kRed},
-        {17, 15, kBack},
-        {83, 15, kBack},
-        {15, 40, kRed},
-        {84, 49, kRed},
-        {50, 75, kRed},
-        {16, 75, kRed},
-        {15, 71, kBack}}},
-      {"joins of geometric pens",
-       "pen-joins",
-       PenJoins,
+      {"end caps of geometric pens", "pen-caps", PenCaps,
+       {{50, 15, kRed}, {22, 15, kRed}, {17, 15, kBack}, {83, 15, kBack}, {15, 40, kRed}, {84, 49, kRed},
+        {50, 75, kRed}, {16, 75, kRed}, {15, 71, kBack}}},
+      {"joins of geometric pens", "pen-joins", PenJoins,
        {{25, 18, kRed}, {75, 25, kBack}, {75, 29, kRed}, {125, 18, kBack}, {125, 25, kRed}}},
-      {"wide dashed pens",
-       "pen-dashed",
-       DashedPens,
-       {{9, 10, kRed},
-        {21, 10, kBack},
-        {30, 10, kRed},
-        {45, 10, kBack},
-        {3, 25, kRed},
-        {9, 25, kBack},
-        {15, 25, kRed},
-        {5, 40, kRed},
-        {12, 40, kBack},
-        {20, 40, kRed}}},
-      {"ExtFloodFill in a Windows metafile",
-       "extfloodfill-wmf",
-       [] { return WmfFloodFills(true); },
+      {"wide dashed pens", "pen-dashed", DashedPens,
+       {{9, 10, kRed}, {21, 10, kBack}, {30, 10, kRed}, {45, 10, kBack}, {3, 25, kRed}, {9, 25, kBack},
+        {15, 25, kRed}, {5, 40, kRed}, {12, 40, kBack}, {20, 40, kRed}, {6, 52, kRed}, {18, 52, kBack},
+        {30, 52, kRed}}},
+      {"ExtFloodFill in a Windows metafile", "extfloodfill-wmf", [] { return WmfFloodFills(true); },
        {{27, 27, kRed}, {5, 5, kBack}, {72, 27, kGreen}, {55, 27, kBlack}, {95, 5, kBack}, {72, 60, kBack}}},
-      {"FloodFill in a Windows metafile",
-       "floodfill-wmf",
-       [] { return WmfFloodFills(false); },
+      {"FloodFill in a Windows metafile", "floodfill-wmf", [] { return WmfFloodFills(false); },
        {{27, 27, kRed}, {5, 5, kBack}, {72, 27, kGreen}, {55, 27, kBlack}, {95, 5, kBack}, {72, 60, kBack}}},
-      {"ExtFloodFill",
-       "extfloodfill-emf",
-       EmfFloodFills,
+      {"ExtFloodFill", "extfloodfill-emf", EmfFloodFills,
        {{27, 27, kRed}, {5, 5, kBack}, {72, 27, kGreen}, {55, 27, kBlack}, {95, 5, kBack}, {72, 60, kBack}}},
-      {"a widened path filled",
-       "widen-path",
-       WidenedPath,
-       {{50, 45, kBlue},
-        {50, 55, kBlue},
-        {25, 58, kBlue},
-        {50, 35, kBack},
-        {15, 50, kBack},
-        {85, 50, kBack}}},
-      {"brush origins",
-       "brush-origin",
-       BrushOrigins,
-       {{20, 20, kBlue},
-        {21, 20, kRed},
-        {20, 21, kRed},
-        {71, 20, kRed},
-        {79, 30, kRed},
-        {68, 20, kBack},
+      {"a widened path filled", "widen-path", WidenedPath,
+       {{50, 45, kBlue}, {50, 55, kBlue}, {25, 58, kBlue}, {50, 35, kBack}, {15, 50, kBack}, {85, 50, kBack}}},
+      {"brush origins", "brush-origin", BrushOrigins,
+       {{20, 20, kBlue}, {21, 20, kRed}, {20, 21, kRed}, {71, 20, kRed}, {79, 30, kRed}, {68, 20, kBack},
         {72, 20, kBack}}},
   };
   return cases;
 }
+// clang-format on
 
 TEST(MetafileRecordsTest, ClipsBlitsTextPensAndFillsDrawAsThePlatformDraws) {
   for (const Case& c : Cases()) PlayCase(c);
@@ -522,39 +450,53 @@ std::vector<Probe> BoxesProbes() {
   return {{25, 25, kRed}, {75, 25, kBlue}, {50, 25, kBack}, {25, 45, kBack}};
 }
 
+// Two boxes with the records between them, each with a body of `length` bytes of junk.
+Bytes EmfAround(const std::vector<std::uint32_t>& types, std::size_t length) {
+  EmfWriter e;
+  Brush(e, 1, kRed).Record(37, {kNullPen});
+  Box(e, 43, 10, 10, 40, 40);
+  for (const std::uint32_t type : types) e.Raw(type, Junk(length));
+  Brush(e, 2, kBlue);
+  Box(e, 43, 60, 10, 90, 40);
+  return e.Finish(kFrame100, kFrame50);
+}
+
+Bytes WmfAround(const std::vector<std::uint16_t>& functions, std::size_t length) {
+  WmfWriter w;
+  w.Record(0x020B, {0, 0}).Record(0x020C, {50, 100});
+  WmfPen(w, PS_NULL, 0, 0, 0);
+  WmfBrush(w, kRed, 1);
+  w.Record(0x041B, {40, 40, 10, 10});
+  for (const std::uint16_t function : functions) w.Raw(function, Junk(length));
+  WmfBrush(w, kBlue, 2);
+  w.Record(0x041B, {40, 90, 10, 60});
+  return w.Finish(false);
+}
+
 TEST(MetafileRecordsTest, RecordsLeftUndrawnArePassedOver) {
-  for (const std::uint32_t type : kPassedOverEmf) {
-    for (const std::size_t length : {std::size_t{0}, std::size_t{64}}) {
-      const auto bytes = [type, length] {
-        EmfWriter e;
-        Brush(e, 1, kRed).Record(37, {kNullPen});
-        Box(e, 43, 10, 10, 40, 40);
-        e.Raw(type, Junk(length));
-        Brush(e, 2, kBlue);
-        Box(e, 43, 60, 10, 90, 40);
-        return e.Finish(kFrame100, kFrame50);
-      };
+  for (const std::size_t length : {std::size_t{0}, std::size_t{64}}) {
+    for (const std::uint32_t type : kPassedOverEmf) {
       const std::string name = "passed-over-emf-" + std::to_string(type) + "-" + std::to_string(length);
-      PlayCase({name.c_str(), name.c_str(), bytes, BoxesProbes(), {}, false});
+      PlayCase(
+          {name.c_str(), name.c_str(), [=] { return EmfAround({type}, length); }, BoxesProbes(), {}, false});
     }
-  }
-  for (const std::uint16_t function : kPassedOverWmf) {
-    for (const std::size_t length : {std::size_t{0}, std::size_t{64}}) {
-      const auto bytes = [function, length] {
-        WmfWriter w;
-        w.Record(0x020B, {0, 0}).Record(0x020C, {50, 100});
-        WmfPen(w, PS_NULL, 0, 0, 0);
-        WmfBrush(w, kRed, 1);
-        w.Record(0x041B, {40, 40, 10, 10});
-        w.Raw(function, Junk(length));
-        WmfBrush(w, kBlue, 2);
-        w.Record(0x041B, {40, 90, 10, 60});
-        return w.Finish(false);
-      };
+    for (const std::uint16_t function : kPassedOverWmf) {
       const std::string name = "passed-over-wmf-" + std::to_string(function) + "-" + std::to_string(length);
-      PlayCase({name.c_str(), name.c_str(), bytes, BoxesProbes(), {}, false});
+      PlayCase({name.c_str(),
+                name.c_str(),
+                [=] { return WmfAround({function}, length); },
+                BoxesProbes(),
+                {},
+                false});
     }
   }
+  // All of them in one file of each kind, kept as the fuzz targets' seeds.
+  const std::vector<std::uint32_t> emf(std::begin(kPassedOverEmf), std::end(kPassedOverEmf));
+  const std::vector<std::uint16_t> wmf(std::begin(kPassedOverWmf), std::end(kPassedOverWmf));
+  PlayCase({"every enhanced record passed over", "passed-over-emf", [&] { return EmfAround(emf, 64); },
+            BoxesProbes()});
+  PlayCase({"every Windows record passed over", "passed-over-wmf", [&] { return WmfAround(wmf, 64); },
+            BoxesProbes()});
 }
 
 }  // namespace
