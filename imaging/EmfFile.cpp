@@ -87,10 +87,11 @@ void Wide(const CMetafileBytes& r, std::size_t at, std::size_t count, const std:
   }
 }
 
-// ExtTextOutA and W: the reference point, the text, the options, the clip and the advances.
-void Text(CMetafilePlayer& player, const CMetafileBytes& r, bool wide) {
-  const std::size_t count = r.U32(44), at = r.U32(48), dxAt = r.U32(72);
-  const UINT options = r.U32(52);
+// A text of ExtTextOut or PolyTextOut records, its fields from `base` on: the reference point,
+// the count, where the text is, the options, the clip and where the advances are.
+void Text(CMetafilePlayer& player, const CMetafileBytes& r, std::size_t base, bool wide) {
+  const std::size_t count = r.U32(base + 8), at = r.U32(base + 12), dxAt = r.U32(base + 36);
+  const UINT options = r.U32(base + 16);
   if (!r.Holds(at, count, wide ? 2 : 1)) return;
   // Advances, one a character (two with vertical ones), where the record has them.
   std::vector<double> dx;
@@ -106,9 +107,16 @@ void Text(CMetafilePlayer& player, const CMetafileBytes& r, bool wide) {
     text.assign(reinterpret_cast<const char*>(r.At(at)), count);
     advances = dx;
   }
-  const Point clip[2] = {At32(r, 56), At32(r, 64)};
-  player.Text(At32(r, 36), text, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr,
+  const Point clip[2] = {At32(r, base + 20), At32(r, base + 28)};
+  player.Text(At32(r, base), text, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr,
               dx.empty() ? nullptr : &advances);
+}
+
+// PolyTextOutA and W: bounds, the graphics mode, two scales, the count, then a text each.
+void PolyText(CMetafilePlayer& player, const CMetafileBytes& r, bool wide) {
+  const std::size_t count = r.U32(36);
+  if (!r.Holds(40, count, 40)) return;
+  for (std::size_t i = 0; i < count; ++i) Text(player, r, 40 + 40 * i, wide);
 }
 
 // The small text-out record: a point, the count, the options, a clip unless left out, then
@@ -171,21 +179,60 @@ void AlphaBlend(CMetafilePlayer& player, const CMetafileBytes& r) {
 
 // SetDIBitsToDevice: rows from a starting scan line of the bitmap, drawn at their own size.
 void DibToDevice(CMetafilePlayer& player, const CMetafileBytes& r) {
-  const auto d = DibAt(r, 48);
-  if (!d || d->infoBytes < 40) return;
-  const std::uint32_t start = r.U32(68), scans = r.U32(72);
-  const int w = r.I32(40), h = r.I32(44);
-  // The bytes hold `scans` rows from `start`: describe that band alone.
-  std::vector<BYTE> band(d->info, d->info + d->infoBytes);
-  const std::int32_t height = static_cast<std::int32_t>(band[8] | band[9] << 8 | band[10] << 16 |
-                                                        static_cast<std::uint32_t>(band[11]) << 24);
-  if (scans == 0 || scans > 16384 || height == 0) return;
-  const std::int32_t rows = height > 0 ? static_cast<std::int32_t>(scans) : -static_cast<std::int32_t>(scans);
-  for (int i = 0; i < 4; ++i) band[8 + i] = static_cast<BYTE>(static_cast<std::uint32_t>(rows) >> (8 * i));
-  const long long sy = static_cast<long long>(r.I32(36)) - start;
-  if (sy < 0 || sy > 16384) return;
-  player.StretchDib(At32(r, 24), {double(r.I32(24)) + w, double(r.I32(28)) + h}, r.I32(32), static_cast<int>(sy), w,
-                    h, band.data(), band.size(), d->bits, d->bitsBytes, SRCCOPY);
+  if (const auto d = DibAt(r, 48))
+    player.DibToDevice(At32(r, 24), r.I32(40), r.I32(44), r.I32(32), r.I32(36), r.U32(68), r.U32(72), d->info,
+                       d->infoBytes, d->bits, d->bitsBytes);
+}
+
+// A blit's source (or mask) where the DIB fields at `fields` put it.
+bool SourceAt(const CMetafileBytes& r, std::size_t fields, CMetafilePlayer::Blit* b, bool mask) {
+  const auto d = DibAt(r, fields);
+  if (!d) return false;
+  (mask ? b->maskInfo : b->info) = d->info;
+  (mask ? b->maskInfoBytes : b->infoBytes) = d->infoBytes;
+  (mask ? b->maskBits : b->bits) = d->bits;
+  (mask ? b->maskBitsBytes : b->bitsBytes) = d->bitsBytes;
+  return true;
+}
+
+// MaskBlt: the destination, a four-operand raster code, the source's corner, the source, the
+// mask's corner and the mask (none takes the foreground operation throughout).
+void MaskBlt(CMetafilePlayer& player, const CMetafileBytes& r) {
+  CMetafilePlayer::Blit b;
+  if (!SourceAt(r, 84, &b, false)) return;
+  if (r.U32(116) != 0 && !SourceAt(r, 112, &b, true)) return;
+  const double x = r.I32(24), y = r.I32(28), w = r.I32(32), h = r.I32(36);
+  b.sx = r.I32(44), b.sy = r.I32(48), b.sw = r.I32(32), b.sh = r.I32(36);
+  b.mx = r.I32(100), b.my = r.I32(104);
+  b.rop = r.U32(40);
+  const Point corners[3] = {{x, y}, {x + w, y}, {x, y + h}};
+  player.WarpDib(corners, b);
+}
+
+// PlgBlt: three corners of the parallelogram, the source rectangle, the source, the mask's corner
+// and the mask; the source is copied where the mask is set.
+void PlgBlt(CMetafilePlayer& player, const CMetafileBytes& r) {
+  CMetafilePlayer::Blit b;
+  if (!SourceAt(r, 96, &b, false)) return;
+  const bool masked = r.U32(128) != 0;
+  if (masked && !SourceAt(r, 124, &b, true)) return;
+  b.sx = r.I32(48), b.sy = r.I32(52), b.sw = r.I32(56), b.sh = r.I32(60);
+  b.mx = r.I32(112), b.my = r.I32(116);
+  b.rop = masked ? MAKEROP4(SRCCOPY, 0x00AA0029u) : SRCCOPY;
+  const Point corners[3] = {At32(r, 24), At32(r, 32), At32(r, 40)};
+  player.WarpDib(corners, b);
+}
+
+// TransparentBlt: StretchBlt's fields with the transparent colour where the raster code was.
+void TransparentBlt(CMetafilePlayer& player, const CMetafileBytes& r) {
+  CMetafilePlayer::Blit b;
+  if (!SourceAt(r, 84, &b, false)) return;
+  const COLORREF key = r.U32(40) & 0xFFFFFF;
+  const double x = r.I32(24), y = r.I32(28), w = r.I32(32), h = r.I32(36);
+  b.sx = r.I32(44), b.sy = r.I32(48), b.sw = r.I32(100), b.sh = r.I32(104);
+  b.transparent = &key;
+  const Point corners[3] = {{x, y}, {x + w, y}, {x, y + h}};
+  player.WarpDib(corners, b);
 }
 
 // Vertices of 16 bytes (point and 16-bit colours), then the indices of the rectangles (two) or
@@ -320,6 +367,27 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
       break;
     case 15:
       player.SetPixel(At32(r, 8), r.U32(16) & 0xFFFFFF);
+      break;
+    case 13:
+      player.SetBrushOrigin(r.I32(8), r.I32(12));
+      break;
+    case 26:
+      player.OffsetClip(At32(r, 8));
+      break;
+    case 53:
+      player.FloodFill(At32(r, 8), r.U32(16) & 0xFFFFFF, r.U32(20));
+      break;
+    case 66:
+      player.WidenPath();
+      break;
+    case 78:
+      MaskBlt(player, r);
+      break;
+    case 79:
+      PlgBlt(player, r);
+      break;
+    case 116:
+      TransparentBlt(player, r);
       break;
     case 17:
       player.SetMapMode(r.I32(8));
@@ -483,10 +551,12 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
       player.PutObject(r.U32(8), Font(r));
       break;
     case 83:
-      Text(player, r, false);
-      break;
     case 84:
-      Text(player, r, true);
+      Text(player, r, 36, type == 84);
+      break;
+    case 96:
+    case 97:
+      PolyText(player, r, type == 97);
       break;
     case 108:
       SmallText(player, r);
@@ -531,6 +601,15 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
       const std::uint32_t style = r.U32(28), brushStyle = r.U32(36);
       const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
       Object pen = Pen(style, r.U32(32), r.U32(40), !geometric);
+      pen.geometric = geometric;
+      pen.ends = style & (PS_ENDCAP_MASK | PS_JOIN_MASK);
+      // A user style's dashes, up to the sixteen the platform takes.
+      const std::size_t dashes = r.U32(48);
+      if ((style & PS_STYLE_MASK) == PS_USERSTYLE && dashes > 0 && dashes <= 16 && r.Holds(52, dashes, 4)) {
+        auto lengths = std::make_shared<std::vector<double>>();
+        for (std::size_t i = 0; i < dashes; ++i) lengths->push_back(r.U32(52 + 4 * i));
+        pen.dashes = std::move(lengths);
+      }
       // A geometric pen may stroke with a hatch or a pattern.
       if (brushStyle == BS_HATCHED) {
         pen.penBrush = BS_HATCHED;
@@ -546,6 +625,6 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
       break;
     }
     default:
-      break;  // records that draw nothing here: palettes, comments, colour management
+      break;  // records that draw nothing here: palettes, comments, colour management, escapes
   }
 }

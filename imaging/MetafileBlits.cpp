@@ -1,14 +1,21 @@
-// Bitmap, pattern and gradient records: block transfers with and without a source, blends and
-// gradient fills through the drawing layer's calls, kept to the picture's own pixels.
+// Bitmap, pattern and gradient records: block transfers with and without a source, masked and
+// onto parallelograms, blends and gradient fills through the drawing layer's calls, kept to the
+// picture's own pixels.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "imaging/MetafileDib.h"
+#include "imaging/MetafileNumbers.h"
 #include "imaging/MetafilePlayer.h"
+#include "imaging/MetafileSection.h"
 
 namespace {
+
+using metafile_numbers::Get32;
+using metafile_numbers::Pin;
 
 bool UsesSource(std::uint8_t code) { return ((code >> 2) ^ code) & 0x33; }
 bool UsesPattern(std::uint8_t code) { return ((code >> 4) ^ code) & 0x0F; }
@@ -54,6 +61,17 @@ std::vector<ColouredPoint> Cut(const std::vector<ColouredPoint>& in, Side side) 
   return out;
 }
 
+// The rows of spans as a region.
+HRGN SpansRegion(const std::vector<RECT>& spans) {
+  std::vector<BYTE> data(sizeof(RGNDATAHEADER) + spans.size() * sizeof(RECT));
+  const RGNDATAHEADER header{
+      sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(spans.size()), 0, {0, 0, 0, 0}};
+  std::memcpy(data.data(), &header, sizeof header);
+  if (!spans.empty()) std::memcpy(data.data() + sizeof header, spans.data(), spans.size() * sizeof(RECT));
+  return ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()),
+                           reinterpret_cast<const RGNDATA*>(data.data()));
+}
+
 TRIVERTEX Trivertex(const ColouredPoint& p) {
   const auto c = [](double v) { return static_cast<COLOR16>(std::clamp(v, 0.0, 65535.0)); };
   return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y)), c(p.r), c(p.g), c(p.b), 0};
@@ -80,6 +98,105 @@ void CMetafilePlayer::StretchDib(Point a, Point b, int sx, int sy, int sw, int s
   }
   ::StretchDIBits(m_dc, p.x, p.y, q.x - p.x, q.y - p.y, sx, sy, sw, sh, dib->pixels.data(), dib->Info(),
                   DIB_RGB_COLORS, rop);
+}
+
+void CMetafilePlayer::DibToDevice(Point at, int w, int h, int sx, int sy, std::uint32_t startScan,
+                                  std::uint32_t scans, const BYTE* info, std::size_t infoBytes,
+                                  const BYTE* bits, std::size_t bitsBytes) {
+  if (!info || infoBytes < 40) return;
+  // The bytes hold `scans` rows from `startScan`: describe that band alone.
+  std::vector<BYTE> band(info, info + infoBytes);
+  const auto height = static_cast<std::int32_t>(Get32(band.data() + 8));
+  if (scans == 0 || scans > 16384 || height == 0) return;
+  const std::int32_t rows = height > 0 ? static_cast<std::int32_t>(scans) : -static_cast<std::int32_t>(scans);
+  for (int i = 0; i < 4; ++i) band[8 + i] = static_cast<BYTE>(static_cast<std::uint32_t>(rows) >> (8 * i));
+  const long long first = static_cast<long long>(sy) - startScan;
+  if (first < 0 || first > 16384) return;
+  StretchDib(at, {at.x + w, at.y + h}, sx, static_cast<int>(first), w, h, band.data(), band.size(), bits,
+             bitsBytes, SRCCOPY);
+}
+
+void CMetafilePlayer::WarpDib(const Point corners[3], const Blit& b) {
+  if (m_state.inPath) return;
+  const auto src = MetafileDib::Read(b.info, b.infoBytes, b.bits, b.bitsBytes);
+  if (!src || b.sw <= 0 || b.sh <= 0 || b.sx < 0 || b.sy < 0 || b.sx > src->width - b.sw ||
+      b.sy > src->Rows() - b.sh)
+    return;
+  std::optional<MetafileDib> mask;
+  if (b.maskInfo) {
+    // A mask that is not monochrome fails the transfer, as the platform's does.
+    mask = MetafileDib::Read(b.maskInfo, b.maskInfoBytes, b.maskBits, b.maskBitsBytes);
+    if (!mask || mask->depth != 1) return;
+  }
+  const Xform t = ToTargetXform();
+  const double far = Reach().right;
+  const auto target = [&](Point p) {
+    return Point{Pin(p.x * t.m11 + p.y * t.m21 + t.dx, -far, far),
+                 Pin(p.x * t.m12 + p.y * t.m22 + t.dy, -far, far)};
+  };
+  const Point o = target(corners[0]), right = target(corners[1]), below = target(corners[2]);
+  const Point across{right.x - o.x, right.y - o.y}, down{below.x - o.x, below.y - o.y};
+  const double det = across.x * down.y - across.y * down.x;
+  if (!(std::fabs(det) > 1e-9)) return;
+  const double xs[4] = {o.x, right.x, below.x, right.x + down.x},
+               ys[4] = {o.y, right.y, below.y, right.y + down.y};
+  const int x0 = static_cast<int>(Pin(std::floor(*std::min_element(xs, xs + 4)), 0, m_width));
+  const int x1 = static_cast<int>(Pin(std::ceil(*std::max_element(xs, xs + 4)), 0, m_width));
+  const int y0 = static_cast<int>(Pin(std::floor(*std::min_element(ys, ys + 4)), 0, m_height));
+  const int y1 = static_cast<int>(Pin(std::ceil(*std::max_element(ys, ys + 4)), 0, m_height));
+  if (x1 <= x0 || y1 <= y0) return;
+  const int w = x1 - x0, h = y1 - y0;
+  CMetafileSection image(m_dc, w, h);
+  if (!image.Made()) return;
+  // Each target pixel whose centre the parallelogram holds takes the source pixel there, and the
+  // mask's bit (or whether it differs from the transparent colour).
+  const std::size_t words = static_cast<std::size_t>((w + 15) / 16 * 2);
+  std::vector<BYTE> bits(words * static_cast<std::size_t>(h), 0);
+  std::vector<RECT> spans;
+  const std::uint32_t key = b.transparent ? GetRValue(*b.transparent) << 16 | GetGValue(*b.transparent) << 8 |
+                                                GetBValue(*b.transparent)
+                                          : 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double dx = x0 + x + 0.5 - o.x, dy = y0 + y + 0.5 - o.y;
+      const double u = (dx * down.y - dy * down.x) / det, v = (across.x * dy - across.y * dx) / det;
+      if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;
+      const int su = std::min(b.sw - 1, static_cast<int>(u * b.sw));
+      const int sv = std::min(b.sh - 1, static_cast<int>(v * b.sh));
+      const std::uint32_t colour = src->Colour(b.sx + su, b.sy + sv);
+      image.Pixels()[static_cast<std::size_t>(y) * w + x] = colour;
+      bool set = true;
+      if (b.transparent) {
+        set = colour != key;
+      } else if (mask) {
+        const long mx = static_cast<long>(b.mx) + su, my = static_cast<long>(b.my) + sv;
+        const std::uint32_t m =
+            mx >= 0 && my >= 0 && mx < mask->width && my < mask->Rows() ? mask->Colour(mx, my) : 0;
+        set = ((m >> 16 & 0xFF) + (m >> 8 & 0xFF) + (m & 0xFF)) >= 384;
+      }
+      if (set) bits[static_cast<std::size_t>(y) * words + static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
+      if (!spans.empty() && spans.back().top == y0 + y && spans.back().right == x0 + x) {
+        ++spans.back().right;
+      } else {
+        spans.push_back({x0 + x, y0 + y, x0 + x + 1, y0 + y + 1});
+      }
+    }
+  }
+  if (spans.empty()) return;
+  const DWORD rop = b.transparent ? MAKEROP4(SRCCOPY, 0x00AA0029u) : b.rop;
+  if (UsesPattern(static_cast<std::uint8_t>(rop >> 16)) || UsesPattern(static_cast<std::uint8_t>(rop >> 24)))
+    Tools(false, true);
+  HRGN inside = SpansRegion(spans);
+  POINT origin{0, 0};
+  ::LPtoDP(m_dc, &origin, 1);
+  ::OffsetRgn(inside, origin.x, origin.y);
+  HBITMAP maskBitmap = mask || b.transparent ? ::CreateBitmap(w, h, 1, 1, bits.data()) : nullptr;
+  ::SaveDC(m_dc);
+  ::ExtSelectClipRgn(m_dc, inside, RGN_AND);
+  ::MaskBlt(m_dc, x0, y0, w, h, image.Dc(), 0, 0, maskBitmap, 0, 0, rop);
+  ::RestoreDC(m_dc, -1);
+  if (maskBitmap) ::DeleteObject(maskBitmap);
+  ::DeleteObject(inside);
 }
 
 void CMetafilePlayer::AlphaDib(Point a, Point b, int sx, int sy, int sw, int sh, const BYTE* info,

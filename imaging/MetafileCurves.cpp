@@ -4,16 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/MetafileNumbers.h"
 #include "imaging/MetafilePlayer.h"
 
 namespace {
 
-constexpr BYTE kClose = 0x01, kLineTo = 0x02, kBezierTo = 0x04, kMoveTo = 0x06;
+using metafile_numbers::Pin;
 
-double Pin(double v, double lo, double hi) {
-  if (!(v > lo)) return lo;  // NaN too
-  return v < hi ? v : hi;
-}
+constexpr BYTE kClose = 0x01, kLineTo = 0x02, kBezierTo = 0x04, kMoveTo = 0x06;
 
 // Segments for a turn of `sweep` radians on an ellipse of these radii in target pixels.
 int SweepSteps(double rx, double ry, double sweep) {

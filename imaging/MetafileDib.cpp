@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imaging/MetafileNumbers.h"
+
 namespace {
 
-constexpr long kMostDibSide = 16384;
+using metafile_numbers::Get32;
 
-std::uint32_t Get32(const BYTE* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+constexpr long kMostDibSide = 16384;
 
 // Colour masks sit at offset 40, inside a longer header or after a short one; colours follow both.
 std::size_t MaskBytes(std::uint32_t compression) { return compression == BI_BITFIELDS ? 12 : 0; }
@@ -23,6 +23,40 @@ std::vector<BYTE> MetafileDib::Packed() const {
   std::vector<BYTE> out(header.size() * 4 + pixelBytes);
   std::memcpy(out.data(), header.data(), header.size() * 4);
   std::memcpy(out.data() + header.size() * 4, pixels.data(), pixelBytes);
+  return out;
+}
+
+std::uint32_t MetafileDib::Colour(long x, long y) const {
+  const auto* head = reinterpret_cast<const BYTE*>(header.data());
+  const std::uint32_t compression = Get32(head + 16);
+  const std::size_t stride =
+      ((static_cast<std::size_t>(width) * static_cast<std::size_t>(depth) + 31) / 32) * 4;
+  const long row = height > 0 ? Rows() - 1 - y : y;
+  const BYTE* p = reinterpret_cast<const BYTE*>(pixels.data()) + stride * static_cast<std::size_t>(row);
+  if (depth <= 8) {
+    const std::size_t bit = static_cast<std::size_t>(x) * static_cast<std::size_t>(depth);
+    const unsigned index = (p[bit / 8] >> (8 - depth - bit % 8)) & ((1u << depth) - 1);
+    const std::size_t colours = Get32(head + 32), at = 40 + MaskBytes(compression);
+    if (index >= colours) return 0;
+    return Get32(head + at + 4 * index) & 0xFFFFFF;  // blue, green, red: 0x00RRGGBB
+  }
+  std::uint32_t value = 0;
+  for (int i = 0; i < depth / 8; ++i) value |= static_cast<std::uint32_t>(p[x * (depth / 8) + i]) << (8 * i);
+  if (depth == 24 || (depth == 32 && compression == BI_RGB)) return value & 0xFFFFFF;
+  const std::uint32_t masks[3] = {compression == BI_BITFIELDS ? Get32(head + 40) : 0x7C00u,
+                                  compression == BI_BITFIELDS ? Get32(head + 44) : 0x03E0u,
+                                  compression == BI_BITFIELDS ? Get32(head + 48) : 0x001Fu};
+  std::uint32_t out = 0;
+  for (const std::uint32_t mask : masks) {
+    std::uint32_t channel = 0;
+    if (mask != 0) {
+      const int shift = __builtin_ctz(mask);
+      const std::uint32_t top = mask >> shift;
+      channel = static_cast<std::uint32_t>(
+          (static_cast<std::uint64_t>((value & mask) >> shift) * 255 + top / 2) / top);
+    }
+    out = out << 8 | std::min<std::uint32_t>(channel, 255);
+  }
   return out;
 }
 

@@ -22,6 +22,8 @@ struct MetafileDib {
   long Rows() const { return height < 0 ? -height : height; }
   // Header, colours and pixels in one block, as pattern brushes take them.
   std::vector<BYTE> Packed() const;
+  // A pixel's colour as 0x00RRGGBB, its row counted from the top; (x, y) must lie inside.
+  std::uint32_t Colour(long x, long y) const;
 
   // Null when the header does not describe the bytes given or asks for what the layer cannot draw.
   static std::optional<MetafileDib> Read(const BYTE* info, std::size_t infoBytes, const BYTE* bits,

@@ -1,48 +1,25 @@
-// The line, shape and text records of a metafile on the platform's drawing calls, and the path
-// they build between the path records. Shapes under a turning or shearing transform are drawn as
+// The line and shape records of a metafile on the platform's drawing calls, and the path they
+// build between the path records. Shapes under a turning or shearing transform are drawn as
 // their transformed outlines.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <string>
 
+#include "imaging/MetafileNumbers.h"
 #include "imaging/MetafilePlayer.h"
 
 namespace {
 
-constexpr int kBezierSteps = 16;
-constexpr double kMostFontPixels = 512;
+using metafile_numbers::Pin;
 
-double Pin(double v, double lo, double hi) {
-  if (!(v > lo)) return lo;  // NaN too
-  return v < hi ? v : hi;
-}
+constexpr int kBezierSteps = 16;
+// A widened path holds no more outline points than this; the rest of a hostile one is left out.
+constexpr std::size_t kMostWidenedPoints = 1 << 20;
 
 // Steps for a whole turn of an ellipse of these radii in target pixels: segments of about four
 // pixels, 16 at least.
 int TurnSteps(double rx, double ry) {
   const double perimeter = 2 * M_PI * std::sqrt((rx * rx + ry * ry) / 2);
   return static_cast<int>(Pin(perimeter / 4, 16, 256));
-}
-
-// The font as the drawing layer draws it, in target pixels. The layer keeps every font it made,
-// so only what changes the drawing is kept: a face name it does not know is the default face,
-// and sizes, weights and angles come in whole steps.
-LOGFONT DrawnFont(const LOGFONT& logical, double scale) {
-  LOGFONT lf{};
-  const std::string face(logical.lfFaceName, strnlen(logical.lfFaceName, sizeof logical.lfFaceName));
-  if (GdiMappedFontFamily(face.c_str()) != GdiMappedFontFamily("")) {
-    face.copy(lf.lfFaceName, sizeof lf.lfFaceName - 1);
-  }
-  const double height = std::round(logical.lfHeight * scale);
-  if (logical.lfHeight != 0)
-    lf.lfHeight = static_cast<LONG>(std::copysign(Pin(std::fabs(height), 1, kMostFontPixels), height));
-  lf.lfWeight = logical.lfWeight >= FW_SEMIBOLD ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = logical.lfItalic != 0;
-  lf.lfUnderline = logical.lfUnderline != 0;
-  lf.lfStrikeOut = logical.lfStrikeOut != 0;
-  lf.lfEscapement = (logical.lfEscapement % 3600 + 3600) % 3600 / 10 * 10;
-  return lf;
 }
 
 }  // namespace
@@ -131,7 +108,7 @@ void CMetafilePlayer::PolyPolyline(const std::vector<std::vector<Point>>& lines)
 }
 
 void CMetafilePlayer::Rectangle(Point a, Point b) {
-  if (m_state.inPath || !Upright() || PenHasBrush()) {
+  if (m_state.inPath || !Upright() || OwnStroke()) {
     std::vector<POINT> outline = RectOutline(a, b);
     if (m_state.inPath) {
       AddFigure(std::move(outline), true);
@@ -146,7 +123,7 @@ void CMetafilePlayer::Rectangle(Point a, Point b) {
 }
 
 void CMetafilePlayer::RoundRect(Point a, Point b, double w, double h) {
-  if (m_state.inPath || !Upright() || PenHasBrush()) {
+  if (m_state.inPath || !Upright() || OwnStroke()) {
     // Quarter ellipses of w x h at the corners, in logical units, then mapped.
     const double l = std::min(a.x, b.x), r = std::max(a.x, b.x), t = std::min(a.y, b.y), bt = std::max(a.y, b.y);
     const double rx = std::min(std::fabs(w), r - l) / 2, ry = std::min(std::fabs(h), bt - t) / 2;
@@ -174,7 +151,7 @@ void CMetafilePlayer::RoundRect(Point a, Point b, double w, double h) {
 }
 
 void CMetafilePlayer::Ellipse(Point a, Point b) {
-  if (m_state.inPath || !Upright() || PenHasBrush()) {
+  if (m_state.inPath || !Upright() || OwnStroke()) {
     const Point c{(a.x + b.x) / 2, (a.y + b.y) / 2};
     const double rx = std::fabs(b.x - a.x) / 2, ry = std::fabs(b.y - a.y) / 2;
     const int steps = TurnSteps(rx * ScaleX(), ry * ScaleY());
@@ -201,48 +178,33 @@ void CMetafilePlayer::SetPixel(Point p, COLORREF color) {
   ::SetPixelV(m_dc, t.x, t.y, color);
 }
 
-void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, const Point* clip,
-                           const std::vector<double>* advances) {
-  if (m_state.inPath) return;
-  const LOGFONT lf = DrawnFont(m_state.font.font, ScaleY());
-  HFONT font = ::CreateFontIndirect(&lf);
-  if (!font) return;
-  const bool useCurrent = (m_state.textAlign & TA_UPDATECP) != 0;
-  const POINT p = ToTarget(useCurrent ? m_state.current : at);
-  RECT rc{};
-  if (clip) {
-    const POINT a = ToTarget(clip[0]), b = ToTarget(clip[1]);
-    rc = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-  }
-  // Advances in whole target pixels, rounded where they end so that they do not drift.
-  std::vector<INT> dx;
-  if (advances && advances->size() >= text.size()) {
-    const double scale = ScaleX(), most = 4 * (m_width + m_height);
-    double end = 0;
-    long before = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      end += (*advances)[i];
-      const long now = std::lround(Pin(end * scale, -most, most));
-      dx.push_back(static_cast<INT>(now - before));
-      before = now;
-    }
-  }
-  HGDIOBJ old = ::SelectObject(m_dc, font);
-  ::SetTextAlign(m_dc, m_state.textAlign & ~static_cast<UINT>(TA_UPDATECP));
-  ::ExtTextOut(m_dc, p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED), clip ? &rc : nullptr, text.data(),
-               static_cast<UINT>(text.size()), dx.empty() ? nullptr : dx.data());
-  ::SelectObject(m_dc, old);
-  ::DeleteObject(font);
-}
-
 void CMetafilePlayer::BeginPath() {
   m_path.clear();
+  m_pathWinds = false;
   m_state.inPath = true;
 }
 
 void CMetafilePlayer::AbortPath() {
   m_path.clear();
+  m_pathWinds = false;
   m_state.inPath = false;
+}
+
+void CMetafilePlayer::WidenPath() {
+  const Object& pen = m_state.pen;
+  if (m_state.inPath || m_path.empty() || (pen.style & PS_STYLE_MASK) == PS_NULL || pen.cosmetic) return;
+  // A pen only a pixel wide widens nothing, unless its record made it geometric.
+  if (!pen.geometric && PenWidth() <= 1) return;
+  std::vector<Figure> widened;
+  std::size_t points = 0;
+  CMetafileOutline outline(PenShape(), Picture(), [&](std::vector<POINT>&& polygon) {
+    if (points > kMostWidenedPoints) return;
+    points += polygon.size();
+    widened.push_back({std::move(polygon), true});
+  });
+  for (const Figure& f : m_path) outline.Add(f.points, f.closed);
+  m_path = std::move(widened);
+  m_pathWinds = true;
 }
 
 void CMetafilePlayer::CloseFigure() {
@@ -256,10 +218,15 @@ void CMetafilePlayer::DrawPath(bool fill, bool stroke) {
     if (fill && f.points.size() >= 3) shapes.push_back(f.points);
     if (f.points.size() >= 2) ((f.closed || fill) ? closed : open).push_back(f.points);
   }
-  if (fill && !shapes.empty()) Fill(shapes, false);
+  if (fill && !shapes.empty()) {
+    const int mode = m_pathWinds ? ::SetPolyFillMode(m_dc, WINDING) : 0;
+    Fill(shapes, false);
+    if (m_pathWinds) ::SetPolyFillMode(m_dc, mode);
+  }
   if (stroke) {
     Stroke(closed, true);
     Stroke(open, false);
   }
   m_path.clear();
+  m_pathWinds = false;
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "imaging/MetafileNumbers.h"
+
 namespace {
+
+using metafile_numbers::Pin;
 
 // Shapes far outside the picture are pulled in to this margin, so that hostile coordinates cost
 // no more than a shape of the picture's own size.
@@ -46,11 +50,6 @@ CMetafilePlayer::Object StockObject(std::uint32_t stock) {
     default:
       return o;
   }
-}
-
-double Pin(double v, double lo, double hi) {
-  if (!(v > lo)) return lo;  // NaN too
-  return v < hi ? v : hi;
 }
 
 }  // namespace
@@ -263,22 +262,33 @@ void CMetafilePlayer::Restore(int level) {
   ::RestoreDC(m_dc, -static_cast<int>(back));
 }
 
-void CMetafilePlayer::IntersectClip(Point a, Point b) {
+RECT CMetafilePlayer::Reach() const {
+  const LONG far = static_cast<LONG>(kMargin) + std::max(m_width, m_height);
+  return {-far, -far, far, far};
+}
+
+HRGN CMetafilePlayer::BoxRegion(Point a, Point b) const {
   if (!Upright()) {
     const std::vector<POINT> outline = RectOutline(a, b);
-    ClipWith(::CreatePolygonRgn(outline.data(), 4, ALTERNATE), RGN_AND);
-    return;
+    return ::CreatePolygonRgn(outline.data(), 4, ALTERNATE);
   }
   const POINT p = ToTarget(a), q = ToTarget(b);
-  ::IntersectClipRect(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+  return ::CreateRectRgn(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+}
+
+void CMetafilePlayer::IntersectClip(Point a, Point b) {
+  ClipWith(BoxRegion(a, b), RGN_AND);
 }
 
 void CMetafilePlayer::ExcludeClip(Point a, Point b) {
-  if (!Upright()) {
-    const std::vector<POINT> outline = RectOutline(a, b);
-    ClipWith(::CreatePolygonRgn(outline.data(), 4, ALTERNATE), RGN_DIFF);
-    return;
-  }
-  const POINT p = ToTarget(a), q = ToTarget(b);
-  ::ExcludeClipRect(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+  ClipWith(BoxRegion(a, b), RGN_DIFF);
+}
+
+void CMetafilePlayer::SetBrushOrigin(double x, double y) {
+  // Device units of the reference device: only the picture's place maps them.
+  const double far = Reach().right;
+  POINT origin{static_cast<LONG>(std::lround(Pin(x * m_sx + m_tx, -far, far))),
+               static_cast<LONG>(std::lround(Pin(y * m_sy + m_ty, -far, far)))};
+  ::LPtoDP(m_dc, &origin, 1);
+  ::SetBrushOrgEx(m_dc, origin.x, origin.y, nullptr);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/MetafileObjectTable.h"
+#include "imaging/MetafileOutline.h"
 #include "platform/gdi/Gdi.h"
 
 class CMetafilePlayer {
@@ -37,6 +38,11 @@ class CMetafilePlayer {
     int penBrush = BS_SOLID;
     // A region's rectangles in logical units.
     std::shared_ptr<const std::vector<RECT>> rects{};
+    // A pen made geometric by its record: its end caps and joins (PS_ENDCAP_*, PS_JOIN_*), and
+    // the dashes of a user style in logical units.
+    bool geometric = false;
+    UINT ends = 0;
+    std::shared_ptr<const std::vector<double>> dashes{};
   };
 
   // Map modes as records name them.
@@ -82,6 +88,10 @@ class CMetafilePlayer {
   void SetRop2(int rop) { ::SetROP2(m_dc, rop); }
   void SetPolyFillMode(int mode) { ::SetPolyFillMode(m_dc, mode); }
   void SetTextAlign(UINT align) { m_state.textAlign = align; }
+  // Space added after each character, in logical units.
+  void SetTextCharExtra(double extra) { m_state.charExtra = extra; }
+  // The origin of pattern and hatch brushes, in the reference device's pixels.
+  void SetBrushOrigin(double x, double y);
   // 1 counterclockwise (the default), 2 clockwise.
   void SetArcDirection(int direction);
   void Save();
@@ -89,10 +99,14 @@ class CMetafilePlayer {
   void Restore(int level);
   void IntersectClip(Point a, Point b);
   void ExcludeClip(Point a, Point b);
-  // The rectangles of a region (logical units) combined into the clip; none with RGN_COPY
-  // takes the clip away.
+  // The rectangles of a region (reference device pixels) combined into the clip; none with
+  // RGN_COPY takes the clip away.
   void SelectClipRegion(const std::vector<RECT>* rects, int mode);
+  // A region in logical units as the clip.
+  void SelectLogicalClip(const std::vector<RECT>& rects);
   void SelectClipPath(int mode);
+  // The clip moved by a logical offset.
+  void OffsetClip(Point offset);
 
   void MoveTo(Point p);
   void LineTo(Point p);
@@ -121,6 +135,29 @@ class CMetafilePlayer {
   // count from the DIB's first stored row, or from its top row when `fromTop`.
   void StretchDib(Point a, Point b, int sx, int sy, int sw, int sh, const BYTE* info, std::size_t infoBytes,
                   const BYTE* bits, std::size_t bitsBytes, DWORD rop, bool fromTop = false);
+  // SetDIBitsToDevice: `scans` rows of a DIB from row `startScan` (its first stored row 0), drawn at
+  // their own size with the source rectangle's rows counted likewise.
+  void DibToDevice(Point at, int w, int h, int sx, int sy, std::uint32_t startScan, std::uint32_t scans,
+                   const BYTE* info, std::size_t infoBytes, const BYTE* bits, std::size_t bitsBytes);
+  // A bitmap record's source (rows from the top) onto the parallelogram its upper-left,
+  // upper-right and lower-left corners go to, under a four-operand raster code: the mask's set
+  // bits (or the pixels unlike the transparent colour) take its foreground operation, the others
+  // its background one.
+  struct Blit {
+    const BYTE* info = nullptr;
+    std::size_t infoBytes = 0;
+    const BYTE* bits = nullptr;
+    std::size_t bitsBytes = 0;
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    const BYTE* maskInfo = nullptr;
+    std::size_t maskInfoBytes = 0;
+    const BYTE* maskBits = nullptr;
+    std::size_t maskBitsBytes = 0;
+    int mx = 0, my = 0;
+    DWORD rop = SRCCOPY;
+    const COLORREF* transparent = nullptr;
+  };
+  void WarpDib(const Point corners[3], const Blit& blit);
   // Like StretchDib, but blended by the BLENDFUNCTION given.
   void AlphaDib(Point a, Point b, int sx, int sy, int sw, int sh, const BYTE* info, std::size_t infoBytes,
                 const BYTE* bits, std::size_t bitsBytes, DWORD blend);
@@ -135,6 +172,8 @@ class CMetafilePlayer {
   // Region records: a region's rectangles filled with a brush, framed, painted with the
   // selected brush, inverted.
   void FillRegion(const std::vector<RECT>& rects, const Object& brush);
+  // The brush poured from a point: up to a border colour, or over the colour found there.
+  void FloodFill(Point at, COLORREF color, UINT mode);
   void FrameRegion(const std::vector<RECT>& rects, const Object& brush, double w, double h);
   void PaintRegion(const std::vector<RECT>& rects);
   void InvertRegion(const std::vector<RECT>& rects);
@@ -143,6 +182,8 @@ class CMetafilePlayer {
   void EndPath() { m_state.inPath = false; }
   void AbortPath();
   void CloseFigure();
+  // The path replaced by the outline the current pen would stroke along it.
+  void WidenPath();
   void FillPath() { DrawPath(true, false); }
   void StrokePath() { DrawPath(false, true); }
   void StrokeAndFillPath() { DrawPath(true, true); }
@@ -151,6 +192,14 @@ class CMetafilePlayer {
   struct Xform {
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
   };
+  // A region of target pixels; states share it until a record changes the clip.
+  struct Region {
+    explicit Region(HRGN h) : handle(h) {}
+    ~Region() { ::DeleteObject(handle); }
+    Region(const Region&) = delete;
+    Region& operator=(const Region&) = delete;
+    HRGN handle;
+  };
   struct State {
     int mapMode = kText;
     Point winOrg{0, 0}, winExt{1, 1}, vpOrg{0, 0}, vpExt{1, 1};
@@ -158,8 +207,11 @@ class CMetafilePlayer {
     Object pen, brush, font;
     Point current{0, 0};
     UINT textAlign = 0;
+    double charExtra = 0;
     bool inPath = false;
     bool clockwise = false;
+    // The records' clip; none clips nothing but what the target clipped before.
+    std::shared_ptr<const Region> clip;
   };
   struct Figure {
     std::vector<POINT> points;
@@ -200,12 +252,16 @@ class CMetafilePlayer {
   double ScaleX() const;
   double ScaleY() const;
   int PenWidth() const;
+  // Whether the player strokes the current pen as filled outlines (caps, joins, dashes or a
+  // brush the layer's pens do not draw), and the outline's shape.
+  bool OwnStroke() const;
+  CMetafileOutline::Shape PenShape() const;
   // The current pen and brush (or `brush` when given) selected into the target; either may be
   // left out. False when neither draws.
   bool Tools(bool pen, bool brush, const Object* with = nullptr);
   HBRUSH BrushFor(const Object& brush);
-  // Outlines drawn as the current pen strokes: a pen of a brush (hatch or pattern) fills each
-  // segment's outline with that brush.
+  // Outlines drawn as the current pen strokes; a pen the player strokes itself fills its outline
+  // with its brush (its colour, hatch or pattern).
   void Stroke(const std::vector<std::vector<POINT>>& lines, bool closed);
   bool PenHasBrush() const;
   // Closed outlines filled with the brush and stroked with the pen.
@@ -216,10 +272,24 @@ class CMetafilePlayer {
   // Logical points of the curve, and whether its ends are its arc's ends.
   std::vector<Point> ArcPoints(Point a, Point b, Point start, Point end) const;
   std::vector<POINT> RectOutline(Point a, Point b) const;
-  // Logical rectangles as a region of target pixels (owned by the caller).
-  HRGN RegionOf(const std::vector<RECT>& rects) const;
+  // The logical box (a, b) as a region of target pixels (owned by the caller).
+  HRGN BoxRegion(Point a, Point b) const;
+  // Logical rectangles as a region of target pixels (owned by the caller), cut to the window.
+  HRGN RegionOf(const std::vector<RECT>& rects, const RECT& window) const;
+  // The picture's pixels, and the reach of pinned coordinates around them.
+  RECT Picture() const { return {0, 0, m_width, m_height}; }
+  RECT Reach() const;
+  // What the records' clip is kept over: the picture and as much again on every side, so that a
+  // clip moved by up to the picture's size keeps what it brings in, while what a clip costs
+  // stays within a few pictures' worth.
+  RECT ClipWindow() const { return {-m_width, -m_height, 2 * m_width, 2 * m_height}; }
   // Combines a region of target pixels (taken over) into the clip, inside the target's own clip.
   void ClipWith(HRGN region, int mode);
+  // The records' clip on the target, inside the target's own clip.
+  void ApplyClip();
+  // Text under a transform that turns or shears: drawn level, then mapped onto the target.
+  void TurnedText(Point at, const std::string& text, UINT options, const Point* clip,
+                  const std::vector<double>* advances);
   void ReleaseTools();
 
   HDC m_dc;
@@ -230,6 +300,8 @@ class CMetafilePlayer {
   State m_state;
   std::vector<State> m_saved;
   std::vector<Figure> m_path;
+  // A widened path's outlines overlap: they fill by the winding rule.
+  bool m_pathWinds = false;
   Made<PenKey, HPEN> m_pen;
   Made<BrushKey, HBRUSH> m_brush;
   HGDIOBJ m_oldPen = nullptr, m_oldBrush = nullptr;

@@ -1,5 +1,6 @@
-// Region records and clipping by regions and paths. Regions arrive as rectangles in logical
-// units; the clip they make stays inside the clip the target had when playing began.
+// Region records, flood fills and clipping by regions and paths. Regions arrive as rectangles in
+// logical units; the records' clip is kept apart, so that it can be combined and moved, and is
+// set on the target inside the clip the target had when playing began.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,14 +10,14 @@
 
 namespace {
 
-// Target rectangles as a region, each cut to the picture first: a region's cost grows with its
-// rectangles times its bands, and bands outside the picture draw nothing.
-HRGN RectsRegion(const std::vector<RECT>& rects, int width, int height) {
+// Target rectangles as a region, each cut to the window first: a region's cost grows with its
+// rectangles times its bands, and bands outside the window draw nothing.
+HRGN RectsRegion(const std::vector<RECT>& rects, const RECT& window) {
   std::vector<RECT> kept;
   kept.reserve(rects.size());
   for (const RECT& r : rects) {
-    const RECT cut{std::max<LONG>(r.left, -1), std::max<LONG>(r.top, -1), std::min<LONG>(r.right, width + 1),
-                   std::min<LONG>(r.bottom, height + 1)};
+    const RECT cut{std::max<LONG>(r.left, window.left - 1), std::max<LONG>(r.top, window.top - 1),
+                   std::min<LONG>(r.right, window.right + 1), std::min<LONG>(r.bottom, window.bottom + 1)};
     if (cut.left < cut.right && cut.top < cut.bottom) kept.push_back(cut);
   }
   std::vector<BYTE> data(sizeof(RGNDATAHEADER) + kept.size() * sizeof(RECT));
@@ -28,7 +29,7 @@ HRGN RectsRegion(const std::vector<RECT>& rects, int width, int height) {
 
 }  // namespace
 
-HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects) const {
+HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects, const RECT& window) const {
   if (Upright()) {
     // Boxes stay boxes: the region straight from the rectangles.
     std::vector<RECT> target;
@@ -38,7 +39,7 @@ HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects) const {
       const POINT q = ToTarget(Point{double(r.right), double(r.bottom)});
       target.push_back({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
     }
-    return RectsRegion(target, m_width, m_height);
+    return RectsRegion(target, window);
   }
   std::vector<POINT> all;
   std::vector<INT> counts;
@@ -48,7 +49,7 @@ HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects) const {
         RectOutline({double(r.left), double(r.top)}, {double(r.right), double(r.bottom)});
     const auto [left, right] = std::minmax({outline[0].x, outline[1].x, outline[2].x, outline[3].x});
     const auto [top, bottom] = std::minmax({outline[0].y, outline[1].y, outline[2].y, outline[3].y});
-    if (right < 0 || bottom < 0 || left > m_width || top > m_height) continue;
+    if (right < window.left || bottom < window.top || left > window.right || top > window.bottom) continue;
     all.insert(all.end(), outline.begin(), outline.end());
     counts.push_back(4);
   }
@@ -61,19 +62,41 @@ void CMetafilePlayer::ClipWith(HRGN region, int mode) {
     if (region) ::DeleteObject(region);
     return;
   }
-  if (region) {
-    // Target pixels are the context's logical units; clip regions are in its device units.
-    POINT origin{0, 0};
-    ::LPtoDP(m_dc, &origin, 1);
-    ::OffsetRgn(region, origin.x, origin.y);
+  if (!region) {
+    if (mode != RGN_COPY) return;
+    m_state.clip.reset();
+    ApplyClip();
+    return;
   }
-  if (!region && mode == RGN_COPY) {
+  // No clip yet clips to the whole window the clip is kept over, and no clip reaches past it.
+  const RECT kept = ClipWindow();
+  HRGN window = ::CreateRectRgnIndirect(&kept);
+  if (mode != RGN_COPY) {
+    HRGN combined = ::CreateRectRgn(0, 0, 0, 0);
+    ::CombineRgn(combined, m_state.clip ? m_state.clip->handle : window, region, mode);
+    ::DeleteObject(region);
+    region = combined;
+  }
+  ::CombineRgn(region, region, window, RGN_AND);
+  ::DeleteObject(window);
+  m_state.clip = std::make_shared<const Region>(region);
+  ApplyClip();
+}
+
+void CMetafilePlayer::ApplyClip() {
+  if (!m_state.clip) {
     ::SelectClipRgn(m_dc, m_baseClip);
     return;
   }
-  if (region) ::ExtSelectClipRgn(m_dc, region, mode);
+  // Target pixels are the context's logical units; clip regions are in its device units.
+  HRGN device = ::CreateRectRgn(0, 0, 0, 0);
+  ::CombineRgn(device, m_state.clip->handle, nullptr, RGN_COPY);
+  POINT origin{0, 0};
+  ::LPtoDP(m_dc, &origin, 1);
+  ::OffsetRgn(device, origin.x, origin.y);
+  ::SelectClipRgn(m_dc, device);
   if (m_baseClip) ::ExtSelectClipRgn(m_dc, m_baseClip, RGN_AND);
-  if (region) ::DeleteObject(region);
+  ::DeleteObject(device);
 }
 
 void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode) {
@@ -83,7 +106,7 @@ void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode)
   }
   // These rectangles are in the reference device's pixels: only the picture's place maps them.
   std::vector<RECT> target(rects->size());
-  const double far = 4096.0 + std::max(m_width, m_height);
+  const double far = Reach().right;
   const auto map = [&](double v, double scale, double offset) {
     return static_cast<LONG>(std::lround(std::clamp(v * scale + offset, -far, far)));
   };
@@ -93,7 +116,25 @@ void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode)
     const LONG t = map(r.top, m_sy, m_ty), b = map(r.bottom, m_sy, m_ty);
     target[i] = {std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b)};
   }
-  ClipWith(RectsRegion(target, m_width, m_height), mode);
+  ClipWith(RectsRegion(target, ClipWindow()), mode);
+}
+
+void CMetafilePlayer::SelectLogicalClip(const std::vector<RECT>& rects) {
+  ClipWith(RegionOf(rects, ClipWindow()), RGN_COPY);
+}
+
+void CMetafilePlayer::OffsetClip(Point offset) {
+  if (!m_state.clip) return;
+  const Xform t = ToTargetXform();
+  const double x = offset.x * t.m11 + offset.y * t.m21, y = offset.x * t.m12 + offset.y * t.m22;
+  if (!std::isfinite(x) || !std::isfinite(y)) return;
+  const double most = 4.0 * (m_width + m_height);
+  const int dx = static_cast<int>(std::lround(std::clamp(x, -most, most)));
+  const int dy = static_cast<int>(std::lround(std::clamp(y, -most, most)));
+  HRGN moved = ::CreateRectRgn(0, 0, 0, 0);
+  ::CombineRgn(moved, m_state.clip->handle, nullptr, RGN_COPY);
+  ::OffsetRgn(moved, dx, dy);
+  ClipWith(moved, RGN_COPY);
 }
 
 void CMetafilePlayer::SelectClipPath(int mode) {
@@ -106,9 +147,11 @@ void CMetafilePlayer::SelectClipPath(int mode) {
     counts.push_back(static_cast<INT>(f.points.size()));
   }
   m_path.clear();
+  const int fillMode = m_pathWinds ? WINDING : ::GetPolyFillMode(m_dc);
+  m_pathWinds = false;
   HRGN region = counts.empty() ? ::CreateRectRgn(0, 0, 0, 0)
-                               : ::CreatePolyPolygonRgn(all.data(), counts.data(), static_cast<int>(counts.size()),
-                                                        ::GetPolyFillMode(m_dc));
+                               : ::CreatePolyPolygonRgn(all.data(), counts.data(),
+                                                        static_cast<int>(counts.size()), fillMode);
   ClipWith(region, mode);
 }
 
@@ -116,7 +159,7 @@ void CMetafilePlayer::FillRegion(const std::vector<RECT>& rects, const Object& b
   if (m_state.inPath) return;
   HBRUSH b = BrushFor(brush);
   if (!b) return;
-  HRGN region = RegionOf(rects);
+  HRGN region = RegionOf(rects, Picture());
   ::FillRgn(m_dc, region, b);
   ::DeleteObject(region);
 }
@@ -128,21 +171,28 @@ void CMetafilePlayer::FrameRegion(const std::vector<RECT>& rects, const Object& 
   const double most = 64;
   const int fw = static_cast<int>(std::lround(std::clamp(std::fabs(w * ScaleX()), 1.0, most)));
   const int fh = static_cast<int>(std::lround(std::clamp(std::fabs(h * ScaleY()), 1.0, most)));
-  HRGN region = RegionOf(rects);
+  HRGN region = RegionOf(rects, Picture());
   ::FrameRgn(m_dc, region, b, fw, fh);
   ::DeleteObject(region);
 }
 
 void CMetafilePlayer::PaintRegion(const std::vector<RECT>& rects) {
   if (m_state.inPath || !Tools(false, true)) return;
-  HRGN region = RegionOf(rects);
+  HRGN region = RegionOf(rects, Picture());
   ::PaintRgn(m_dc, region);
   ::DeleteObject(region);
 }
 
 void CMetafilePlayer::InvertRegion(const std::vector<RECT>& rects) {
   if (m_state.inPath) return;
-  HRGN region = RegionOf(rects);
+  HRGN region = RegionOf(rects, Picture());
   ::InvertRgn(m_dc, region);
   ::DeleteObject(region);
+}
+
+void CMetafilePlayer::FloodFill(Point at, COLORREF color, UINT mode) {
+  if (m_state.inPath || !Tools(false, true)) return;
+  const POINT p = ToTarget(at);
+  ::ExtFloodFill(m_dc, p.x, p.y, color & 0xFFFFFF,
+                 mode == FLOODFILLSURFACE ? FLOODFILLSURFACE : FLOODFILLBORDER);
 }

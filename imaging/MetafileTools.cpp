@@ -3,23 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <utility>
 
+#include "imaging/MetafileNumbers.h"
 #include "imaging/MetafilePlayer.h"
 
 namespace {
 
+using metafile_numbers::Get32;
+using metafile_numbers::Pin;
+
 constexpr int kMostPenPixels = 512;
-
-double Pin(double v, double lo, double hi) {
-  if (!(v > lo)) return lo;  // NaN too
-  return v < hi ? v : hi;
-}
-
-std::uint32_t Get32(const BYTE* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+// Outline points gathered before they are filled: a bound on what a long line holds at once.
+constexpr std::size_t kStrokeBatch = 1 << 16;
+// A user style's dashes beyond these are left out.
+constexpr std::size_t kMostDashes = 16;
 
 // A monochrome packed DIB as a 1-bit bitmap of the target's kind, whose brush takes the text
 // and background colours.
@@ -62,6 +60,55 @@ bool CMetafilePlayer::PenHasBrush() const {
   return (pen.style & PS_STYLE_MASK) != PS_NULL && pen.penBrush != BS_SOLID;
 }
 
+bool CMetafilePlayer::OwnStroke() const {
+  const Object& pen = m_state.pen;
+  const UINT style = pen.style & PS_STYLE_MASK;
+  if (style == PS_NULL) return false;
+  if (PenHasBrush()) return true;
+  // The layer's wide pens are solid with round ends and joins; a pixel-wide one keeps its dashes.
+  if (!pen.geometric || PenWidth() < 2) return false;
+  const bool dashed = (style >= PS_DASH && style <= PS_DASHDOTDOT) || style == PS_USERSTYLE;
+  return dashed || (pen.ends & PS_ENDCAP_MASK) != PS_ENDCAP_ROUND ||
+         (pen.ends & PS_JOIN_MASK) != PS_JOIN_ROUND;
+}
+
+CMetafileOutline::Shape CMetafilePlayer::PenShape() const {
+  const Object& pen = m_state.pen;
+  CMetafileOutline::Shape shape;
+  const double w = PenWidth();
+  shape.width = w;
+  if (!pen.geometric) return shape;
+  const UINT cap = pen.ends & PS_ENDCAP_MASK, join = pen.ends & PS_JOIN_MASK;
+  if (cap == PS_ENDCAP_SQUARE || cap == PS_ENDCAP_FLAT) shape.cap = cap;
+  if (join == PS_JOIN_BEVEL || join == PS_JOIN_MITER) shape.join = join;
+  // Dashes of the styles in pen widths; a user style's in logical units.
+  switch (pen.style & PS_STYLE_MASK) {
+    case PS_DASH:
+      shape.dashes = {3 * w, w};
+      break;
+    case PS_DOT:
+      shape.dashes = {w, w};
+      break;
+    case PS_DASHDOT:
+      shape.dashes = {3 * w, w, w, w};
+      break;
+    case PS_DASHDOTDOT:
+      shape.dashes = {3 * w, w, w, w, w, w};
+      break;
+    case PS_USERSTYLE:
+      if (!pen.dashes) break;
+      for (std::size_t i = 0; i < pen.dashes->size() && i < kMostDashes; ++i)
+        shape.dashes.push_back(Pin((*pen.dashes)[i] * (ScaleX() + ScaleY()) / 2, 0, 1e6));
+      // An odd count runs through twice, on and off changing places.
+      if (shape.dashes.size() % 2 == 1)
+        shape.dashes.insert(shape.dashes.end(), shape.dashes.begin(), shape.dashes.end());
+      break;
+    default:
+      break;
+  }
+  return shape;
+}
+
 HBRUSH CMetafilePlayer::BrushFor(const Object& brush) {
   BrushKey key{brush.style, brush.hatch, brush.color, brush.pattern.get(), brush.monoPattern, 0, 0};
   const bool patterned = (brush.style == BS_DIBPATTERNPT || brush.style == BS_PATTERN) && brush.pattern;
@@ -87,7 +134,7 @@ bool CMetafilePlayer::Tools(bool pen, bool brush, const Object* with) {
   HPEN p = nullptr;
   const Object& o = m_state.pen;
   const int style = o.style & PS_STYLE_MASK;
-  if (pen && style != PS_NULL && !PenHasBrush()) {
+  if (pen && style != PS_NULL && !OwnStroke()) {
     const PenKey key{style <= PS_INSIDEFRAME ? style : PS_SOLID, PenWidth(), o.color};
     if (!(m_pen.handle && m_pen.key == key)) {
       HPEN made = ::CreatePen(key.style, key.width, key.color);
@@ -103,7 +150,7 @@ bool CMetafilePlayer::Tools(bool pen, bool brush, const Object* with) {
 }
 
 void CMetafilePlayer::Stroke(const std::vector<std::vector<POINT>>& lines, bool closed) {
-  if (!PenHasBrush()) {
+  if (!OwnStroke()) {
     if (!Tools(true, false)) return;
     for (const auto& line : lines) {
       if (line.size() < 2) continue;
@@ -117,8 +164,7 @@ void CMetafilePlayer::Stroke(const std::vector<std::vector<POINT>>& lines, bool 
     }
     return;
   }
-  // A pen of a hatch or a pattern: each segment's outline and a disc at each joint, filled
-  // with the pen's brush as one shape.
+  // The pen's outline filled with its brush: its colour, hatch or pattern.
   Object brush;
   brush.kind = Object::kBrush;
   brush.style = m_state.pen.penBrush;
@@ -126,33 +172,24 @@ void CMetafilePlayer::Stroke(const std::vector<std::vector<POINT>>& lines, bool 
   brush.hatch = m_state.pen.hatch;
   brush.pattern = m_state.pen.pattern;
   brush.monoPattern = m_state.pen.monoPattern;
-  const double r = std::max(PenWidth(), 1) / 2.0;
   std::vector<POINT> all;
   std::vector<INT> counts;
-  const auto add = [&](std::initializer_list<std::pair<double, double>> corners) {
-    for (const auto& [x, y] : corners) all.push_back({static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))});
-    counts.push_back(static_cast<INT>(corners.size()));
+  const auto fill = [&] {
+    if (!counts.empty() && Tools(false, true, &brush)) {
+      const int mode = ::SetPolyFillMode(m_dc, WINDING);
+      ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size()));
+      ::SetPolyFillMode(m_dc, mode);
+    }
+    all.clear();
+    counts.clear();
   };
-  for (const auto& line : lines) {
-    const std::size_t n = line.size(), segments = closed ? n : n - 1;
-    for (std::size_t i = 0; n >= 2 && i < segments; ++i) {
-      const POINT a = line[i], b = line[(i + 1) % n];
-      const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-      if (len == 0) continue;
-      const double nx = -dy / len * r, ny = dx / len * r;
-      add({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
-    }
-    for (const POINT& p : line) {
-      if (r < 1.5) continue;
-      const double k = r * 0.4142;  // an octagon round the joint
-      add({{p.x + r, p.y + k}, {p.x + k, p.y + r}, {p.x - k, p.y + r}, {p.x - r, p.y + k}, {p.x - r, p.y - k},
-           {p.x - k, p.y - r}, {p.x + k, p.y - r}, {p.x + r, p.y - k}});
-    }
-  }
-  if (counts.empty() || !Tools(false, true, &brush)) return;
-  const int mode = ::SetPolyFillMode(m_dc, WINDING);
-  ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size()));
-  ::SetPolyFillMode(m_dc, mode);
+  CMetafileOutline outline(PenShape(), Picture(), [&](std::vector<POINT>&& polygon) {
+    all.insert(all.end(), polygon.begin(), polygon.end());
+    counts.push_back(static_cast<INT>(polygon.size()));
+    if (all.size() >= kStrokeBatch) fill();
+  });
+  for (const auto& line : lines) outline.Add(line, closed);
+  fill();
 }
 
 void CMetafilePlayer::Fill(const std::vector<std::vector<POINT>>& polygons, bool stroke) {
@@ -164,7 +201,7 @@ void CMetafilePlayer::Fill(const std::vector<std::vector<POINT>>& polygons, bool
     counts.push_back(static_cast<INT>(polygon.size()));
   }
   if (counts.empty()) return;
-  const bool penDraws = stroke && !PenHasBrush();
+  const bool penDraws = stroke && !OwnStroke();
   if (Tools(penDraws, true)) ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size()));
-  if (stroke && PenHasBrush()) Stroke(polygons, true);
+  if (stroke && OwnStroke()) Stroke(polygons, true);
 }

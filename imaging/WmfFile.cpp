@@ -65,18 +65,41 @@ CMetafilePlayer::Point YX(const CMetafileBytes& p, std::size_t at) {
   return {double(p.I16(at + 2)), double(p.I16(at))};
 }
 
-// A packed DIB: its header and colours, then the pixels.
-void Dib(CMetafilePlayer& player, CMetafilePlayer::Point a, CMetafilePlayer::Point b, int sx, int sy, int sw,
-         int sh, const CMetafileBytes& p, std::size_t at, DWORD rop, bool fromTop) {
-  if (!p.Holds(at, 40, 1)) return;
+// A packed DIB at `at`: its header and colours, then the pixels; false when the header and
+// colours do not fit.
+struct Packed {
+  const BYTE* info;
+  std::size_t infoBytes;
+  const BYTE* bits;
+  std::size_t bitsBytes;
+};
+bool PackedAt(const CMetafileBytes& p, std::size_t at, Packed* out) {
+  if (!p.Holds(at, 40, 1)) return false;
   const CMetafileBytes dib(p.At(at), p.Length() - at);
   const std::uint32_t size = dib.U32(0), compression = dib.U32(16), used = dib.U32(32);
   const int depth = dib.U16(14);
   const std::size_t colours = depth >= 1 && depth <= 8 ? (used != 0 ? used : 1u << depth) : 0;
   const std::size_t masks = compression == BI_BITFIELDS && size == 40 ? 12 : 0;
-  if (size < 40 || colours > 256 || !dib.Holds(size + masks, colours, 4)) return;
+  if (size < 40 || colours > 256 || !dib.Holds(size + masks, colours, 4)) return false;
   const std::size_t bits = size + masks + colours * 4;
-  player.StretchDib(a, b, sx, sy, sw, sh, dib.At(0), bits, dib.At(bits), dib.Length() - bits, rop, fromTop);
+  *out = {dib.At(0), bits, dib.At(bits), dib.Length() - bits};
+  return true;
+}
+
+void Dib(CMetafilePlayer& player, CMetafilePlayer::Point a, CMetafilePlayer::Point b, int sx, int sy, int sw,
+         int sh, const CMetafileBytes& p, std::size_t at, DWORD rop, bool fromTop) {
+  Packed d;
+  if (PackedAt(p, at, &d))
+    player.StretchDib(a, b, sx, sy, sw, sh, d.info, d.infoBytes, d.bits, d.bitsBytes, rop, fromTop);
+}
+
+// SetDIBitsToDevice: colour use, scans, first scan, source y and x, height, width, destination y
+// and x, then the packed DIB.
+void DibToDevice(CMetafilePlayer& player, const CMetafileBytes& p) {
+  Packed d;
+  if (!PackedAt(p, 18, &d)) return;
+  player.DibToDevice(YX(p, 14), p.I16(12), p.I16(10), p.I16(8), p.I16(6), p.U16(4), p.U16(2), d.info,
+                     d.infoBytes, d.bits, d.bitsBytes);
 }
 
 // A device-dependent bitmap (width, height, bytes a row, planes, bits a pixel; rows top first at
@@ -304,6 +327,25 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
     case 0x0213:
       player.LineTo(YX(p, 0));
       break;
+    case 0x0108:
+      player.SetTextCharExtra(p.U16(0));
+      break;
+    case 0x012C:
+      if (const auto region = player.ObjectAt(p.U16(0)); region.kind == CMetafilePlayer::Object::kRegion)
+        player.SelectLogicalClip(*region.rects);
+      break;
+    case 0x0220:
+      player.OffsetClip(YX(p, 0));
+      break;
+    case 0x0419:  // a flood fill up to a border colour
+      player.FloodFill(YX(p, 4), p.U32(0) & 0xFFFFFF, FLOODFILLBORDER);
+      break;
+    case 0x0548:
+      player.FloodFill(YX(p, 6), p.U32(2) & 0xFFFFFF, p.U16(0));
+      break;
+    case 0x0D33:
+      DibToDevice(player, p);
+      break;
     case 0x0214:
       player.MoveTo(YX(p, 0));
       break;
@@ -436,6 +478,6 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
       Blt(player, function, p);
       break;
     default:
-      break;  // records that draw nothing here: palettes, escapes, clip regions
+      break;  // records that draw nothing here: palettes, escapes, justification, layout
   }
 }

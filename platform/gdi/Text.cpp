@@ -153,10 +153,17 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, 
   Canvas c(dc);
   const FontFace& f = FaceOfDc(dc);
   Measured m = Measure(f, TextOf(text, text ? static_cast<int>(len) : 0));
-  // Advances the caller gives place every character (the character extra is not added to them).
-  const bool spaced = dx != nullptr && !m.utf8.empty();
-  if (spaced) ApplyAdvances(m, dx);
-  const long long w = m.Width() + (spaced ? 0 : ExtraWidth(dc, m));
+  // Advances the caller gives place every character (the character extra is not added to them);
+  // without them the character extra moves each character on.
+  bool spaced = dx != nullptr && !m.utf8.empty();
+  if (spaced) {
+    ApplyAdvances(m, dx);
+  } else if (dc->st.textCharExtra != 0 && !m.utf8.empty()) {
+    for (std::size_t k = 0; k < m.x.size(); ++k)
+      m.x[k] = ClampExtent(m.x[k] + static_cast<long long>(dc->st.textCharExtra) * static_cast<long long>(k));
+    spaced = true;
+  }
+  const long long w = m.Width();
   UINT align = dc->st.textAlign;
   if (align & TA_UPDATECP) x = dc->st.cur.x, y = dc->st.cur.y;
   long long left = x;

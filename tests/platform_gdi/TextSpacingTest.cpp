@@ -1,5 +1,6 @@
 // ExtTextOut with the caller's advances: each character lands where the advances put it, a
-// double-byte character moving on by both its bytes' values.
+// double-byte character moving on by both its bytes' values; without advances, the character
+// extra moves each character on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,27 @@ TEST(TextSpacing, CharactersStandWhereTheAdvancesPutThem) {
     SelectObject(cv.dc(), old);
     DeleteObject(font);
   }
+}
+
+TEST(TextSpacing, CharacterExtraMovesEachCharacterOn) {
+  Canvas32 cv(120, 30);
+  HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(cv.dc(), font);
+  SetBkMode(cv.dc(), TRANSPARENT);
+  SetTextColor(cv.dc(), RGB(0, 0, 0));
+  SIZE plain{};
+  ASSERT_TRUE(GetTextExtentPoint32(cv.dc(), "II", 2, &plain));
+  SetTextCharacterExtra(cv.dc(), 50);
+  ASSERT_TRUE(TextOut(cv.dc(), 5, 2, "II", 2));
+  const auto runs = InkColumns(cv, 120, 30);
+  ASSERT_EQ(runs.size(), 2u) << "two characters apart";
+  EXPECT_LT(runs.front().first, 5 + plain.cx / 2);
+  EXPECT_GE(runs.back().first, 5 + 50) << "the second character after the first's advance and the extra";
+  SIZE spaced{};
+  ASSERT_TRUE(GetTextExtentPoint32(cv.dc(), "II", 2, &spaced));
+  EXPECT_EQ(spaced.cx, plain.cx + 2 * 50) << "measured as drawn";
+  SelectObject(cv.dc(), old);
+  DeleteObject(font);
 }
 
 }  // namespace
