@@ -349,21 +349,23 @@ Seen SeeText(HWND window, const RECT& area, const std::function<void()>& hide, c
 }
 
 SIZE WholeInk(HFONT font, const std::string& text, int width, UINT format) {
-  const Measure m = MeasureIn(font, text, RECT{0, 0, std::max(width, 1), 1}, format);
   Canvas32 probe(1, 1);
   HGDIOBJ old = SelectObject(probe.dc(), font);
+  RECT laid{0, 0, std::max(width, 1), 0};
+  DrawTextA(probe.dc(), text.c_str(), -1, &laid, format | DT_CALCRECT);
   TEXTMETRIC tm{};
   GetTextMetrics(probe.dc(), &tm);
   SelectObject(probe.dc(), old);
-  // Room for every line the layout can make, and a margin all round for ink outside the cells.
-  const int line = static_cast<int>(tm.tmHeight), pad = line;
-  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1 + m.widest / std::max(width, 1);
-  const int cw = std::max(width, m.widest) + 2 * pad, ch = (lines + 1) * line + 2 * pad;
+  // The lines as the layout makes them, with room on either side for a line wider than the room
+  // and a margin all round for ink outside their cells.
+  const int room = std::max(width, 1), over = std::max(0, static_cast<int>(laid.right) - room);
+  const int pad = static_cast<int>(tm.tmHeight) + over;
+  const int cw = room + 2 * pad, ch = static_cast<int>(laid.bottom) + 2 * pad;
   Canvas32 cv(cw, ch);
   old = SelectObject(cv.dc(), font);
   SetBkMode(cv.dc(), TRANSPARENT);
   SetTextColor(cv.dc(), kBlack);
-  RECT at{pad, pad, pad + std::max(width, 1), ch - pad};
+  RECT at{pad, pad, pad + room, ch - pad};
   DrawTextA(cv.dc(), text.c_str(), -1, &at, (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_NOCLIP);
   SelectObject(cv.dc(), old);
   RECT box{cw, ch, 0, 0};

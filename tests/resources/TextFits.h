@@ -46,8 +46,9 @@ Measure MeasureIn(HFONT font, const std::string& text, const RECT& room, UINT fo
 double Contrast(COLORREF a, COLORREF b);
 
 // What the user sees of a text: the pixels of its top-level window, inside `area` (screen
-// coordinates), that change when `hide` takes the text away and `show` brings it back, each window
-// of the program painted afresh before it is looked at.
+// coordinates), that change when `hide` takes the text away and `show` brings it back, the window
+// painted afresh as the queue paints it (a window before its children, a child before the ones below
+// it) before it is looked at.
 struct Seen {
   RECT ink{};           // the box of the changed pixels, in screen coordinates
   int pixels = 0;       // changed pixels
@@ -64,8 +65,8 @@ SIZE WholeInk(HFONT font, const std::string& text, int width, UINT format);
 std::string Unseen(const Seen& seen, SIZE whole);
 
 // What is seen of the texts of the window's visible statics and skinned labels: the misfits (by
-// control id) among them, each also off the middle where its style centres it. A static that a
-// window covers whole (a placeholder under its view) is passed over. Buttons and boxes are left to
+// control id) among them, each also off the middle where its style centres it. A static that shows
+// nothing under a window covering nine tenths of it (a placeholder under its view) is passed over. Buttons and boxes are left to
 // Misfits: their frames and images move with their texts.
 std::vector<Misfit> SeenMisfits(HWND parent);
 
