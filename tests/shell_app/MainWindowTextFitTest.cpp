@@ -53,6 +53,13 @@ class MainWindowTextFitTest : public MainWindowTest {
         !pagestest::MakeProducedMp3(voice, 44100, 1, 4.0, "-b 64"))
       return nullptr;
     auto* musicPage = dynamic_cast<CClipPageBase*>(dlg.Page(PageRole::Music));
+    auto* adPage = dynamic_cast<CAdListDlg*>(dlg.Page(PageRole::ProducedAds));
+    if (musicPage == nullptr || adPage == nullptr) {
+      ADD_FAILURE() << "no music or produced-advertisement page";
+      return &dlg;
+    }
+    m_music = musicPage;
+    m_ads = adPage;
     dlg.Tabs().ShowPage(0);
     Pump();
     RECT r;
@@ -63,7 +70,6 @@ class MainWindowTextFitTest : public MainWindowTest {
     ClickRow(musicPage->List().m_hWnd, 0, true);
     EXPECT_TRUE(Until([&] { return musicPage->View() != nullptr; }));
 
-    auto* adPage = dynamic_cast<CAdListDlg*>(dlg.Page(PageRole::ProducedAds));
     dlg.Tabs().ShowPage(1);
     Pump();
     std::snprintf(g_szOutputDir, sizeof g_szOutputDir, "%s/", Folder().c_str());
@@ -79,6 +85,8 @@ class MainWindowTextFitTest : public MainWindowTest {
   }
 
   DWORD m_clock = GetTickCount();
+  CClipPageBase* m_music = nullptr;
+  CAdListDlg* m_ads = nullptr;
 };
 
 // The labels and status lines of every page, with a status text shown where the hub shows it.
@@ -106,8 +114,7 @@ TEST_F(MainWindowTextFitTest, TheChosenRowsReadOnTheirLists) {
   const struct {
     int tab;
     HWND list;
-  } lists[] = {{0, dynamic_cast<CClipPageBase*>(dlg->Page(PageRole::Music))->List().m_hWnd},
-               {1, ::GetDlgItem(dlg->Page(PageRole::ProducedAds)->m_hWnd, IDC_ADL_LIST)}};
+  } lists[] = {{0, m_music->List().m_hWnd}, {1, ::GetDlgItem(m_ads->m_hWnd, IDC_ADL_LIST)}};
   for (const auto& l : lists) {
     SCOPED_TRACE("tab " + std::to_string(l.tab));
     dlg->Tabs().ShowPage(l.tab);
@@ -125,7 +132,8 @@ TEST_F(MainWindowTextFitTest, TheProducedAdTextShowsWholeUnderItsWaveform) {
   ASSERT_FALSE(HasFailure());
   dlg->Tabs().ShowPage(1);
   Pump();
-  mydrawview* view = dynamic_cast<CAdListDlg*>(dlg->Page(PageRole::ProducedAds))->VoiceView();
+  mydrawview* view = m_ads->VoiceView();
+  ASSERT_NE(view, nullptr);
   RECT area;
   view->GetClientRect(&area);
   area.top = view->waveBottom;
