@@ -35,3 +35,7 @@ struct MainButtonLook {
 void ApplyMainButtonLook(CSkinButton& button, const MainButtonLook& look);
 // The look of the pages' buttons: the interface tint, red text on hover, black text otherwise.
 MainButtonLook PageButtonLook(UINT icon, const char* tip);
+
+// The text of the pages' status lines and value labels: their bands darken to black, on which a
+// near-black text would vanish.
+constexpr COLORREF kPageLightText = RGB(236, 240, 248);

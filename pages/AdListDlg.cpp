@@ -36,7 +36,6 @@ const ButtonFace kButtonFaces[] = {
 constexpr COLORREF kListBack = RGB(30, 96, 246);
 constexpr COLORREF kListTextBack = RGB(92, 32, 20);
 constexpr COLORREF kListText = RGB(255, 255, 0);
-constexpr COLORREF kStatusText = RGB(236, 240, 248);
 
 // Zoom is blocks per pixel: out doubles it up to 16, while the track still fills half the view.
 constexpr int kZoomMinBlocks = 10;
@@ -124,8 +123,7 @@ void CAdListDlg::StyleLabelsAndSlider() {
   m_lblWavePlace.SetCharHeight(16);
   m_lblStatus.SetFillColor(RGB(4, 54, 98));
   m_lblStatus.SetGradientFill(TRUE, RGB(0, 0, 0));
-  // Light text: a near-black one would vanish on the dark band.
-  m_lblStatus.SetForeColor(kStatusText);
+  m_lblStatus.SetForeColor(kPageLightText);
   m_lblStatus.SetFaceName("楷体");
   m_lblStatus.SetCharHeight(12);
   m_slider.SetPos(0);

@@ -14,7 +14,6 @@ namespace {
 constexpr COLORREF kWaveText = RGB(8, 8, 8);
 constexpr int kWaveTextHeight = 16;
 constexpr COLORREF kStatusBack = RGB(4, 54, 98);
-constexpr COLORREF kStatusText = RGB(2, 2, 2);
 constexpr int kStatusTextHeight = 12;
 constexpr COLORREF kSliderThumb = RGB(255, 55, 55);
 constexpr COLORREF kSliderSelection = RGB(64, 64, 255);
@@ -97,7 +96,7 @@ void CClipPageBase::StyleControls() {
   m_lblWave.SetCharHeight(kWaveTextHeight);
   m_lblStatus.SetFillColor(kStatusBack);
   m_lblStatus.m_nGradientStyle = kLabelGradientStyle;
-  m_lblStatus.SetForeColor(kStatusText);
+  m_lblStatus.SetForeColor(kPageLightText);
   m_lblStatus.SetFaceName("楷体");
   m_lblStatus.SetCharHeight(kStatusTextHeight);
 }

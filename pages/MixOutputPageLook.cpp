@@ -18,10 +18,12 @@ struct LabelLook {
   COLORREF gradientEnd;  // kNone: no gradient
 };
 
-const LabelLook kGainValue = {0xF84040, 0x020202, 12, true, 0x000001};
-const LabelLook kRatioValue = {0xF84040, 0x020202, 12, true, 0x000000};
-const LabelLook kTimeValue = {0x30FE36, 0x020202, 12, true, 0x000001};
-const LabelLook kStatus = {0x623604, 0x020202, 12, true, 0x000000};
+// Bands that darken to black carry light text. The bright green one darkens only as far as its
+// near-black text still reads on (RGB(27, 135, 24)): light text would not read on its bright end.
+const LabelLook kGainValue = {0xF84040, kPageLightText, 12, true, 0x000001};
+const LabelLook kRatioValue = {0xF84040, kPageLightText, 12, true, 0x000000};
+const LabelLook kTimeValue = {0x30FE36, 0x020202, 12, true, 0x18871B};
+const LabelLook kStatus = {0x623604, kPageLightText, 12, true, 0x000000};
 const LabelLook kGroupTitle = {0x020202, 0x020202, 0, false, 0x000000};
 
 // Value labels in the order of the parameters.

@@ -27,7 +27,8 @@ const int kLabelIds[] = {IDC_SET_CHANNELS_LABEL, IDC_SET_RATE_LABEL, IDC_SET_CBR
                          IDC_SET_MODE_LABEL, IDC_SET_MONO_LABEL, IDC_SET_MPEG_LABEL};
 
 constexpr COLORREF kEncoderLabelColour = RGB(5, 5, 105);
-constexpr COLORREF kAudioLabelColour = RGB(5, 205, 5);
+// A darker green than the page's light face needs for its text to read.
+constexpr COLORREF kAudioLabelColour = RGB(5, 105, 5);
 constexpr COLORREF kPathLabelColour = RGB(5, 55, 105);
 
 // Written by a save, in this order; the last nine are the mix settings.

@@ -272,9 +272,11 @@ void DrawCell(HWND h, ListViewState* s, HDC dc, int i, int col, bool selected, C
     FillRect(dc, &cell, b);
     DeleteObject(b);
   }
+  // A selection shows in the system's colours over any the owner gave, so that it reads: on the
+  // face colour without the focus.
   if (hilite && active) {
     FillSys(dc, col == 0 && !full ? label : cell, s->focus ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
-    text = s->focus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text;
+    text = GetSysColor(s->focus ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
   }
   if (col == 0 && (s->exStyle & LVS_EX_CHECKBOXES)) {
     RECT c = CheckRect(h, s, i);

@@ -146,7 +146,7 @@ class mydrawview : public CScrollView {
   void DrawEnvelope(CDC* dc, int visibleLeft, int visibleRight, double scaleL, double scaleR);
   void DrawOutline(CDC* dc, int visibleLeft, int visibleRight, double scaleL, double scaleR);
   void DrawLabels(CDC* dc, int clientWidth, int clientHeight, int visibleLeft, int visibleRight, int maxL, int maxR);
-  void DrawTextLabels(CDC* dc, int clientHeight);
+  void DrawTextLabels(CDC* dc, int clientHeight, int contentRight);
   bool HasTextLabels() const;
   int LabelLineHeight(CDC* dc) const;
 

@@ -141,7 +141,7 @@ void mydrawview::OnDraw(CDC* pdc) {
   const int oldRop = pdc->SetROP2(R2_XORPEN);
   HGDIOBJ oldFont = labelFont.m_hObject != nullptr ? pdc->SelectObject(labelFont.m_hObject) : nullptr;
   DrawLabels(pdc, W, H, visibleLeft, visibleRight, static_cast<int>(maxL), static_cast<int>(maxR));
-  DrawTextLabels(pdc, H);
+  DrawTextLabels(pdc, H, std::max(contentWidth, W));
   if (oldFont != nullptr) pdc->SelectObject(oldFont);
   pdc->SetROP2(oldRop);
   pdc->SetBkMode(oldMode);
@@ -270,7 +270,9 @@ int mydrawview::LabelLineHeight(CDC* pdc) const {
   return static_cast<int>(tm.tmHeight);
 }
 
-void mydrawview::DrawTextLabels(CDC* pdc, int H) {
+// The track's own text may run on past the selection's end to the end of what the view shows,
+// and past that ends in whole characters and an ellipsis.
+void mydrawview::DrawTextLabels(CDC* pdc, int H, int contentRight) {
   const float z = Zoom();
   const int top = waveBottom + kTextBelow;
   if (textRangeCount > 0) {
@@ -288,5 +290,6 @@ void mydrawview::DrawTextLabels(CDC* pdc, int H) {
   if (std::strlen(trackText) < 2) return;
   const int x1 = ContentX(selStart, z);
   RangeMark(pdc, x1, waveBottom, H + kTextBelow);
-  ShadowedText(pdc, trackText, {x1 + 3, top, ContentX(selEnd, z), H + kTextBelow}, DT_LEFT | DT_TOP, kCaption);
+  const int right = std::max(ContentX(selEnd, z), contentRight);
+  ShadowedText(pdc, trackText, {x1 + 3, top, right, H + kTextBelow}, DT_LEFT | DT_TOP | DT_END_ELLIPSIS, kCaption);
 }

@@ -20,6 +20,14 @@ constexpr COLORREF kSelection = 0xFF3737;
 constexpr COLORREF kChannels[3] = {0x0000FF, 0x00FF00, 0xFF0000};
 constexpr int kMinAlpha = 120;
 
+// The number boxes in their channel's colour, each number in the one of black and white that reads
+// on it, without a second copy: a white copy over black blurred the small digits.
+struct ValueLook {
+  COLORREF fill, text;
+};
+constexpr ValueLook kValueLooks[4] = {{0x0000FF, 0x000000}, {0x00FF00, 0x000000}, {0xFF0000, 0xFFFFFF},
+                                      {0xFF00FF, 0x000000}};
+
 int SwatchIndex(UINT id) {
   return static_cast<int>(id) - IDC_SKIN_SWATCH1;
 }
@@ -105,11 +113,9 @@ BOOL CSkinColorDlg::OnInitDialog() {
   }
   for (CSkinLabel* caption : {&m_redCaption, &m_greenCaption, &m_blueCaption, &m_alphaCaption})
     caption->SetForeColor(0x000000).SetTextHighlight(TRUE, 0).SetTransparentBack(TRUE);
-  const COLORREF fills[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFF00FF};
   CSkinLabel* values[4] = {&m_redValue, &m_greenValue, &m_blueValue, &m_alphaValue};
   for (int i = 0; i < 4; ++i)
-    values[i]->SetFaceName("楷体").SetFillColor(fills[i]).SetForeColor(0x000000).SetCharHeight(12).SetTextHighlight(
-        TRUE, 0);
+    values[i]->SetFaceName("楷体").SetFillColor(kValueLooks[i].fill).SetForeColor(kValueLooks[i].text).SetCharHeight(12);
   m_bFrameAttachPending = 1;
   AttachFrameSkin();
   return TRUE;

@@ -232,6 +232,50 @@ TEST_F(ListViewTest, CustomDrawColoursItemsAndSubItems) {
   customDraw = nullptr;
 }
 
+// A selected row shows the system's selection colours over the owner's: the highlight with the
+// focus, and without it the face colour with the button text, on which a pale owner's text would
+// not read. Rows not selected keep the owner's text colour.
+TEST_F(ListViewTest, TheSelectedRowShowsTheSelectionColoursOverTheOwners) {
+  constexpr COLORREF kPale = RGB(255, 200, 150);
+  customDraw = [&](NMLVCUSTOMDRAW* cd, bool* handled) -> LRESULT {
+    *handled = true;
+    if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) return CDRF_NOTIFYSUBITEMDRAW;
+    cd->clrText = kPale;
+    return CDRF_DODEFAULT;
+  };
+  LVITEMA st{};
+  st.stateMask = LVIS_SELECTED;
+  st.state = LVIS_SELECTED;
+  SendMessageA(lv, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&st));
+  // In the first column's label, which the selection colours without full-row selection.
+  auto inkOf = [&](int row, COLORREF colour) {
+    InvalidateRect(lv, nullptr, TRUE);
+    Pump();
+    RECT r{LVIR_LABEL, 0, 0, 0};
+    SendMessageA(lv, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    int n = 0;
+    HDC dc = GetDC(lv);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x, y) == colour;
+    ReleaseDC(lv, dc);
+    return n;
+  };
+  struct Case {
+    bool focus;
+    COLORREF text;
+  } cases[] = {{false, GetSysColor(COLOR_BTNTEXT)}, {true, GetSysColor(COLOR_HIGHLIGHTTEXT)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus ? "with the focus" : "without the focus");
+    SetFocus(c.focus ? lv : parent);
+    Pump();
+    EXPECT_GT(inkOf(1, c.text), 10);
+    EXPECT_EQ(inkOf(1, kPale), 0);
+    EXPECT_GT(inkOf(0, kPale), 10);
+  }
+  customDraw = nullptr;
+}
+
 int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM sortParam) {
   EXPECT_EQ(sortParam, 77);
   return a < b ? 1 : a > b ? -1 : 0;

@@ -1,7 +1,9 @@
 #include "tests/resources/TextFits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/base/CodePage.h"
@@ -228,6 +230,222 @@ void ExpectEachItemWhole(HWND combo, COLORREF text, const std::function<void(int
     EXPECT_GE(ink.lastInk, 0) << "no text shows";
     EXPECT_LE(ink.lastInk, ink.lastRoom) << "the text runs to the edge of its field";
   }
+}
+
+}  // namespace textfits
+
+namespace textfits {
+namespace {
+
+// A text reads when a fifth of its pixels, its strokes' cores rather than their smoothed edges,
+// stand out from what lies under them by 3:1: the thin smoothed strokes of a 12-pixel text whose
+// colour stands out by WCAG's 4.5:1 reach about that much. Its box may lose a pixel where an edge
+// of it meets its own colour; a centred text may stand a few pixels off the middle, as its glyphs'
+// ink does within their cells.
+constexpr double kReadableContrast = 3.0;
+constexpr int kReadableShareOf = 5;
+constexpr int kEdgeSlack = 1;
+constexpr int kCentreSlack = 3;
+constexpr UINT kRepaint = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
+
+double Luminance(COLORREF c) {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+// The pixels of `area` (screen coordinates) on the top-level window's surface, painted afresh in
+// the order in which the queue paints: a window before its children, each child before the ones
+// below it, which paint over it where they overlap.
+std::vector<COLORREF> Shot(HWND window, const RECT& area) {
+  HWND root = GetAncestor(window, GA_ROOT);
+  RedrawWindow(root, nullptr, nullptr, kRepaint);
+  PlatformPumpMessages();
+  RECT box;
+  GetWindowRect(root, &box);
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  Canvas32 cv(w, h);
+  HDC dc = GetWindowDC(root);
+  BitBlt(cv.dc(), 0, 0, w, h, dc, area.left - box.left, area.top - box.top, SRCCOPY);
+  ReleaseDC(root, dc);
+  std::vector<COLORREF> out;
+  out.reserve(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.push_back(cv.At(x, y));
+  return out;
+}
+
+std::string SizeText(int w, int h) {
+  return std::to_string(w) + " x " + std::to_string(h);
+}
+
+// A sibling that covers nine tenths of the control or more (a view made in a placeholder's place).
+bool CoveredBySibling(HWND control) {
+  RECT mine, theirs, both;
+  GetWindowRect(control, &mine);
+  const long area = static_cast<long>(mine.right - mine.left) * (mine.bottom - mine.top);
+  for (HWND s = GetWindow(GetParent(control), GW_CHILD); s != nullptr; s = GetWindow(s, GW_HWNDNEXT)) {
+    if (s == control || !IsWindowVisible(s)) continue;
+    GetWindowRect(s, &theirs);
+    if (IntersectRect(&both, &mine, &theirs) &&
+        static_cast<long>(both.right - both.left) * (both.bottom - both.top) * 10 >= area * 9)
+      return true;
+  }
+  return false;
+}
+
+// A text that its static's style centres stands in the middle of the static: across for
+// SS_CENTER, up and down for SS_CENTERIMAGE.
+std::string OffCentre(HWND control, const RECT& ink) {
+  RECT client;
+  GetClientRect(control, &client);
+  MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const DWORD style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
+  const int left = ink.left - client.left, right = client.right - ink.right;
+  const int top = ink.top - client.top, bottom = client.bottom - ink.bottom;
+  std::string why;
+  if ((style & SS_TYPEMASK) == SS_CENTER && std::abs(left - right) > kCentreSlack)
+    why = "not centred: " + std::to_string(left) + " pixels free on the left, " + std::to_string(right) +
+          " on the right";
+  if ((style & SS_CENTERIMAGE) && std::abs(top - bottom) > kCentreSlack)
+    why += (why.empty() ? "" : "; ") + std::string("not centred: ") + std::to_string(top) + " pixels free above, " +
+           std::to_string(bottom) + " below";
+  return why;
+}
+
+}  // namespace
+
+double Contrast(COLORREF a, COLORREF b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Seen SeeText(HWND window, const RECT& area, const std::function<void()>& hide, const std::function<void()>& show) {
+  Seen seen;
+  if (area.right <= area.left || area.bottom <= area.top) return seen;
+  hide();
+  const std::vector<COLORREF> under = Shot(window, area);
+  show();
+  const std::vector<COLORREF> shown = Shot(window, area);
+  const int w = area.right - area.left;
+  RECT ink{area.right, area.bottom, area.left, area.top};
+  std::vector<double> contrasts;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == under[i]) continue;
+    const int x = area.left + static_cast<int>(i) % w, y = area.top + static_cast<int>(i) / w;
+    ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
+           std::max<LONG>(ink.bottom, y + 1)};
+    contrasts.push_back(Contrast(shown[i], under[i]));
+  }
+  if (contrasts.empty()) return seen;
+  seen.ink = ink;
+  seen.pixels = static_cast<int>(contrasts.size());
+  const size_t share = contrasts.size() - 1 - contrasts.size() / kReadableShareOf;
+  std::nth_element(contrasts.begin(), contrasts.begin() + static_cast<std::ptrdiff_t>(share), contrasts.end());
+  seen.contrast = contrasts[share];
+  return seen;
+}
+
+SIZE WholeInk(HFONT font, const std::string& text, int width, UINT format) {
+  Canvas32 probe(1, 1);
+  HGDIOBJ old = SelectObject(probe.dc(), font);
+  RECT laid{0, 0, std::max(width, 1), 0};
+  DrawTextA(probe.dc(), text.c_str(), -1, &laid, format | DT_CALCRECT);
+  TEXTMETRIC tm{};
+  GetTextMetrics(probe.dc(), &tm);
+  SelectObject(probe.dc(), old);
+  // The lines as the layout makes them, with room on either side for a line wider than the room
+  // and a margin all round for ink outside their cells.
+  const int room = std::max(width, 1), over = std::max(0, static_cast<int>(laid.right) - room);
+  const int pad = static_cast<int>(tm.tmHeight) + over;
+  const int cw = room + 2 * pad, ch = static_cast<int>(laid.bottom) + 2 * pad;
+  Canvas32 cv(cw, ch);
+  old = SelectObject(cv.dc(), font);
+  SetBkMode(cv.dc(), TRANSPARENT);
+  SetTextColor(cv.dc(), kBlack);
+  RECT at{pad, pad, pad + room, ch - pad};
+  DrawTextA(cv.dc(), text.c_str(), -1, &at, (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_NOCLIP);
+  SelectObject(cv.dc(), old);
+  RECT box{cw, ch, 0, 0};
+  for (int y = 0; y < ch; ++y)
+    for (int x = 0; x < cw; ++x)
+      if (cv.At(x, y) != kWhite)
+        box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+               std::max<LONG>(box.bottom, y + 1)};
+  return box.right > box.left ? SIZE{box.right - box.left, box.bottom - box.top} : SIZE{0, 0};
+}
+
+std::string Unseen(const Seen& seen, SIZE whole) {
+  if (seen.pixels == 0) return "nothing of it shows";
+  const int w = seen.ink.right - seen.ink.left, h = seen.ink.bottom - seen.ink.top;
+  std::string why;
+  if (w < whole.cx - kEdgeSlack || h < whole.cy - kEdgeSlack)
+    why = "cut: " + SizeText(w, h) + " pixels of its " + SizeText(whole.cx, whole.cy) + " show";
+  if (seen.contrast < kReadableContrast) {
+    char text[160];
+    std::snprintf(text, sizeof text, "hard to read: a fifth of its pixels stand out from what lies under them by %.1f:1",
+                  seen.contrast);
+    why += (why.empty() ? "" : "; ") + std::string(text);
+  }
+  return why;
+}
+
+std::vector<Misfit> SeenMisfits(HWND parent) {
+  std::vector<Misfit> out;
+  for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(c) || ClassOf(c) != "Static") continue;
+    const std::string text = TextOf(c);
+    RECT room;
+    UINT format = 0;
+    if (text.empty() || !TextRoom(c, &room, &format)) continue;
+    RECT area;
+    GetWindowRect(c, &area);
+    const Seen seen = SeeText(
+        c, area, [c] { SetWindowTextA(c, ""); }, [c, &text] { SetWindowTextA(c, text.c_str()); });
+    if (seen.pixels == 0 && CoveredBySibling(c)) continue;
+    std::string why = Unseen(seen, WholeInk(FontOf(c), text, room.right - room.left, format));
+    const std::string placed = seen.pixels > 0 ? OffCentre(c, seen.ink) : std::string();
+    if (!placed.empty()) why += (why.empty() ? "" : "; ") + placed;
+    if (!why.empty()) out.push_back({GetDlgCtrlID(c), GbToUtf8(text), why});
+  }
+  return out;
+}
+
+std::vector<Misfit> SeenRowMisfits(HWND list, int item) {
+  std::vector<Misfit> out;
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  const int columns = header != nullptr ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  RECT client;
+  GetClientRect(list, &client);
+  for (int column = 0; column < columns; ++column) {
+    char buffer[1024] = {};
+    LVITEMA cell{};
+    cell.iSubItem = column;
+    cell.pszText = buffer;
+    cell.cchTextMax = sizeof buffer;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+    const std::string text = buffer;
+    RECT r{LVIR_LABEL, column, 0, 0};
+    RECT area;
+    if (text.empty() ||
+        !SendMessageA(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r)) ||
+        !IntersectRect(&area, &r, &client))
+      continue;
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    auto set = [list, item, column](const char* t) {
+      LVITEMA v{};
+      v.iSubItem = column;
+      v.pszText = const_cast<char*>(t);
+      SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&v));
+    };
+    const Seen seen = SeeText(list, area, [&] { set(""); }, [&] { set(text.c_str()); });
+    // A cell ends a text longer than itself with an ellipsis: only how it reads is judged.
+    const std::string why = Unseen(seen, SIZE{0, 0});
+    if (!why.empty()) out.push_back({column, GbToUtf8(text), why});
+  }
+  return out;
 }
 
 }  // namespace textfits

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BrevixWindowSupport.h"
+#include "tests/resources/TextFits.h"
 
 namespace {
 
@@ -28,18 +29,7 @@ class EffectPage_ : public ToolWindowTest {
   }
 };
 
-double Luminance(COLORREF c) {
-  auto channel = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
-}
-
-double Contrast(COLORREF a, COLORREF b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using textfits::Contrast;
 
 // The group titles stand on a face that darkens towards its middle row: their text, centred on
 // that row, reads against the face beside it.
@@ -69,6 +59,13 @@ TEST_F(EffectPage_, GroupTitlesReadAgainstTheirFace) {
     ReleaseDC(title, dc);
     EXPECT_GE(best, 4.5) << "the title's text against the face beside it";
   }
+}
+
+// Every label of the page as the user sees it: whole, and readable on what is drawn under it.
+TEST_F(EffectPage_, TextsShowWholeAndReadable) {
+  ShowTab(0);
+  for (const textfits::Misfit& m : textfits::SeenMisfits(EffectPage()))
+    ADD_FAILURE() << "control " << m.id << " \"" << m.text << "\": " << m.why;
 }
 
 TEST_F(EffectPage_, ControlsShowTheDefaultsAfterInitialisation) {
