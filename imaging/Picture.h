@@ -4,21 +4,28 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "imaging/Metafile.h"
 #include "platform/gdi/Gdi.h"
 
-// A picture as rendering draws it: a 32-bit top-down section, alpha premultiplied, or a
-// metafile played at the size asked for. Made by PictureFromMemory; the maker ends it with
-// Release().
+// No picture file that the readers take is larger than its pixels at 32 bits: the most pixels they
+// take (those of a JPEG or GIF picture), as a 32-bit BMP with its headers and colour table.
+constexpr std::size_t kMostPictureFileBytes = (std::size_t{1} << 26) * 4 + (std::size_t{1} << 16);
+
+// A picture as rendering draws it: a 32-bit top-down section, alpha premultiplied, a metafile
+// played at the size asked for, or a JPEG picture decoded when it is drawn, at the smallest of the
+// decoder's scales that covers the size asked for. Made by PictureFromMemory; the maker ends it
+// with Release().
 class CPicture {
  public:
   CPicture(HBITMAP bitmap, bool transparent) : m_bitmap(bitmap), m_transparent(transparent) {}
   explicit CPicture(std::unique_ptr<CMetafile> metafile);
+  CPicture(std::vector<BYTE> jpeg, SIZE size);
   CPicture(const CPicture&) = delete;
   CPicture& operator=(const CPicture&) = delete;
 
-  // Null for a metafile.
+  // Null for a metafile or a JPEG picture.
   HBITMAP Bitmap() const { return m_bitmap; }
   // Some pixels let the background show through.
   bool Transparent() const { return m_transparent; }
@@ -33,6 +40,8 @@ class CPicture {
   HBITMAP m_bitmap = nullptr;
   bool m_transparent = false;
   std::unique_ptr<CMetafile> m_metafile;
+  std::vector<BYTE> m_jpeg;
+  SIZE m_jpegSize{0, 0};
 };
 
 // A new picture of the bytes, or null when they are no picture this reader knows.
