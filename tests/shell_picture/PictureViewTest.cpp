@@ -5,6 +5,7 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/display/TestInput.h"
+#include "platform/display/WindowImage.h"
 #include "tests/imaging/AllocationProbe.h"
 #include "tests/shell_picture/PictureTestSupport.h"
 
@@ -89,7 +90,7 @@ std::string CutPictureStatingItsSize() {
 
 // What the view can show here is its scroll range, 100 x 100: a larger picture decodes at the
 // smallest of the decoder's scales (1/8 ... 8/8) at which it still covers that, straight into the
-// view's one image.
+// view's one image. Each picture as the owner shows it: test-artifacts/picture_view_p<n>.png.
 TEST_F(PictureViewTest, APictureLargerThanTheViewDecodesAtTheScaleThatStillCoversIt) {
   mypicscrollview* view = CreateView();
   ASSERT_NE(view, nullptr);
@@ -117,6 +118,10 @@ TEST_F(PictureViewTest, APictureLargerThanTheViewDecodesAtTheScaleThatStillCover
     EXPECT_EQ(view->m_nHeight, c.height);
     // The view's image and nothing of the picture's size beside it.
     EXPECT_LE(probe.Peak(), static_cast<std::size_t>(CRgbImage::StrideFor(c.width)) * c.height + (64u << 10));
+    UpdateWindow(view->m_hWnd);
+    Pump();
+    const std::string shot = std::string(ORV_BIN_DIR) + "/../test-artifacts/picture_view_" + id + ".png";
+    EXPECT_TRUE(PlatformSaveWindowPng(m_owner.m_hWnd, shot.c_str()));
     if (!c.quadrants) continue;
     const CRgbImage* image = view->Image();
     const struct {
