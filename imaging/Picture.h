@@ -9,8 +9,9 @@
 #include "imaging/Metafile.h"
 #include "platform/gdi/Gdi.h"
 
-// No picture file that the readers take is larger than its pixels at 32 bits: the most pixels they
-// take (those of a JPEG or GIF picture), as a 32-bit BMP with its headers and colour table.
+// A picture file larger than this is refused before it is read: the most pixels the JPEG and GIF
+// readers take (2^26) at 32 bits, as an uncompressed BMP holds them, with room for its headers and
+// colour table. A larger BMP at that depth, which the BMP reader alone would take, is refused too.
 constexpr std::size_t kMostPictureFileBytes = (std::size_t{1} << 26) * 4 + (std::size_t{1} << 16);
 
 // A picture as rendering draws it: a 32-bit top-down section, alpha premultiplied, a metafile
