@@ -65,54 +65,76 @@ std::vector<int> RowOrder(int height, bool interlaced) {
   return rows;
 }
 
-bool ReadImage(GifFileType* gif, int transparentIndex, GifPicture* picture) {
+// The image's rows as colour indices in the order they arrive, each kept only once it came; a
+// row below the screen is read and dropped.
+struct ImageRows {
+  GifImageDesc desc{};
+  const ColorMapObject* map = nullptr;
+  std::vector<int> order;
+  std::vector<std::vector<GifPixelType>> rows;
+};
+
+bool ReadImage(GifFileType* gif, int screenHeight, ImageRows* image) {
   if (DGifGetImageDesc(gif) != GIF_OK) return false;
   const GifImageDesc& desc = gif->Image;
   const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
   if (map == nullptr || map->Colors == nullptr || map->ColorCount <= 0) return false;
   if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > kMostSide || desc.Height > kMostSide) return false;
-  const int width = picture->width;
-  const int height = picture->height;
-  picture->pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
-  bool transparent = desc.Left > 0 || desc.Top > 0 || desc.Left + desc.Width < width || desc.Top + desc.Height < height;
-  for (int row : RowOrder(desc.Height, desc.Interlace)) {
+  image->desc = desc;
+  image->map = map;
+  image->order = RowOrder(desc.Height, desc.Interlace);
+  std::vector<GifPixelType> dropped;
+  for (int row : image->order) {
+    const bool onScreen = desc.Top + row < screenHeight;
+    image->rows.emplace_back();
+    std::vector<GifPixelType>& line = onScreen ? image->rows.back() : dropped;
+    line.resize(static_cast<std::size_t>(desc.Width));
     if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
-    const int y = desc.Top + row;
-    if (y < 0 || y >= height) continue;
-    std::uint32_t* out = picture->pixels.data() + static_cast<std::size_t>(y) * width;
-    for (int i = 0; i < desc.Width; ++i) {
-      const int x = desc.Left + i;
-      if (x < 0 || x >= width) continue;
-      const int index = line[static_cast<std::size_t>(i)];
+  }
+  return true;
+}
+
+// Paints the rows into the screen's pixels (zero where nothing is drawn); true when some pixel
+// lets the background through.
+bool PaintImage(const ImageRows& image, int transparentIndex, int width, int height, std::uint32_t* pixels,
+                std::size_t stride) {
+  const GifImageDesc& desc = image.desc;
+  const ColorMapObject& map = *image.map;
+  bool transparent =
+      desc.Left > 0 || desc.Top > 0 || desc.Left + desc.Width < width || desc.Top + desc.Height < height;
+  for (std::size_t i = 0; i < image.rows.size(); ++i) {
+    const std::vector<GifPixelType>& line = image.rows[i];
+    const int y = desc.Top + image.order[i];
+    if (line.empty() || y < 0 || y >= height) continue;
+    std::uint32_t* out = pixels + static_cast<std::size_t>(y) * stride;
+    for (int x = std::max(desc.Left, 0), end = std::min(desc.Left + desc.Width, width); x < end; ++x) {
+      const int index = line[static_cast<std::size_t>(x - desc.Left)];
       // An index past the colour table is drawn as nothing, like the transparent colour.
-      if (index == transparentIndex || index >= map->ColorCount) {
+      if (index == transparentIndex || index >= map.ColorCount) {
         transparent = true;
         continue;
       }
-      const GifColorType& c = map->Colors[index];
+      const GifColorType& c = map.Colors[index];
       out[x] = 0xFF000000u | (static_cast<std::uint32_t>(c.Red) << 16) | (static_cast<std::uint32_t>(c.Green) << 8) | c.Blue;
     }
   }
-  picture->transparent = transparent;
-  return true;
+  return transparent;
 }
 
 }  // namespace
 
-bool DecodeGifMemory(const std::uint8_t* data, std::size_t length, GifPicture* picture) {
-  if (data == nullptr || picture == nullptr || length < 6 || std::memcmp(data, "GIF8", 4) != 0) return false;
+bool DecodeGifMemory(const std::uint8_t* data, std::size_t length, const GifScreenPixels& screen,
+                     bool* transparent) {
+  if (data == nullptr || !screen || length < 6 || std::memcmp(data, "GIF8", 4) != 0) return false;
   Reader reader{data, length};
   int error = 0;
   std::unique_ptr<GifFileType, Closer> gif(DGifOpen(&reader, &Read, &error));
   if (!gif) return false;
-  if (gif->SWidth <= 0 || gif->SHeight <= 0 || gif->SWidth > kMostSide || gif->SHeight > kMostSide ||
-      static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight) > kMostPixels) {
+  const int width = gif->SWidth, height = gif->SHeight;
+  if (width <= 0 || height <= 0 || width > kMostSide || height > kMostSide ||
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMostPixels) {
     return false;
   }
-  GifPicture result;
-  result.width = gif->SWidth;
-  result.height = gif->SHeight;
   int transparentIndex = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -120,12 +142,32 @@ bool DecodeGifMemory(const std::uint8_t* data, std::size_t length, GifPicture* p
     if (type == EXTENSION_RECORD_TYPE) {
       if (!SkipExtension(gif.get(), &transparentIndex)) return false;
     } else if (type == IMAGE_DESC_RECORD_TYPE) {
-      if (!ReadImage(gif.get(), transparentIndex, &result)) return false;
-      *picture = std::move(result);
+      ImageRows image;
+      if (!ReadImage(gif.get(), height, &image)) return false;
+      std::size_t stride = 0;
+      std::uint32_t* pixels = screen(width, height, &stride);
+      if (pixels == nullptr) return false;
+      const bool clear = PaintImage(image, transparentIndex, width, height, pixels, stride);
+      if (transparent != nullptr) *transparent = clear;
       return true;
     } else {
       // The trailer before any image, or a record that is none of these.
       return false;
     }
   }
+}
+
+bool DecodeGifMemory(const std::uint8_t* data, std::size_t length, GifPicture* picture) {
+  if (picture == nullptr) return false;
+  GifPicture result;
+  const auto screen = [&result](int width, int height, std::size_t* stride) {
+    result.width = width;
+    result.height = height;
+    result.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    *stride = static_cast<std::size_t>(width);
+    return result.pixels.data();
+  };
+  if (!DecodeGifMemory(data, length, screen, &result.transparent)) return false;
+  *picture = std::move(result);
+  return true;
 }

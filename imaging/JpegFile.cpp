@@ -4,6 +4,7 @@
 #include "imaging/JpegFile.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -70,6 +71,9 @@ struct DecodeJob {
   bool forceSize = false;
   UINT width = 0, height = 0;
   BYTE* pixels = nullptr;
+  // Set: the picture decodes at the scale that covers the fit, into the target's rows.
+  JpegTarget* target = nullptr;
+  UINT fitWidth = 0, fitHeight = 0;
 };
 
 void StoreRgbRow(BYTE* dst, const JSAMPLE* src, UINT width) { std::memcpy(dst, src, 3 * static_cast<size_t>(width)); }
@@ -79,6 +83,64 @@ void StoreGreyRow(BYTE* dst, const JSAMPLE* src, UINT width) {
 }
 
 bool TooLarge(unsigned long long w, unsigned long long h) { return w == 0 || h == 0 || w * h > JpegFile::kMaxPixels; }
+
+// The smallest of the library's scales M/8 whose output still covers the fit (or the picture, where
+// that is smaller). A scale whose output, rounded up, is the picture's own size is no scale: the
+// library's own defaults stand then, so the pixels are those of a plain decode.
+void ChooseScale(jpeg_decompress_struct* cinfo, UINT fitWidth, UINT fitHeight) {
+  const UINT wantWidth = fitWidth == 0 || fitWidth > cinfo->image_width ? cinfo->image_width : fitWidth;
+  const UINT wantHeight = fitHeight == 0 || fitHeight > cinfo->image_height ? cinfo->image_height : fitHeight;
+  for (unsigned int eighths = 1; eighths < 8; ++eighths) {
+    cinfo->scale_num = eighths;
+    cinfo->scale_denom = 8;
+    jpeg_calc_output_dimensions(cinfo);
+    if (cinfo->output_width == cinfo->image_width && cinfo->output_height == cinfo->image_height) break;
+    if (cinfo->output_width >= wantWidth && cinfo->output_height >= wantHeight) return;
+  }
+  cinfo->scale_num = cinfo->scale_denom = 1;
+}
+
+// One decoded row (`components` samples a pixel) into the target's layout; other colour spaces
+// give black pixels, as the packed rows do.
+void StoreTargetRow(JpegTarget::Layout layout, BYTE* dst, const JSAMPLE* src, UINT width, int components) {
+  for (UINT x = 0; x < width; ++x) {
+    std::uint32_t rgb = 0;
+    if (components == 3)
+      rgb = (std::uint32_t{src[3 * x]} << 16) | (std::uint32_t{src[3 * x + 1]} << 8) | src[3 * x + 2];
+    if (components == 1) rgb = std::uint32_t{src[x]} * 0x010101u;
+    if (layout == JpegTarget::Layout::kBgr) {
+      BYTE* p = dst + 3 * static_cast<std::size_t>(x);
+      p[0] = static_cast<BYTE>(rgb);
+      p[1] = static_cast<BYTE>(rgb >> 8);
+      p[2] = static_cast<BYTE>(rgb >> 16);
+      continue;
+    }
+    const std::uint32_t word = 0xFF000000u | rgb;
+    std::memcpy(dst + 4 * static_cast<std::size_t>(x), &word, sizeof word);
+  }
+}
+
+// The rows of a scaled decode go straight into the target's.
+bool DecodeTargetRows(DecodeJob* job) {
+  jpeg_decompress_struct* cinfo = &job->cinfo;
+  ChooseScale(cinfo, job->fitWidth, job->fitHeight);
+  jpeg_start_decompress(cinfo);
+  std::size_t stride = 0;
+  BYTE* rows = job->target->Rows(cinfo->output_width, cinfo->output_height, &stride);
+  if (rows == nullptr) return false;
+  job->width = cinfo->output_width;
+  job->height = cinfo->output_height;
+  const int components = cinfo->output_components;
+  JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                               cinfo->output_width * components, 1);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    jpeg_read_scanlines(cinfo, row, 1);
+    BYTE* dst = rows + static_cast<std::size_t>(cinfo->output_scanline - 1) * stride;
+    StoreTargetRow(job->target->layout(), dst, row[0], cinfo->output_width, components);
+  }
+  jpeg_finish_decompress(cinfo);
+  return true;
+}
 
 // Returns false on a library error (reported already) or a refused size; the caller cleans up.
 bool RunDecode(DecodeJob* job) {
@@ -99,6 +161,7 @@ bool RunDecode(DecodeJob* job) {
     TellOutOfMemory(job->err.report);
     return false;
   }
+  if (job->target != nullptr) return DecodeTargetRows(job);
   jpeg_start_decompress(cinfo);
   const UINT w = job->forceSize ? job->width : cinfo->output_width;
   const UINT h = job->forceSize ? job->height : cinfo->output_height;
@@ -134,6 +197,17 @@ void EndDecode(DecodeJob* job, bool keepPixels) {
     delete[] job->pixels;
     job->pixels = nullptr;
   }
+}
+
+// A quiet decode of the job's source into the target, at the scale that covers the fit.
+bool DecodeIntoTarget(DecodeJob* job, UINT fitWidth, UINT fitHeight, JpegTarget* target) {
+  job->target = target;
+  job->fitWidth = fitWidth;
+  job->fitHeight = fitHeight;
+  InstallErrors(&job->err, nullptr);
+  const bool ok = RunDecode(job);
+  EndDecode(job, false);
+  return ok;
 }
 
 struct MemoryDestination {
@@ -236,6 +310,38 @@ BYTE* DecodeJpegMemoryQuietly(const BYTE* data, std::size_t length, UINT* width,
   *width = job.width;
   *height = job.height;
   return job.pixels;
+}
+
+bool ReadJpegMemorySize(const BYTE* data, std::size_t length, UINT* width, UINT* height) {
+  if (!data || length < 2 || length > 0x7FFFFFFF) return false;
+  DecodeJob job;
+  job.memory = data;
+  job.memoryLength = static_cast<unsigned long>(length);
+  job.headerOnly = true;
+  InstallErrors(&job.err, nullptr);
+  const bool ok = RunDecode(&job) && !TooLarge(job.width, job.height);
+  EndDecode(&job, false);
+  if (!ok) return false;
+  *width = job.width;
+  *height = job.height;
+  return true;
+}
+
+bool DecodeJpegMemoryInto(const BYTE* data, std::size_t length, UINT fitWidth, UINT fitHeight,
+                          JpegTarget* target) {
+  if (!data || !target || length < 2 || length > 0x7FFFFFFF) return false;
+  DecodeJob job;
+  job.memory = data;
+  job.memoryLength = static_cast<unsigned long>(length);
+  return DecodeIntoTarget(&job, fitWidth, fitHeight, target);
+}
+
+bool DecodeJpegFileInto(const char* path, UINT fitWidth, UINT fitHeight, JpegTarget* target) {
+  if (!target) return false;
+  DecodeJob job;
+  job.file = PlatformFopen(path, "rb");
+  if (!job.file) return false;
+  return DecodeIntoTarget(&job, fitWidth, fitHeight, target);
 }
 
 BYTE* JpegFile::ReadToRgb(CString path, UINT* width, UINT* height, const JpegReport& report) {

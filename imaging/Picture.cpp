@@ -1,6 +1,6 @@
 #include "imaging/Picture.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -38,62 +38,79 @@ HBITMAP NewSection(int width, int height, std::uint32_t** pixels) {
   return bmp;
 }
 
+// A JPEG picture's rows decoded for drawing: a section of the size it decodes to.
+class SectionTarget : public JpegTarget {
+ public:
+  SectionTarget() : JpegTarget(Layout::kXrgb) {}
+  SectionTarget(const SectionTarget&) = delete;
+  SectionTarget& operator=(const SectionTarget&) = delete;
+  ~SectionTarget() {
+    if (m_bitmap != nullptr) DeleteObject(m_bitmap);
+  }
+  BYTE* Rows(UINT width, UINT height, std::size_t* stride) override {
+    std::uint32_t* px = nullptr;
+    m_bitmap = NewSection(static_cast<int>(width), static_cast<int>(height), &px);
+    *stride = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    return reinterpret_cast<BYTE*>(px);
+  }
+  HBITMAP Bitmap() const { return m_bitmap; }
+
+ private:
+  HBITMAP m_bitmap = nullptr;
+};
+
+// Only the header is read here: the pixels are decoded when the picture is drawn, at the size it is
+// drawn at.
 CPicture* FromJpeg(const BYTE* bytes, std::size_t length) {
   UINT w = 0, h = 0;
-  std::unique_ptr<BYTE[]> rgb(DecodeJpegMemoryQuietly(bytes, length, &w, &h));
-  if (!rgb) return nullptr;
-  std::uint32_t* px = nullptr;
-  HBITMAP bmp = NewSection(static_cast<int>(w), static_cast<int>(h), &px);
-  if (bmp == nullptr) return nullptr;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
-    const BYTE* s = rgb.get() + i * 3;
-    px[i] = 0xFF000000u | (static_cast<std::uint32_t>(s[0]) << 16) | (static_cast<std::uint32_t>(s[1]) << 8) | s[2];
-  }
-  return new CPicture(bmp, false);
+  if (!ReadJpegMemorySize(bytes, length, &w, &h)) return nullptr;
+  return new CPicture(std::vector<BYTE>(bytes, bytes + length),
+                      SIZE{static_cast<LONG>(w), static_cast<LONG>(h)});
 }
 
+// The screen is made only once the image's rows have all arrived, and painted straight into.
 CPicture* FromGif(const BYTE* bytes, std::size_t length) {
-  GifPicture gif;
-  if (!DecodeGifMemory(bytes, length, &gif)) return nullptr;
-  std::uint32_t* px = nullptr;
-  HBITMAP bmp = NewSection(gif.width, gif.height, &px);
-  if (bmp == nullptr) return nullptr;
-  std::memcpy(px, gif.pixels.data(), gif.pixels.size() * sizeof(std::uint32_t));
-  return new CPicture(bmp, gif.transparent);
+  HBITMAP bmp = nullptr;
+  const auto screen = [&bmp](int width, int height, std::size_t* stride) {
+    std::uint32_t* px = nullptr;
+    bmp = NewSection(width, height, &px);
+    *stride = static_cast<std::size_t>(width);
+    return px;
+  };
+  bool transparent = false;
+  if (!DecodeGifMemory(bytes, length, screen, &transparent)) {
+    if (bmp != nullptr) DeleteObject(bmp);
+    return nullptr;
+  }
+  return new CPicture(bmp, transparent);
 }
 
-// The icon's image for the standard icon size, its mask (or its own alpha) as transparency.
+// The icon's image for the standard icon size, decoded once into the form it draws in.
 CPicture* FromIcon(const BYTE* bytes, std::size_t length) {
-  HICON icon = GdiLoadIconMemorySized(bytes, length, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-  if (icon == nullptr) return nullptr;
-  ICONINFO info{};
-  const BOOL got = GetIconInfo(icon, &info);
-  DestroyIcon(icon);
-  if (!got) return nullptr;
+  HBITMAP bmp =
+      GdiLoadIconBitmapMemorySized(bytes, length, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  return bmp != nullptr ? new CPicture(bmp, true) : nullptr;
+}
+
+// Draws a 32-bit section into (0, 0, width, height) of the context; transparent parts of it leave
+// the background as it is.
+BOOL DrawSection(HDC dc, int width, int height, HBITMAP bitmap, bool transparent) {
   BITMAP bm{};
-  GetObject(info.hbmColor, sizeof bm, &bm);
-  const int w = bm.bmWidth, h = bm.bmHeight;
-  const std::size_t count = static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0);
-  std::vector<std::uint32_t> colour(count), mask(count);
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  HDC screen = GetDC(nullptr);
-  const bool read = count > 0 && GetDIBits(screen, info.hbmColor, 0, h, colour.data(), &bi, DIB_RGB_COLORS) == h &&
-                    GetDIBits(screen, info.hbmMask, 0, h, mask.data(), &bi, DIB_RGB_COLORS) == h;
-  ReleaseDC(nullptr, screen);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
-  std::uint32_t* px = nullptr;
-  HBITMAP bmp = read ? NewSection(w, h, &px) : nullptr;
-  if (bmp == nullptr) return nullptr;
-  const bool ownAlpha = std::any_of(colour.begin(), colour.end(), [](std::uint32_t c) { return (c >> 24) != 0; });
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t a = (mask[i] & 0xFFFFFF) != 0 ? 0 : ownAlpha ? colour[i] >> 24 : 255;
-    std::uint32_t out = a << 24;
-    for (int shift = 0; shift < 24; shift += 8) out |= (((colour[i] >> shift) & 0xFF) * a / 255) << shift;
-    px[i] = out;
+  if (!GetObject(bitmap, sizeof bm, &bm)) return FALSE;
+  HDC src = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(src, bitmap);
+  BOOL drawn;
+  if (transparent) {
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    drawn = AlphaBlend(dc, 0, 0, width, height, src, 0, 0, bm.bmWidth, bm.bmHeight, blend);
+  } else if (width == bm.bmWidth && height == bm.bmHeight) {
+    drawn = BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCCOPY);
+  } else {
+    drawn = StretchBlt(dc, 0, 0, width, height, src, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
   }
-  return new CPicture(bmp, true);
+  SelectObject(src, old);
+  DeleteDC(src);
+  return drawn;
 }
 
 bool IsIcon(const BYTE* bytes, std::size_t length) {
@@ -134,15 +151,22 @@ CPicture::~CPicture() {
   if (m_bitmap != nullptr) DeleteObject(m_bitmap);
 }
 
+CPicture::CPicture(std::vector<BYTE> jpeg, SIZE size) : m_jpeg(std::move(jpeg)), m_jpegSize(size) {}
+
 SIZE CPicture::Himetric() const {
   if (m_metafile) return m_metafile->Himetric();
-  BITMAP bm{};
-  if (!GetObject(m_bitmap, sizeof bm, &bm)) return {0, 0};
+  SIZE pixels = m_jpegSize;
+  if (m_jpeg.empty()) {
+    BITMAP bm{};
+    if (!GetObject(m_bitmap, sizeof bm, &bm)) return {0, 0};
+    pixels = {bm.bmWidth, bm.bmHeight};
+  }
   HDC screen = GetDC(nullptr);
   const long dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   if (dpiX <= 0 || dpiY <= 0) return {0, 0};
-  return {static_cast<LONG>((bm.bmWidth * 2540L + dpiX / 2) / dpiX), static_cast<LONG>((bm.bmHeight * 2540L + dpiY / 2) / dpiY)};
+  return {static_cast<LONG>((pixels.cx * 2540L + dpiX / 2) / dpiX),
+          static_cast<LONG>((pixels.cy * 2540L + dpiY / 2) / dpiY)};
 }
 
 BOOL CPicture::Render(HDC dc, int width, int height) const {
@@ -150,23 +174,11 @@ BOOL CPicture::Render(HDC dc, int width, int height) const {
     m_metafile->Play(dc, width, height);
     return TRUE;
   }
-  BITMAP bm{};
-  if (!GetObject(m_bitmap, sizeof bm, &bm)) return FALSE;
-  HDC src = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(src, m_bitmap);
-  BOOL drawn;
-  // Transparent parts of a picture leave the background as it is.
-  if (m_transparent) {
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    drawn = AlphaBlend(dc, 0, 0, width, height, src, 0, 0, bm.bmWidth, bm.bmHeight, blend);
-  } else if (width == bm.bmWidth && height == bm.bmHeight) {
-    drawn = BitBlt(dc, 0, 0, width, height, src, 0, 0, SRCCOPY);
-  } else {
-    drawn = StretchBlt(dc, 0, 0, width, height, src, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-  }
-  SelectObject(src, old);
-  DeleteDC(src);
-  return drawn;
+  if (m_jpeg.empty()) return DrawSection(dc, width, height, m_bitmap, m_transparent);
+  SectionTarget target;
+  const auto side = [](int n) { return static_cast<UINT>(n > 0 ? n : 0); };
+  if (!DecodeJpegMemoryInto(m_jpeg.data(), m_jpeg.size(), side(width), side(height), &target)) return FALSE;
+  return DrawSection(dc, width, height, target.Bitmap(), false);
 }
 
 void CPicture::Release() {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -94,13 +96,15 @@ int CPictureBitmap::LoadFromResource(WORD id, LPCSTR type, HINSTANCE module, COL
 
 int CPictureBitmap::LoadFromFile(const char* path, COLORREF background) {
   if (m_hObject || !path) return 0;
-  FILE* f = PlatformFopen(path, "rb");
-  if (!f) return 0;
-  std::vector<BYTE> bytes;
-  BYTE chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  std::fclose(f);
+  PlatformFile file = PlatformOpenFile(path, "rb");
+  struct stat info {};
+  // Its size first: a file larger than any picture is refused before a byte of it is read.
+  if (!file || fstat(fileno(file.get()), &info) != 0 || info.st_size <= 0 ||
+      static_cast<unsigned long long>(info.st_size) > kMostPictureFileBytes)
+    return 0;
+  std::vector<BYTE> bytes(static_cast<std::size_t>(info.st_size));
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  file.reset();
   if (bytes.empty()) return 0;
   CPicture* picture = PictureFromMemory(bytes.data(), bytes.size());
   if (!picture) return 0;

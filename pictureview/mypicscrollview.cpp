@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <vector>
+#include <new>
 
 #include "common/PrivateNotify.h"
-#include "imaging/JpegFile.h"
 #include "imaging/JpegMemory.h"
-#include "platform/base/Path.h"
 #include "platform/base/Trace.h"
 #include "program/Notify.h"
 
@@ -28,8 +25,24 @@ struct mypicscrollview::Loaded {
 
 namespace {
 
-// A picture file larger than this is no picture the program shows.
-constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
+// The rows of the decoded picture are the image's own.
+class ImageTarget : public JpegTarget {
+ public:
+  ImageTarget() : JpegTarget(Layout::kBgr) {}
+  BYTE* Rows(UINT width, UINT height, std::size_t* stride) override {
+    try {
+      image_ = std::make_unique<CRgbImage>(static_cast<int>(width), static_cast<int>(height), 0);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    *stride = static_cast<std::size_t>(image_->stride);
+    return image_->pixels;
+  }
+  std::unique_ptr<CRgbImage> Take() { return std::move(image_); }
+
+ private:
+  std::unique_ptr<CRgbImage> image_;
+};
 
 }  // namespace
 
@@ -38,38 +51,24 @@ mypicscrollview::~mypicscrollview() = default;
 
 // The picture is decoded quietly, on whatever thread loads it (the download's worker among them):
 // a file that is no JPEG is traced by the caller, never shown in a box.
-std::unique_ptr<CRgbImage> mypicscrollview::DecodePicture(const char* path) {
-  std::vector<BYTE> bytes;
-  if (PlatformFile file = PlatformOpenFile(path, "rb")) {
-    BYTE chunk[16384];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0 && bytes.size() < kMaxPictureFileBytes)
-      bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  UINT width = 0, height = 0;
-  BYTE* rgb = DecodeJpegMemoryQuietly(bytes.data(), bytes.size(), &width, &height);
-  if (!rgb) return nullptr;
-  JpegFile::SwapRedBlue(rgb, width, height);
-  UINT rowBytes = 0;
-  BYTE* padded = JpegFile::PadRows(rgb, width, height, &rowBytes);
-  delete[] rgb;
-  if (!padded) return nullptr;
-  JpegFile::FlipRows(padded, rowBytes, height);
-  auto image = std::make_unique<CRgbImage>(static_cast<int>(width), static_cast<int>(height), 0);
-  // The rows were flipped for a bottom-up bitmap; the image is top-down, so they go back in order.
-  const std::size_t copied = std::min<std::size_t>(rowBytes, static_cast<std::size_t>(image->stride));
-  for (UINT i = 0; i < height; ++i) {
-    std::memcpy(image->Row(static_cast<int>(i)), padded + static_cast<std::size_t>(height - 1 - i) * rowBytes,
-                copied);
-  }
-  delete[] padded;
-  return image;
+std::unique_ptr<CRgbImage> mypicscrollview::DecodePicture(const char* path, SIZE shown) {
+  ImageTarget target;
+  const auto side = [](LONG n) { return static_cast<UINT>(n > 0 ? n : 0); };
+  if (!DecodeJpegFileInto(path, side(shown.cx), side(shown.cy), &target)) return nullptr;
+  return target.Take();
+}
+
+SIZE mypicscrollview::ShownSize() const {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const CSize total = GetTotalSize();
+  return {std::max<LONG>(client.right, total.cx), std::max<LONG>(client.bottom, total.cy)};
 }
 
 BOOL mypicscrollview::LoadPicture() { return ShowPictureFile(m_szPictureId, m_szPicturePath); }
 
 BOOL mypicscrollview::ShowPictureFile(const char* pictureId, const char* path) {
-  std::unique_ptr<CRgbImage> image = DecodePicture(path);
+  std::unique_ptr<CRgbImage> image = DecodePicture(path, ShownSize());
   if (!image) {
     ORV_TRACE_WARN("picture", "%s does not decode", path);
     return FALSE;

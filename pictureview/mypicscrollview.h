@@ -22,9 +22,12 @@ class mypicscrollview : public CScrollView {
   // Loads and shows a downloaded picture, recording its id and path with it. Callable from any
   // thread: the decoding runs on the caller's, the view changes on its own.
   BOOL ShowPictureFile(const char* pictureId, const char* path);
-  // The picture in the orientation of the file, pixels as blue, green, red; null when none
-  // decodes.
-  static std::unique_ptr<CRgbImage> DecodePicture(const char* path);
+  // The picture in the orientation of the file, pixels as blue, green, red, at the smallest of the
+  // decoder's scales that still covers `shown` (pictures smaller than that at their own size); null
+  // when none decodes.
+  static std::unique_ptr<CRgbImage> DecodePicture(const char* path, SIZE shown);
+  // What the view can show: its client area, or the scroll range where that is larger.
+  SIZE ShownSize() const;
 
   const char* PictureId() const { return m_szPictureId; }
   const CRgbImage* Image() const { return m_pImage.get(); }

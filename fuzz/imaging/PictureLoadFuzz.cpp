@@ -1,5 +1,7 @@
 // Pictures from outside through the picture loader's JPEG, GIF, BMP and PNG branches: every input
-// must end in a picture or a refusal. Icons and metafiles have targets of their own.
+// must end in a picture or a refusal. Icons and metafiles have targets of their own. A picture
+// larger than a fuzz run draws is drawn at 256 pixels a side, so a JPEG one decodes at the scale
+// that covers that.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!LoaderBranchOfThisTarget(data, size)) return 0;
   CPicture* picture = PictureFromMemory(data, size);
   if (picture == nullptr) return 0;
-  DrawSmallPicture(*picture);
+  DrawSmallPicture(*picture, true);
   picture->Release();
   return 0;
 }

@@ -66,10 +66,18 @@ void Detach(Source& s, const Canvas& dst, int sx, int sy, int sw, int sh) {
   int x0 = std::max(sx, 0), y0 = std::max(sy, 0);
   int x1 = std::min(sx + sw, s.t.w), y1 = std::min(sy + sh, s.t.h);
   if (x0 >= x1 || y0 >= y1) return;
-  // Copy into a 32-bit buffer laid out like the source so coordinates stay the same.
+  // Copy into a 32-bit buffer laid out like the source so coordinates stay the same; 32-bit words
+  // as they are, so that a blend by their alpha reads it from the copy too.
   s.copy.assign(static_cast<std::size_t>(s.t.w) * s.t.h, 0);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) s.copy[static_cast<std::size_t>(y) * s.t.w + x] = s.t.Get(x, y);
+  const bool words = s.t.bpp == 32 && !s.t.masks[0];
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t* row = s.copy.data() + static_cast<std::size_t>(y) * s.t.w;
+    if (words) {
+      std::memcpy(row + x0, s.t.bits + s.t.pitch * y + 4 * x0, 4 * static_cast<std::size_t>(x1 - x0));
+      continue;
+    }
+    for (int x = x0; x < x1; ++x) row[x] = s.t.Get(x, y);
+  }
   Target t;
   t.bits = reinterpret_cast<std::uint8_t*>(s.copy.data());
   t.pitch = static_cast<long>(s.t.w) * 4;
@@ -264,6 +272,22 @@ BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy
   return TRUE;
 }
 
+namespace {
+
+// A premultiplied pixel, weighed by the constant alpha, over the destination's colour; the result
+// carries no alpha, as a store into a 32-bit target keeps none.
+inline std::uint32_t BlendPremultiplied(std::uint32_t raw, std::uint32_t d, std::uint32_t ca) {
+  const std::uint32_t a = (raw >> 24) * ca / 255;
+  std::uint32_t out = 0;
+  for (int sh8 = 0; sh8 < 24; sh8 += 8) {
+    std::uint32_t sc8 = ((raw >> sh8) & 0xFF) * ca / 255, dc8 = (d >> sh8) & 0xFF;
+    out |= std::min<std::uint32_t>(255, sc8 + dc8 * (255 - a) / 255) << sh8;
+  }
+  return out;
+}
+
+}  // namespace
+
 BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, BLENDFUNCTION bf) {
   PairLock pair(dst, src);
   Canvas c(LookupDc(dst));
@@ -278,16 +302,28 @@ BOOL AlphaBlend(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   Detach(s, c, sx, sy, sw, sh);
   std::uint32_t ca = bf.SourceConstantAlpha;
   Geometry g{x + c.ox, y + c.oy, w, h, sx, sy, sw, sh};
+  // Unstretched blends of premultiplied pixels between 32-bit buffers go row by row.
+  if (perPixel && w == sw && h == sh && c.t.bpp == 32 && !c.t.masks[0]) {
+    for (int j = 0; j < h; ++j) {
+      const std::uint8_t* srow = reinterpret_cast<const std::uint8_t*>(s.t.Row32(sy + j));
+      c.ForSpan(g.y + j, g.x, g.x + w, [&](int py, int a, int b) {
+        auto* drow = reinterpret_cast<std::uint8_t*>(c.t.Row32(py));
+        for (int px = a; px < b; ++px) {
+          std::uint32_t raw, d;
+          std::memcpy(&raw, srow + 4 * static_cast<std::size_t>(sx + px - g.x), 4);
+          std::memcpy(&d, drow + 4 * static_cast<std::size_t>(px), 4);
+          const std::uint32_t out = BlendPremultiplied(raw, d, ca);
+          std::memcpy(drow + 4 * static_cast<std::size_t>(px), &out, 4);
+        }
+      });
+    }
+    return TRUE;
+  }
   ForEachDest(c, g, [&](int px, int py, int si, int sj) {
     int qx = g.sx + si, qy = g.sy + sj;
     std::uint32_t sv = s.Fetch(qx, qy), d = c.t.Get(px, py), out = 0;
-    if (perPixel && s.copy.empty()) {
-      std::uint32_t raw = s.t.Row32(qy)[qx];
-      std::uint32_t a = (raw >> 24) * ca / 255;
-      for (int sh8 = 0; sh8 < 24; sh8 += 8) {
-        std::uint32_t sc8 = ((raw >> sh8) & 0xFF) * ca / 255, dc8 = (d >> sh8) & 0xFF;
-        out |= std::min<std::uint32_t>(255, sc8 + dc8 * (255 - a) / 255) << sh8;
-      }
+    if (perPixel) {
+      out = BlendPremultiplied(s.t.Row32(qy)[qx], d, ca);
     } else {
       for (int sh8 = 0; sh8 < 24; sh8 += 8) {
         std::uint32_t sc8 = (sv >> sh8) & 0xFF, dc8 = (d >> sh8) & 0xFF;

@@ -38,6 +38,20 @@ bool ReadFile(const char* path, Bytes& out) {
 std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
+// 32-bit rows as they are, each copied once from the file into the section.
+HBITMAP CopyRows32(const std::uint8_t* bits, long w, long rows, bool bottomUp) {
+  std::uint32_t* px = nullptr;
+  HBITMAP out = NewDib32(static_cast<int>(w), static_cast<int>(rows), &px);
+  if (!out) return nullptr;
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+  for (long y = 0; y < rows; ++y) {
+    const long from = bottomUp ? rows - 1 - y : y;
+    std::memcpy(px + static_cast<std::size_t>(y) * w, bits + static_cast<std::size_t>(from) * rowBytes,
+                rowBytes);
+  }
+  return out;
+}
+
 // Checks a DIB (header, colour table, pixels) inside [p, p + n) and converts it to 32 bits.
 // `rows` may be less than the header's height (an icon's colour half).
 HBITMAP FromDib(const std::uint8_t* p, std::size_t n, const std::uint8_t* bits, std::size_t bitsLeft, long rowsOverride) {
@@ -65,6 +79,7 @@ HBITMAP FromDib(const std::uint8_t* p, std::size_t n, const std::uint8_t* bits, 
     bitsLeft = n - table;
   }
   if (stride * static_cast<std::size_t>(rows) > bitsLeft) return nullptr;
+  if (bpp == 32 && comp == BI_RGB) return CopyRows32(bits, w, rows, h > 0);
   // A clean header with the table right after it, 4-byte aligned for the view.
   std::vector<std::uint32_t> info((40 + 12 + colors * 4 + 3) / 4, 0);
   auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
@@ -135,15 +150,56 @@ std::size_t BestEntry(const std::uint8_t* p, std::size_t n, std::size_t count, i
   return best;
 }
 
-HICON FromIco(const std::uint8_t* p, std::size_t n, int cx, int cy) {
+// The image of the directory entry nearest to cx x cy, or null when the directory or the entry
+// does not fit the file.
+const std::uint8_t* IcoImage(const std::uint8_t* p, std::size_t n, int cx, int cy, std::size_t* size) {
   if (n < 6 || U16(p) != 0 || (U16(p + 2) != 1 && U16(p + 2) != 2)) return nullptr;
   std::size_t count = U16(p + 4);
   if (count == 0 || 6 + count * 16 > n) return nullptr;
-  std::size_t best = BestEntry(p, n, count, cx, cy);
-  const std::uint8_t* e = p + 6 + best * 16;
-  std::uint32_t size = U32(e + 8), off = U32(e + 12);
-  if (off >= n || size > n - off) return nullptr;
-  const std::uint8_t* d = p + off;
+  const std::uint8_t* e = p + 6 + BestEntry(p, n, count, cx, cy) * 16;
+  std::uint32_t bytes = U32(e + 8), off = U32(e + 12);
+  if (off >= n || bytes > n - off) return nullptr;
+  *size = bytes;
+  return p + off;
+}
+
+// An icon image's DIB: its colour half as a 32-bit section, and its AND mask when the file holds
+// it whole (rows bottom-up, 1 = transparent).
+struct IconDib {
+  HBITMAP colour = nullptr;
+  long w = 0, rows = 0;
+  const std::uint8_t* mask = nullptr;
+  std::size_t maskStride = 0;
+  bool Masked(long x, long y) const {
+    const std::uint8_t* row = mask + maskStride * static_cast<std::size_t>(rows - 1 - y);
+    return (row[x >> 3] >> (7 - (x & 7))) & 1;
+  }
+};
+
+bool ReadIconDib(const std::uint8_t* d, std::size_t size, IconDib* out) {
+  if (size < 40) return false;
+  long h2 = static_cast<std::int32_t>(U32(d + 8));
+  long w = static_cast<std::int32_t>(U32(d + 4));
+  long rows = std::labs(h2) / 2;
+  if (rows <= 0) return false;
+  out->colour = FromDib(d, size, nullptr, 0, rows);
+  if (!out->colour) return false;
+  out->w = w;
+  out->rows = rows;
+  // The AND mask follows the colour rows.
+  int bpp = U16(d + 14);
+  std::uint32_t used = U32(d + 32);
+  std::size_t colors = bpp <= 8 ? (used ? used : (1u << bpp)) : 0;
+  std::size_t maskAt = U32(d) + colors * 4 + static_cast<std::size_t>(DibStride(w, bpp)) * rows;
+  out->maskStride = static_cast<std::size_t>(DibStride(w, 1));
+  if (maskAt + out->maskStride * rows <= size) out->mask = d + maskAt;
+  return true;
+}
+
+HICON FromIco(const std::uint8_t* p, std::size_t n, int cx, int cy) {
+  std::size_t size = 0;
+  const std::uint8_t* d = IcoImage(p, n, cx, cy, &size);
+  if (!d) return nullptr;
   if (IsPng(d, size)) {
     HBITMAP b = DecodePng(d, size);
     if (!b) return nullptr;
@@ -151,28 +207,68 @@ HICON FromIco(const std::uint8_t* p, std::size_t n, int cx, int cy) {
     DeleteObject(b);
     return icon;
   }
-  if (size < 40) return nullptr;
-  long h2 = static_cast<std::int32_t>(U32(d + 8));
-  long w = static_cast<std::int32_t>(U32(d + 4));
-  long rows = std::labs(h2) / 2;
-  if (rows <= 0) return nullptr;
-  HBITMAP color = FromDib(d, size, nullptr, 0, rows);
-  if (!color) return nullptr;
-  Image img = ImageFromBitmaps(LookupBitmap(color), nullptr);
-  DeleteObject(color);
-  // The AND mask follows the colour rows.
-  int bpp = U16(d + 14);
-  std::uint32_t used = U32(d + 32);
-  std::size_t colors = bpp <= 8 ? (used ? used : (1u << bpp)) : 0;
-  std::size_t maskAt = U32(d) + colors * 4 + static_cast<std::size_t>(DibStride(w, bpp)) * rows;
-  std::size_t maskStride = static_cast<std::size_t>(DibStride(w, 1));
-  if (!img.alpha && maskAt + maskStride * rows <= size) {
-    for (long y = 0; y < rows; ++y) {
-      const std::uint8_t* row = d + maskAt + maskStride * static_cast<std::size_t>(rows - 1 - y);
-      for (long x = 0; x < w; ++x) img.clear[static_cast<std::size_t>(y) * w + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
-    }
+  IconDib dib;
+  if (!ReadIconDib(d, size, &dib)) return nullptr;
+  Image img = ImageFromBitmaps(LookupBitmap(dib.colour), nullptr);
+  DeleteObject(dib.colour);
+  if (!img.alpha && dib.mask) {
+    for (long y = 0; y < dib.rows; ++y)
+      for (long x = 0; x < dib.w; ++x) img.clear[static_cast<std::size_t>(y) * dib.w + x] = dib.Masked(x, y);
   }
   return NewIcon(std::move(img));
+}
+
+bool AnyAlpha(const std::uint32_t* px, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (px[i] >> 24) return true;
+  }
+  return false;
+}
+
+// What a channel of a pixel becomes under its alpha as an icon draws it: colour x alpha / 255
+// rounded down. A PNG's straight channels come premultiplied from its decoder, and the icon keeps
+// them made straight again (held at 255) before it weighs them.
+AlphaChannels MakeIconChannels(bool png) {
+  AlphaChannels t{};
+  for (std::uint32_t a = 0; a < 256; ++a) {
+    for (std::uint32_t c = 0; c < 256; ++c) {
+      std::uint32_t straight = c;
+      if (png && a != 255)
+        straight = a == 0 ? 0 : std::min<std::uint32_t>(255, PremultipliedChannel(a, c) * 255 / a);
+      t[a][c] = static_cast<std::uint8_t>(straight * a / 255);
+    }
+  }
+  return t;
+}
+
+const AlphaChannels& IconChannels(bool png) {
+  static const AlphaChannels ofDib = MakeIconChannels(false), ofPng = MakeIconChannels(true);
+  return png ? ofPng : ofDib;
+}
+
+// The icon image in place as an icon handle draws it over nothing: pixels with alpha of their own
+// weighed by it (`channels`; null when they came weighed), else opaque where the mask, if any, lets
+// them show and 0 where it does not.
+void AsIconDraws(HBITMAP bitmap, const AlphaChannels* channels, const IconDib* dib) {
+  BitmapObj* b = LookupBitmap(bitmap);
+  if (!b) return;
+  auto* px = reinterpret_cast<std::uint32_t*>(b->Bits());
+  const std::size_t count = static_cast<std::size_t>(b->width) * b->height;
+  if (AnyAlpha(px, count)) {
+    if (!channels) return;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t v = px[i], a = v >> 24;
+      const auto& under = (*channels)[a];
+      px[i] = (a << 24) | (std::uint32_t{under[(v >> 16) & 0xFF]} << 16) |
+              (std::uint32_t{under[(v >> 8) & 0xFF]} << 8) | under[v & 0xFF];
+    }
+    return;
+  }
+  for (int y = 0; y < b->height; ++y) {
+    std::uint32_t* row = px + static_cast<std::size_t>(y) * b->width;
+    for (int x = 0; x < b->width; ++x)
+      row[x] = dib && dib->mask && dib->Masked(x, y) ? 0 : 0xFF000000u | row[x];
+  }
 }
 
 }  // namespace
@@ -201,6 +297,24 @@ HICON GdiLoadIconMemorySized(const void* data, std::size_t size, int cx, int cy)
   HICON icon = NewIcon(StraightAlpha(b));
   DeleteObject(b);
   return icon;
+}
+
+HBITMAP GdiLoadIconBitmapMemorySized(const void* data, std::size_t size, int cx, int cy) {
+  auto* p = static_cast<const std::uint8_t*>(data);
+  if (!p) return nullptr;
+  std::size_t bytes = 0;
+  const std::uint8_t* d = IcoImage(p, size, cx, cy, &bytes);
+  if (!d) return nullptr;
+  if (IsPng(d, bytes)) {
+    // Weighed as each row arrives.
+    HBITMAP b = DecodePng(d, bytes, &IconChannels(true));
+    if (b) AsIconDraws(b, nullptr, nullptr);
+    return b;
+  }
+  IconDib dib;
+  if (!ReadIconDib(d, bytes, &dib)) return nullptr;
+  AsIconDraws(dib.colour, &IconChannels(false), &dib);
+  return dib.colour;
 }
 
 HICON GdiLoadIconFile(const char* path) {

@@ -14,5 +14,8 @@ PLATFORM_API HICON GdiLoadIconFile(const char* utf8Path);
 PLATFORM_API HICON GdiLoadIconMemory(const void* data, std::size_t size);
 // From a .ico, the image nearest to cx x cy (the largest when either is 0).
 PLATFORM_API HICON GdiLoadIconMemorySized(const void* data, std::size_t size, int cx, int cy);
+// The same image of a .ico (or .cur) as that icon draws over nothing, decoded once: a 32-bit top-down
+// DIB section, alpha premultiplied, pixels the mask hides 0; null where that gives no icon.
+PLATFORM_API HBITMAP GdiLoadIconBitmapMemorySized(const void* data, std::size_t size, int cx, int cy);
 PLATFORM_API BOOL GdiSaveBitmapPng(HBITMAP bmp, const char* utf8Path);
 PLATFORM_API BOOL GdiSaveSurfacePng(GdiSurface* s, const char* utf8Path);

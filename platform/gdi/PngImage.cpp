@@ -1,11 +1,12 @@
 #include "platform/gdi/PngImage.h"
 
-#include <cairo.h>
+#include <png.h>
 
 #include <atomic>
+#include <csetjmp>
 #include <cstring>
+#include <vector>
 
-#include "platform/gdi/CairoImage.h"
 #include "platform/gdi/Image.h"
 
 namespace gdi {
@@ -18,41 +19,110 @@ std::uint32_t Be32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-struct PngReader {
-  const std::uint8_t* p;
-  std::size_t left;
+// libpng reports failures by jumping back to the recovery point in RunDecode: what it leaves
+// behind lives here, in the caller's frame, and RunDecode holds no object with a destructor.
+struct PngJob {
+  const std::uint8_t* p = nullptr;
+  std::size_t left = 0;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  HBITMAP bitmap = nullptr;
+  std::vector<png_bytep> rows;
+  const AlphaChannels* channels = nullptr;
 };
 
-cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
-  auto* r = static_cast<PngReader*>(closure);
-  if (length > r->left) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, r->p, length);
-  r->p += length;
-  r->left -= length;
-  return CAIRO_STATUS_SUCCESS;
+void ReadBytes(png_structp png, png_bytep out, png_size_t length) {
+  auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  if (length > job->left) png_error(png, "the file ends early");
+  std::memcpy(out, job->p, length);
+  job->p += length;
+  job->left -= length;
 }
 
-// cairo keeps 8-bit pictures as ARGB32 or RGB24; anything else is painted into ARGB32 first.
-// Null when no surface can be had.
-cairo_surface_t* AsArgb(cairo_surface_t* s) {
-  const cairo_format_t f = cairo_image_surface_get_format(s);
-  if (f == CAIRO_FORMAT_ARGB32 || f == CAIRO_FORMAT_RGB24) return s;
-  cairo_surface_t* argb =
-      NewImageSurface(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
-  if (argb == nullptr) {
-    cairo_surface_destroy(s);
-    return nullptr;
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// A warning leaves a picture that still reads.
+void OnWarning(png_structp, png_const_charp) {}
+
+// Red, green, blue, alpha bytes into the words of a section, alpha premultiplied.
+void Premultiply(png_structp, png_row_infop row, png_bytep data) {
+  for (png_size_t i = 0; i < row->rowbytes; i += 4) {
+    png_bytep px = data + i;
+    const std::uint32_t a = px[3];
+    std::uint32_t word = 0;
+    if (a == 255) {
+      word = 0xFF000000u | (std::uint32_t{px[0]} << 16) | (std::uint32_t{px[1]} << 8) | px[2];
+    } else if (a != 0) {
+      word = (a << 24) | (PremultipliedChannel(a, px[0]) << 16) | (PremultipliedChannel(a, px[1]) << 8) |
+             PremultipliedChannel(a, px[2]);
+    }
+    std::memcpy(px, &word, 4);
   }
-  cairo_t* cr = cairo_create(argb);
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
-  return argb;
+}
+
+// Red, green, blue, alpha bytes into words whose channels the caller's table gives.
+void ByTable(png_structp png, png_row_infop row, png_bytep data) {
+  const AlphaChannels& table = *static_cast<PngJob*>(png_get_io_ptr(png))->channels;
+  for (png_size_t i = 0; i < row->rowbytes; i += 4) {
+    png_bytep px = data + i;
+    const std::uint32_t a = px[3];
+    const auto& under = table[a];
+    const std::uint32_t word =
+        (a << 24) | (std::uint32_t{under[px[0]]} << 16) | (std::uint32_t{under[px[1]]} << 8) | under[px[2]];
+    std::memcpy(px, &word, 4);
+  }
+}
+
+// Red, green, blue and a filler byte into opaque words.
+void Opaque(png_structp, png_row_infop row, png_bytep data) {
+  for (png_size_t i = 0; i < row->rowbytes; i += 4) {
+    png_bytep px = data + i;
+    const std::uint32_t word =
+        0xFF000000u | (std::uint32_t{px[0]} << 16) | (std::uint32_t{px[1]} << 8) | px[2];
+    std::memcpy(px, &word, 4);
+  }
+}
+
+// Every kind of PNG becomes 8-bit red, green, blue and alpha (or a filler where the file has no
+// transparency), decoded row by row straight into the section.
+bool RunDecode(PngJob* job) {
+  if (setjmp(png_jmpbuf(job->png))) return false;
+  png_structp png = job->png;
+  png_set_read_fn(png, job, &ReadBytes);
+  png_read_info(png, job->info);
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colour = 0, interlace = 0;
+  png_get_IHDR(png, job->info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, job->info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_strip_16(png);
+  if (depth < 8) png_set_packing(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (interlace != PNG_INTERLACE_NONE) png_set_interlace_handling(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png, job->info);
+  png_get_IHDR(png, job->info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+  if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA)) return false;
+  png_set_read_user_transform_fn(png, colour != PNG_COLOR_TYPE_RGB_ALPHA ? &Opaque
+                                      : job->channels != nullptr         ? &ByTable
+                                                                         : &Premultiply);
+  std::uint32_t* px = nullptr;
+  job->bitmap = NewDib32(static_cast<int>(width), static_cast<int>(height), &px);
+  if (job->bitmap == nullptr || px == nullptr) return false;
+  job->rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    job->rows[y] = reinterpret_cast<png_bytep>(px + std::size_t{y} * width);
+  png_read_image(png, job->rows.data());
+  png_read_end(png, job->info);
+  return true;
 }
 
 }  // namespace
+
+std::uint32_t PremultipliedChannel(std::uint32_t a, std::uint32_t c) {
+  const std::uint32_t t = a * c + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
 
 bool IsPng(const std::uint8_t* p, std::size_t n) {
   static const std::uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -67,37 +137,23 @@ bool ReadPngHeader(const std::uint8_t* p, std::size_t n, PngHeader* out) {
   return out->width > 0 && out->height > 0;
 }
 
-HBITMAP DecodePng(const std::uint8_t* p, std::size_t n) {
+HBITMAP DecodePng(const std::uint8_t* p, std::size_t n, const AlphaChannels* channels) {
   PngHeader h;
   if (!ReadPngHeader(p, n, &h) || h.width > kMostImageSide || h.height > kMostImageSide ||
       std::uint64_t{h.width} * h.height > kPngMostPixels)
     return nullptr;
   g_decodesStarted.fetch_add(1, std::memory_order_relaxed);
-  PngReader r{p, n};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadPng, &r);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
-  s = AsArgb(s);
-  if (s == nullptr) return nullptr;
-  cairo_surface_flush(s);
-  const int w = cairo_image_surface_get_width(s), rows = cairo_image_surface_get_height(s);
-  // Without alpha the unused byte is undefined: such pixels are opaque.
-  const std::uint32_t opaque = cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24 ? 0xFF000000u : 0;
-  std::uint32_t* px = nullptr;
-  HBITMAP b = w > 0 && rows > 0 ? NewDib32(w, rows, &px) : nullptr;
-  if (b) {
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < rows; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-      std::uint32_t* out = px + static_cast<std::size_t>(y) * w;
-      for (int x = 0; x < w; ++x) out[x] = row[x] | opaque;
-    }
-  }
-  cairo_surface_destroy(s);
-  return b;
+  PngJob job;
+  job.p = p;
+  job.left = n;
+  job.channels = channels;
+  job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &OnError, &OnWarning);
+  if (job.png != nullptr) job.info = png_create_info_struct(job.png);
+  const bool ok = job.info != nullptr && RunDecode(&job);
+  png_destroy_read_struct(&job.png, &job.info, nullptr);
+  if (ok) return job.bitmap;
+  if (job.bitmap != nullptr) DeleteObject(job.bitmap);
+  return nullptr;
 }
 
 std::uint64_t PngDecodesStarted() { return g_decodesStarted.load(std::memory_order_relaxed); }

@@ -3,6 +3,7 @@
 // than the bounds before the decoder allocates anything: a small file can state a huge picture.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,8 +22,14 @@ struct PngHeader {
 bool IsPng(const std::uint8_t* p, std::size_t n);
 // The sides from the header chunk, which must come first; false when it is not there whole.
 bool ReadPngHeader(const std::uint8_t* p, std::size_t n, PngHeader* out);
-// A top-down 32-bit DIB section with premultiplied alpha, or null for a damaged file or one beyond the bounds.
-HBITMAP DecodePng(const std::uint8_t* p, std::size_t n);
+// What each 8-bit channel c of a pixel of straight alpha a becomes: [a][c].
+using AlphaChannels = std::array<std::array<std::uint8_t, 256>, 256>;
+// A channel as the decoder premultiplies it: c x a / 255, rounded.
+std::uint32_t PremultipliedChannel(std::uint32_t a, std::uint32_t c);
+// A top-down 32-bit DIB section with premultiplied alpha, or null for a damaged file or one beyond the
+// bounds. With `channels`, the channels of pixels of a picture with alpha are taken from it instead, as they
+// arrive.
+HBITMAP DecodePng(const std::uint8_t* p, std::size_t n, const AlphaChannels* channels = nullptr);
 // How often the decoder itself was started in this process (a file past the header checks).
 std::uint64_t PngDecodesStarted();
 

@@ -13,4 +13,6 @@ class AllocationProbe {
 
   // The largest single request seen so far, in bytes.
   std::size_t Largest() const;
+  // The most bytes this thread held at once since the probe began, beyond what it held then.
+  std::size_t Peak() const;
 };

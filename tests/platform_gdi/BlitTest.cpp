@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GdiFixture.h"
 
 namespace {
@@ -104,6 +107,93 @@ TEST(Blit, StretchTransparentAndAlpha) {
   EXPECT_EQ(dst.At(0, 0), RGB(128, 0, 99));
   // A source rectangle outside the source is refused.
   EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 2, 2, src.dc(), 1, 1, 2, 2, half));
+}
+
+// A 32-bit section whose colours lie under masks (those of plain words), selected into a context.
+class MaskedCanvas {
+ public:
+  MaskedCanvas(int w, int h) {
+    struct {
+      BITMAPINFOHEADER header;
+      DWORD masks[3];
+    } info{{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_BITFIELDS, 0, 0, 0, 0, 0}, {0xFF0000, 0xFF00, 0xFF}};
+    void* bits = nullptr;
+    bmp_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    px_ = static_cast<std::uint32_t*>(bits);
+    dc_ = CreateCompatibleDC(nullptr);
+    old_ = SelectObject(dc_, bmp_);
+  }
+  ~MaskedCanvas() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bmp_);
+  }
+  HDC dc() const { return dc_; }
+  std::uint32_t* pixels() { return px_; }
+
+ private:
+  HBITMAP bmp_;
+  std::uint32_t* px_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+// Premultiplied pixels blended by their alpha land alike from another bitmap into a plain one (row
+// by row), into one whose colours lie under masks (pixel by pixel), and from the same bitmap
+// (through a snapshot of the source, which keeps the alpha): with a constant alpha and through a
+// clip region too.
+TEST(Blit, PerPixelAlphaBlendsAlikeWhereverSourceAndTargetLie) {
+  constexpr int kSide = 24;
+  std::uint32_t seed = 11;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  std::vector<std::uint32_t> source(kSide * kSide), back(kSide * kSide);
+  for (std::uint32_t& v : source) {
+    const std::uint32_t a = next() & 0xFF;
+    v = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) v |= ((next() & 0xFF) * a / 255) << shift;
+  }
+  for (std::uint32_t& v : back) v = (next() << 8 | next()) & 0xFFFFFF;
+  for (const BYTE constant : {BYTE(255), BYTE(200)}) {
+    for (const bool clipped : {false, true}) {
+      SCOPED_TRACE(std::to_string(constant) + (clipped ? ", clipped" : ""));
+      Canvas32 src(kSide, kSide), plain(kSide, kSide), both(2 * kSide, kSide);
+      MaskedCanvas masked(kSide, kSide);
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * kSide + x,
+                            j = static_cast<std::size_t>(y) * 2 * kSide + x;
+          src.pixels()[i] = both.pixels()[j] = source[i];
+          plain.pixels()[i] = masked.pixels()[i] = both.pixels()[j + kSide] = back[i];
+        }
+      }
+      if (clipped) {
+        for (HDC dc : {plain.dc(), masked.dc()}) {
+          HRGN own = CreateEllipticRgn(2, 3, kSide - 1, kSide - 4);
+          SelectClipRgn(dc, own);
+          DeleteObject(own);
+        }
+        HRGN shared = CreateEllipticRgn(kSide + 2, 3, 2 * kSide - 1, kSide - 4);
+        SelectClipRgn(both.dc(), shared);
+        DeleteObject(shared);
+      }
+      const BLENDFUNCTION blend{AC_SRC_OVER, 0, constant, AC_SRC_ALPHA};
+      ASSERT_TRUE(AlphaBlend(plain.dc(), 0, 0, kSide, kSide, src.dc(), 0, 0, kSide, kSide, blend));
+      ASSERT_TRUE(AlphaBlend(masked.dc(), 0, 0, kSide, kSide, src.dc(), 0, 0, kSide, kSide, blend));
+      ASSERT_TRUE(AlphaBlend(both.dc(), kSide, 0, kSide, kSide, both.dc(), 0, 0, kSide, kSide, blend));
+      int changed = 0;
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * kSide + x;
+          const std::uint32_t got = plain.pixels()[i] & 0xFFFFFF;
+          EXPECT_EQ(got, masked.pixels()[i] & 0xFFFFFF) << x << "," << y;
+          EXPECT_EQ(got, both.pixels()[static_cast<std::size_t>(y) * 2 * kSide + kSide + x] & 0xFFFFFF)
+              << x << "," << y;
+          changed += got != back[i];
+        }
+      }
+      EXPECT_GT(changed, kSide * kSide / 4);
+    }
+  }
 }
 
 TEST(Blit, OverlappingCopyWithinOneBitmap) {

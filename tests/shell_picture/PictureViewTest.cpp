@@ -5,6 +5,8 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/display/TestInput.h"
+#include "platform/display/WindowImage.h"
+#include "tests/imaging/AllocationProbe.h"
 #include "tests/shell_picture/PictureTestSupport.h"
 
 namespace picturetest {
@@ -58,6 +60,85 @@ TEST_F(PictureViewTest, APictureShowsInTheOrientationOfItsFileWithItsColours) {
   EXPECT_LT(GetBValue(red), 50);
   EXPECT_GT(GetBValue(blue), 200);
   EXPECT_LT(GetRValue(blue), 50);
+}
+
+// Packed RGB rows in four quadrants: red, green / blue, white.
+std::vector<BYTE> Quadrants(UINT width, UINT height) {
+  std::vector<BYTE> rgb;
+  for (UINT y = 0; y < height; ++y) {
+    for (UINT x = 0; x < width; ++x) {
+      const bool right = x >= width / 2, low = y >= height / 2;
+      rgb.insert(rgb.end(), {BYTE((!low && !right) || (low && right) ? 255 : 0), BYTE(right ? 255 : 0),
+                             BYTE(low ? 255 : 0)});
+    }
+  }
+  return rgb;
+}
+
+// 1,000 bytes of a picture whose header states 8192 x 8192: the data ends after a few blocks.
+std::string CutPictureStatingItsSize() {
+  std::vector<BYTE> noise(256 * 256 * 3);
+  unsigned seed = 3;
+  for (BYTE& b : noise) b = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 16);
+  std::string jpeg = JpegBytes(noise, 256, 256, true);
+  const std::size_t frame = jpeg.find("\xFF\xC0");
+  if (frame == std::string::npos) return {};
+  // Marker, length, precision, then the height and the width.
+  jpeg.replace(frame + 5, 4, std::string("\x20\x00\x20\x00", 4));
+  return jpeg.substr(0, 1000);
+}
+
+// What the view can show here is its scroll range, 100 x 100: a larger picture decodes at the
+// smallest of the decoder's scales (1/8 ... 8/8) at which it still covers that, straight into the
+// view's one image. Each picture as the owner shows it: test-artifacts/picture_view_p<n>.png.
+TEST_F(PictureViewTest, APictureLargerThanTheViewDecodesAtTheScaleThatStillCoversIt) {
+  mypicscrollview* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  const struct {
+    const char* name;
+    std::string jpeg;
+    int width, height;  // shown
+    bool quadrants;
+  } cases[] = {
+      {"smaller than the view", JpegBytes(ThreeByTwo(), 3, 2, false), 3, 2, false},
+      {"a side a pixel past the view", JpegBytes(Quadrants(101, 50), 101, 50, true), 101, 50, true},
+      {"four times the view", JpegBytes(Quadrants(400, 400), 400, 400, true), 100, 100, true},
+      {"wide", JpegBytes(Quadrants(800, 200), 800, 200, true), 400, 100, true},
+      {"1,000 bytes stating 8192 x 8192", CutPictureStatingItsSize(), 1024, 1024, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.jpeg.empty());
+    const std::string id = "p" + std::to_string(++n), path = File("pic/" + id + ".jpg");
+    WriteFile(path, c.jpeg);
+    AllocationProbe probe;
+    ASSERT_TRUE(view->ShowPictureFile(id.c_str(), path.c_str()));
+    EXPECT_EQ(view->m_nWidth, c.width);
+    EXPECT_EQ(view->m_nHeight, c.height);
+    // The view's image and nothing of the picture's size beside it.
+    EXPECT_LE(probe.Peak(), static_cast<std::size_t>(CRgbImage::StrideFor(c.width)) * c.height + (64u << 10));
+    UpdateWindow(view->m_hWnd);
+    Pump();
+    const std::string shot = std::string(ORV_BIN_DIR) + "/../test-artifacts/picture_view_" + id + ".png";
+    EXPECT_TRUE(PlatformSaveWindowPng(m_owner.m_hWnd, shot.c_str()));
+    if (!c.quadrants) continue;
+    const CRgbImage* image = view->Image();
+    const struct {
+      int x, y;
+      DWORD bgr;  // as the image keeps it: 0x00RRGGBB read from blue, green, red bytes
+    } probes[] = {{c.width / 4, c.height / 4, 0xFF0000},
+                  {3 * c.width / 4, c.height / 4, 0x00FF00},
+                  {c.width / 4, 3 * c.height / 4, 0x0000FF},
+                  {3 * c.width / 4, 3 * c.height / 4, 0xFFFFFF}};
+    for (const auto& p : probes) {
+      const DWORD got = RgbPixel::GetRgb(image->At(p.x, p.y));
+      for (int shift = 0; shift < 24; shift += 8) {
+        EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((p.bgr >> shift) & 0xFF), 12)
+            << p.x << "," << p.y;
+      }
+    }
+  }
 }
 
 TEST_F(PictureViewTest, AClickOnThePictureReportsItsColourAndBesideItNothing) {
