@@ -99,16 +99,41 @@ void EnsureClass() {
   });
 }
 
+bool IsControlParent(HWND h) {
+  return (static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE)) & WS_EX_CONTROLPARENT) != 0;
+}
+
+bool IsDialogWindow(HWND h) {
+  std::lock_guard<std::mutex> g(g_lock);
+  return g_dialogs.count(h) != 0;
+}
+
 void CollectTabItems(HWND parent, std::vector<HWND>& out) {
   for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
     if (!IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
-    DWORD ex = static_cast<DWORD>(GetWindowLongA(c, GWL_EXSTYLE));
-    if (ex & WS_EX_CONTROLPARENT) {
+    if (IsControlParent(c)) {
       CollectTabItems(c, out);
       continue;
     }
     if (GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) out.push_back(c);
+    // The pages a control holds (a tab control's) follow it.
+    for (HWND page = GetWindow(c, GW_CHILD); page != nullptr; page = GetWindow(page, GW_HWNDNEXT)) {
+      if (IsControlParent(page) && IsWindowVisible(page) && IsWindowEnabled(page)) CollectTabItems(page, out);
+    }
   }
+}
+
+// A page (a child dialog that is a control parent) is tabbed through with the dialog that holds
+// it, also where a plain control (a tab control) lies between the two.
+HWND NavigationDialog(HWND dlg) {
+  HWND root = dlg;
+  while ((GetWindowLongA(root, GWL_STYLE) & WS_CHILD) && IsControlParent(root)) {
+    HWND holder = GetParent(root);
+    while (holder != nullptr && !IsDialogWindow(holder)) holder = GetParent(holder);
+    if (holder == nullptr) break;
+    root = holder;
+  }
+  return root;
 }
 
 LRESULT DlgCode(HWND control, const MSG* msg) {
@@ -372,7 +397,8 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM w, LPARAM l) {
       RestoreFocus(dlg);
       return 0;
     case WM_SHOWWINDOW:
-      if (w != 0) PostMessageA(dlg, FocusOnShowMessage(), 0, 0);
+      // A page shown (a tab chosen) leaves the focus where it is, on the tabs say.
+      if (w != 0 && !(GetWindowLongA(dlg, GWL_STYLE) & WS_CHILD)) PostMessageA(dlg, FocusOnShowMessage(), 0, 0);
       return DefWindowProcA(dlg, msg, w, l);
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(dlg, IDCANCEL);
@@ -421,10 +447,12 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
     LRESULT code = DlgCode(msg->hwnd, msg);
     const bool wantsAll = (code & DLGC_WANTALLKEYS) != 0;
     switch (msg->wParam) {
-      case VK_TAB:
+      case VK_TAB: {
         if (wantsAll || (code & DLGC_WANTTAB)) break;
-        SetDialogFocus(dlg, GetNextDlgTabItem(dlg, GetFocus(), GetKeyState(VK_SHIFT) < 0));
+        HWND nav = NavigationDialog(dlg);
+        SetDialogFocus(nav, GetNextDlgTabItem(nav, GetFocus(), GetKeyState(VK_SHIFT) < 0));
         return TRUE;
+      }
       case VK_RETURN: {
         if (wantsAll) break;
         int id = IDOK;

@@ -44,9 +44,12 @@ PLATFORM_API LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
 #define DefDlgProc DefDlgProcA
 
 // Tab, arrows within a group, Enter and Escape for the dialog; TRUE when the message was handled (it then is
-// dispatched).
+// dispatched). In a page (a child dialog with DS_CONTROL or WS_EX_CONTROLPARENT) Tab walks the dialog that
+// holds the page, its other controls included.
 PLATFORM_API BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
 #define IsDialogMessage IsDialogMessageA
+// The tab stops run in child order; a control parent's controls stand in its place, and the pages a
+// control holds (a tab control's) follow it.
 PLATFORM_API HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 // The next (or previous) enabled, visible item of the control's group, wrapping within it.
 PLATFORM_API HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);

@@ -299,7 +299,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == ' ') SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, ' ');
       return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (GetKeyState(VK_MENU) < 0)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      // The key comes to the focused control; the close is its top-level window's.
+      if (wParam == VK_F4 && (GetKeyState(VK_MENU) < 0))
+        SendMessageA(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();

@@ -24,6 +24,7 @@ constexpr UINT_PTR kRetireUpdaterTimer = 1;
 
 BEGIN_MESSAGE_MAP(COrvaneDlg, CSkinDialog)
   ON_WM_SYSCOMMAND()
+  ON_WM_CLOSE()
   ON_WM_PAINT()
   ON_WM_QUERYDRAGICON()
   ON_WM_TIMER()

@@ -54,7 +54,7 @@ class COrvaneDlg : public CSkinDialog {
   // one (OrvaneDlgAnnounce.cpp).
   void ApplyAnnouncement(const UpdateAnnouncement& announcement);
   // The close path's freeing: stops the workers and waits for them, then frees the dialogs, the
-  // voice and the key data. Runs once; after the dialog ended another way (Esc, Enter) the
+  // voice and the key data. Runs once; after the dialog ended another way (WM_QUIT) the
   // application runs it too.
   void Teardown();
   bool IsTornDown() const { return m_bTornDown; }
@@ -72,6 +72,10 @@ class COrvaneDlg : public CSkinDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  // Enter, Escape and WM_CLOSE (Alt+F4, the window manager's close) take the close button's path.
+  void OnOK() override { ClosePath(true); }
+  void OnCancel() override { ClosePath(true); }
+  afx_msg void OnClose() { ClosePath(true); }
 
   afx_msg void OnSysCommand(UINT id, LPARAM lParam);
   afx_msg void OnPaint();

@@ -15,15 +15,16 @@
 
 void COrvaneDlg::ClosePath(bool ask) {
   if (m_bTornDown) return;
+  // Asked first also while a modal dialog is up: the window manager's close reaches this window then.
+  if (ask && m_bStarted && g_bBusy == 1 &&
+      MessageBoxA(m_hWnd, "Ardento 还有音乐在播放或处理 是否停止退出(Y/N)", "Ardento", MB_YESNO) != IDYES) {
+    return;
+  }
   if (!IsWindowEnabled() || !m_bStarted) {
     // A modal dialog runs above the main window and uses what the teardown frees, or the start-up
     // is not through (a box of its own may be up, owned by nobody). WM_QUIT ends every modal loop
     // in turn, the main window's last; the program frees the rest after that.
     PostQuitMessage(0);
-    return;
-  }
-  if (ask && g_bBusy == 1 &&
-      MessageBoxA(m_hWnd, "Ardento 还有音乐在播放或处理 是否停止退出(Y/N)", "Ardento", MB_YESNO) != IDYES) {
     return;
   }
   Teardown();
@@ -52,8 +53,8 @@ void COrvaneDlg::Teardown() {
   m_bTornDown = true;
 }
 
-// Esc, Enter, a plain WM_CLOSE or WM_QUIT end the window without the close path; its children
-// and the views the teardown frees still exist only until here.
+// WM_QUIT (a signal while a modal dialog runs) ends the window without the close path; its
+// children and the views the teardown frees still exist only until here.
 void COrvaneDlg::OnDestroy() {
   Teardown();
   CSkinDialog::OnDestroy();

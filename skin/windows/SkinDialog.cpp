@@ -58,6 +58,16 @@ BOOL CSkinDialog::OnInitDialog() {
   return TRUE;
 }
 
+// A page has no OK or Cancel of its own: the class library's ending would hide it and drop the
+// focus that one of its controls holds.
+void CSkinDialog::OnOK() {
+  if (!(GetStyle() & WS_CHILD)) CDialog::OnOK();
+}
+
+void CSkinDialog::OnCancel() {
+  if (!(GetStyle() & WS_CHILD)) CDialog::OnCancel();
+}
+
 void CSkinDialog::FreeBackground() {
   if (m_hBackground != nullptr) DeleteObject(m_hBackground);
   m_hBackground = nullptr;

@@ -40,6 +40,9 @@ class CSkinDialog : public CDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  // Enter and Escape in a page (a child dialog) leave it shown, the focus where it was.
+  void OnOK() override;
+  void OnCancel() override;
 
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);

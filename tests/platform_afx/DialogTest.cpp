@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AfxFixture.h"
+#include "platform/display/TestInput.h"
 
 namespace afxtest {
 namespace {
@@ -202,6 +203,42 @@ MSG KeyDown(HWND h, UINT vk) {
   m.message = WM_KEYDOWN;
   m.wParam = vk;
   return m;
+}
+
+// A page held by a control of the dialog (as a tab control holds its pages): Tab in the page goes on
+// to the dialog's controls and comes back through the holder; a hidden page is passed over.
+TEST_F(DialogTest, TabLeavesAPageHeldByAControlForTheDialogsOtherControls) {
+  HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(IDD_SAMPLE), nullptr, QuietProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND holder = CreateWindowExA(0, "TestStatic", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 100, 50, dlg,
+                                nullptr, nullptr, nullptr);
+  HWND page = CreateDialogParam(Module(), "page", holder, QuietProc, 0);
+  ASSERT_NE(page, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  ShowWindow(page, SW_SHOW);
+  PlatformPumpMessages();
+  HWND inPage = GetDlgItem(page, IDC_PAGE_EDIT), name = GetDlgItem(dlg, IDC_NAME);
+  HWND cancel = GetDlgItem(dlg, IDCANCEL);
+  const struct {
+    HWND from;
+    bool shift;
+    HWND to;
+  } steps[] = {{cancel, false, holder}, {holder, false, inPage}, {inPage, false, name},
+               {name, true, inPage},    {inPage, true, holder}};
+  for (const auto& s : steps) {
+    SetFocus(s.from);
+    TestInputKey(VK_SHIFT, s.shift);
+    PlatformPumpMessages();
+    MSG tab = KeyDown(s.from, VK_TAB);
+    // The key is the page's first where it lies in the page, as the program's loops offer it.
+    EXPECT_TRUE(IsDialogMessage(IsChild(page, s.from) ? page : dlg, &tab));
+    EXPECT_EQ(GetFocus(), s.to) << "from control " << GetDlgCtrlID(s.from) << (s.shift ? " back" : "");
+  }
+  TestInputKey(VK_SHIFT, false);
+  PlatformPumpMessages();
+  ShowWindow(page, SW_HIDE);
+  EXPECT_EQ(GetNextDlgTabItem(dlg, holder, FALSE), name);
+  DestroyWindow(dlg);
 }
 
 TEST_F(DialogTest, TabLeavesTheEditFieldOfAComboForTheNextItem) {

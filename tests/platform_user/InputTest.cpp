@@ -247,6 +247,23 @@ TEST_F(UserTest, SystemCommandsMinimiseMaximiseRestoreAndClose) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// The keys go to the focused control; the close is its top-level window's, once.
+TEST_F(UserTest, AltF4OnAFocusedControlClosesItsTopLevelWindow) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  HWND control = Make(WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, 1);
+  SetFocus(control);
+  ClearLog();
+  TestInputKey(VK_MENU, true);
+  TestInputKey(VK_F4, true);
+  TestInputKey(VK_F4, false);
+  TestInputKey(VK_MENU, false);
+  PlatformPumpMessages();
+  EXPECT_EQ(Count(WM_SYSKEYDOWN, control), 2);
+  EXPECT_EQ(Count(WM_CLOSE, control), 0) << "the control is not closed on its own";
+  EXPECT_EQ(Count(WM_CLOSE, top), 1);
+  EXPECT_FALSE(IsWindow(top));
+}
+
 }  // namespace
 
 namespace {

@@ -39,6 +39,7 @@
 #include "tests/production_windows/WindowsTestSupport.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/PumpTranslated.h"
 
 namespace {
 
@@ -671,6 +672,28 @@ TEST_F(AdVoiceDialog, ClosingWhileTheCatalogueIsFetchedStopsTheFetchFirst) {
   EXPECT_FALSE(IsArtistFetched(g_nDefaultArtistId))
       << "a stopped fetch leaves the artist to be fetched again";
   EXPECT_EQ(g_szProducedAdPath[0], '\0');
+}
+
+// Keys the dialog ignores leave the focus where it was: after Escape and Enter in the key-word box
+// it still takes what is typed, and the dialog stays.
+TEST_F(AdVoiceDialog, EscapeAndEnterInTheKeyWordBoxKeepItsFocus) {
+  CAdVoiceDlg dlg;
+  Run(dlg, [&] {
+    CAdVoiceSelectPage& select = dlg.SelectPage();
+    ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+    const HWND box = ::GetDlgItem(select.m_hWnd, IDC_SEL_KEYWORD);
+    prodtest::ClickClient(box, 5, 5);
+    testpump::PumpTranslated();
+    ASSERT_EQ(GetFocus(), box);
+    for (UINT vk : {static_cast<UINT>('A'), static_cast<UINT>(VK_ESCAPE), static_cast<UINT>('B'),
+                    static_cast<UINT>(VK_RETURN), static_cast<UINT>('C')}) {
+      testpump::PressKey(vk);
+    }
+    EXPECT_EQ(GetFocus(), box);
+    EXPECT_EQ(WindowText(box), "abc");
+    EXPECT_TRUE(select.IsWindowVisible());
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog ends only by its close box, 放弃 or a made voice";
+  });
 }
 
 // The phrase dialog on its own: with no entry nothing can be auditioned or confirmed; an entry is

@@ -7,6 +7,7 @@
 #include "shell/app/NoticeDlg.h"
 #include "tests/shell_app/FakePages.h"
 #include "tests/shell_app/MainWindowSupport.h"
+#include "tests/support/PumpTranslated.h"
 
 namespace apptest {
 
@@ -21,6 +22,16 @@ class HubTest : public MainWindowTest {
     return dlg;
   }
   void Notify(WPARAM code, LPARAM detail) { m_dlg->SendMessage(WM_PRIVATE_NOTIFY, code, detail); }
+  // A click on a page tab through the input path, as the user gives it: the tabs take the keys.
+  void ClickPageTab(int index) {
+    RECT r{};
+    ASSERT_TRUE(m_dlg->Tabs().GetItemRect(index, &r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(m_dlg->Tabs().m_hWnd, &p);
+    TestInputClick(p.x, p.y);
+    testpump::PumpTranslated();
+    ASSERT_EQ(::GetFocus(), m_dlg->Tabs().m_hWnd);
+  }
   template <class Page>
   Page& PageOf(PageRole role) {
     return dynamic_cast<Page&>(*m_dlg->Page(role));

@@ -7,12 +7,15 @@
 #include <malloc.h>
 #include <mpg123.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@
 #include "tests/pages/TrackInView.h"
 #include "tests/shell_app/DecodedMp3.h"
 #include "tests/shell_app/HubFixture.h"
+#include "tests/support/PumpTranslated.h"
 #include "tests/support/WaitUntil.h"
 
 namespace apptest {
@@ -247,6 +251,77 @@ TEST_F(MixEndToEndTest, AnEncodingWhoseTemporaryCannotBeNotedFailsWithItsNotice)
     EXPECT_EQ(name.find(".part"), std::string::npos) << name;
     EXPECT_NE(e.path().extension(), ".mp3") << name;
   }
+}
+
+// The output effects, through which every block of an encoding passes, hold the run at its first
+// block until the test lets it go.
+struct HeldEffects {
+  static inline std::mutex lock;
+  static inline std::condition_variable opened;
+  static inline bool open = false;
+  static inline std::atomic<int> blocks{0};
+  static inline int (*effects)(short*, int) = nullptr;
+  static int Change(short* pcm, int bytes) {
+    ++blocks;
+    std::unique_lock<std::mutex> hold(lock);
+    opened.wait(hold, [] { return open; });
+    return effects(pcm, bytes);
+  }
+  static void Release() {
+    std::lock_guard<std::mutex> hold(lock);
+    open = true;
+    opened.notify_all();
+  }
+};
+
+// Enter and Escape on the page tabs while the mix is encoded: the question comes, and "否" keeps
+// the program and the encoding, which goes on to a whole file.
+TEST_F(MixEndToEndTest, EnterAndEscapeWhileAMixIsEncodedAskAndNoKeepsTheEncoding) {
+  StartWithSources();
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 20, 200, 0.25), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 10);
+  mixtest::ShowTrack(*Voice().CurrentView(), Tone(Folder(), "voice", 3, 1000, 0.5), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 20);
+  const double mixSeconds = MixView().pcmBytes / double(kBytesPerSecond);
+  ShowMixTab();
+
+  HeldEffects::open = false;
+  HeldEffects::blocks = 0;
+  HeldEffects::effects = g_Telqua.change;
+  g_Telqua.change = &HeldEffects::Change;
+  g_bOutputEffectsOn = 1;
+  struct Restore {
+    ~Restore() {
+      HeldEffects::Release();
+      g_Telqua.change = HeldEffects::effects;
+      g_bOutputEffectsOn = 0;
+    }
+  } restore;
+  Click(::GetDlgItem(Mix().m_hWnd, IDC_MIX_ENCODE));
+  ASSERT_TRUE(testwait::Until([] { return HeldEffects::blocks > 0; }, [&] { Pump(); })) << "no encoding began";
+
+  AnswerBoxesWith(IDNO);
+  ClickPageTab(m_dlg->Tabs().GetCurSel());
+  for (UINT vk : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(vk == VK_RETURN ? "Enter" : "Escape");
+    const std::size_t before = Boxes().size();
+    testpump::PressKey(vk);
+    ASSERT_EQ(Boxes().size(), before + 1);
+    EXPECT_EQ(Boxes().back().text, Gb("Ardento 还有音乐在播放或处理 是否停止退出(Y/N)"));
+    EXPECT_FALSE(m_dlg->IsTornDown());
+    EXPECT_TRUE(m_dlg->IsWindowVisible());
+    EXPECT_TRUE(Mix().IsRunning()) << "the encoding goes on";
+  }
+
+  HeldEffects::Release();
+  ASSERT_TRUE(testwait::Until(
+      [&] { return !Boxes().empty() && Boxes().back().caption == Gb("广告制作合成操作"); }, [&] { Pump(); }));
+  std::vector<fs::path> mp3s;
+  for (const auto& e : fs::directory_iterator(Folder())) {
+    if (e.path().extension() == ".mp3") mp3s.push_back(e.path());
+  }
+  ASSERT_EQ(mp3s.size(), 1u);
+  EXPECT_NEAR(DecodeMp3(mp3s[0].string()).Seconds(), mixSeconds, 0.15) << "the whole mix was encoded";
 }
 
 // A rebuild leaves its mark on the mix view: the seconds it computes from the new track.
