@@ -14,6 +14,7 @@
 BEGIN_MESSAGE_MAP(CAdVoiceDlg, CSkinDialog)
   ON_NOTIFY(NM_CLICK, IDC_VOICE_TABS, OnTabClick)
   ON_MESSAGE(WM_PRIVATE_NOTIFY, OnPrivateNotify)
+  ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -124,9 +125,13 @@ void CAdVoiceDlg::EndVoiceDialog() {
   EndDialog(IDOK);
 }
 
+// Enter and Escape end nothing: the dialog ends by its close box, 放弃 or a made voice. A close
+// asked of the window (Alt+F4, the window manager's close) is its close box.
 void CAdVoiceDlg::OnOK() {}
 
-void CAdVoiceDlg::OnCancel() { CloseWithoutResult(); }
+void CAdVoiceDlg::OnCancel() {}
+
+void CAdVoiceDlg::OnClose() { CloseWithoutResult(); }
 
 void CAdVoiceDlg::OnTabClick(NMHDR*, LRESULT* result) {
   *result = 0;

@@ -34,6 +34,7 @@ class CAdVoiceDlg : public CSkinDialog {
   void OnOK() override;
   void OnCancel() override;
   afx_msg LRESULT OnPrivateNotify(WPARAM code, LPARAM detail);
+  afx_msg void OnClose();
   afx_msg void OnTabClick(NMHDR* nm, LRESULT* result);
   DECLARE_MESSAGE_MAP()
 

@@ -696,6 +696,30 @@ TEST_F(AdVoiceDialog, EscapeAndEnterInTheKeyWordBoxKeepItsFocus) {
   });
 }
 
+// Escape on the dialog's own tab control is a key the dialog ignores too: the work in it stays. A
+// close asked of the window (Alt+F4, the window manager's close) is its close box and ends it.
+TEST_F(AdVoiceDialog, EscapeOnItsTabsKeepsTheDialogAndAWindowCloseEndsIt) {
+  CAdVoiceDlg dlg;
+  bool visibleAfterEscape = false;
+  bool endedByClose = false;
+  const INT_PTR result = Run(dlg, [&] {
+    ASSERT_TRUE(WaitFor([&] { return CatalogueDone(dlg.SelectPage()); }));
+    prodtest::ClickClient(dlg.Tabs().m_hWnd, 5, 5);
+    testpump::PumpTranslated();
+    ASSERT_EQ(GetFocus(), dlg.Tabs().m_hWnd);
+    testpump::PressKey(VK_ESCAPE);
+    visibleAfterEscape = IsWindow(dlg.m_hWnd) && dlg.IsWindowVisible();
+    ASSERT_TRUE(visibleAfterEscape);
+    EXPECT_EQ(GetFocus(), dlg.Tabs().m_hWnd);
+    SendMessageA(dlg.m_hWnd, WM_CLOSE, 0, 0);
+    endedByClose = !dlg.IsWindowVisible();
+  });
+  EXPECT_TRUE(visibleAfterEscape) << "the dialog ends only by its close box, 放弃 or a made voice";
+  EXPECT_TRUE(endedByClose);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(g_szProducedAdPath[0], '\0');
+}
+
 // The phrase dialog on its own: with no entry nothing can be auditioned or confirmed; an entry is
 // fetched from the server, auditioned through the wave output and confirmed.
 TEST_F(AdVoiceDialog, ThePhraseDialogOffersOnlyWhatItCanPlayAndInsert) {
