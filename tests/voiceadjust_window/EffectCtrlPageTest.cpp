@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BrevixWindowSupport.h"
+#include "tests/platform/FreshProcess.h"
 #include "tests/resources/TextFits.h"
 
 namespace {
@@ -12,6 +13,11 @@ using namespace brevixtest;
 
 class EffectPage_ : public ToolWindowTest {
  protected:
+  // The chain order outlives an initialisation: each case starts from the default order.
+  void SetUp() override {
+    ToolWindowTest::SetUp();
+    if (Checked(Item(IDC_VA_REVERB_FIRST))) Click(Item(IDC_VA_EQ_FIRST));
+  }
   HWND Item(int id) { return GetDlgItem(EffectPage(), id); }
   void SliderKeys(int id, UINT vk, int times) { brevixtest::SliderKeys(Item(id), vk, times); }
   // Leaves every switch box clear. The boxes keep their look across initialisations while the
@@ -95,9 +101,7 @@ TEST_F(EffectPage_, ControlsShowTheDefaultsAfterInitialisation) {
   EXPECT_FALSE(Checked(Item(IDC_VA_REVERB_FIRST)));
 }
 
-// Shown before any stream is initialised (no advertisement chosen yet), the page shows the
-// same defaults.
-TEST(EffectPageBeforeInitialisation, ControlsShowTheDefaults) {
+void ShowTheDefaultsBeforeInitialisation() {
   Brevix& b = Library();
   ASSERT_NE(b.handle, nullptr);
   b.begin(0x381002);
@@ -119,6 +123,10 @@ TEST(EffectPageBeforeInitialisation, ControlsShowTheDefaults) {
   b.setdisp(0);
   Pump();
 }
+
+// Shown before any stream is initialised (no advertisement chosen yet), the page shows the
+// same defaults: in a process of its own, where no earlier case moved a control.
+TEST(EffectPageBeforeInitialisation, ControlsShowTheDefaults) { InAFreshProcess(ShowTheDefaultsBeforeInitialisation); }
 
 TEST_F(EffectPage_, SlidersMoveTheirBoxes) {
   struct Row {
