@@ -115,8 +115,9 @@ void COrvaneDlg::ShowNotice(const char* title, const char* text) {
 void COrvaneDlg::OnAnalyseProgress(LPARAM detail) {
   if (detail == ANALYSE_STARTED) {
     CloseAnalyseDialog();
-    auto dialog = std::make_unique<CAnalyseProgressDlg>();
-    if (!dialog->Create(CAnalyseProgressDlg::IDD, nullptr)) {
+    // Owned by the main window, so that it stays above it when the main window is clicked.
+    auto dialog = std::make_unique<CAnalyseProgressDlg>(this);
+    if (!dialog->Create(CAnalyseProgressDlg::IDD, this)) {
       ORV_TRACE_ERROR("main window", "the analysis window was not created");
       return;
     }
