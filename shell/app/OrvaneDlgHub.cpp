@@ -39,6 +39,9 @@ LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
     case PN_MIX_RESULT:
     case PN_VOICE_RESULT: OnJobResult(code, detail); break;
     case PN_ANALYSE_PROGRESS: OnAnalyseProgress(detail); break;
+    case PN_CLIP_LIST:
+      if (detail == CLIP_LIST_KEPT_ASIDE) TellListCopies("list save");
+      break;
     case PN_ANNOUNCEMENT:
       if (auto announcement = TakeAnnouncement()) ApplyAnnouncement(*announcement);
       break;
