@@ -98,7 +98,8 @@ ClipListState ReadWhole(const char* path, std::vector<Record>* records, std::str
 }
 
 template <class Record>
-bool Save(const char* path, const Record* table, int count) {
+bool Save(const char* path, const Record* table, int count, std::string* keptAside) {
+  if (keptAside != nullptr) keptAside->clear();
   if (path == nullptr || count < 0 || (count > 0 && table == nullptr)) return false;
   const std::string target = PathToNative(path);
   // Created like every other file of the program (0666 less the umask), since it becomes the list.
@@ -126,7 +127,10 @@ bool Save(const char* path, const Record* table, int count) {
     copy = KeepDamagedListAside(target);
     ok = !copy.empty();
   }
-  if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (ok && std::rename(temp.c_str(), target.c_str()) == 0) {
+    if (keptAside != nullptr) *keptAside = copy;
+    return true;
+  }
   ORV_TRACE_WARN("clips", "clip list %s not saved; the old one stays", path);
   if (!copy.empty()) std::rename(copy.c_str(), target.c_str());
   ::unlink(temp.c_str());
@@ -156,10 +160,10 @@ ClipListState ReadWholeClipList(const char* path, std::vector<TextClipRecord>* r
   return ReadWhole(path, records, why);
 }
 
-bool SaveClipList(const char* path, const ClipRecord* table, int count) {
-  return Save(path, table, count);
+bool SaveClipList(const char* path, const ClipRecord* table, int count, std::string* keptAside) {
+  return Save(path, table, count, keptAside);
 }
 
-bool SaveClipList(const char* path, const TextClipRecord* table, int count) {
-  return Save(path, table, count);
+bool SaveClipList(const char* path, const TextClipRecord* table, int count, std::string* keptAside) {
+  return Save(path, table, count, keptAside);
 }

@@ -51,5 +51,6 @@ ClipListState ReadWholeClipList(const char* path, std::vector<TextClipRecord>* r
 // Writes the count and records 0 .. count - 1. The old file is replaced only by a complete new
 // one: false, with the old file kept, when it cannot be written. An old list that does not read back
 // whole is first kept aside as it is (DamagedListCopy.h); when it cannot be, nothing is saved.
-bool SaveClipList(const char* path, const ClipRecord* table, int count);
-bool SaveClipList(const char* path, const TextClipRecord* table, int count);
+// keptAside (optional) gets the on-disk path of that copy when the save made one, else empty.
+bool SaveClipList(const char* path, const ClipRecord* table, int count, std::string* keptAside = nullptr);
+bool SaveClipList(const char* path, const TextClipRecord* table, int count, std::string* keptAside = nullptr);

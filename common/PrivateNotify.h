@@ -34,6 +34,7 @@ enum PrivateNotifyCode : WPARAM {
   PN_UPDATE_LENGTH = 5552,
   PN_UPDATE_PROGRESS = 5553,
   PN_UPDATE_RESULT = 5555,
+  PN_CLIP_LIST = 6000,  // a page's clip-list file; the detail says what became of it
   PN_VIEW_REPAINT = 8886,
   PN_VIEW_SEEK = 8887,
   PN_VIEW_CURSOR = 8888,
@@ -80,6 +81,10 @@ constexpr LPARAM MIX_RESULT_NAME_OUTPUT = 33;
 
 // PN_RUN_ENDED detail: a playback or composition run reached its end.
 constexpr LPARAM RUN_ENDED_DETAIL = 9999999;
+
+// PN_CLIP_LIST detail: a page's save kept its list's damaged old file aside; the main window tells
+// the user at once of every such copy not told yet.
+constexpr LPARAM CLIP_LIST_KEPT_ASIDE = 1;
 
 // PN_ANALYSE_PROGRESS details: a decoding for analysis starts or ends.
 enum AnalyseProgressDetail : LPARAM {

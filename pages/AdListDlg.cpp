@@ -7,6 +7,7 @@
 #include "common/PrivateNotify.h"
 #include "online/AnnouncementFetch.h"
 #include "online/DictDownloadThread.h"
+#include "pages/ClipListSave.h"
 #include "production/waveview/mydrawview.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
@@ -158,7 +159,7 @@ void CAdListDlg::LoadRecords() {
 }
 
 bool CAdListDlg::SaveRecords() {
-  return SaveClipList(ClipListPath(kProducedListFile).c_str(), g_aTextClips, g_nTextClips);
+  return SavePageClipList(ClipListPath(kProducedListFile).c_str(), g_aTextClips, g_nTextClips);
 }
 
 int CAdListDlg::ProducedAdCount() const {

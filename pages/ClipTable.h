@@ -7,6 +7,7 @@
 
 #include "clips/ClipListFile.h"
 #include "clips/ClipRecord.h"
+#include "pages/ClipListSave.h"
 
 class ClipTable {
  public:
@@ -21,7 +22,8 @@ class ClipTable {
   virtual void RemoveAt(int index) = 0;
   // Empties the table and loads the list file; keep decides for each record whether it stays.
   virtual int Load(const std::function<bool(ClipRecord&)>& keep) = 0;
-  // False when the list file could not be written (the old one stays).
+  // False when the list file could not be written (the old one stays). A damaged old list kept
+  // aside is told at once (ClipListSave.h).
   virtual bool Save() const = 0;
 
   bool Full() const { return Count() >= kClipAddLimit; }
@@ -60,7 +62,7 @@ class ClipTableOf final : public ClipTable {
                           [&keep](Record& r) { return !keep || keep(Clip(r)); });
     return count_;
   }
-  bool Save() const override { return SaveClipList(ClipListPath(listFile_).c_str(), records_, count_); }
+  bool Save() const override { return SavePageClipList(ClipListPath(listFile_).c_str(), records_, count_); }
 
  private:
   static ClipRecord& Clip(ClipRecord& r) { return r; }

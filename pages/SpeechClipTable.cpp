@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "clips/ClipListFile.h"
+#include "pages/ClipListSave.h"
 
 int SpeechClipTable::Load(const std::string& path) {
   records_.assign(kCapacity, TextClipRecord{});
@@ -13,7 +14,7 @@ int SpeechClipTable::Load(const std::string& path) {
 }
 
 bool SpeechClipTable::Save(const std::string& path) const {
-  return SaveClipList(path.c_str(), records_.data(), Count());
+  return SavePageClipList(path.c_str(), records_.data(), Count());
 }
 
 int SpeechClipTable::FindBySource(const char* path) const {

@@ -169,6 +169,8 @@ BOOL ValidateRgn(HWND hwnd, HRGN region) {
   return RedrawWindow(hwnd, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
+// The window, then its children in the order the queue's paints take: each child (and its own
+// children) before the siblings below it, which paint over it where they overlap.
 BOOL UpdateWindow(HWND hwnd) {
   bool needs;
   std::vector<HWND> children;
@@ -185,7 +187,7 @@ BOOL UpdateWindow(HWND hwnd) {
     if (w == nullptr) return TRUE;
     for (Wnd* c : w->children) children.push_back(c->handle);
   }
-  for (auto it = children.rbegin(); it != children.rend(); ++it) UpdateWindow(*it);
+  for (HWND child : children) UpdateWindow(child);
   return TRUE;
 }
 

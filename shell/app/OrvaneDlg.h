@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "program/OutputNaming.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/MainWindowPages.h"
+#include "shell/app/StartupNotices.h"
 #include "skin/controls/BaseTabCtrl.h"
 #include "skin/controls/LinkLabel.h"
 #include "skin/controls/SkinButton.h"
@@ -107,7 +109,8 @@ class COrvaneDlg : public CSkinDialog {
   void StartCatalogueThread();
   void SetStartupCaption();
   void RefuseStartup(const char* text, const char* title);
-  bool TellAtStartup(const char* what, const char* text, const char* title);
+  bool TellInBox(const char* when, const char* what, const StartupNotice& notice);
+  int TellListCopies(const char* when);
 
   // The hub (OrvaneDlgHub.cpp).
   void OnAddProducedAd();
@@ -172,4 +175,5 @@ class COrvaneDlg : public CSkinDialog {
   bool m_bStarted = false;
   bool m_bClosing = false;
   bool m_bTornDown = false;
+  std::set<std::string> m_toldCopies;  // the kept list copies told in this run
 };

@@ -39,6 +39,9 @@ LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
     case PN_MIX_RESULT:
     case PN_VOICE_RESULT: OnJobResult(code, detail); break;
     case PN_ANALYSE_PROGRESS: OnAnalyseProgress(detail); break;
+    case PN_CLIP_LIST:
+      if (detail == CLIP_LIST_KEPT_ASIDE) TellListCopies("list save");
+      break;
     case PN_ANNOUNCEMENT:
       if (auto announcement = TakeAnnouncement()) ApplyAnnouncement(*announcement);
       break;
@@ -115,8 +118,9 @@ void COrvaneDlg::ShowNotice(const char* title, const char* text) {
 void COrvaneDlg::OnAnalyseProgress(LPARAM detail) {
   if (detail == ANALYSE_STARTED) {
     CloseAnalyseDialog();
-    auto dialog = std::make_unique<CAnalyseProgressDlg>();
-    if (!dialog->Create(CAnalyseProgressDlg::IDD, nullptr)) {
+    // Owned by the main window, so that it stays above it when the main window is clicked.
+    auto dialog = std::make_unique<CAnalyseProgressDlg>(this);
+    if (!dialog->Create(CAnalyseProgressDlg::IDD, this)) {
       ORV_TRACE_ERROR("main window", "the analysis window was not created");
       return;
     }

@@ -85,33 +85,43 @@ BOOL COrvaneDlg::OnInitDialog() {
 }
 
 // What the start-up found that the user should know but that does not stop the program, each in a
-// box of its own above the main window. A damaged list's copy is told once: the settings record it.
+// box of its own above the main window: here the copies of damaged lists that a run made but did
+// not tell (it was ended first).
 LRESULT COrvaneDlg::OnStartupNotices(WPARAM, LPARAM) {
   if (m_bClosing) return 0;
   int told = 0;
   if (!m_services.folderWritable()) {
-    const StartupNotice notice = ReadOnlyFolderNotice();
-    if (!TellAtStartup("the program folder takes no file", notice.text.c_str(), notice.title.c_str())) return 0;
+    if (!TellInBox("start-up", "the program folder takes no file", ReadOnlyFolderNotice())) return 0;
     ++told;
   }
-  const std::string folder = ProgramFolderGb();
-  for (const DamagedListCopy& copy : UntoldListCopies(folder)) {
-    const StartupNotice notice = DamagedListNotice(copy.listFile, folder + "/" + copy.name);
-    const std::string what = std::string(copy.listFile) + " kept aside as " + copy.name;
-    const bool answered = TellAtStartup(what.c_str(), notice.text.c_str(), notice.title.c_str());
-    // Shown is told, even when a signal closed the box with the program.
-    RecordToldListCopy(folder, copy.name);
-    if (!answered) return 0;
-    ++told;
-  }
-  ORV_TRACE_INFO("main window", "start-up notices: %d told", told);
+  const int copies = TellListCopies("start-up");
+  if (copies < 0) return 0;
+  ORV_TRACE_INFO("main window", "start-up notices: %d told", told + copies);
   return 0;
 }
 
+// Each kept copy of a damaged list that the user has not been told of, in a box of its own, once:
+// the settings record it as told, and a copy whose box is up already is passed over. The number
+// told, or -1 when a box was not answered.
+int COrvaneDlg::TellListCopies(const char* when) {
+  const std::string folder = ProgramFolderGb();
+  int told = 0;
+  for (const DamagedListCopy& copy : UntoldListCopies(folder)) {
+    if (!m_toldCopies.insert(copy.name).second) continue;
+    const std::string what = std::string(copy.listFile) + " kept aside as " + copy.name;
+    const bool answered = TellInBox(when, what.c_str(), DamagedListNotice(copy.listFile, folder + "/" + copy.name));
+    // Shown is told, even when a signal closed the box with the program.
+    RecordToldListCopy(folder, copy.name);
+    if (!answered) return -1;
+    ++told;
+  }
+  return told;
+}
+
 // False when the box was not answered: the program is closing, and nothing more is told.
-bool COrvaneDlg::TellAtStartup(const char* what, const char* text, const char* title) {
-  ORV_TRACE_INFO("main window", "start-up notice: %s", what);
-  return MessageBoxA(m_hWnd, text, title, MB_OK) != 0 && !m_bClosing;
+bool COrvaneDlg::TellInBox(const char* when, const char* what, const StartupNotice& notice) {
+  ORV_TRACE_INFO("main window", "%s notice: %s", when, what);
+  return MessageBoxA(m_hWnd, notice.text.c_str(), notice.title.c_str(), MB_OK) != 0 && !m_bClosing;
 }
 
 // The folder's lock, the sound output, the DirectX version and the three libraries; a failure has

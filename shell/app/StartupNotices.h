@@ -11,5 +11,6 @@ struct StartupNotice {
 
 // The program folder takes no file: the program runs, but keeps none of its settings or lists.
 StartupNotice ReadOnlyFolderNotice();
-// A list that did not read back whole was kept aside (program text path) before a save replaced it.
+// A list that did not read back whole was kept aside (program text path) before a save replaced it:
+// told when the save made the copy, or at the next start when that run ended first.
 StartupNotice DamagedListNotice(const char* listFile, const std::string& copyPath);

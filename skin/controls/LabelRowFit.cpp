@@ -8,25 +8,31 @@ namespace {
 
 constexpr int kGap = 1;
 
-// The room of each label: up to a pixel before the next one of its row, or its own width.
-std::vector<int> RoomsOf(std::span<const LabelInRow> labels) {
-  std::vector<int> rooms;
-  for (const LabelInRow& l : labels) {
-    int room = l.width;
-    for (const LabelInRow& o : labels) {
-      if (o.row == l.row && o.left > l.left) room = std::min(room, o.left - l.left - kGap);
-    }
-    rooms.push_back(room);
-  }
-  return rooms;
+struct Span {
+  int left, right;
+};
+
+// Where the label's text of this width stands across.
+Span TextSpan(const LabelInRow& l, int width) {
+  const int left = l.centred ? l.left + (l.width - width) / 2 : l.left;
+  return {left, left + width};
 }
 
-bool AllFit(HDC dc, std::span<const LabelInRow> labels, const std::vector<int>& rooms) {
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    const char* text = labels[i].text != nullptr ? labels[i].text : "";
+bool AllFit(HDC dc, std::span<const LabelInRow> labels) {
+  std::vector<Span> spans;
+  for (const LabelInRow& l : labels) {
+    const char* text = l.text != nullptr ? l.text : "";
     SIZE size{};
     GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
-    if (size.cx > rooms[i]) return false;
+    if (size.cx > l.width) return false;
+    spans.push_back(TextSpan(l, size.cx));
+  }
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    for (std::size_t j = 0; j < labels.size(); ++j) {
+      if (labels[j].row == labels[i].row && labels[j].left > labels[i].left &&
+          spans[i].right + kGap > spans[j].left)
+        return false;
+    }
   }
   return true;
 }
@@ -34,7 +40,6 @@ bool AllFit(HDC dc, std::span<const LabelInRow> labels, const std::vector<int>& 
 }  // namespace
 
 int FitLabelRowCharHeight(const LOGFONT& font, int most, int least, std::span<const LabelInRow> labels) {
-  const std::vector<int> rooms = RoomsOf(labels);
   HDC dc = CreateCompatibleDC(nullptr);
   int height = most;
   for (; height > least; --height) {
@@ -42,7 +47,7 @@ int FitLabelRowCharHeight(const LOGFONT& font, int most, int least, std::span<co
     lf.lfHeight = -height;
     HFONT sized = CreateFontIndirect(&lf);
     HGDIOBJ old = SelectObject(dc, sized);
-    const bool fits = AllFit(dc, labels, rooms);
+    const bool fits = AllFit(dc, labels);
     SelectObject(dc, old);
     DeleteObject(sized);
     if (fits) break;

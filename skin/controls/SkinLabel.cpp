@@ -287,6 +287,12 @@ void CSkinLabel::OnPaint() {
   }
 }
 
+void CSkinLabel::PaintBackgroundInto(HDC dc) {
+  RECT r{};
+  GetClientRect(&r);
+  if (!m_bTransparent && Width(r) > 0 && Height(r) > 0) PaintBackground(dc, r);
+}
+
 void CSkinLabel::PaintBackground(HDC dc, const RECT& r) {
   const bool swapped = BackFlashSwapped();
   const COLORREF fill = swapped ? m_crText : m_crFill;

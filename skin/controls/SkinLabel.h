@@ -47,6 +47,10 @@ class CSkinLabel : public CStatic {
   BOOL SetBackgroundBitmap(HBITMAP bitmap);
   void FreeBackgroundBitmap();
 
+  // Paints what the label shows under its text (nothing when its back is transparent) into dc, in
+  // client coordinates: owners read from it the colours their texts stand on.
+  void PaintBackgroundInto(HDC dc);
+
   COLORREF GetFillColor() const { return m_crFill; }
   COLORREF GetForeColor() const { return m_crText; }
   const LOGFONT& GetLogFont() const { return m_lf; }

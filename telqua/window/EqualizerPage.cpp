@@ -1,6 +1,7 @@
 #include "telqua/window/EqualizerPage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "resources/Telqua/TelquaIds.h"
 #include "skin/controls/LabelRowFit.h"
 #include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinReadable.h"
 #include "skin/paint/SkinSettings.h"
 
 namespace {
@@ -19,6 +21,24 @@ namespace {
 constexpr int kBandButtons[4] = {10, 15, 25, 31};
 constexpr int kAlwaysLaidOut = 9;  // bands 0 to 8 are part of every layout
 const char kPresetTip[] = "请通过下拉框选择转换方式 快速转换时无视频显示和无声音";
+// "-20", "0" and "+20" of each row.
+constexpr COLORREF kScaleColours[3] = {RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 0, 0)};
+
+// The lightest and the darkest colour of dc inside r, clipped to `bounds`.
+std::array<COLORREF, 2> GroundsUnder(HDC dc, const RECT& r, const RECT& bounds) {
+  RECT in{};
+  if (!IntersectRect(&in, &r, &bounds)) return {GetPixel(dc, 0, 0), GetPixel(dc, 0, 0)};
+  COLORREF lightest = GetPixel(dc, in.left, in.top), darkest = lightest;
+  auto weight = [](COLORREF c) { return 2126 * GetRValue(c) + 7152 * GetGValue(c) + 722 * GetBValue(c); };
+  for (int y = in.top; y < in.bottom; ++y) {
+    for (int x = in.left; x < in.right; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (weight(c) > weight(lightest)) lightest = c;
+      if (weight(c) < weight(darkest)) darkest = c;
+    }
+  }
+  return {lightest, darkest};
+}
 
 int BandOfSlider(int id) {
   if (id == IDC_EQ_BAND0) return 0;
@@ -76,7 +96,7 @@ BOOL CEqualizerPage::OnInitDialog() {
   CFxDialog::OnInitDialog();
   AllowDragMove(FALSE);
   LoadBackground(IDB_FX_BACKGROUND);
-  m_frame.SetFillColor(SkinDarkenColor(g_crSkinFrameColour, 27));
+  m_frame.SetFillColor(SkinDarkenColor(g_crSkinFrameColour, kFxEqBandFrameDarken));
   m_frame.m_nGradientStyle = 7;
   RECT r{};
   m_bandSliders[0].GetWindowRect(&r);
@@ -156,9 +176,8 @@ void CEqualizerPage::SetUpButtons() {
 void CEqualizerPage::SetUpLabels() {
   for (CSkinLabel& label : m_bandLabels)
     label.SetFaceName("楷体").SetTransparentBack(TRUE).SetCharHeight(kBandLabelHeight);
-  const COLORREF scaleColours[3] = {RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 0, 0)};
   for (int i = 0; i < 6; ++i)
-    m_scale[i].SetFaceName("楷体").SetTransparentBack(TRUE).SetForeColor(scaleColours[i % 3]).SetCharHeight(12);
+    m_scale[i].SetFaceName("楷体").SetTransparentBack(TRUE).SetForeColor(kScaleColours[i % 3]).SetCharHeight(12);
 }
 
 void CEqualizerPage::CheckBandButton(int bands) {
@@ -212,7 +231,7 @@ void CEqualizerPage::SetBandMode() {
     slider.SetSelectionColor(colours.selection);
     slider.SetChannelColor(colours.channel);
     CSkinLabel& label = m_bandLabels[b];
-    label.SetForeColor(colours.label);
+    m_bandColour[b] = colours.label;
     label.SetWindowText(table[b].label);
     const EqPlace& s = layout.sliders[b];
     const EqPlace& l = layout.labels[b];
@@ -224,6 +243,7 @@ void CEqualizerPage::SetBandMode() {
     }
   }
   FitBandLabels(layout, rows);
+  ColourTextsOnFrame();
   std::fill(std::begin(m_bandDb), std::end(m_bandDb), 0);
   UpdateData(FALSE);
   if (g_hFxWindow != nullptr) ::SendMessageA(g_hFxWindow, WM_FX_SKINCMD, SKINCMD_EQ_LAYOUT, 1);
@@ -237,13 +257,42 @@ void CEqualizerPage::FitBandLabels(const EqLayout& layout, int bands) {
   for (int b = 0; b < bands; ++b) {
     m_bandLabels[b].GetWindowText(texts[static_cast<std::size_t>(b)]);
     const EqPlace& l = layout.labels[static_cast<std::size_t>(b)];
-    row.push_back({b < layout.columns ? 0 : 1, l.x, l.width, texts[static_cast<std::size_t>(b)]});
+    row.push_back({b < layout.columns ? 0 : 1, l.x, l.width, texts[static_cast<std::size_t>(b)], true});
   }
   const int height =
       FitLabelRowCharHeight(m_bandLabels[0].GetLogFont(), kBandLabelHeight, kLeastBandLabelHeight, row);
   for (CSkinLabel& label : m_bandLabels) {
     if (-label.GetLogFont().lfHeight != height) label.SetCharHeight(height);
   }
+}
+
+// Each shown band label and scale text in the shade of its colour that reads on the band frame
+// where it stands: the frame's gradient runs from light at its edges to dark in its middle.
+void CEqualizerPage::ColourTextsOnFrame() {
+  RECT frame{};
+  m_frame.GetClientRect(&frame);
+  if (frame.right <= 0 || frame.bottom <= 0) return;
+  CClientDC screen(this);
+  HDC dc = CreateCompatibleDC(screen.m_hDC);
+  HBITMAP canvas = CreateCompatibleBitmap(screen.m_hDC, frame.right, frame.bottom);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  m_frame.PaintBackgroundInto(dc);
+  auto colour = [&](CSkinLabel& label, COLORREF hue) {
+    if (!(label.GetStyle() & WS_VISIBLE)) return;
+    RECT r{};
+    label.GetWindowRect(&r);
+    m_frame.ScreenToClient(&r);
+    // The rows of its text: in the middle of a label that centres it, else at the top.
+    const int rows = -label.GetLogFont().lfHeight + 2;
+    if (label.GetStyle() & SS_CENTERIMAGE) r.top = (r.top + r.bottom - rows) / 2;
+    r.bottom = std::min<LONG>(r.bottom, r.top + rows);
+    label.SetForeColor(SkinReadableOn(hue, GroundsUnder(dc, r, frame)));
+  };
+  for (int b = 0; b < kEqMaxBands - 1; ++b) colour(m_bandLabels[b], m_bandColour[b]);
+  for (int i = 0; i < 6; ++i) colour(m_scale[i], kScaleColours[i % 3]);
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
 }
 
 void CEqualizerPage::SwitchBands(int bands) {
@@ -416,4 +465,5 @@ void CEqualizerPage::ApplySkin(const FxSkinPalette& p) {
     b->SetStateColor(CSkinButton::kTextNormal, p.skin);
   m_preGainCaption.SetForeColor(p.skin).SetTransparentBack(TRUE);
   RefreshBandSliders();
+  if (::IsWindow(m_hWnd)) ColourTextsOnFrame();
 }

@@ -55,6 +55,7 @@ class CEqualizerPage : public CFxDialog {
   void SetUpLabels();
   void SwitchBands(int bands);
   void FitBandLabels(const EqLayout& layout, int bands);
+  void ColourTextsOnFrame();
   void CheckBandButton(int bands);
   void FillPresets(int bands);
   int PresetOfItem(int item) const;
@@ -67,6 +68,7 @@ class CEqualizerPage : public CFxDialog {
   int m_nSliderWidth = 0;
   int m_nSliderHeight = 0;
   int m_bandDb[kEqMaxBands] = {};
+  COLORREF m_bandColour[kEqMaxBands] = {};  // each band label's colour before it is made to read
   CBalloonTip m_tip;
   HICON m_hTipIcon = nullptr;
   CSkinLabel m_frame;

@@ -13,7 +13,7 @@ FxSkinPalette FxSkinPaletteFor(COLORREF skin) {
   p.modulationBack = SkinLightenColor(skin, 91);
   p.chainBack = SkinLightenColor(skin, 91);
   p.skinDialogBack = SkinLightenColor(skin, 121);
-  p.eqBandFrame = SkinDarkenColor(p.frame, 27);
+  p.eqBandFrame = SkinDarkenColor(p.frame, kFxEqBandFrameDarken);
   p.listRowBase = SkinLightenColor(skin, 52);
   return p;
 }

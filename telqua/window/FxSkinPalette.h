@@ -5,6 +5,10 @@
 
 constexpr COLORREF kFxStartSkinColor = 0x624C06;
 
+// The equaliser's band frame is the frame colour darkened this much, so that its gradient, light at
+// its edges, stays dark enough there for the light band labels to read on it.
+constexpr int kFxEqBandFrameDarken = 47;
+
 struct FxSkinPalette {
   COLORREF skin;
   COLORREF frame;          // display label fill, base of the equaliser's band frame
@@ -15,7 +19,7 @@ struct FxSkinPalette {
   COLORREF modulationBack;
   COLORREF chainBack;
   COLORREF skinDialogBack;
-  COLORREF eqBandFrame;    // frame colour darkened by 27
+  COLORREF eqBandFrame;    // frame colour darkened by kFxEqBandFrameDarken
   COLORREF listRowBase;    // row base of the chain list
 };
 

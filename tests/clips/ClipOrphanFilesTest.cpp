@@ -218,7 +218,9 @@ TEST_F(ClipOrphanFilesTest, ASaveKeepsADamagedListAsideAndTheFilesItNamedStay) {
     const std::vector<ClipRecord> now = {at(kept[0]), at(kept[1]), at(added)};
     std::vector<TextClipRecord> nowAds(3);
     for (std::size_t i = 0; i < 3; ++i) nowAds[i].clip = now[i];
-    ASSERT_TRUE(text ? SaveClipList(path.c_str(), nowAds.data(), 3) : SaveClipList(path.c_str(), now.data(), 3));
+    std::string keptAside;
+    ASSERT_TRUE(text ? SaveClipList(path.c_str(), nowAds.data(), 3, &keptAside)
+                     : SaveClipList(path.c_str(), now.data(), 3, &keptAside));
     std::vector<TextClipRecord> readAds;
     std::vector<ClipRecord> read;
     EXPECT_EQ(text ? ReadWholeClipList(path.c_str(), &readAds) : ReadWholeClipList(path.c_str(), &read),
@@ -226,6 +228,7 @@ TEST_F(ClipOrphanFilesTest, ASaveKeepsADamagedListAsideAndTheFilesItNamedStay) {
     const std::vector<std::string> copies = CopiesOf(program.path(), c.list);
     ASSERT_EQ(copies.size(), 1u) << "the damaged list kept beside it";
     const std::string copy = program / copies[0];
+    EXPECT_EQ(keptAside, copy) << "the save tells where it kept the list";
     switch (c.place) {
       case Case::kBytes: EXPECT_EQ(ReadBytes(copy), before) << "as it was"; break;
       case Case::kFolder: EXPECT_TRUE(fs::is_directory(fs::symlink_status(copy))); break;
@@ -239,8 +242,10 @@ TEST_F(ClipOrphanFilesTest, ASaveKeepsADamagedListAsideAndTheFilesItNamedStay) {
     EXPECT_EQ(Names(program / "pcmdat"), left);
 
     // The list reads back whole now: a later save keeps no second copy.
-    ASSERT_TRUE(text ? SaveClipList(path.c_str(), nowAds.data(), 3) : SaveClipList(path.c_str(), now.data(), 3));
+    ASSERT_TRUE(text ? SaveClipList(path.c_str(), nowAds.data(), 3, &keptAside)
+                     : SaveClipList(path.c_str(), now.data(), 3, &keptAside));
     EXPECT_EQ(CopiesOf(program.path(), c.list), copies);
+    EXPECT_EQ(keptAside, "");
 
     // The user removes the copy: what it alone named goes at the next clean-up.
     fs::remove_all(copy);

@@ -131,4 +131,64 @@ TEST_F(UserTest, UpdateWindowPaintsAtOnceAndRedrawWindowFramesToo) {
   EXPECT_EQ(Count(WM_PAINT), 1);
 }
 
+// A paint asked for at once goes in the order of the queue's paints: a window before its children,
+// each child before the siblings below it (made after it), which paint over it where they overlap,
+// and a child's own children right after it. A frame made first and filled whole, as a page's band
+// frame is, stays under the sliders and labels made after it.
+TEST_F(UserTest, APaintAtOnceGoesInTheQueuesOrder) {
+  const COLORREF grey = RGB(90, 90, 90), blue = RGB(0, 0, 200), yellow = RGB(220, 220, 0), green = RGB(0, 160, 0),
+                 red = RGB(200, 0, 0);
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 120, 100);
+  HWND frame = Make(WS_CHILD | WS_VISIBLE, 10, 10, 100, 80, top, 1);
+  HWND slider = Make(WS_CHILD | WS_VISIBLE, 20, 20, 30, 30, top, 2);
+  HWND thumb = Make(WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, slider, 3);
+  HWND label = Make(WS_CHILD | WS_VISIBLE, 40, 40, 30, 30, top, 4);
+  const std::map<HWND, COLORREF> colours = {
+      {top, grey}, {frame, blue}, {slider, yellow}, {thumb, green}, {label, red}};
+  std::vector<HWND> order;
+  handler = [&](HWND h, UINT m, WPARAM, LPARAM, bool* handled) -> LRESULT {
+    if (m != WM_PAINT) return 0;
+    *handled = true;
+    order.push_back(h);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT all{-500, -500, 500, 500};
+    HBRUSH br = CreateSolidBrush(colours.at(h));
+    FillRect(dc, &all, br);
+    DeleteObject(br);
+    EndPaint(h, &ps);
+    return 0;
+  };
+  PlatformPumpMessages();
+  const std::vector<HWND> queued = {top, frame, slider, thumb, label};
+  const struct {
+    const char* name;
+    std::function<void()> redraw;
+  } cases[] = {
+      {"the queue",
+       [&] {
+         RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+         PlatformPumpMessages();
+       }},
+      {"RedrawWindow with RDW_UPDATENOW | RDW_ALLCHILDREN",
+       [&] { RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW); }},
+      {"UpdateWindow after InvalidateRect", [&] {
+         InvalidateRect(top, nullptr, TRUE);
+         UpdateWindow(top);
+       }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    order.clear();
+    c.redraw();
+    EXPECT_EQ(order, queued);
+    EXPECT_EQ(PixelAt(top, 5, 5), Bgr(grey));
+    EXPECT_EQ(PixelAt(top, 100, 20), Bgr(blue));
+    EXPECT_EQ(PixelAt(top, 22, 22), Bgr(yellow));
+    EXPECT_EQ(PixelAt(top, 28, 28), Bgr(green));
+    EXPECT_EQ(PixelAt(top, 45, 45), Bgr(red)) << "the label, made after the slider, paints over it";
+    EXPECT_EQ(PixelAt(top, 60, 60), Bgr(red));
+    PlatformPumpMessages();
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/CodePage.h"
 #include "tests/platform_gdi/GdiFixture.h"
@@ -168,23 +169,43 @@ std::vector<Misfit> Misfits(HWND dialog) {
   return out;
 }
 
+namespace {
+
+// Where a text of this width stands across its label, in screen coordinates: centred where the
+// label's style centres it, else from its left edge.
+std::pair<LONG, LONG> TextSpan(HWND label, int width) {
+  RECT r;
+  GetWindowRect(label, &r);
+  const DWORD style = static_cast<DWORD>(GetWindowLongA(label, GWL_STYLE));
+  const LONG left = (style & SS_TYPEMASK) == SS_CENTER ? (r.left + r.right - width) / 2 : r.left;
+  return {left, left + width};
+}
+
+}  // namespace
+
 std::vector<Misfit> RunTogether(const std::vector<HWND>& labels) {
   std::vector<Misfit> out;
   for (HWND label : labels) {
     RECT r;
     GetWindowRect(label, &r);
-    // Up to a pixel before the next label's text, or to the label's own edge for the last of a row.
-    LONG limit = r.right;
+    const std::string text = TextOf(label);
+    const int width = TextWidth(FontOf(label), text);
+    const LONG right = TextSpan(label, width).second;
+    std::string why;
+    if (width > r.right - r.left) why = "wider than its label's " + std::to_string(r.right - r.left) + " pixels";
+    // Up to a pixel before the next label's text of its row (labels with the same top).
     for (HWND other : labels) {
       RECT o;
       GetWindowRect(other, &o);
-      if (o.top == r.top && o.left > r.left) limit = std::min(limit, o.left - 1);
+      if (o.top != r.top || o.left <= r.left) continue;
+      const LONG next = TextSpan(other, TextWidth(FontOf(other), TextOf(other))).first;
+      if (right >= next) {
+        why += (why.empty() ? "" : "; ") + std::string("runs into the text of label ") +
+               std::to_string(GetDlgCtrlID(other)) + " by " + std::to_string(right - next + 1) + " pixels";
+        break;
+      }
     }
-    const std::string text = TextOf(label);
-    const int width = TextWidth(FontOf(label), text);
-    if (r.left + width > limit)
-      out.push_back({GetDlgCtrlID(label), GbToUtf8(text),
-                     std::to_string(width) + " pixels wide with room for " + std::to_string(limit - r.left)});
+    if (!why.empty()) out.push_back({GetDlgCtrlID(label), GbToUtf8(text), why});
   }
   return out;
 }

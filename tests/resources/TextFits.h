@@ -22,8 +22,9 @@ struct Misfit {
 // The misfits among the dialog's direct children.
 std::vector<Misfit> Misfits(HWND dialog);
 
-// Labels set side by side, each text drawn from its label's left edge: the texts that run into the
-// next label of their row (labels with the same top), measured in each label's own font.
+// Labels set side by side, each text centred in its label where the label's style centres it, else
+// drawn from its left edge: the texts wider than their labels, and those that run into the text of a
+// later label of their row (labels with the same top), measured in each label's own font.
 std::vector<Misfit> RunTogether(const std::vector<HWND>& labels);
 
 // Each item of a closed combo box, chosen in turn by `choose`, shows its text (the pixels near the

@@ -6,6 +6,7 @@
 
 #include "clips/ClipListFile.h"
 #include "platform/Platform.h"
+#include "platform/display/TestInput.h"
 #include "program/CatalogueTables.h"
 #include "program/Globals.h"
 #include "program/LibraryBinding.h"
@@ -14,7 +15,9 @@
 #include "resources/Orvane/OrvaneIds.h"
 #include "shell/app/NoticeDlg.h"
 #include "skin/paint/SkinSettings.h"
+#include "tests/pages/ClipTestFiles.h"
 #include "tests/shell_app/MainWindowSupport.h"
+#include "tests/support/WaitUntil.h"
 #include "util/IniFile.h"
 
 namespace apptest {
@@ -211,22 +214,34 @@ TEST_F(MainWindowTest, TabsInTheirOrder) {
   EXPECT_EQ(dlg.Page(PageRole::VoiceClip)->GetSafeHwnd(), nullptr);
 }
 
+// The music list of one record cut short in that record.
+ClipRecord CutMusicList(const std::string& list) {
+  ClipRecord song{};
+  std::snprintf(song.path, sizeof song.path, "%s", "/music/song.mp3");
+  EXPECT_TRUE(SaveClipList(list.c_str(), &song, 1));
+  std::filesystem::resize_file(list, 4 + sizeof(ClipRecord) / 2);
+  return song;
+}
+
+// The copy of the music list kept aside in the folder; empty when there is none.
+std::string KeptMusicList(const std::string& folder) {
+  std::string copy;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename();
+    if (name != kMusicListFile && name.rfind(kMusicListFile, 0) == 0) copy = entry.path();
+  }
+  return copy;
+}
+
 // A list that did not read back whole and was kept aside before a save replaced it is told once, in
 // a box that names the list and where its copy is; a program folder that takes no file is told at
 // each start, once.
 TEST_F(MainWindowTest, KeptListCopiesAndAReadOnlyFolderAreToldInABox) {
   // The music list cut short, then saved over as the music page does when it adds a song.
-  ClipRecord song{};
-  std::snprintf(song.path, sizeof song.path, "%s", "/music/song.mp3");
   const std::string list = File(kMusicListFile);
+  const ClipRecord song = CutMusicList(list);
   ASSERT_TRUE(SaveClipList(list.c_str(), &song, 1));
-  std::filesystem::resize_file(list, 4 + sizeof(ClipRecord) / 2);
-  ASSERT_TRUE(SaveClipList(list.c_str(), &song, 1));
-  std::string copy;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-    const std::string name = entry.path().filename();
-    if (name != kMusicListFile && name.rfind(kMusicListFile, 0) == 0) copy = entry.path();
-  }
+  const std::string copy = KeptMusicList(Folder());
   ASSERT_FALSE(copy.empty()) << "the cut list kept aside";
 
   const std::string readOnly = Gb("程序文件夹不能写入：设置和列表无法保存，也无法制作或合成广告");
@@ -255,6 +270,40 @@ TEST_F(MainWindowTest, KeptListCopiesAndAReadOnlyFolderAreToldInABox) {
     }
     Stop();
   }
+  EXPECT_TRUE(std::filesystem::exists(copy)) << "the copy stays until the user removes it";
+}
+
+// A cut music list, then a song added on the music page: the save that replaces the list keeps the
+// cut one aside and tells of it at once, in the box the start tells it in, with the list's name and
+// the copy's path; the next start tells nothing of it.
+TEST_F(MainWindowTest, AListKeptAsideAtASaveIsToldAtOnceAndNotAgain) {
+  const std::string list = File(kMusicListFile);
+  CutMusicList(list);
+  const std::string song = cliptest::WriteWav(File("song.wav"), 22050, 1, 16, cliptest::LoudSamples(16, 44100));
+
+  COrvaneDlg& dlg = Start();
+  ASSERT_TRUE(dlg.IsStarted());
+  ASSERT_EQ(Boxes().size(), 0u) << "nothing is kept aside before a save";
+  RECT r;
+  ::GetWindowRect(::GetDlgItem(dlg.Page(PageRole::Music)->m_hWnd, IDC_PAGE_STATUS), &r);
+  TestInputDropFiles(r.left + 4, (r.top + r.bottom) / 2, {song});
+  ASSERT_TRUE(testwait::Until([this] { return !Boxes().empty(); }, [] { Pump(); })) << "no box at the save";
+  const std::string copy = KeptMusicList(Folder());
+  ASSERT_FALSE(copy.empty()) << "the cut list kept aside";
+  const std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            Gb("列表文件mp3taginfo.dat已损坏，已原样另存为") + copy + Gb("，删除这个副本前它记录的分析文件都会保留"));
+  EXPECT_EQ(boxes[0].caption, Gb("Zentravo公司"));
+  const std::vector<ClipRecord> listed = cliptest::ReadClipList(list);
+  ASSERT_EQ(listed.size(), 1u) << "the song is saved in the list";
+  EXPECT_EQ(std::string(listed[0].path), song);
+  Stop();
+
+  ASSERT_TRUE(Start().IsStarted());
+  Pump();
+  EXPECT_EQ(Boxes().size(), 1u) << "the next start tells it again";
+  Stop();
   EXPECT_TRUE(std::filesystem::exists(copy)) << "the copy stays until the user removes it";
 }
 

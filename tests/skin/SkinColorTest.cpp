@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "skin/paint/SkinColor.h"
+#include "skin/paint/SkinReadable.h"
 
 namespace {
 
@@ -66,6 +69,40 @@ TEST(SkinColor, ProgramNames) {
   EXPECT_EQ(ColorDarken(0x808080, 266), ColorDarken(0x808080, 10));
   EXPECT_EQ(ColorInvert(0xAC6A10), 0x5395EFu);
   EXPECT_EQ(ColorDarken(0x5395EF, 34), 0x3173CDu);
+}
+
+// A text colour that reads keeps its hue, moved only as far toward white or black as its grounds ask;
+// on grounds where no shade reads, white or black, whichever stands out more.
+TEST(SkinReadable, TextColoursMoveOnlyAsFarAsTheirGroundsAsk) {
+  enum Hue { kRed, kGreen, kBlue, kNone };
+  const struct {
+    const char* what;
+    COLORREF text;
+    std::vector<COLORREF> grounds;
+    Hue hue;           // the channel that stays the strongest
+    bool unchanged;
+    COLORREF exactly;  // with kNone
+  } cases[] = {
+      {"green on black reads as it is", RGB(32, 255, 32), {RGB(0, 0, 0), RGB(0, 0, 22)}, kGreen, true, 0},
+      {"blue on a dark band, lightened", RGB(0, 0, 255), {RGB(0, 0, 22), RGB(0, 0, 5)}, kBlue, false, 0},
+      {"red on white, darkened", RGB(255, 0, 0), {RGB(255, 255, 255)}, kRed, false, 0},
+      {"no grounds", RGB(0, 0, 255), {}, kBlue, true, 0},
+      {"a mid grey reads only black", RGB(0, 0, 255), {RGB(128, 128, 128), RGB(120, 120, 120)}, kNone, false,
+       RGB(0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const COLORREF shade = SkinReadableOn(c.text, c.grounds);
+    if (c.unchanged) EXPECT_EQ(shade, c.text);
+    if (c.hue == kNone) {
+      EXPECT_EQ(shade, c.exactly);
+      continue;
+    }
+    for (COLORREF g : c.grounds) EXPECT_GE(SkinContrast(shade, g), kSkinReadableContrast);
+    const int channels[3] = {GetRValue(shade), GetGValue(shade), GetBValue(shade)};
+    for (int other = 0; other < 3; ++other)
+      if (other != c.hue) EXPECT_GT(channels[c.hue], channels[other]) << "the hue is kept";
+  }
 }
 
 }  // namespace

@@ -28,13 +28,7 @@ class EqPageTest : public FxWindowTest {
   HWND OpenPage(int rate = 44100) {
     lib().init(rate, 2, 1);
     Pump();
-    HWND tab = FindDescendant(window_, IDC_FX_TAB);
-    RECT item{};
-    SendMessageA(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
-    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-    ClientToScreen(tab, &p);
-    ClickScreen(p);
-    page_ = GetParent(FindDescendant(window_, IDC_EQ_PREGAIN_CAPTION));
+    page_ = ShowEqPage();
     EXPECT_TRUE(page_ != nullptr && IsWindowVisible(page_));
     return page_;
   }

@@ -58,6 +58,17 @@ class FxWindowTest : public ::testing::Test {
     Pump();
   }
 
+  // Shows the window on its equaliser tab, chosen by a click; the page.
+  HWND ShowEqPage() {
+    HWND tab = FindDescendant(window_, IDC_FX_TAB);
+    RECT item{};
+    SendMessageA(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(tab, &p);
+    ClickScreen(p);
+    return GetParent(FindDescendant(window_, IDC_EQ_PREGAIN_CAPTION));
+  }
+
   FxSettingsRecord Get() {
     FxSettingsRecord r;
     std::memset(&r, 0, sizeof r);

@@ -126,7 +126,7 @@ TEST(FxSkinPalette, DerivedColoursOfTheStartSkinAndOfWhite) {
   const FxSkinPalette start = FxSkinPaletteFor(kFxStartSkinColor);
   EXPECT_EQ(start.selectedTab, 0x7B91D7u);  // inverse 0x9DB3F9 darkened by 34
   EXPECT_EQ(start.normalTab, 0x96803Au);
-  EXPECT_EQ(start.eqBandFrame, 0x473100u);
+  EXPECT_EQ(start.eqBandFrame, 0x331D00u);  // darkened by 47
   EXPECT_EQ(start.skinDialogBack, 0xDBC57Fu);
   const FxSkinPalette white = FxSkinPaletteFor(0xFFFFFF);
   EXPECT_EQ(white.selectedTab, 0x000000u);

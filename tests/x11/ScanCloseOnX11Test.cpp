@@ -1,7 +1,9 @@
 // The real program on a 1024x768 X desktop, without a window manager and under openbox, closed
 // while it scans a long music file the user added through "添加音乐" and the file dialog: by SIGTERM,
 // and by its close button answered yes. The close stops the scan where it is instead of waiting
-// for the whole file, and the program ends leaving no row and no analysis file of that music.
+// for the whole file, and the program ends leaving no row and no analysis file of that music. The
+// scan's progress window stays above the main window that it belongs to, also when the main window
+// is clicked and while its close question is up.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,7 +60,7 @@ class ScanCloseOnX11 : public DesktopOnX11<Wm> {
     this->ClickAt(dialog, kFirstFile);
     this->ClickAt(dialog, kFirstFile);
     EXPECT_TRUE(this->Gone(dialog.window)) << "the file dialog stayed";
-    const XClient analysis = this->NewWindow(known, 200);
+    analysis = this->NewWindow(known, 200);
     EXPECT_NE(analysis.window, 0u) << "no analysis window";
     const std::string pcmdat = this->scratch.program.File("pcmdat");
     int cache = -1;
@@ -99,6 +101,7 @@ class ScanCloseOnX11 : public DesktopOnX11<Wm> {
   }
 
   bool made = false;
+  XClient analysis;  // the scan's progress window
 };
 
 TYPED_TEST_SUITE(ScanCloseOnX11, WindowManagers, WmName);
@@ -126,6 +129,49 @@ TYPED_TEST(ScanCloseOnX11, TheCloseButtonAnsweredYesDuringAScanEndsTheProgramAtO
   EXPECT_TRUE(this->screen->SavePng(this->screen->Grab(), this->Shot("scan-close-question")));
   EXPECT_EQ(this->TopmostAt(box.rect.x + box.rect.w / 2, box.rect.y + box.rect.h / 2).window, box.window)
       << "the question is not on top; " << this->Stack();
+  this->screen->Key("Return");
+  this->ExpectEndedKeepingNothing(cache);
+}
+
+// A click on the main window's caption gives it the keyboard, and its close button brings the
+// question; the progress window, owned by the main window, stays on top of it where it lies over
+// it outside the question box, and the screen still shows it there as it did before the clicks.
+TYPED_TEST(ScanCloseOnX11, TheProgressWindowStaysAboveTheMainWindowClickedDuringAScan) {
+  if (!this->made) GTEST_SKIP() << "sox or lame missing";
+  const XClient main = this->MainWindow();
+  ASSERT_NE(main.window, 0u) << "no main window within a minute";
+  const int cache = this->StartScan(main);
+  ASSERT_GE(cache, 0) << "no scan began";
+  const XClient progress = this->Find(this->analysis.window);
+  ASSERT_NE(progress.window, 0u) << "the progress window went";
+  // Its caption line: the file label and the bar below it change while the scan runs.
+  const ScreenRect line{progress.rect.x + 4, progress.rect.y + 4, progress.rect.w - 8, 24};
+  const std::vector<std::uint32_t> before = this->screen->Grab();
+  this->Click(main, main.rect.w / 3, kCaptionHeight / 2);
+  EXPECT_TRUE(testwait::Until([&] { return this->screen->Focus() == main.window; })) << "the click gave no keyboard";
+  this->Click(main, main.rect.w - kCloseFromRight, kCloseY);
+  const XClient box = this->Titled("Ardento", {main.window, progress.window}, 60);
+  ASSERT_NE(box.window, 0u) << "no question";
+  const std::vector<std::uint32_t> now = this->screen->Grab();
+  EXPECT_TRUE(this->screen->SavePng(now, this->Shot("scan-main-clicked")));
+  EXPECT_EQ(this->TopmostAt(box.rect.x + box.rect.w / 2, box.rect.y + box.rect.h / 2).window, box.window)
+      << "the question is not on top; " << this->Stack();
+  // The corners of the progress window that lie over the main window and clear of the box.
+  const auto inside = [](const ScreenRect& r, int x, int y) {
+    return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h;
+  };
+  const ScreenRect& p = progress.rect;
+  int corners = 0;
+  for (const Spot at : {Spot{p.x + 8, p.y + 8}, Spot{p.x + p.w - 8, p.y + 8}, Spot{p.x + 8, p.y + p.h - 8},
+                        Spot{p.x + p.w - 8, p.y + p.h - 8}}) {
+    if (!inside(main.rect, at.x, at.y) || inside(box.rect, at.x, at.y)) continue;
+    ++corners;
+    EXPECT_EQ(this->TopmostAt(at.x, at.y).window, progress.window)
+        << "the main window came over its progress window at (" << at.x << ", " << at.y << "); " << this->Stack();
+  }
+  EXPECT_GT(corners, 0) << "the box covers the progress window";
+  EXPECT_LE(Differing(before, now, line, box.rect), line.w * line.h / 20)
+      << "the progress window's caption line does not show as it did; " << Describe(line);
   this->screen->Key("Return");
   this->ExpectEndedKeepingNothing(cache);
 }

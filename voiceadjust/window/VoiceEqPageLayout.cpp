@@ -101,7 +101,7 @@ void CVoiceEqPage::FitBandLabels(const EqLayout& layout) {
     m_bandLabel[i].GetWindowText(texts[static_cast<std::size_t>(i)]);
     const RECT& l = layout.band[i].label;
     row.push_back({layout.secondRow && i >= layout.perRow ? 1 : 0, l.left, l.right - l.left,
-                   texts[static_cast<std::size_t>(i)]});
+                   texts[static_cast<std::size_t>(i)], true});
   }
   const int height =
       FitLabelRowCharHeight(m_bandLabel[0].GetLogFont(), kBandLabelHeight, kLeastBandLabelHeight, row);
