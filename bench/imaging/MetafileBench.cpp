@@ -3,8 +3,10 @@
 // as writers do: deleted again, kept around a saved state, or never deleted), and 20 polylines of
 // 16,000 points.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -168,6 +170,36 @@ void BM_LayerEllipses(benchmark::State& state) {
   SelectObject(t.dc(), oldPen);
 }
 
+// The same ellipses through cairo without antialiasing: each filled in its colour, then outlined one
+// pixel wide in black.
+void BM_CairoEllipses(benchmark::State& state) {
+  const Shapes& s = TheShapes();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_width(cr, 1);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < s.ellipses.size(); ++i) {
+      const RECT& r = s.ellipses[i];
+      const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+      cairo_save(cr);
+      cairo_translate(cr, r.left + rx, r.top + ry);
+      cairo_scale(cr, rx, ry);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_restore(cr);
+      const COLORREF c = s.colours[i];
+      cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 void BM_PlayerPolylines(benchmark::State& state) {
   static const Bytes bytes = PolylineMetafile();
   Play(state, bytes);
@@ -188,6 +220,7 @@ void BM_LayerPolylines(benchmark::State& state) {
 // Each player figure beside its layer figure, alternating, so that both meet the same load.
 BENCHMARK(BM_PlayerEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerEllipses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerSavedEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerKeptBrushEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerPolylines)->Unit(benchmark::kMillisecond);

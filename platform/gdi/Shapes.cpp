@@ -27,32 +27,6 @@ void AddSpan(Rows& rows, std::int64_t from, std::int64_t y, std::int64_t x0, std
   ThreadRasterWork().Pixels(y, x0, x1);
 }
 
-// The ellipse inscribed in rc, row by row.
-class EllipseScan {
- public:
-  explicit EllipseScan(const RECT& rc)
-      : rc_(rc),
-        cx_((double(rc.left) + rc.right) / 2.0),
-        cy_((double(rc.top) + rc.bottom) / 2.0),
-        a_((double(rc.right) - rc.left) / 2.0),
-        b_((double(rc.bottom) - rc.top) / 2.0) {}
-  // Pixels whose centres are inside on row y: [*x0, *x1), false when none.
-  bool Row(std::int64_t y, std::int64_t* x0, std::int64_t* x1) const {
-    double dy = (static_cast<double>(y) + 0.5 - cy_) / b_;
-    double q = 1.0 - dy * dy;
-    if (q < 0) return false;
-    double half = a_ * std::sqrt(q);
-    *x0 = std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil(cx_ - half - 0.5)), rc_.left);
-    *x1 = std::min<std::int64_t>(static_cast<std::int64_t>(std::floor(cx_ + half - 0.5)) + 1, rc_.right);
-    return *x0 < *x1;
-  }
-
- private:
-  RECT rc_;
-  double cx_, cy_, a_, b_;
-};
-
-
 // Sorts a list that was in order a row ago: by insertion while that moves few items, else wholly.
 template <class T>
 void SortMostlySorted(std::vector<T>& v) {
@@ -74,59 +48,83 @@ void SortMostlySorted(std::vector<T>& v) {
 
 }  // namespace
 
-Rows EllipseRows(const RECT& rc, const RECT& window) {
+EllipseSpans::EllipseSpans(const RECT& rc)
+    : rc_(rc),
+      cx_((double(rc.left) + rc.right) / 2.0),
+      cy_((double(rc.top) + rc.bottom) / 2.0),
+      a_((double(rc.right) - rc.left) / 2.0),
+      b_((double(rc.bottom) - rc.top) / 2.0) {}
+
+bool EllipseSpans::Row(std::int64_t y, std::int64_t* x0, std::int64_t* x1) const {
+  double dy = (static_cast<double>(y) + 0.5 - cy_) / b_;
+  double q = 1.0 - dy * dy;
+  if (q < 0) return false;
+  double half = a_ * std::sqrt(q);
+  *x0 = std::max<std::int64_t>(static_cast<std::int64_t>(std::ceil(cx_ - half - 0.5)), rc_.left);
+  *x1 = std::min<std::int64_t>(static_cast<std::int64_t>(std::floor(cx_ + half - 0.5)) + 1, rc_.right);
+  return *x0 < *x1;
+}
+
+namespace {
+
+RECT CornerBox(const RECT& rc, int w, int h, bool* corners, std::int64_t* cw, std::int64_t* ch) {
+  const std::int64_t width = std::int64_t{rc.right} - rc.left, height = std::int64_t{rc.bottom} - rc.top;
+  *cw = std::min<std::int64_t>(std::llabs(w), width);
+  *ch = std::min<std::int64_t>(std::llabs(h), height);
+  *corners = *cw > 1 && *ch > 1;
+  return RECT{0, 0, static_cast<LONG>(*corners ? *cw : 0), static_cast<LONG>(*corners ? *ch : 0)};
+}
+
+}  // namespace
+
+RoundRectSpans::RoundRectSpans(const RECT& rc, int w, int h)
+    : rc_(rc),
+      height_(std::int64_t{rc.bottom} - rc.top),
+      corner_(CornerBox(rc, w, h, &corners_, &cw_, &ch_)) {}
+
+bool RoundRectSpans::Row(std::int64_t y, std::int64_t* x0, std::int64_t* x1) const {
+  const std::int64_t i = y - rc_.top;
+  std::int64_t inL = 0, inR = 0, ey = -1;
+  if (corners_) {
+    if (i < ch_ / 2) ey = i;
+    else if (height_ - i <= ch_ / 2) ey = ch_ - (height_ - i);
+  }
+  if (ey >= 0) {
+    std::int64_t c0, c1;
+    if (!corner_.Row(ey, &c0, &c1)) return false;
+    inL = c0;
+    inR = cw_ - c1;
+  }
+  *x0 = rc_.left + inL;
+  *x1 = rc_.right - inR;
+  return *x0 < *x1;
+}
+
+namespace {
+
+template <class Spans>
+Rows ShapeRows(const RECT& rc, const RECT& window, const Spans& spans) {
   Rows rows;
   std::int64_t from, to;
   if (!RowsOf(rc, window, &from, &to)) return rows;
   rows.resize(static_cast<std::size_t>(to - from));
-  const EllipseScan scan(rc);
   for (std::int64_t y = from; y < to; ++y) {
     ThreadRasterWork().Row(y);
     std::int64_t x0, x1;
-    if (scan.Row(y, &x0, &x1)) AddSpan(rows, from, y, x0, x1, window);
+    if (spans.Row(y, &x0, &x1)) AddSpan(rows, from, y, x0, x1, window);
   }
   return rows;
 }
+
+}  // namespace
+
+Rows EllipseRows(const RECT& rc, const RECT& window) { return ShapeRows(rc, window, EllipseSpans(rc)); }
 
 Rows RoundRectRows(const RECT& rc, int w, int h, const RECT& window) {
-  Rows rows;
-  std::int64_t from, to;
-  if (!RowsOf(rc, window, &from, &to)) return rows;
-  const std::int64_t width = std::int64_t{rc.right} - rc.left, height = std::int64_t{rc.bottom} - rc.top;
-  const std::int64_t cw = std::min<std::int64_t>(std::llabs(w), width), ch = std::min<std::int64_t>(std::llabs(h), height);
-  const bool corners = cw > 1 && ch > 1;
-  const EllipseScan corner(RECT{0, 0, static_cast<LONG>(corners ? cw : 0), static_cast<LONG>(corners ? ch : 0)});
-  rows.resize(static_cast<std::size_t>(to - from));
-  for (std::int64_t y = from; y < to; ++y) {
-    ThreadRasterWork().Row(y);
-    const std::int64_t i = y - rc.top;
-    std::int64_t inL = 0, inR = 0, ey = -1;
-    if (corners) {
-      if (i < ch / 2) ey = i;
-      else if (height - i <= ch / 2) ey = ch - (height - i);
-    }
-    if (ey >= 0) {
-      std::int64_t c0, c1;
-      if (!corner.Row(ey, &c0, &c1)) continue;
-      inL = c0;
-      inR = cw - c1;
-    }
-    AddSpan(rows, from, y, rc.left + inL, rc.right - inR, window);
-  }
-  return rows;
+  return ShapeRows(rc, window, RoundRectSpans(rc, w, h));
 }
 
-Rows RectRows(const RECT& rc, const RECT& window) {
-  Rows rows;
-  std::int64_t from, to;
-  if (!RowsOf(rc, window, &from, &to)) return rows;
-  rows.resize(static_cast<std::size_t>(to - from));
-  for (std::int64_t y = from; y < to; ++y) {
-    ThreadRasterWork().Row(y);
-    AddSpan(rows, from, y, rc.left, rc.right, window);
-  }
-  return rows;
-}
+Rows RectRows(const RECT& rc, const RECT& window) { return ShapeRows(rc, window, RectSpans(rc)); }
 
 Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, const RECT& window, LONG* top) {
   // Rows [y0, y1) have their centres on an edge; dir tells which way it runs.
