@@ -1,7 +1,7 @@
 // Many-record metafiles through the player beside the same shapes drawn straight onto the
-// surface with the drawing layer, at 1000 x 1000 pixels: 100,000 ellipses (a brush made for each,
-// as writers do: deleted again, kept around a saved state, or never deleted), and 20 polylines of
-// 16,000 points.
+// surface with the drawing layer and through cairo, at 1000 x 1000 pixels: 100,000 ellipses (a brush
+// made for each, as writers do: deleted again, kept around a saved state, or never deleted; or all in
+// one path), and 20 polylines of 16,000 points.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -98,6 +98,17 @@ Bytes KeptBrushMetafile() {
                       static_cast<int>(r.left)});
   }
   return w.Finish(true, kSide, kSide, 96);
+}
+
+// The same ellipses as one path, filled with one brush and outlined with one pen.
+Bytes EllipsePathMetafile() {
+  EmfWriter e;
+  const Shapes& s = TheShapes();
+  e.Record(39, {1, BS_SOLID, RGB(0, 120, 200), 0}).Record(37, {1}).Record(37, {0x80000007u});
+  e.Record(59, {});
+  for (const RECT& r : s.ellipses) e.Raw(42, Fields().I32(r.left).I32(r.top).I32(r.right).I32(r.bottom));
+  e.Record(60, {}).Record(63, {0, 0, kSide, kSide});
+  return e.Handles(4).Finish(kFrame, kFrame);
 }
 
 Bytes PolylineMetafile() {
@@ -200,6 +211,41 @@ void BM_CairoEllipses(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 
+void BM_PlayerEllipsePath(benchmark::State& state) {
+  static const Bytes bytes = EllipsePathMetafile();
+  Play(state, bytes);
+}
+
+// The ellipses as one path through cairo: filled even-odd, then outlined one pixel wide.
+void BM_CairoEllipsePath(benchmark::State& state) {
+  const Shapes& s = TheShapes();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_line_width(cr, 1);
+  for (auto _ : state) {
+    for (const RECT& r : s.ellipses) {
+      const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+      cairo_save(cr);
+      cairo_translate(cr, r.left + rx, r.top + ry);
+      cairo_scale(cr, rx, ry);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_close_path(cr);
+      cairo_restore(cr);
+    }
+    cairo_set_source_rgb(cr, 0, 120 / 255.0, 200 / 255.0);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_stroke(cr);
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 void BM_PlayerPolylines(benchmark::State& state) {
   static const Bytes bytes = PolylineMetafile();
   Play(state, bytes);
@@ -223,6 +269,8 @@ BENCHMARK(BM_LayerEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerSavedEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerKeptBrushEllipses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerEllipsePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoEllipsePath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerPolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerPolylines)->Unit(benchmark::kMillisecond);
 

@@ -138,18 +138,15 @@ BOOL PolylineTo(HDC h, const POINT* pts, DWORD n) {
 BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
   Canvas c(LookupDc(h));
   if (!c.dc || !pts || !counts || polygons <= 0) return FALSE;
-  if (!c.Valid()) return TRUE;
-  std::vector<std::vector<POINT>> polys;
-  const POINT* p = pts;
   for (int i = 0; i < polygons; ++i) {
     if (counts[i] < 0) return FALSE;
-    polys.emplace_back(p, p + counts[i]);
-    p += counts[i];
   }
+  if (!c.Valid()) return TRUE;
   LONG top = 0;
-  Rows rows = PolygonRows(polys, c.dc->st.polyFillMode == WINDING, c.LogicalClipBox(), &top);
+  Rows rows = PolygonRows({pts, counts, polygons}, c.dc->st.polyFillMode == WINDING, c.LogicalClipBox(), &top);
   PaintRowsBrush(c, top, rows, BrushSampler(c, c.dc->st.brush), BrushCode(c));
-  for (const auto& poly : polys) StrokePolyline(c, poly.data(), static_cast<int>(poly.size()), true);
+  rows = Rows();
+  for (int i = 0; i < polygons; pts += counts[i++]) StrokePolyline(c, pts, counts[i], true);
   return TRUE;
 }
 
@@ -409,7 +406,9 @@ BOOL GradientFill(HDC h, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nm, ULONG mod
       double den = double(b.y - d.y) * (a.x - d.x) + double(d.x - b.x) * (a.y - d.y);
       if (den == 0) continue;
       LONG top = 0;
-      Rows rows = PolygonRows({{{a.x, a.y}, {b.x, b.y}, {d.x, d.y}}}, false, c.LogicalClipBox(), &top);
+      const POINT corners[3] = {{a.x, a.y}, {b.x, b.y}, {d.x, d.y}};
+      const INT three = 3;
+      Rows rows = PolygonRows({corners, &three, 1}, false, c.LogicalClipBox(), &top);
       for (std::size_t r = 0; r < rows.size(); ++r) {
         LONG y = top + static_cast<LONG>(r);
         for (const Span& s : rows[r]) {

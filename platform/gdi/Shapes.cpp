@@ -126,77 +126,100 @@ Rows RoundRectRows(const RECT& rc, int w, int h, const RECT& window) {
 
 Rows RectRows(const RECT& rc, const RECT& window) { return ShapeRows(rc, window, RectSpans(rc)); }
 
-Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, const RECT& window, LONG* top) {
-  // Rows [y0, y1) have their centres on an edge; dir tells which way it runs.
+Rows PolygonRows(const Polygons& polys, bool winding, const RECT& window, LONG* top) {
+  // Edges go by number, four bytes each, and read their ends from the caller's points: below `total`,
+  // edge i runs from point i to point i + 1 of its polygon; edge total + k closes the k-th polygon
+  // that has points, from its last point back to its first.
+  const POINT* pts = polys.points;
+  std::size_t total = 0;
+  for (int k = 0; k < polys.count; ++k) total += static_cast<std::size_t>(std::max(polys.counts[k], 0));
+  Rows rows;
+  *top = 0;
+  if (total == 0 || total + static_cast<std::size_t>(polys.count) > UINT32_MAX) return rows;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> closing;  // last point, first point
+  std::vector<std::uint32_t> edges;
+  edges.reserve(total);
+  LONG minY = pts[0].y, maxY = pts[0].y;
+  std::size_t first = 0;
+  for (int k = 0; k < polys.count; ++k) {
+    const std::size_t n = static_cast<std::size_t>(std::max(polys.counts[k], 0)), end = first + n;
+    for (std::size_t i = first; i < end; ++i) {
+      minY = std::min(minY, pts[i].y);
+      maxY = std::max(maxY, pts[i].y);
+      if (i + 1 < end && pts[i].y != pts[i + 1].y) edges.push_back(static_cast<std::uint32_t>(i));
+    }
+    if (n > 0 && pts[end - 1].y != pts[first].y) {
+      edges.push_back(static_cast<std::uint32_t>(total + closing.size()));
+      closing.push_back({static_cast<std::uint32_t>(end - 1), static_cast<std::uint32_t>(first)});
+    }
+    first = end;
+  }
+  // Rows [y0, y1) have their centres on an edge, from its upper end (x0, y0) to its lower one; dir tells
+  // which way it runs.
   struct Edge {
-    double x0, y0, x1, y1;
+    LONG x0, y0, x1, y1;
     int dir;
   };
-  std::vector<Edge> edges;
-  std::size_t points = 0;
-  for (const auto& poly : polys) points += poly.size();
-  edges.reserve(points);
-  LONG minY = 0, maxY = 0;
-  bool any = false;
-  for (const auto& poly : polys) {
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-      const POINT& a = poly[i];
-      const POINT& b = poly[(i + 1) % poly.size()];
-      if (!any) minY = maxY = a.y, any = true;
-      minY = std::min({minY, a.y, b.y});
-      maxY = std::max({maxY, a.y, b.y});
-      if (a.y == b.y) continue;
-      if (a.y < b.y) edges.push_back({double(a.x), double(a.y), double(b.x), double(b.y), 1});
-      else edges.push_back({double(b.x), double(b.y), double(a.x), double(a.y), -1});
-    }
-  }
+  const auto edge = [&](std::uint32_t id) {
+    const POINT& a = id < total ? pts[id] : pts[closing[id - total].first];
+    const POINT& b = id < total ? pts[id + 1] : pts[closing[id - total].second];
+    return a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1};
+  };
   const std::int64_t from = std::max<std::int64_t>(minY, window.top), to = std::min<std::int64_t>(maxY, window.bottom);
   *top = static_cast<LONG>(std::max<std::int64_t>(from, minY));
-  Rows rows;
-  if (!any || to <= from) return rows;
+  if (to <= from) return rows;
   rows.resize(static_cast<std::size_t>(to - from));
-  // The edges in the order their rows begin; each row crosses only the active ones. Crossings well left
-  // of the window only add to the winding and those well right of it show nothing: only the ones near it
-  // are sorted, and the active list keeps them in that order for the next row, where it changes little.
-  std::vector<std::pair<double, const Edge*>> byTop;
-  byTop.reserve(edges.size());
-  for (const Edge& e : edges) byTop.push_back({e.y0, &e});
-  std::sort(byTop.begin(), byTop.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The edges in the order their rows begin; each row crosses only the active ones, which are held
+  // whole. Crossings well left of the window only add to the winding and those well right of it show
+  // nothing: only the ones near it are sorted, and the active list keeps them in that order for the
+  // next row, where it changes little.
+  const auto upper = [&](std::uint32_t id) {
+    return id < total ? std::min(pts[id].y, pts[id + 1].y)
+                      : std::min(pts[closing[id - total].first].y, pts[closing[id - total].second].y);
+  };
+  std::sort(edges.begin(), edges.end(), [&](std::uint32_t a, std::uint32_t b) { return upper(a) < upper(b); });
   struct Crossing {
     double x;
     int dir;
-    const Edge* edge;
+    std::uint32_t at;  // its place in the active list
     bool operator<(const Crossing& o) const { return x < o.x || (x == o.x && dir < o.dir); }
   };
-  std::vector<const Edge*> active;
+  std::vector<Edge> active, moved;
   std::vector<Crossing> near;
-  std::vector<std::size_t> slots;  // where in the active list the near ones stand
+  std::vector<std::uint32_t> slots;  // where in the active list the near ones stand
   std::size_t next = 0;
   RasterWork& work = ThreadRasterWork();
   const double left = window.left, right = window.right;
   for (std::int64_t y = from; y < to; ++y) {
     work.Row(y);
     const double sy = static_cast<double>(y) + 0.5;
-    for (; next < byTop.size() && byTop[next].first < sy; ++next) active.push_back(byTop[next].second);
+    for (; next < edges.size() && upper(edges[next]) < sy; ++next) active.push_back(edge(edges[next]));
     int windLeft = 0;
     near.clear();
     slots.clear();
     std::size_t kept = 0;
-    for (const Edge* e : active) {
-      if (sy >= e->y1) continue;
-      const double x = e->x0 + (sy - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+    for (const Edge& e : active) {
+      if (sy >= e.y1) continue;
+      const double x0 = e.x0, y0 = e.y0;
+      const double x = x0 + (sy - y0) * (double(e.x1) - x0) / (double(e.y1) - y0);
       // A crossing at x starts or ends its spans at the pixel ceil(x - 0.5).
       if (x < left - 1) {
-        windLeft += winding ? e->dir : 1;
+        windLeft += winding ? e.dir : 1;
       } else if (x <= right + 1) {
-        near.push_back({x, e->dir, e});
-        slots.push_back(kept);
+        near.push_back({x, e.dir, static_cast<std::uint32_t>(kept)});
+        slots.push_back(static_cast<std::uint32_t>(kept));
       }
       active[kept++] = e;
     }
     active.resize(kept);
     SortMostlySorted(near);
-    for (std::size_t i = 0; i < near.size(); ++i) active[slots[i]] = near[i].edge;
+    std::size_t same = 0;
+    while (same < near.size() && near[same].at == slots[same]) ++same;
+    if (same < near.size()) {
+      moved.clear();
+      for (std::size_t i = same; i < near.size(); ++i) moved.push_back(active[near[i].at]);
+      for (std::size_t i = same; i < near.size(); ++i) active[slots[i]] = moved[i - same];
+    }
     // Spans are cut to the window: the first starts at its left edge, and past its right edge nothing shows.
     // After the last crossing the winding is back at zero, so a span still open ends at a crossing beyond.
     int wind = windLeft;

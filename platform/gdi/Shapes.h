@@ -66,8 +66,14 @@ Rows RoundRectRows(const RECT& rc, int w, int h, const RECT& window = kEverywher
 // rc itself.
 Rows RectRows(const RECT& rc, const RECT& window = kEverywhere);
 
+// Polygons as their points one after the other and each one's count (a count below zero counts none).
+struct Polygons {
+  const POINT* points;
+  const INT* counts;
+  int count;
+};
 // Pixels whose centres lie inside the polygons, for the rows of `window` only and cut to its columns;
-// *top receives the first row given.
-Rows PolygonRows(const std::vector<std::vector<POINT>>& polys, bool winding, const RECT& window, LONG* top);
+// *top receives the first row given. Besides the rows it takes a few bytes for each point.
+Rows PolygonRows(const Polygons& polys, bool winding, const RECT& window, LONG* top);
 
 }  // namespace gdi
