@@ -170,9 +170,9 @@ Rows PolygonRows(const Polygons& polys, bool winding, const RECT& window, LONG* 
   if (to <= from) return rows;
   rows.resize(static_cast<std::size_t>(to - from));
   // The edges in the order their rows begin; each row crosses only the active ones, which are held
-  // whole. Crossings well left of the window only add to the winding and those well right of it show
-  // nothing: only the ones near it are sorted, and the active list keeps them in that order for the
-  // next row, where it changes little.
+  // whole in slots that ended edges give back. Crossings well left of the window only add to the
+  // winding and those well right of it show nothing: only the ones near it are sorted, and the active
+  // list keeps them in that order for the next row, where it changes little.
   const auto upper = [&](std::uint32_t id) {
     return id < total ? std::min(pts[id].y, pts[id + 1].y)
                       : std::min(pts[closing[id - total].first].y, pts[closing[id - total].second].y);
@@ -181,45 +181,53 @@ Rows PolygonRows(const Polygons& polys, bool winding, const RECT& window, LONG* 
   struct Crossing {
     double x;
     int dir;
-    std::uint32_t at;  // its place in the active list
+    std::uint32_t slot;
     bool operator<(const Crossing& o) const { return x < o.x || (x == o.x && dir < o.dir); }
   };
-  std::vector<Edge> active, moved;
+  std::vector<Edge> held;
+  std::vector<std::uint32_t> active, free;  // slots of held
   std::vector<Crossing> near;
-  std::vector<std::uint32_t> slots;  // where in the active list the near ones stand
+  std::vector<std::size_t> slots;  // where in the active list the near ones stand
   std::size_t next = 0;
   RasterWork& work = ThreadRasterWork();
   const double left = window.left, right = window.right;
   for (std::int64_t y = from; y < to; ++y) {
     work.Row(y);
     const double sy = static_cast<double>(y) + 0.5;
-    for (; next < edges.size() && upper(edges[next]) < sy; ++next) active.push_back(edge(edges[next]));
+    for (; next < edges.size() && upper(edges[next]) < sy; ++next) {
+      if (free.empty()) {
+        active.push_back(static_cast<std::uint32_t>(held.size()));
+        held.push_back(edge(edges[next]));
+      } else {
+        active.push_back(free.back());
+        held[free.back()] = edge(edges[next]);
+        free.pop_back();
+      }
+    }
     int windLeft = 0;
     near.clear();
     slots.clear();
     std::size_t kept = 0;
-    for (const Edge& e : active) {
-      if (sy >= e.y1) continue;
+    for (const std::uint32_t slot : active) {
+      const Edge& e = held[slot];
+      if (sy >= e.y1) {
+        free.push_back(slot);
+        continue;
+      }
       const double x0 = e.x0, y0 = e.y0;
       const double x = x0 + (sy - y0) * (double(e.x1) - x0) / (double(e.y1) - y0);
       // A crossing at x starts or ends its spans at the pixel ceil(x - 0.5).
       if (x < left - 1) {
         windLeft += winding ? e.dir : 1;
       } else if (x <= right + 1) {
-        near.push_back({x, e.dir, static_cast<std::uint32_t>(kept)});
-        slots.push_back(static_cast<std::uint32_t>(kept));
+        near.push_back({x, e.dir, slot});
+        slots.push_back(kept);
       }
-      active[kept++] = e;
+      active[kept++] = slot;
     }
     active.resize(kept);
     SortMostlySorted(near);
-    std::size_t same = 0;
-    while (same < near.size() && near[same].at == slots[same]) ++same;
-    if (same < near.size()) {
-      moved.clear();
-      for (std::size_t i = same; i < near.size(); ++i) moved.push_back(active[near[i].at]);
-      for (std::size_t i = same; i < near.size(); ++i) active[slots[i]] = moved[i - same];
-    }
+    for (std::size_t i = 0; i < near.size(); ++i) active[slots[i]] = near[i].slot;
     // Spans are cut to the window: the first starts at its left edge, and past its right edge nothing shows.
     // After the last crossing the winding is back at zero, so a span still open ends at a crossing beyond.
     int wind = windLeft;
