@@ -146,3 +146,11 @@ function(orv_folder_library name)
   endif()
   orv_add_library(${name} STATIC SOURCES ${sources} LIBS platform ${A_LIBS})
 endfunction()
+
+# orv_loopback_only(<target>): the target's network reaches this machine only. The guard's look-up and
+# connect are exported from the program, so that libcurl calls them in place of the C library's.
+function(orv_loopback_only target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/platform_inet/LoopbackOnly.cpp)
+  target_link_options(${target} PRIVATE
+    -Wl,--export-dynamic-symbol=getaddrinfo -Wl,--export-dynamic-symbol=connect)
+endfunction()

@@ -211,22 +211,42 @@ void CMetafilePlayer::CloseFigure() {
   if (m_state.inPath && !m_path.empty()) m_path.back().closed = true;
 }
 
+void CMetafilePlayer::Enclosing(const std::vector<Figure>& figures, std::vector<POINT>* points,
+                                std::vector<INT>* counts) {
+  std::size_t total = 0;
+  for (const Figure& f : figures) total += f.points.size() >= 3 ? f.points.size() : 0;
+  points->reserve(total);
+  for (const Figure& f : figures) {
+    if (f.points.size() < 3) continue;
+    points->insert(points->end(), f.points.begin(), f.points.end());
+    counts->push_back(static_cast<INT>(f.points.size()));
+  }
+}
+
 void CMetafilePlayer::DrawPath(bool fill, bool stroke) {
   if (m_state.inPath) return;
-  std::vector<std::vector<POINT>> shapes, closed, open;
-  for (const Figure& f : m_path) {
-    if (fill && f.points.size() >= 3) shapes.push_back(f.points);
-    if (f.points.size() >= 2) ((f.closed || fill) ? closed : open).push_back(f.points);
-  }
-  if (fill && !shapes.empty()) {
-    const int mode = m_pathWinds ? ::SetPolyFillMode(m_dc, WINDING) : 0;
-    Fill(shapes, false);
-    if (m_pathWinds) ::SetPolyFillMode(m_dc, mode);
-  }
-  if (stroke) {
-    Stroke(closed, true);
-    Stroke(open, false);
-  }
-  m_path.clear();
+  // The figures leave the path and are not copied: the fill gathers their points once, and a fill
+  // alone lets the figures go before the layer scans it.
+  std::vector<Figure> figures;
+  figures.swap(m_path);
+  const bool winds = m_pathWinds;
   m_pathWinds = false;
+  if (fill) {
+    std::vector<POINT> all;
+    std::vector<INT> counts;
+    Enclosing(figures, &all, &counts);
+    if (!stroke) std::vector<Figure>().swap(figures);
+    if (!counts.empty() && Tools(false, true)) {
+      const int mode = winds ? ::SetPolyFillMode(m_dc, WINDING) : 0;
+      ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size()));
+      if (winds) ::SetPolyFillMode(m_dc, mode);
+    }
+  }
+  if (!stroke) return;
+  std::vector<std::vector<POINT>> closed, open;
+  for (Figure& f : figures) {
+    if (f.points.size() >= 2) ((f.closed || fill) ? closed : open).push_back(std::move(f.points));
+  }
+  Stroke(closed, true);
+  Stroke(open, false);
 }

@@ -267,6 +267,9 @@ class CMetafilePlayer {
   // Closed outlines filled with the brush and stroked with the pen.
   void Fill(const std::vector<std::vector<POINT>>& polygons, bool stroke);
   void AddFigure(std::vector<POINT> points, bool closed);
+  // The points of the figures that enclose something (three points or more), one after the other,
+  // and each one's count.
+  static void Enclosing(const std::vector<Figure>& figures, std::vector<POINT>* points, std::vector<INT>* counts);
   void DrawPath(bool fill, bool stroke);
   void Flatten(Point from, const std::vector<Point>& controls, std::vector<Point>* out) const;
   // Logical points of the curve, and whether its ends are its arc's ends.

@@ -10,14 +10,25 @@
 
 namespace {
 
-// Target rectangles as a region, each cut to the window first: a region's cost grows with its
-// rectangles times its bands, and bands outside the window draw nothing.
+// The widest frame a frame record draws, in target pixels.
+constexpr double kMostFrame = 64;
+
+// The window and a margin as wide as the widest frame: a frame is found from the pixels beside it, so
+// a region cut there frames the window's pixels as the whole region would.
+RECT Around(const RECT& window) {
+  const LONG margin = static_cast<LONG>(kMostFrame) + 1;
+  return {window.left - margin, window.top - margin, window.right + margin, window.bottom + margin};
+}
+
+// Target rectangles as a region, each cut to the window and its margin first: a region's cost grows
+// with its rectangles times its bands, and bands outside the window draw nothing.
 HRGN RectsRegion(const std::vector<RECT>& rects, const RECT& window) {
+  const RECT around = Around(window);
   std::vector<RECT> kept;
   kept.reserve(rects.size());
   for (const RECT& r : rects) {
-    const RECT cut{std::max<LONG>(r.left, window.left - 1), std::max<LONG>(r.top, window.top - 1),
-                   std::min<LONG>(r.right, window.right + 1), std::min<LONG>(r.bottom, window.bottom + 1)};
+    const RECT cut{std::max(r.left, around.left), std::max(r.top, around.top), std::min(r.right, around.right),
+                   std::min(r.bottom, around.bottom)};
     if (cut.left < cut.right && cut.top < cut.bottom) kept.push_back(cut);
   }
   std::vector<BYTE> data(sizeof(RGNDATAHEADER) + kept.size() * sizeof(RECT));
@@ -25,6 +36,14 @@ HRGN RectsRegion(const std::vector<RECT>& rects, const RECT& window) {
   std::memcpy(data.data(), &header, sizeof header);
   if (!kept.empty()) std::memcpy(data.data() + sizeof(RGNDATAHEADER), kept.data(), kept.size() * sizeof(RECT));
   return ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+}
+
+// Polygons of target pixels as a region built over the window's rows alone: coordinates are pinned
+// thousands of pixels beyond the picture, and a region built over all of those costs seconds.
+HRGN PolygonsRegion(const std::vector<POINT>& points, const std::vector<INT>& counts, int fillMode,
+                    const RECT& window) {
+  return ::GdiCreatePolyPolygonRgnIn(points.data(), counts.data(), static_cast<int>(counts.size()), fillMode,
+                                     window);
 }
 
 }  // namespace
@@ -41,6 +60,7 @@ HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects, const RECT& windo
     }
     return RectsRegion(target, window);
   }
+  const RECT around = Around(window);
   std::vector<POINT> all;
   std::vector<INT> counts;
   for (const RECT& r : rects) {
@@ -49,12 +69,12 @@ HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects, const RECT& windo
         RectOutline({double(r.left), double(r.top)}, {double(r.right), double(r.bottom)});
     const auto [left, right] = std::minmax({outline[0].x, outline[1].x, outline[2].x, outline[3].x});
     const auto [top, bottom] = std::minmax({outline[0].y, outline[1].y, outline[2].y, outline[3].y});
-    if (right < window.left || bottom < window.top || left > window.right || top > window.bottom) continue;
+    if (right < around.left || bottom < around.top || left > around.right || top > around.bottom) continue;
     all.insert(all.end(), outline.begin(), outline.end());
     counts.push_back(4);
   }
   if (counts.empty()) return ::CreateRectRgn(0, 0, 0, 0);
-  return ::CreatePolyPolygonRgn(all.data(), counts.data(), static_cast<int>(counts.size()), WINDING);
+  return PolygonsRegion(all, counts, WINDING, around);
 }
 
 void CMetafilePlayer::ClipWith(HRGN region, int mode) {
@@ -141,17 +161,12 @@ void CMetafilePlayer::SelectClipPath(int mode) {
   if (m_state.inPath) return;
   std::vector<POINT> all;
   std::vector<INT> counts;
-  for (const Figure& f : m_path) {
-    if (f.points.size() < 3) continue;
-    all.insert(all.end(), f.points.begin(), f.points.end());
-    counts.push_back(static_cast<INT>(f.points.size()));
-  }
-  m_path.clear();
+  Enclosing(m_path, &all, &counts);
+  std::vector<Figure>().swap(m_path);
   const int fillMode = m_pathWinds ? WINDING : ::GetPolyFillMode(m_dc);
   m_pathWinds = false;
-  HRGN region = counts.empty() ? ::CreateRectRgn(0, 0, 0, 0)
-                               : ::CreatePolyPolygonRgn(all.data(), counts.data(),
-                                                        static_cast<int>(counts.size()), fillMode);
+  // The clip is kept over its window alone.
+  HRGN region = counts.empty() ? ::CreateRectRgn(0, 0, 0, 0) : PolygonsRegion(all, counts, fillMode, ClipWindow());
   ClipWith(region, mode);
 }
 
@@ -168,9 +183,8 @@ void CMetafilePlayer::FrameRegion(const std::vector<RECT>& rects, const Object& 
   if (m_state.inPath) return;
   HBRUSH b = BrushFor(brush);
   if (!b) return;
-  const double most = 64;
-  const int fw = static_cast<int>(std::lround(std::clamp(std::fabs(w * ScaleX()), 1.0, most)));
-  const int fh = static_cast<int>(std::lround(std::clamp(std::fabs(h * ScaleY()), 1.0, most)));
+  const int fw = static_cast<int>(std::lround(std::clamp(std::fabs(w * ScaleX()), 1.0, kMostFrame)));
+  const int fh = static_cast<int>(std::lround(std::clamp(std::fabs(h * ScaleY()), 1.0, kMostFrame)));
   HRGN region = RegionOf(rects, Picture());
   ::FrameRgn(m_dc, region, b, fw, fh);
   ::DeleteObject(region);

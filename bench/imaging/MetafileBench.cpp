@@ -1,10 +1,13 @@
 // Many-record metafiles through the player beside the same shapes drawn straight onto the
-// surface with the drawing layer, at 1000 x 1000 pixels: 100,000 ellipses (a brush made for each,
-// as writers do: deleted again, kept around a saved state, or never deleted), and 20 polylines of
-// 16,000 points.
+// surface with the drawing layer and through cairo, at 1000 x 1000 pixels: 100,000 ellipses (a brush
+// made for each, as writers do: deleted again, kept around a saved state, or never deleted; or all in
+// one path), a clip path of 17,500 points reaching far beyond the picture, and 20 polylines of 16,000
+// points.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -98,6 +101,40 @@ Bytes KeptBrushMetafile() {
   return w.Finish(true, kSide, kSide, 96);
 }
 
+// The same ellipses as one path, filled with one brush and outlined with one pen.
+Bytes EllipsePathMetafile() {
+  EmfWriter e;
+  const Shapes& s = TheShapes();
+  e.Record(39, {1, BS_SOLID, RGB(0, 120, 200), 0}).Record(37, {1}).Record(37, {0x80000007u});
+  e.Record(59, {});
+  for (const RECT& r : s.ellipses) e.Raw(42, Fields().I32(r.left).I32(r.top).I32(r.right).I32(r.bottom));
+  e.Record(60, {}).Record(63, {0, 0, kSide, kSide});
+  return e.Handles(4).Finish(kFrame, kFrame);
+}
+
+// A comb of 4,375 teeth (a polygon of 17,500 points, 70 KB) from far below the picture to tips inside it
+// or far above it, as the clip of a rectangle over the whole picture.
+std::vector<POINT> Comb() {
+  std::vector<POINT> comb;
+  for (int i = 0; i < 4375; ++i) {
+    const int x = -3000 + i * 2, tip = i % 10 == 0 ? -5000 : 40 + i * 37 % 900;
+    comb.insert(comb.end(), {{x, 5000}, {x, tip}, {x + 1, tip}, {x + 1, 5000}});
+  }
+  return comb;
+}
+
+Bytes ClipPathMetafile() {
+  EmfWriter e;
+  const std::vector<POINT> comb = Comb();
+  Fields polygon;
+  polygon.I32(-3000).I32(-5000).I32(6000).I32(5000).U32(static_cast<std::uint32_t>(comb.size()));
+  for (const POINT& p : comb) polygon.U16(static_cast<std::uint16_t>(p.x)).U16(static_cast<std::uint16_t>(p.y));
+  e.Record(59, {}).Raw(86, polygon).Record(60, {}).Record(67, {RGN_COPY});
+  e.Record(37, {0x80000008u}).Record(39, {1, BS_SOLID, RGB(0, 120, 200), 0}).Record(37, {1});
+  e.Raw(43, Fields().I32(0).I32(0).I32(kSide + 1).I32(kSide + 1));
+  return e.Handles(4).Finish(kFrame, kFrame);
+}
+
 Bytes PolylineMetafile() {
   EmfWriter e;
   e.Record(38, {1, PS_SOLID, 0, 0, RGB(0, 0, 160)}).Record(37, {1});
@@ -168,6 +205,99 @@ void BM_LayerEllipses(benchmark::State& state) {
   SelectObject(t.dc(), oldPen);
 }
 
+// The same ellipses through cairo without antialiasing: each filled in its colour, then outlined one
+// pixel wide in black.
+void BM_CairoEllipses(benchmark::State& state) {
+  const Shapes& s = TheShapes();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_width(cr, 1);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < s.ellipses.size(); ++i) {
+      const RECT& r = s.ellipses[i];
+      const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+      cairo_save(cr);
+      cairo_translate(cr, r.left + rx, r.top + ry);
+      cairo_scale(cr, rx, ry);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_restore(cr);
+      const COLORREF c = s.colours[i];
+      cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+void BM_PlayerEllipsePath(benchmark::State& state) {
+  static const Bytes bytes = EllipsePathMetafile();
+  Play(state, bytes);
+}
+
+// The ellipses as one path through cairo: filled even-odd, then outlined one pixel wide.
+void BM_CairoEllipsePath(benchmark::State& state) {
+  const Shapes& s = TheShapes();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_line_width(cr, 1);
+  for (auto _ : state) {
+    for (const RECT& r : s.ellipses) {
+      const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+      cairo_save(cr);
+      cairo_translate(cr, r.left + rx, r.top + ry);
+      cairo_scale(cr, rx, ry);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_close_path(cr);
+      cairo_restore(cr);
+    }
+    cairo_set_source_rgb(cr, 0, 120 / 255.0, 200 / 255.0);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_stroke(cr);
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+void BM_PlayerClipPath(benchmark::State& state) {
+  static const Bytes bytes = ClipPathMetafile();
+  Play(state, bytes);
+}
+
+// The comb as cairo's clip, even-odd, and the picture painted through it.
+void BM_CairoClipPath(benchmark::State& state) {
+  const std::vector<POINT> comb = Comb();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  for (auto _ : state) {
+    cairo_save(cr);
+    cairo_move_to(cr, comb[0].x, comb[0].y);
+    for (const POINT& p : comb) cairo_line_to(cr, p.x, p.y);
+    cairo_close_path(cr);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 120 / 255.0, 200 / 255.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 void BM_PlayerPolylines(benchmark::State& state) {
   static const Bytes bytes = PolylineMetafile();
   Play(state, bytes);
@@ -188,8 +318,13 @@ void BM_LayerPolylines(benchmark::State& state) {
 // Each player figure beside its layer figure, alternating, so that both meet the same load.
 BENCHMARK(BM_PlayerEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerEllipses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerSavedEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerKeptBrushEllipses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerEllipsePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoEllipsePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerClipPath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoClipPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerPolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayerPolylines)->Unit(benchmark::kMillisecond);
 

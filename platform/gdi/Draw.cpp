@@ -8,6 +8,7 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Paint.h"
+#include "platform/gdi/RasterWork.h"
 
 using namespace gdi;
 
@@ -31,9 +32,24 @@ RECT Inset(const RECT& rc, std::int64_t l, std::int64_t t, std::int64_t r, std::
   return {side(rc.left + l), side(rc.top + t), side(rc.right - r), side(rc.bottom - b)};
 }
 
-// The outline ring between a shape and the same shape inset by the pen width, over the clip's rows.
+// Row y's span of a shape, cut to the window's columns; false when nothing of it is left. Rows outside
+// rc have none.
+template <class Spans>
+bool SpanIn(const Spans& spans, const RECT& rc, const RECT& window, std::int64_t y, std::int64_t* x0,
+            std::int64_t* x1) {
+  if (rc.left >= rc.right || y < rc.top || y >= rc.bottom || !spans.Row(y, x0, x1)) return false;
+  *x0 = std::max<std::int64_t>(*x0, window.left);
+  *x1 = std::min<std::int64_t>(*x1, window.right);
+  if (*x0 >= *x1) return false;
+  ThreadRasterWork().Pixels(y, *x0, *x1);
+  return true;
+}
+
+// A shape of one span a row (spans(rc, shrink) gives it for rc, its corners shrunk by `shrink`), over
+// the clip's rows: the ring between the shape and the same shape inset by the pen width takes the pen,
+// the inset shape the brush. Row by row, each pixel painted once.
 template <class Make>
-BOOL DrawShape(HDC h, RECT rc, Make make) {
+BOOL DrawShape(HDC h, RECT rc, Make spans) {
   Canvas c(LookupDc(h));
   if (!c.dc) return FALSE;
   if (!c.Valid()) return TRUE;
@@ -41,20 +57,32 @@ BOOL DrawShape(HDC h, RECT rc, Make make) {
   BrushSampler brush(c, c.dc->st.brush);
   std::uint8_t code = BrushCode(c);
   const RECT window = c.LogicalClipBox();
-  if (pen.null) {
-    // Without a pen the interior grows to the outline's place, one pixel short at right and bottom.
-    RECT in = Inset(rc, 0, 0, 1, 1);
-    PaintRowsBrush(c, RowsTop(in, window), make(in, 0, window), brush, code);
-    return TRUE;
-  }
-  int w = pen.width;
-  RECT in = Inset(rc, w, w, w, w);
-  Rgn outer = Rgn::FromRows(RowsTop(rc, window), make(rc, 0, window));
-  Rgn inner = Rgn::FromRows(RowsTop(in, window), make(in, 2 * std::int64_t{w}, window));
-  PaintRgn(c, inner, brush, code);
-  Rgn ring = Rgn::Combine(outer, inner, Rgn::kDiff);
-  for (const RECT& r : ring.Rects()) {
-    for (LONG y = r.top; y < r.bottom; ++y) PaintSpan(c, y + c.oy, r.left + c.ox, r.right + c.ox, pen.value, pen.code);
+  RasterWork& work = ThreadRasterWork();
+  // Without a pen the interior grows to the outline's place, one pixel short at right and bottom.
+  const int w = pen.null ? 0 : pen.width;
+  const RECT in = pen.null ? Inset(rc, 0, 0, 1, 1) : Inset(rc, w, w, w, w);
+  const auto inner = spans(in, 2 * std::int64_t{w});
+  const auto outer = spans(rc, 0);
+  const RECT& shape = pen.null ? in : rc;
+  const std::int64_t from = std::max(shape.top, window.top), to = std::min(shape.bottom, window.bottom);
+  for (std::int64_t y = from; y < to; ++y) {
+    work.Row(y);
+    const int ty = static_cast<int>(y + c.oy);
+    auto ring = [&](std::int64_t x0, std::int64_t x1) {
+      if (x0 < x1)
+        PaintSpan(c, ty, static_cast<int>(x0 + c.ox), static_cast<int>(x1 + c.ox), pen.value, pen.code);
+    };
+    std::int64_t i0 = 0, i1 = 0, o0, o1;
+    const bool inside = SpanIn(inner, in, window, y, &i0, &i1);
+    if (inside && !brush.Null())
+      PaintSpanBrush(c, ty, static_cast<int>(i0 + c.ox), static_cast<int>(i1 + c.ox), brush, code);
+    if (pen.null || !SpanIn(outer, rc, window, y, &o0, &o1)) continue;
+    if (!inside) {
+      ring(o0, o1);
+      continue;
+    }
+    ring(o0, std::min(o1, i0));
+    ring(std::max(o0, i1), o1);
   }
   return TRUE;
 }
@@ -110,18 +138,15 @@ BOOL PolylineTo(HDC h, const POINT* pts, DWORD n) {
 BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
   Canvas c(LookupDc(h));
   if (!c.dc || !pts || !counts || polygons <= 0) return FALSE;
-  if (!c.Valid()) return TRUE;
-  std::vector<std::vector<POINT>> polys;
-  const POINT* p = pts;
   for (int i = 0; i < polygons; ++i) {
     if (counts[i] < 0) return FALSE;
-    polys.emplace_back(p, p + counts[i]);
-    p += counts[i];
   }
+  if (!c.Valid()) return TRUE;
   LONG top = 0;
-  Rows rows = PolygonRows(polys, c.dc->st.polyFillMode == WINDING, c.LogicalClipBox(), &top);
+  Rows rows = PolygonRows({pts, counts, polygons}, c.dc->st.polyFillMode == WINDING, c.LogicalClipBox(), &top);
   PaintRowsBrush(c, top, rows, BrushSampler(c, c.dc->st.brush), BrushCode(c));
-  for (const auto& poly : polys) StrokePolyline(c, poly.data(), static_cast<int>(poly.size()), true);
+  rows = Rows();
+  for (int i = 0; i < polygons; pts += counts[i++]) StrokePolyline(c, pts, counts[i], true);
   return TRUE;
 }
 
@@ -131,8 +156,7 @@ BOOL Polygon(HDC h, const POINT* pts, int n) {
 }
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b) {
-  return DrawShape(h, Ordered(l, t, r, b),
-                   [](const RECT& rc, std::int64_t, const RECT& window) { return RectRows(rc, window); });
+  return DrawShape(h, Ordered(l, t, r, b), [](const RECT& rc, std::int64_t) { return RectSpans(rc); });
 }
 
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) {
@@ -140,14 +164,13 @@ BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh) {
   auto less = [](int v, std::int64_t by) {
     return static_cast<int>(std::clamp<std::int64_t>(v - by, -std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
   };
-  return DrawShape(h, Ordered(l, t, r, b), [w, hh, less](const RECT& rc, std::int64_t shrink, const RECT& window) {
-    return RoundRectRows(rc, less(w, shrink), less(hh, shrink), window);
+  return DrawShape(h, Ordered(l, t, r, b), [w, hh, less](const RECT& rc, std::int64_t shrink) {
+    return RoundRectSpans(rc, less(w, shrink), less(hh, shrink));
   });
 }
 
 BOOL Ellipse(HDC h, int l, int t, int r, int b) {
-  return DrawShape(h, Ordered(l, t, r, b),
-                   [](const RECT& rc, std::int64_t, const RECT& window) { return EllipseRows(rc, window); });
+  return DrawShape(h, Ordered(l, t, r, b), [](const RECT& rc, std::int64_t) { return EllipseSpans(rc); });
 }
 
 int FillRect(HDC h, const RECT* rc, HBRUSH brush) {
@@ -383,7 +406,9 @@ BOOL GradientFill(HDC h, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nm, ULONG mod
       double den = double(b.y - d.y) * (a.x - d.x) + double(d.x - b.x) * (a.y - d.y);
       if (den == 0) continue;
       LONG top = 0;
-      Rows rows = PolygonRows({{{a.x, a.y}, {b.x, b.y}, {d.x, d.y}}}, false, c.LogicalClipBox(), &top);
+      const POINT corners[3] = {{a.x, a.y}, {b.x, b.y}, {d.x, d.y}};
+      const INT three = 3;
+      Rows rows = PolygonRows({corners, &three, 1}, false, c.LogicalClipBox(), &top);
       for (std::size_t r = 0; r < rows.size(); ++r) {
         LONG y = top + static_cast<LONG>(r);
         for (const Span& s : rows[r]) {

@@ -42,18 +42,19 @@ HRGN CreateEllipticRgnIndirect(const RECT* rc) {
   return CreateEllipticRgn(rc->left, rc->top, rc->right, rc->bottom);
 }
 
-HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polygons, int fillMode) {
+HRGN GdiCreatePolyPolygonRgnIn(const POINT* pts, const INT* counts, int polygons, int fillMode,
+                                const RECT& window) {
   if (!pts || !counts || polygons <= 0) return nullptr;
-  std::vector<std::vector<POINT>> polys;
-  const POINT* p = pts;
   for (int i = 0; i < polygons; ++i) {
     if (counts[i] < 0) return nullptr;
-    polys.emplace_back(p, p + counts[i]);
-    p += counts[i];
   }
   LONG top = 0;
-  auto rows = gdi::PolygonRows(polys, fillMode == WINDING, gdi::kEverywhere, &top);
+  auto rows = gdi::PolygonRows({pts, counts, polygons}, fillMode == WINDING, window, &top);
   return gdi::NewRegion(Rgn::FromRows(top, rows));
+}
+
+HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polygons, int fillMode) {
+  return GdiCreatePolyPolygonRgnIn(pts, counts, polygons, fillMode, gdi::kEverywhere);
 }
 
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {

@@ -62,3 +62,7 @@ PLATFORM_API BOOL DeleteObject(HGDIOBJ obj);
 
 // The region as disjoint rectangles, banded top to bottom, left to right within a band.
 PLATFORM_API std::vector<RECT> GdiRegionRects(HRGN rgn);
+// CreatePolyPolygonRgn's region cut to `window`, built over the window's rows alone: polygons that reach
+// far beyond the pixels a caller can use cost what their part inside those pixels costs.
+PLATFORM_API HRGN GdiCreatePolyPolygonRgnIn(const POINT* pts, const INT* counts, int polygons, int fillMode,
+                                            const RECT& window);

@@ -163,6 +163,65 @@ void WidePolyline(const std::vector<POINT>& pts, bool closed, int w, Grid* g) {
   }
 }
 
+// The span of row y of a rectangle, a round rectangle (corners of rw x rh) or an ellipse inscribed in rc:
+// pixels whose centres lie inside, right and bottom exclusive. The layer's rule, row by row.
+bool BoxedRow(int kind, const RECT& rc, long rw, long rh, long y, long* x0, long* x1) {
+  auto ellipse = [](const RECT& r, long row, long* a0, long* a1) {
+    const double cx = (double(r.left) + r.right) / 2, cy = (double(r.top) + r.bottom) / 2;
+    const double a = (double(r.right) - r.left) / 2, b = (double(r.bottom) - r.top) / 2;
+    const double dy = (row + 0.5 - cy) / b, q = 1.0 - dy * dy;
+    if (q < 0) return false;
+    const double half = a * std::sqrt(q);
+    *a0 = std::max<long>(static_cast<long>(std::ceil(cx - half - 0.5)), r.left);
+    *a1 = std::min<long>(static_cast<long>(std::floor(cx + half - 0.5)) + 1, r.right);
+    return *a0 < *a1;
+  };
+  if (rc.left >= rc.right || y < rc.top || y >= rc.bottom) return false;
+  if (kind == 2) return ellipse(rc, y, x0, x1);
+  long inL = 0, inR = 0;
+  if (kind == 1) {
+    const long width = rc.right - rc.left, height = rc.bottom - rc.top;
+    const long cw = std::min(std::labs(rw), width), ch = std::min(std::labs(rh), height);
+    const long i = y - rc.top;
+    long ey = -1;
+    if (cw > 1 && ch > 1) ey = i < ch / 2 ? i : height - i <= ch / 2 ? ch - (height - i) : -1;
+    if (ey >= 0) {
+      long c0, c1;
+      if (!ellipse(RECT{0, 0, static_cast<LONG>(cw), static_cast<LONG>(ch)}, ey, &c0, &c1)) return false;
+      inL = c0;
+      inR = cw - c1;
+    }
+  }
+  *x0 = rc.left + inL;
+  *x1 = rc.right - inR;
+  return *x0 < *x1;
+}
+
+// A boxed shape as the layer fills it: without a pen the inside reaches one pixel short of the right and
+// bottom sides; with a pen of width w the ring between the shape and the shape inset by w (its corners
+// sizes less 2w) takes the pen, the inset shape the brush ('p' and 'b').
+void BoxedShape(int kind, RECT rc, long rw, long rh, int penWidth, Grid* g) {
+  rc = {std::min(rc.left, rc.right), std::min(rc.top, rc.bottom), std::max(rc.left, rc.right),
+        std::max(rc.top, rc.bottom)};
+  for (long y = rc.top; y < rc.bottom; ++y) {
+    long x0, x1, i0 = 0, i1 = 0;
+    if (penWidth <= 0) {
+      const RECT in{rc.left, rc.top, rc.right - 1, rc.bottom - 1};
+      if (BoxedRow(kind, in, rw, rh, y, &x0, &x1))
+        for (long x = x0; x < x1; ++x) g->Put(x, y, 'b');
+      continue;
+    }
+    const long w = penWidth;
+    const RECT in{rc.left + penWidth, rc.top + penWidth, rc.right - penWidth, rc.bottom - penWidth};
+    const bool inside = BoxedRow(kind, in, rw - 2 * w, rh - 2 * w, y, &i0, &i1);
+    if (BoxedRow(kind, rc, rw, rh, y, &x0, &x1)) {
+      for (long x = x0; x < x1; ++x)
+        if (!inside || x < i0 || x >= i1) g->Put(x, y, 'p');
+    }
+    for (long x = i0; inside && x < i1; ++x) g->Put(x, y, 'b');
+  }
+}
+
 }  // namespace reference
 
 class Random {
@@ -321,6 +380,50 @@ TEST(FillStroke, BoxedShapesCutByTheClipAreTheWholeShapesPixels) {
       want += '\n';
     }
     ASSERT_EQ(Chars(cv, kW, kH), want) << "round " << round;
+  }
+}
+
+// Rectangles, round rectangles and ellipses with and without pens, copied and XORed onto the picture:
+// each pixel of the ring takes the pen once, each of the inset shape the brush once.
+TEST(FillStroke, BoxedShapesAreTheirRingAndTheirInsideEachPaintedOnce) {
+  constexpr COLORREF kBlue = RGB(0, 0, 255);
+  Random rnd(23);
+  for (int round = 0; round < 3000; ++round) {
+    const int kind = round % 3;
+    const std::vector<POINT> corners = RandomPoints(rnd, 2, -15, 55);
+    const int penWidth = round % 7 == 6 ? 0 : rnd.In(1, 7);
+    const int rw = rnd.In(-30, 40), rh = rnd.In(-30, 40);
+    const bool xored = round % 4 >= 2, brushed = round % 11 != 10;
+    Canvas32 cv(kW, kH);
+    const Placement at = Place(cv.dc(), round / 3, kW, kH);
+    HPEN pen = penWidth ? CreatePen(PS_SOLID, penWidth, kRed) : nullptr;
+    HBRUSH brush = CreateSolidBrush(kBlue);
+    SelectObject(cv.dc(), pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
+    SelectObject(cv.dc(), brushed ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+    SetROP2(cv.dc(), xored ? R2_XORPEN : R2_COPYPEN);
+    const POINT a = corners[0], b = corners[1];
+    if (kind == 0) Rectangle(cv.dc(), a.x, a.y, b.x, b.y);
+    else if (kind == 1) RoundRect(cv.dc(), a.x, a.y, b.x, b.y, rw, rh);
+    else Ellipse(cv.dc(), a.x, a.y, b.x, b.y);
+    SelectObject(cv.dc(), GetStockObject(BLACK_PEN));
+    SelectObject(cv.dc(), GetStockObject(WHITE_BRUSH));
+    if (pen) DeleteObject(pen);
+    DeleteObject(brush);
+    Grid want(kW, kH, at.offset, at.clip);
+    reference::BoxedShape(kind, RECT{a.x, a.y, b.x, b.y}, kind == 1 ? rw : 0, kind == 1 ? rh : 0, penWidth, &want);
+    std::string wanted = want.Text();
+    if (!brushed) std::replace(wanted.begin(), wanted.end(), 'b', '.');
+    const COLORREF penInk = xored ? kRed ^ kWhite : kRed, brushInk = xored ? kBlue ^ kWhite : kBlue;
+    std::string got;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const COLORREF px = cv.At(x, y);
+        got += px == kWhite ? '.' : px == penInk ? 'p' : px == brushInk ? 'b' : '?';
+      }
+      got += '\n';
+    }
+    ASSERT_EQ(got, wanted) << "round " << round << " kind " << kind << " pen " << penWidth << " corners " << a.x << ","
+                           << a.y << " " << b.x << "," << b.y << " round corners " << rw << "x" << rh;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/RasterWork.h"
 
 namespace {
 
@@ -184,6 +185,40 @@ TEST(Region, ManyRunsInBatchesEqualOneBuild) {
   EXPECT_FALSE(PtInRegion(whole, 3, 0));
   DeleteObject(whole);
   DeleteObject(acc);
+}
+
+// Polygon regions built over a window are the whole region cut to it, with both fill rules, for
+// polygons inside the window and far beyond it; the build goes through the window's rows alone.
+TEST(Region, PolygonRegionsBuiltOverAWindowAreTheWholeRegionCutToIt) {
+  std::uint32_t seed = 29;
+  auto next = [&seed](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(hi - lo + 1));
+  };
+  for (int round = 0; round < 400; ++round) {
+    const int reach = round % 4 == 3 ? 1000 : 60;
+    std::vector<POINT> pts;
+    std::vector<INT> counts;
+    for (int k = next(1, 3); k > 0; --k) {
+      counts.push_back(next(0, 12));
+      for (int i = 0; i < counts.back(); ++i) pts.push_back({next(-reach, reach), next(-reach, reach)});
+    }
+    if (pts.empty()) continue;
+    const int mode = round % 2 ? WINDING : ALTERNATE;
+    const RECT window{next(-40, 10), next(-40, 10), next(11, 50), next(11, 50)};
+    HRGN whole = CreatePolyPolygonRgn(pts.data(), counts.data(), static_cast<int>(counts.size()), mode);
+    HRGN box = CreateRectRgnIndirect(&window);
+    CombineRgn(whole, whole, box, RGN_AND);
+    gdi::ThreadRasterWork() = gdi::RasterWork{};
+    HRGN cut = GdiCreatePolyPolygonRgnIn(pts.data(), counts.data(), static_cast<int>(counts.size()), mode, window);
+    const gdi::RasterWork work = gdi::ThreadRasterWork();
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(EqualRgn(whole, cut)) << "round " << round;
+    EXPECT_LE(work.rows, static_cast<std::uint64_t>(window.bottom - window.top)) << "round " << round;
+    DeleteObject(whole);
+    DeleteObject(box);
+    DeleteObject(cut);
+  }
 }
 
 }  // namespace
