@@ -93,7 +93,9 @@ TEST(SkinReadable, TextColoursMoveOnlyAsFarAsTheirGroundsAsk) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const COLORREF shade = SkinReadableOn(c.text, c.grounds);
-    if (c.unchanged) EXPECT_EQ(shade, c.text);
+    if (c.unchanged) {
+      EXPECT_EQ(shade, c.text);
+    }
     if (c.hue == kNone) {
       EXPECT_EQ(shade, c.exactly);
       continue;
@@ -101,7 +103,9 @@ TEST(SkinReadable, TextColoursMoveOnlyAsFarAsTheirGroundsAsk) {
     for (COLORREF g : c.grounds) EXPECT_GE(SkinContrast(shade, g), kSkinReadableContrast);
     const int channels[3] = {GetRValue(shade), GetGValue(shade), GetBValue(shade)};
     for (int other = 0; other < 3; ++other)
-      if (other != c.hue) EXPECT_GT(channels[c.hue], channels[other]) << "the hue is kept";
+      if (other != c.hue) {
+        EXPECT_GT(channels[c.hue], channels[other]) << "the hue is kept";
+      }
   }
 }
 
