@@ -1,4 +1,5 @@
 // JPEG files and header-less frames from outside: every input must end in a picture or a refusal.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,8 +29,10 @@ void DecodeOwnFrame(const std::uint8_t* data, std::size_t size) {
     }
   }
   if (scan < 0 || scan >= length) return;
-  std::vector<BYTE> frame = {0xFF, 0xD8};
-  frame.insert(frame.end(), encoded + scan, encoded + length);
+  std::vector<BYTE> frame(2 + static_cast<std::size_t>(length - scan));
+  frame[0] = 0xFF;
+  frame[1] = 0xD8;
+  std::copy(encoded + scan, encoded + length, frame.begin() + 2);
   for (std::size_t i = 0; i + 2 < size && i < 24; i += 3) {
     frame[2 + (data[i] << 8 | data[i + 1]) % (frame.size() - 2)] ^= data[i + 2];
   }

@@ -72,8 +72,8 @@ TYPED_TEST(StartupNoticesOnX11, AKeptListCopyIsToldOnceInABoxAboveTheMainWindow)
   ASSERT_TRUE(this->Gone(box.window)) << "Enter did not close the box";
   // A window manager may keep the closed box's frame up a moment longer.
   const XClient under = this->WaitFor([&] {
-    const XClient top = this->TopmostAt(r.x + r.w / 2, r.y + r.h / 2);
-    return top.window == main.window ? top : XClient{};
+    const XClient seen = this->TopmostAt(r.x + r.w / 2, r.y + r.h / 2);
+    return seen.window == main.window ? seen : XClient{};
   });
   EXPECT_EQ(under.window, main.window) << "the main window is not on top where the box was; " << this->Stack();
 
