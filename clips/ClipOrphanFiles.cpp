@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "clips/ClipFileNames.h"
@@ -50,24 +52,6 @@ ClipListState AddNamed(const std::string& list, std::set<std::string>* named, st
   return state;
 }
 
-// The whole content of a regular file of at most `limit` bytes.
-bool ReadSmallFile(const std::string& path, std::size_t limit, std::string* bytes) {
-  const int fd = OpenRegularFile(PathToNative(path.c_str()).c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= limit;
-  if (ok) bytes->resize(static_cast<std::size_t>(st.st_size));
-  std::size_t done = 0;
-  while (ok && done < bytes->size()) {
-    const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  return ok;
-}
-
 // Adds what a kept copy of a damaged list names, as far as its records can be read: a record whose
 // clip part is whole names its files, a TextClipRecord cut in its text among them. False when the
 // copy cannot be judged: it is no regular file that reads to its end, it is longer than any list,
@@ -75,9 +59,10 @@ bool ReadSmallFile(const std::string& path, std::size_t limit, std::string* byte
 template <class Record>
 bool AddNamedByCopy(const std::string& copy, std::set<std::string>* named) {
   constexpr std::size_t kLimit = sizeof(std::int32_t) + 2 * kClipTableSize * sizeof(Record);
-  std::string bytes;
+  const std::optional<std::string> read = ReadRegularFile(PathToNative(copy.c_str()).c_str(), kLimit);
   std::int32_t count = 0;
-  if (!ReadSmallFile(copy, kLimit, &bytes) || bytes.size() < sizeof count) return false;
+  if (!read || read->size() < sizeof count) return false;
+  const std::string& bytes = *read;
   std::memcpy(&count, bytes.data(), sizeof count);
   if (count < 0 || count > kClipTableSize) return false;
   std::int32_t readable = 0;

@@ -54,14 +54,18 @@ int OpenRegularFile(const char* nativePath, int flags, mode_t mode) {
   return fd;
 }
 
-std::optional<std::string> ReadRegularFile(const char* nativePath) {
+std::optional<std::string> ReadRegularFile(const char* nativePath, std::size_t limit) {
   FILE* f = FopenRegularFile(nativePath, "rb");
   if (f == nullptr) return std::nullopt;
   std::string data;
   char buffer[8192];
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-  const bool read = std::ferror(f) == 0;
+  bool within = true;
+  while (within && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    data.append(buffer, n);
+    within = data.size() <= limit;
+  }
+  const bool read = within && std::ferror(f) == 0;
   std::fclose(f);
   if (!read) return std::nullopt;
   return data;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -16,5 +17,5 @@
 PLATFORM_API int OpenRegularFile(const char* nativePath, int flags, mode_t mode = 0666);
 // fopen() of a UTF-8 path ("r", "w", "a", each with "+", "b", "x"), through OpenRegularFile.
 PLATFORM_API FILE* FopenRegularFile(const char* nativePath, const char* mode);
-// The whole of a regular file; nothing when it cannot be opened or read.
-PLATFORM_API std::optional<std::string> ReadRegularFile(const char* nativePath);
+// The whole of a regular file; nothing when it cannot be opened or read, or is longer than limit.
+PLATFORM_API std::optional<std::string> ReadRegularFile(const char* nativePath, std::size_t limit = SIZE_MAX);
