@@ -85,8 +85,8 @@ BOOL COrvaneDlg::OnInitDialog() {
 }
 
 // What the start-up found that the user should know but that does not stop the program, each in a
-// box of its own above the main window: here the copies of damaged lists that a run made but did
-// not tell (it was ended first).
+// box of its own above the main window: a program folder that takes no file, and the copies of
+// damaged lists that a run made but did not tell (it was ended first).
 LRESULT COrvaneDlg::OnStartupNotices(WPARAM, LPARAM) {
   if (m_bClosing) return 0;
   int told = 0;

@@ -9,6 +9,7 @@
 #include "util/RegistryKey.h"
 
 const char kRetiredUpdaterName[] = "tmpreset.000";
+const char kStartupBoxTitle[] = "Zentravo公司";
 
 namespace {
 constexpr int kLowestDirectX = 7;
@@ -20,12 +21,12 @@ std::optional<StartupRefusal> CheckFolderLock(bool locked) {
   return StartupRefusal{"程序文件夹中的Orvane.lock无法打开或加锁（它不是普通文件，或程序文件夹不可写，"
                         "或文件系统不支持文件锁），"
                         "无法防止同时运行两个程序，程序无法运行",
-                        "Zentravo公司"};
+                        kStartupBoxTitle};
 }
 
 std::optional<StartupRefusal> CheckSoundOutput(UINT outputDevices) {
   if (outputDevices >= 1) return std::nullopt;
-  return StartupRefusal{"无声卡，或检测声卡失败，程序无法运行", "Zentravo公司"};
+  return StartupRefusal{"无声卡，或检测声卡失败，程序无法运行", kStartupBoxTitle};
 }
 
 int DirectXMinorNumber(const char* version) {

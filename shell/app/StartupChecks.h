@@ -7,6 +7,9 @@
 
 #include "platform/base/Types.h"
 
+// The title of every box the start-up shows, a refusal or a notice.
+extern const char kStartupBoxTitle[];
+
 // What a failed check tells the user before the program ends.
 struct StartupRefusal {
   std::string text;
