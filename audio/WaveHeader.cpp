@@ -7,9 +7,6 @@
 
 namespace {
 
-std::uint32_t Le32(const std::uint8_t* p) {
-  return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
 WORD Le16(const std::uint8_t* p) {
   return static_cast<WORD>(p[0] | (p[1] << 8));
 }
@@ -21,7 +18,15 @@ std::int16_t Scaled(std::int16_t sample, double gain) {
   return static_cast<std::int16_t>(v);
 }
 
-}  // namespace
+// What the first 44 bytes of a file say, read as the canonical header: "RIFF", its size,
+// "WAVEfmt ", the fmt size and the format record.
+struct WaveHeaderBytes {
+  bool opened = false;
+  bool riff = false;     // the file starts with "RIFF"
+  bool waveFmt = false;  // "WAVEfmt " follows the size
+  std::uint32_t riffSize = 0;
+  PcmWaveFormat format{};  // fields the file does not reach are zero
+};
 
 WaveHeaderBytes ReadWaveHeaderBytes(const char* path) {
   WaveHeaderBytes h;
@@ -33,28 +38,35 @@ WaveHeaderBytes ReadWaveHeaderBytes(const char* path) {
   std::fclose(f);
   h.riff = n >= 4 && std::memcmp(head, "RIFF", 4) == 0;
   h.waveFmt = h.riff && n >= 16 && std::memcmp(head + 8, "WAVEfmt ", 8) == 0;
-  h.data = h.waveFmt && n >= 40 && std::memcmp(head + 36, "data", 4) == 0;
-  h.riffSize = Le32(head + 4);
-  h.format.wFormatTag = Le16(head + 20);
-  h.format.nChannels = Le16(head + 22);
-  h.format.nSamplesPerSec = Le32(head + 24);
-  h.format.nAvgBytesPerSec = Le32(head + 28);
-  h.format.nBlockAlign = Le16(head + 32);
-  h.format.wBitsPerSample = Le16(head + 34);
+  h.riffSize = RiffLe32(head + 4);
+  h.format = PcmWaveFormatFromBytes(head + 20);
   return h;
 }
 
-int WaveHeaderResult(const WaveHeaderBytes& h, PcmWaveFormat* format, bool dataMustFollow) {
+}  // namespace
+
+std::uint32_t RiffLe32(const std::uint8_t* p) {
+  return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+PcmWaveFormat PcmWaveFormatFromBytes(const std::uint8_t* p) {
+  PcmWaveFormat f;
+  f.wFormatTag = Le16(p);
+  f.nChannels = Le16(p + 2);
+  f.nSamplesPerSec = RiffLe32(p + 4);
+  f.nAvgBytesPerSec = RiffLe32(p + 8);
+  f.nBlockAlign = Le16(p + 12);
+  f.wBitsPerSample = Le16(p + 14);
+  return f;
+}
+
+int ReadWaveHeader(const char* path, PcmWaveFormat* format) {
+  const WaveHeaderBytes h = ReadWaveHeaderBytes(path);
   if (!h.opened) return 1;
   if (!h.riff) return 0;
   if (!h.waveFmt) return 2;
   if (format != nullptr) *format = h.format;
-  if (dataMustFollow && !h.data) return 3;
   return static_cast<int>(h.riffSize);
-}
-
-int ReadWaveHeader(const char* path, PcmWaveFormat* format) {
-  return WaveHeaderResult(ReadWaveHeaderBytes(path), format, false);
 }
 
 void PcmApplyGain(std::int16_t* pcm, int bytes, int channels, double gain) {

@@ -18,20 +18,9 @@ struct PcmWaveFormat {
 #pragma pack(pop)
 static_assert(sizeof(PcmWaveFormat) == 16);
 
-// What the first 44 bytes of a file say, read as the canonical header: "RIFF", its size,
-// "WAVEfmt ", the fmt size, the format record and the next chunk's id.
-struct WaveHeaderBytes {
-  bool opened = false;
-  bool riff = false;     // the file starts with "RIFF"
-  bool waveFmt = false;  // "WAVEfmt " follows the size
-  bool data = false;     // "data" follows a 16-byte format record
-  std::uint32_t riffSize = 0;
-  PcmWaveFormat format{};  // fields the file does not reach are zero
-};
-WaveHeaderBytes ReadWaveHeaderBytes(const char* path);
-// The readers' result for those bytes: the RIFF size, or 1 not opened, 0 not "RIFF", 2 not
-// "WAVEfmt ", and with dataMustFollow 3 when "data" does not follow the format record.
-int WaveHeaderResult(const WaveHeaderBytes& header, PcmWaveFormat* format, bool dataMustFollow);
+// A little-endian 32-bit field of a RIFF file, and the format record as a file stores it.
+std::uint32_t RiffLe32(const std::uint8_t* p);
+PcmWaveFormat PcmWaveFormatFromBytes(const std::uint8_t* record);
 
 // The RIFF size; 1 the file cannot be opened, 0 not "RIFF", 2 not "WAVEfmt ".
 int ReadWaveHeader(const char* path, PcmWaveFormat* format);

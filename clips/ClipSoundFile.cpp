@@ -1,10 +1,11 @@
 #include "clips/ClipSoundFile.h"
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstdio>
 
 #include "clips/WavClipPcm.h"
-#include "clips/WavHeader.h"
 
 bool ClipSoundFile::Open(const char* path) {
   file_ = PlatformOpenFile(path, "rb");
@@ -13,9 +14,10 @@ bool ClipSoundFile::Open(const char* path) {
   return IsOpen();
 }
 
-bool ClipSoundFile::OpenWav(const char* path, int bits, std::int64_t dataBytes) {
+bool ClipSoundFile::OpenWav(const char* path, int bits, std::int64_t dataOffset, std::int64_t dataBytes) {
   wav_ = true;
   wide_ = bits == 8;
+  dataOffset_ = dataOffset;
   dataBytes_ = dataBytes;
   return Open(path);
 }
@@ -23,6 +25,7 @@ bool ClipSoundFile::OpenWav(const char* path, int bits, std::int64_t dataBytes) 
 bool ClipSoundFile::OpenMp3(const char* path) {
   wav_ = false;
   wide_ = false;
+  dataOffset_ = 0;
   dataBytes_ = 0;
   return Open(path);
 }
@@ -30,7 +33,7 @@ bool ClipSoundFile::OpenMp3(const char* path) {
 void ClipSoundFile::Seek(std::int64_t position) {
   position_ = position;
   if (!IsOpen()) return;
-  std::fseek(file_.get(), static_cast<long>((wav_ ? kWavHeaderBytes : 0) + position), SEEK_SET);
+  fseeko(file_.get(), static_cast<off_t>(dataOffset_ + position), SEEK_SET);
 }
 
 int ClipSoundFile::Read(int bytes) {

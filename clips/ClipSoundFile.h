@@ -1,5 +1,5 @@
 // A clip's sound file as a preview reads it while it plays, piece by piece: a WAV clip's samples
-// from behind its header and never past the samples its header states, 8-bit samples widened to
+// from where its chunks say and never past the samples they state, 8-bit samples widened to
 // the 16 bits the wave output takes; an MP3 clip's bytes as they lie, for the decoder. Positions
 // count from the first sample of a WAV clip and from the first byte of an MP3 clip.
 #pragma once
@@ -13,8 +13,8 @@ class ClipSoundFile {
  public:
   static constexpr int kMaxPiece = 8192;
 
-  // False when the file does not open. bits: 8 or 16; dataBytes: the samples behind the header.
-  bool OpenWav(const char* path, int bits, std::int64_t dataBytes);
+  // False when the file does not open. bits: 8 or 16; the samples are dataBytes from dataOffset.
+  bool OpenWav(const char* path, int bits, std::int64_t dataOffset, std::int64_t dataBytes);
   bool OpenMp3(const char* path);
   bool IsOpen() const { return file_ != nullptr; }
 
@@ -33,6 +33,7 @@ class ClipSoundFile {
   PlatformFile file_;
   bool wav_ = false;
   bool wide_ = false;
+  std::int64_t dataOffset_ = 0;
   std::int64_t dataBytes_ = 0;
   std::int64_t position_ = 0;
   std::vector<std::uint8_t> piece_ = std::vector<std::uint8_t>(kMaxPiece);

@@ -6,12 +6,6 @@
 #include "clips/PcmCacheFile.h"
 #include "clips/WavHeader.h"
 
-namespace {
-
-constexpr std::int64_t kRiffBytesBeforeData = kWavHeaderBytes - 8;
-
-}  // namespace
-
 bool LoadClipTrack(const ClipRecord& record, ClipTrack* track) {
   if (track == nullptr) return false;
   track->index.Clear();
@@ -22,7 +16,7 @@ bool LoadClipTrack(const ClipRecord& record, ClipTrack* track) {
   const bool wav = record.kind == kClipWav;
   const std::int64_t cacheBytes = wav ? -1 : PcmCacheFile::Size(record.pcmCachePath);
   if (wav) {
-    limits.pcmBytes = std::max<std::int64_t>(0, static_cast<std::uint32_t>(record.size) - kRiffBytesBeforeData);
+    limits.pcmBytes = std::max<std::int64_t>(0, static_cast<std::uint32_t>(record.size) - kWavPlainHeaderCount);
   } else {
     limits.pcmBytes = cacheBytes;
   }

@@ -1,6 +1,6 @@
 // The samples of a WAV clip as the waveform view, the mix and the previews take them: signed
 // 16-bit PCM, 8-bit samples widened on the way. A WAV clip has no PCM cache; its file holds the
-// samples behind a 44-byte header.
+// samples where its chunks say.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +12,6 @@
 
 // 8-bit samples (unsigned around 128) as signed 16-bit ones.
 void WidenPcm8(const std::uint8_t* in, std::size_t count, std::int16_t* out);
-
-// Bytes of samples behind the header: the RIFF size less the 36 header bytes it counts, no more
-// than the file holds; 0 when the file cannot be opened.
-std::int64_t WavClipDataBytes(const ClipRecord& record);
 
 // What a PCM cache would hold for the clip: its samples from the first up to the start of its last
 // block, as 16-bit PCM. For an 8-bit clip the index's PCM offsets are doubled so that they count

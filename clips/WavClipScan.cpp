@@ -1,5 +1,8 @@
 #include "clips/WavClipScan.h"
 
+#include <sys/types.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -45,9 +48,14 @@ int ScanWavClip(ClipScanState& state) {
   if (blockBytes <= 0) return 0;
   FILE* source = OpenScanSource(state);
   if (source == nullptr) return -3;
+  // The samples lie where the file's chunks say; anything after them is no sound.
+  WavLayout layout;
+  if (ReadWavLayout(source, &layout) <= 10 || fseeko(source, static_cast<off_t>(layout.dataOffset), SEEK_SET) != 0) {
+    std::fclose(source);
+    return -3;
+  }
   ClipScanReport report(state);
   report.Begin();
-  std::fseek(source, kWavHeaderBytes, SEEK_SET);
   state.index.Reserve(std::min(state.capacity, 1 << 16));
   std::vector<std::uint8_t> block(static_cast<std::size_t>(blockBytes) + 100);
 
@@ -57,7 +65,8 @@ int ScanWavClip(ClipScanState& state) {
   for (;;) {
     stopped = ScanStopAsked(state);
     if (stopped) break;
-    const int got = static_cast<int>(std::fread(block.data(), 1, static_cast<std::size_t>(blockBytes), source));
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(blockBytes, layout.dataBytes - total));
+    const int got = static_cast<int>(std::fread(block.data(), 1, want, source));
     std::int16_t left = 0, right = 0;
     if (got > 0 && state.index.Count() < state.capacity &&
         BlockLevels(block.data(), got, state.channels, state.bitsPerSample, &left, &right)) {

@@ -5,8 +5,9 @@
 #include "clips/ClipScanState.h"
 #include "platform/base/Types.h"
 
-// 0 when done or when the capacity is below 1; -3 when the source cannot be opened (nothing is
-// reported or written then); kScanStopped when its stop came first (its index removed).
+// 0 when done or when the capacity is below 1; -3 when the source cannot be opened or holds no
+// samples any more (nothing is reported or written then); kScanStopped when its stop came first
+// (its index removed).
 int ScanWavClip(ClipScanState& state);
 
 // Thread procedure over a ClipScanState.

@@ -62,7 +62,7 @@ void BgMusicPreview::ClearFlags() {
 
 BgMusicPreview::Outcome BgMusicPreview::PlayWav(const PreviewTrack& t, int first, int last) {
   ClipSoundFile file;
-  const bool opened = file.OpenWav(t.path.c_str(), t.wavBits, t.wavDataBytes);
+  const bool opened = file.OpenWav(t.path.c_str(), t.wavBits, t.wavDataOffset, t.wavDataBytes);
   ShowText("开始播放文件%s", t.shownPath.c_str());
   if (!opened) {
     player_.ClosePlayback();

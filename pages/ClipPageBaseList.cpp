@@ -121,12 +121,13 @@ void CClipPageBase::AddClipFile(const char* path) {
     MessageBoxA(m_hWnd, "MP3文件已存在", "MP3文件增加", MB_OK);
     return;
   }
-  PcmWaveFormat format{};
-  const int riffSize = ReadWavHeader(path, &format);
-  // A WAV file in any other layout (a float, 24-bit or 32-bit one) still gets its chance as MP3
-  // data; refused there, the user is told which file. Any other file that is no MP3 stays quiet.
-  const bool read = riffSize > 10 ? AddWav(path, format, static_cast<std::uint32_t>(riffSize))
-                                  : AddMp3(path) || riffSize != kWavNotCanonical;
+  WavLayout wav;
+  const int riffSize = ReadWavLayout(path, &wav);
+  // A WAV file the page cannot read as PCM (a float, 24-bit or 32-bit one, one without samples or
+  // without a whole format chunk) still gets its chance as MP3 data; refused there, the user is
+  // told which file. Any other file that is no MP3 stays quiet.
+  const bool wave = riffSize > 10 || riffSize == kWavUnusable;
+  const bool read = (riffSize > 10 && AddWav(path, wav.format, wav.riffSize)) || AddMp3(path) || !wave;
   if (!read) TellNotReadable(path);
   if (m_table.Count() > 0) ApplyColumnColours();
 }

@@ -4,6 +4,7 @@
 
 #include "clips/ClipTrack.h"
 #include "clips/WavClipPcm.h"
+#include "clips/WavHeader.h"
 #include "common/PrivateNotify.h"
 #include "pages/ClipPageBase.h"
 #include "platform/base/Trace.h"
@@ -89,9 +90,11 @@ PreviewTrack CClipPageBase::TrackOfView() const {
   t.shownPath = v.trackPath;
   t.wav = v.kind == kClipWav;
   const int found = m_table.Find(m_strViewPath.c_str());
-  if (t.wav && found >= 0) {
+  WavLayout layout;
+  if (t.wav && found >= 0 && ReadWavLayout(m_table.At(found).path, &layout) > 10) {
     t.wavBits = m_table.At(found).mode;
-    t.wavDataBytes = WavClipDataBytes(m_table.At(found));
+    t.wavDataOffset = layout.dataOffset;
+    t.wavDataBytes = layout.dataBytes;
   }
   return t;
 }

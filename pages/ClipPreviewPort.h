@@ -12,8 +12,9 @@ struct PreviewTrack : TrackSnapshot {
   std::string path;       // the clip's file, whole (the view's copy may be cut)
   std::string shownPath;  // the view's copy, as the texts show it
   bool wav = false;
-  int wavBits = 16;               // WAV: 8 or 16 bits per sample
-  std::int64_t wavDataBytes = 0;  // WAV: bytes of samples after the 44-byte header
+  int wavBits = 16;                // WAV: 8 or 16 bits per sample
+  std::int64_t wavDataOffset = 44;  // WAV: where the samples begin in the file (behind a plain header)
+  std::int64_t wavDataBytes = 0;    // WAV: bytes of samples
 };
 
 // Called on the player's thread.

@@ -1,5 +1,8 @@
 // The speech page's clip list: its rows, choosing a clip into the waveform view, deleting one, and
 // listing a clip the main window rendered.
+#include <sys/types.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -180,10 +183,9 @@ void CTtsPage::OnDelete() {
 void CTtsPage::TakeSpeechClip(const char* path) {
   if (m_hWnd == nullptr || path == nullptr || m_clips.Count() >= kClipAddLimit) return;
   TextClipRecord record{};
-  PcmWaveFormat format{};
-  const int riffSize = ReadWavHeader(path, &format);
-  if (riffSize <= 10 || format.wBitsPerSample != 16 ||
-      !FillWavClipRecord(record.clip, path, format, static_cast<std::uint32_t>(riffSize))) {
+  WavLayout wav;
+  if (ReadWavLayout(path, &wav) <= 10 || wav.format.wBitsPerSample != 16 ||
+      !FillWavClipRecord(record.clip, path, wav.format, wav.riffSize)) {
     ORV_TRACE_ERROR("speech page", "%s is not a clip the page can list", path);
     return;
   }
@@ -200,11 +202,16 @@ void CTtsPage::TakeSpeechClip(const char* path) {
     return;
   }
   if (FILE* source = PlatformFopen(path, "rb")) {
-    std::fseek(source, kWavHeaderBytes, SEEK_SET);
+    fseeko(source, static_cast<off_t>(wav.dataOffset), SEEK_SET);
     std::uint8_t buffer[65536];
     PcmCacheFile cache;
     bool ok = cache.Create(record.clip.pcmCachePath);
-    for (std::size_t got; ok && (got = std::fread(buffer, 1, sizeof buffer, source)) > 0;) ok = cache.Append(buffer, got);
+    for (std::int64_t left = wav.dataBytes; ok && left > 0;) {
+      const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer)), source);
+      if (got == 0) break;
+      ok = cache.Append(buffer, got);
+      left -= static_cast<std::int64_t>(got);
+    }
     cache.Close();
     std::fclose(source);
   }

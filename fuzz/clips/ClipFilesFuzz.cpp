@@ -71,10 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   PeakIndexFile::Parse(data, size, limits, &index);
 
   // As a WAV file: its header, its record, its scan, and the track and samples a page would load.
-  PcmWaveFormat format{};
-  const int riff = ReadWavHeader(path.c_str(), &format);
+  WavLayout wav;
   ClipRecord record{};
-  if (riff > 10 && FillWavClipRecord(record, path.c_str(), format, static_cast<std::uint32_t>(riff))) {
+  if (ReadWavLayout(path.c_str(), &wav) > 10 && FillWavClipRecord(record, path.c_str(), wav.format, wav.riffSize)) {
+    if (wav.dataOffset + wav.dataBytes > static_cast<std::int64_t>(size) || wav.dataBytes + 36 > wav.riffSize)
+      __builtin_trap();
     const std::string indexPath = path + ".idx";
     std::strcpy(record.peakIndexPath, indexPath.c_str());
     ClipScanState state;
@@ -82,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       ScanWavClip(state);
       ClipTrack track;
       if (LoadClipTrack(record, &track)) LoadWavClipPcm(record, track.index, &track.pcm);
-      WavClipDataBytes(record);
     }
     std::remove(indexPath.c_str());
   }

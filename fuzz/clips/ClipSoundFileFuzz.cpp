@@ -38,13 +38,13 @@ std::int64_t SeekFrom(const std::uint8_t* data, size_t size) {
 }
 
 void PlayWav(const std::string& path, const std::uint8_t* data, size_t size) {
-  PcmWaveFormat format{};
-  const int riff = ReadWavHeader(path.c_str(), &format);
+  WavLayout wav;
   ClipRecord record{};
-  if (riff <= 10 || !FillWavClipRecord(record, path.c_str(), format, static_cast<std::uint32_t>(riff))) return;
+  if (ReadWavLayout(path.c_str(), &wav) <= 10 || !FillWavClipRecord(record, path.c_str(), wav.format, wav.riffSize))
+    return;
   ClipSoundFile file;
-  const std::int64_t dataBytes = WavClipDataBytes(record);
-  if (!file.OpenWav(path.c_str(), record.mode, dataBytes)) return;
+  const std::int64_t dataBytes = wav.dataBytes;
+  if (!file.OpenWav(path.c_str(), record.mode, wav.dataOffset, dataBytes)) return;
   const std::int64_t seekAt = SeekFrom(data, size);
   for (int i = 0; i < kMostPieces; ++i) {
     if (i == 2) file.Seek(seekAt);

@@ -6,6 +6,7 @@
 
 #include "clips/WavClipPcm.h"
 #include "tests/clips/ClipsTestSupport.h"
+#include "tests/support/WavBytes.h"
 
 namespace {
 
@@ -71,16 +72,25 @@ TEST(WavClipPcmTest, EightBitSamplesAreWidenedAndTheirOffsetsCountSixteenBitByte
   EXPECT_EQ(index.srcOffsets, (std::vector<std::int32_t>{0, 3, 6}));
 }
 
-TEST(WavClipPcmTest, DataBytesStopAtTheSamplesAndAtTheFileEnd) {
+// The samples lie where the chunks say, whatever comes before and after them; an index that reaches
+// past them (made from another file under the same name) gets no more than the samples.
+TEST(WavClipPcmTest, SamplesComeFromTheirChunkAndStopAtItsEnd) {
   const ScratchFolder folder;
-  // A chunk after the samples is no sound.
-  WavClip tagged = MakeWav(folder, 16, Ramp(400, 1), std::vector<std::uint8_t>(90, 'L'));
-  EXPECT_EQ(WavClipDataBytes(tagged.record), 400);
-  // A header that announces more than the file holds.
-  tagged.record.size = 100000;
-  EXPECT_EQ(WavClipDataBytes(tagged.record), 490);
-  std::strcpy(tagged.record.path, (folder / "gone.wav").c_str());
-  EXPECT_EQ(WavClipDataBytes(tagged.record), 0);
+  const std::vector<std::uint8_t> samples = Ramp(1600, 5);
+  const std::string path = folder / "chunks.wav";
+  clipstest::WriteBytes(path, wavbytes::Riff({wavbytes::List(5), wavbytes::Data(samples), wavbytes::Format(8000, 1, 16),
+                                              wavbytes::List(300)}));
+  ClipRecord record{};
+  std::strcpy(record.path, path.c_str());
+  record.kind = kClipWav;
+  record.mode = 16;
+  PeakIndex index = EvenBlocks(5, 320);
+  std::vector<std::uint8_t> pcm;
+  ASSERT_TRUE(LoadWavClipPcm(record, index, &pcm));
+  EXPECT_EQ(pcm, std::vector<std::uint8_t>(samples.begin(), samples.begin() + 1280));
+  PeakIndex past = EvenBlocks(8, 320);
+  ASSERT_TRUE(LoadWavClipPcm(record, past, &pcm));
+  EXPECT_EQ(pcm, samples);
 }
 
 TEST(WavClipPcmTest, AMissingFileLeavesTheIndexAsItWas) {

@@ -141,6 +141,30 @@ TEST_F(ClipPreviewTest, WavClipsPlayTheirSamplesFromBehindTheHeaderWidenedWhenEi
   }
 }
 
+// WAV files in any chunk order, with pad bytes, or streamed with their sizes unset: the view holds
+// their samples up to the last block (what the mix takes), and the preview plays them from the
+// first sample on, nothing of their other chunks.
+TEST_F(ClipPreviewTest, WavClipsOfEveryLayoutPlayTheirSamples) {
+  const std::vector<WavForm> forms = WriteWavForms(Folder(), LoudSamples(16, 16000));
+  ASSERT_EQ(forms.size(), 6u) << "sox missing";
+  for (const WavForm& form : forms) {
+    SCOPED_TRACE(form.name);
+    // A list of this clip alone, so that its row is in sight.
+    ClosePage();
+    WriteClipList(File(kMusicListFile), {});
+    CBgMusicPage& page = Open<CBgMusicPage>();
+    AddAndShow(form.path);
+    ASSERT_EQ(std::string(View()->trackPath), form.path);
+    const std::size_t lastBlock = static_cast<std::size_t>(View()->srcOffsets[View()->count - 1]);
+    EXPECT_EQ(View()->pcm.Get(), std::vector<std::uint8_t>(form.samples.begin(), form.samples.begin() + lastBlock));
+    ClickItem(IDC_CLIP_PLAY);
+    ASSERT_TRUE(WaitRunOver(page.Player()));
+    const std::size_t end = WavRunEnd(0, lastBlock, form.samples.size());
+    EXPECT_EQ(Played(), WithoutSilence(Slice(Samples(form.samples), 0, end / 2)));
+  }
+  EXPECT_TRUE(Boxes().empty());
+}
+
 // The music page with the run's side of its port in reach.
 struct ProgressProbePage : CBgMusicPage {
   using CBgMusicPage::SetStatus;

@@ -12,6 +12,7 @@
 #include "clips/ClipRecordFill.h"
 #include "clips/PcmCacheFile.h"
 #include "clips/PeakIndexFile.h"
+#include "tests/support/WavBytes.h"
 
 namespace cliptest {
 
@@ -129,6 +130,43 @@ bool MakeLongMp3(const std::string& path, int minutes, int rate, int channels, c
 
 bool MakeSoxWav(const std::string& path, const std::string& format) {
   return Run("sox -R -n -r 44100 -c 2 " + format + " '" + path + "' synth 1 sine 440");
+}
+
+std::vector<WavForm> WriteWavForms(const std::string& folder, const std::vector<std::uint8_t>& samples) {
+  using wavbytes::Riff;
+  const wavbytes::Chunk format = wavbytes::Format(8000, 1, 16);
+  const wavbytes::Chunk data = wavbytes::Data(samples);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } forms[] = {
+      {"the data before the format, a tag list after it", Riff({data, format, wavbytes::List(31)})},
+      {"odd tag lists with their pad bytes before the format and the data",
+       Riff({wavbytes::List(9), format, wavbytes::List(7), data})},
+      {"an 18-byte format chunk", Riff({wavbytes::Format(8000, 1, 16, 2), data})},
+      {"streamed, sizes 0", Riff({format, wavbytes::Data(samples, 0)}, 0)},
+      {"streamed, sizes all ones", Riff({format, wavbytes::Data(samples, 0xFFFFFFFF)}, 0xFFFFFFFF)},
+  };
+  std::vector<WavForm> out;
+  for (const auto& f : forms) {
+    const std::string path = folder + "/form" + std::to_string(out.size()) + ".wav";
+    WriteBytes(path, f.bytes);
+    std::uint32_t riff = 0;
+    std::memcpy(&riff, f.bytes.data() + 4, 4);
+    // A size left unset counts what the file holds.
+    if (riff == 0 || riff == 0xFFFFFFFF) riff = static_cast<std::uint32_t>(f.bytes.size() - 8);
+    out.push_back({f.name, path, riff, samples});
+  }
+  const std::string piped = folder + "/piped.wav";
+  const double seconds = static_cast<double>(samples.size()) / 16000;
+  if (Run("sox -R -n -r 8000 -c 1 -b 16 -t wav - synth " + std::to_string(seconds) + " sine 440 | tee '" + piped + "'")) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(piped);
+    if (bytes.size() > 44) {
+      out.push_back({"as sox writes to a pipe", piped, static_cast<std::uint32_t>(bytes.size() - 8),
+                     std::vector<std::uint8_t>(bytes.begin() + 44, bytes.end())});
+    }
+  }
+  return out;
 }
 
 void WriteClipList(const std::string& path, const std::vector<ClipRecord>& records) {

@@ -33,6 +33,18 @@ bool MakeLongMp3(const std::string& path, int minutes, int rate, int channels, c
 // encoding and sample size); false when sox is missing.
 bool MakeSoxWav(const std::string& path, const std::string& format);
 
+// A WAV file in one of the layouts the clip pages take, holding `samples`: the chunks in another
+// order than the plain header's, with pad bytes, or with the sizes a program writing to a pipe
+// leaves; and sox's own output to a pipe, whose samples are read back from the file.
+struct WavForm {
+  std::string name;
+  std::string path;
+  std::uint32_t riffSize;  // what the RIFF chunk holds, as the list shows it
+  std::vector<std::uint8_t> samples;
+};
+// Every form, 16-bit mono at 8000 Hz; sox's form only where sox runs.
+std::vector<WavForm> WriteWavForms(const std::string& folder, const std::vector<std::uint8_t>& samples);
+
 // A clip-list file as the program writes it.
 void WriteClipList(const std::string& path, const std::vector<ClipRecord>& records);
 void WriteTextClipList(const std::string& path, const std::vector<TextClipRecord>& records);

@@ -17,6 +17,7 @@
 #include "program/Globals.h"
 #include "tests/pages/ClipPageFixture.h"
 #include "tests/pages/ClipTestFiles.h"
+#include "tests/support/WavBytes.h"
 
 namespace cliptest {
 namespace {
@@ -117,6 +118,22 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
   const std::string rate24 = contradicting("rate24.wav", 2, 44100, 4, 44100 * 6);
   const std::string rateOffByOne = contradicting("rate-off.wav", 2, 44100, 4, 44100 * 4 + 1);
   const std::string monoAsStereo = contradicting("mono-as-stereo.wav", 1, 22050, 4, 22050 * 4);
+  // WAV files without a whole format chunk or without samples.
+  const auto riff = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = File(name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+  };
+  wavbytes::Chunk hugeFormat = wavbytes::Format(22050, 2, 16);
+  hugeFormat.size = 0xFFFFFFF0;
+  const std::vector<std::uint8_t> pcm(second.begin(), second.begin() + 8820);
+  const std::string hugeFmt = riff("huge-fmt.wav", wavbytes::Riff({hugeFormat, wavbytes::Data(pcm)}));
+  const std::string noSamples = riff("no-samples.wav", wavbytes::Riff({wavbytes::Format(22050, 2, 16), wavbytes::Data({})}));
+  const std::string streamedEmpty =
+      riff("streamed-empty.wav", wavbytes::Riff({wavbytes::Format(22050, 2, 16), wavbytes::Data({}, 0)}, 0));
+  const std::string noFormat = riff("no-fmt.wav", wavbytes::Riff({wavbytes::Data(pcm)}));
+  const std::string avi = riff("clip.avi", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
 
   struct Case {
     const char* what;
@@ -141,6 +158,11 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
       {"16-bit stereo with the byte rate of 24-bit data", 1, false, rate24, refused(rate24)},
       {"a byte rate one off", 1, false, rateOffByOne, refused(rateOffByOne)},
       {"16-bit mono with the block align and byte rate of stereo", 1, false, monoAsStereo, refused(monoAsStereo)},
+      {"a format chunk of size 0xfffffff0", 1, false, hugeFmt, refused(hugeFmt)},
+      {"an empty data chunk", 1, false, noSamples, refused(noSamples)},
+      {"a streamed WAV without samples", 1, false, streamedEmpty, refused(streamedEmpty)},
+      {"a WAV without a format chunk", 1, false, noFormat, refused(noFormat)},
+      {"a RIFF file of another form", 1, false, avi, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +187,38 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
     ClosePage();
     ClearBoxes();
   }
+}
+
+// WAV files in any chunk order, with pad bytes, or streamed with their sizes unset: each is listed
+// with what its file holds (the RIFF size and seconds of a streamed file counted from the file),
+// scanned in its 1/50-second blocks, saved, and listed again at the next start.
+TEST_F(MusicPageAddTest, WavFilesOfEveryLayoutAreListedWithWhatTheyHold) {
+  const std::vector<WavForm> forms = WriteWavForms(Folder(), LoudSamples(16, 32000));
+  ASSERT_EQ(forms.size(), 6u) << "sox missing";
+  Open<CBgMusicPage>();
+  for (const WavForm& form : forms) {
+    SCOPED_TRACE(form.name);
+    DropOnPage({form.path});
+    WaitScanned();
+    EXPECT_TRUE(Boxes().empty());
+    ClearBoxes();
+    ASSERT_EQ(Rows(), &form - forms.data() + 1);
+    const int row = Rows() - 1;
+    EXPECT_EQ(Cell(row, 3), "16000");
+    EXPECT_EQ(Cell(row, 4), "2");
+    EXPECT_EQ(Cell(row, 5), "单通道");
+    EXPECT_EQ(Cell(row, 7), std::to_string(form.riffSize));
+    const std::vector<ClipRecord> saved = ReadClipList(ListFile());
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(Rows()));
+    PeakIndex index;
+    ASSERT_TRUE(PeakIndexFile::Read(saved.back().peakIndexPath, PeakIndexLimits{1000, -1}, &index));
+    EXPECT_EQ(index.Count(), static_cast<int>(form.samples.size() / 320)) << "a block is 320 bytes of samples";
+    EXPECT_EQ(index.srcOffsets[1], 320) << "offsets count from the first sample";
+  }
+  ClosePage();
+  Open<CBgMusicPage>();
+  ASSERT_EQ(Rows(), static_cast<int>(forms.size()));
+  for (int row = 0; row < Rows(); ++row) EXPECT_EQ(Cell(row, 12), forms[row].path);
 }
 
 // A disk that takes no more than `bytes` per file while it lives.
