@@ -31,6 +31,18 @@ std::size_t MusicBytesForFirstVoice(std::size_t voiceBytes, const MixLayout& lay
                                   frameBytes);
 }
 
+FirstVoiceNeed MusicForFirstVoice(std::size_t voiceBytes, std::size_t musicBytes, const MixLayout& layout) {
+  const long frameBytes = 2L * std::max(layout.channels, 1);
+  const long start = static_cast<long>(layout.startSec) * layout.rate * frameBytes;
+  MixLayout atZero = layout;
+  atZero.startSec = 0;
+  const auto fromZero = static_cast<long>(MusicBytesForFirstVoice(voiceBytes, atZero));
+  if (start >= WholeFrames(static_cast<long>(musicBytes), frameBytes) && fromZero <= start) {
+    return {true, static_cast<std::size_t>(fromZero)};
+  }
+  return {false, MusicBytesForFirstVoice(voiceBytes, layout)};
+}
+
 std::size_t AssembleMix(std::span<std::uint8_t> music, std::span<const std::uint8_t> voice,
                         const MixLayout& layout, int* placed) {
   int voices = 0;

@@ -99,11 +99,13 @@ MixBuildResult BuildMix(const TrackSelection& music, const TrackSelection* voice
   format.rate = out.rate;
   format.channels = out.channels;
   if (!v.empty()) {
+    const FirstVoiceNeed need = MusicForFirstVoice(v.size(), m.size(), format);
     m.resize(AssembleMix(m, v, format, &result.voice.placed));
     const std::size_t second = static_cast<std::size_t>(out.rate) * 2 * static_cast<std::size_t>(out.channels);
     result.voice.given = true;
     result.voice.startSeconds = layout.startSec;
-    result.voice.musicSecondsNeeded = static_cast<int>((MusicBytesForFirstVoice(v.size(), format) + second - 1) / second);
+    result.voice.fromZero = need.fromZero;
+    result.voice.musicSecondsNeeded = static_cast<int>((need.musicBytes + second - 1) / second);
   }
   result.built = true;
   result.pcm = std::move(m);

@@ -31,8 +31,11 @@ struct MixBuildReport {
 struct MixVoiceFit {
   bool given = false;          // a voice went into the build
   int placed = 0;              // times it was laid over the music
-  int startSeconds = 0;        // where the first voice begins
-  int musicSecondsNeeded = 0;  // the least music that holds the first voice
+  int startSeconds = 0;        // the start time of the first voice
+  // The start lies at or past the music's end, so the first voice begins at 0, and music shorter
+  // than the start time holds it there.
+  bool fromZero = false;
+  int musicSecondsNeeded = 0;  // the least music that holds the first voice where it begins
   // The mix holds the music alone although a voice was given.
   bool Missing() const { return given && placed == 0; }
 };

@@ -523,17 +523,26 @@ TrackSnapshot WholeTrack(double seconds) {
 // "合成" encodes a mix that holds its voice at least once, and the music alone when no voice was
 // chosen. When not even the first voice fits the music (its start time and its length run past the
 // music's end), the mix would be the music alone: nothing is named or encoded, and a box says how
-// long the music would have to be.
+// long the music would have to be. A start at or past the music's end puts the first voice at 0:
+// the box then names what that voice needs there, while music that short can hold it at all.
 TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncoded) {
   const struct {
     const char* name;
     double musicSeconds;
     double voiceSeconds;  // 0: no voice
-    bool encoded;
+    const char* box;      // null: encoded
   } cases[] = {
-      {"the voice would end past the music", 8, 3, false},
-      {"the first of three voices fits", 20, 3, true},
-      {"no voice was chosen", 8, 0, true},
+      {"the voice would end past the music", 8, 3,
+       "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，现在只有8秒。"},
+      {"the start lies past the music, the voice longer than the music", 3, 4.2,
+       "广告声音放不进背景音乐，没有合成。开始时间第6秒已在背景音乐结束之后，广告声音从第0秒开始，"
+       "背景音乐要比广告声音长，至少需要5秒，现在只有3秒。"},
+      // Music longer than this voice begins after the start time and holds the voice from there.
+      {"the start lies past the music, the voice longer than the start", 3, 7,
+       "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要14秒，现在只有3秒。"},
+      {"the first of three voices fits", 20, 3, nullptr},
+      {"the start lies past the music, the voice fits at 0", 5, 3, nullptr},
+      {"no voice was chosen", 8, 0, nullptr},
   };
   CMixOutputPage& page = Open();
   for (const auto& c : cases) {
@@ -550,12 +559,12 @@ TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncod
     ProgramWorkers().StopAndJoin();
     const std::vector<Notice> notices = Notices();
     const bool named = std::find(notices.begin(), notices.end(), Notice{PN_MIX_RESULT, 33}) != notices.end();
-    EXPECT_EQ(named, c.encoded);
-    if (c.encoded) {
+    EXPECT_EQ(named, c.box == nullptr);
+    if (c.box == nullptr) {
       EXPECT_EQ(m_boxes, std::vector<std::string>{});
       continue;
     }
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，现在只有8秒。"});
+    EXPECT_EQ(m_boxes, std::vector<std::string>{c.box});
     EXPECT_FALSE(std::filesystem::exists(NextOutput()));
     EXPECT_EQ(g_bBusy, 0);
   }
