@@ -17,3 +17,7 @@ struct ClipTrack {
 // index is missing or not sound for the clip (see PeakIndexFile::Read). A missing cache leaves the
 // track without PCM.
 bool LoadClipTrack(const ClipRecord& record, ClipTrack* track);
+
+// The same without any PCM: the peak index, and for an MP3 clip the size of its cache (-1 when it
+// is missing), which the index's PCM offsets lie inside.
+bool LoadClipIndex(const ClipRecord& record, PeakIndex* index, std::int64_t* cacheBytes);

@@ -173,7 +173,8 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   static UINT ScanThread(LPVOID page);
   // A listed clip whose peak index is refused is analysed again; true when its scan started.
   bool AnalyseAgain(const ClipRecord& record);
-  // The scanned files read back whole for the record.
+  // The scanned files whole for the record: its peak index read back, its cache as long as the index
+  // says.
   bool ScanReadsBack(const ClipRecord& record) const;
   void ListScannedClip();
   void RemoveScannedFiles(const ClipRecord& record) const;

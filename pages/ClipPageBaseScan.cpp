@@ -1,4 +1,4 @@
-// A clip's scan on the page's worker: its files reserved, written by the scan, read back whole
+// A clip's scan on the page's worker: its files reserved, written by the scan, found whole
 // and only then the clip listed; a listed clip whose peak index is refused is analysed again.
 #include "clips/ClipFileNames.h"
 #include "clips/ClipText.h"
@@ -76,11 +76,14 @@ UINT CClipPageBase::ScanThread(LPVOID param) {
   return result;
 }
 
+// The cache itself is not read back: the index takes only offsets inside it, and the view loads
+// it when the clip is chosen. Read here, a long clip's cache held a close for seconds.
 bool CClipPageBase::ScanReadsBack(const ClipRecord& record) const {
   if (!m_scan.written) return false;
-  ClipTrack track;
-  if (!LoadClipTrack(record, &track)) return false;
-  return record.kind == kClipWav || !track.pcm.empty();
+  PeakIndex index;
+  std::int64_t cacheBytes = -1;
+  if (!LoadClipIndex(record, &index, &cacheBytes)) return false;
+  return record.kind == kClipWav || (cacheBytes > 0 && index.Count() > 0 && index.pcmOffsets.back() > 0);
 }
 
 void CClipPageBase::RemoveScannedFiles(const ClipRecord& record) const {
@@ -92,7 +95,7 @@ void CClipPageBase::TellFilesNotWritten() {
   MessageBoxA(m_hWnd, "MP3文件分析结果无法写入，请检查磁盘空间", "MP3文件增加", MB_OK);
 }
 
-// A new clip is listed, and the list saved, only once its peak index and cache read back whole: a
+// A new clip is listed, and the list saved, only once its peak index and cache are found whole: a
 // crash or a full disk before that leaves no entry that shows nothing and is never analysed again.
 LRESULT CClipPageBase::OnScanEnded(WPARAM, LPARAM) {
   m_scanJob.reset();

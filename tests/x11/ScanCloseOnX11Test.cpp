@@ -3,11 +3,14 @@
 // and by its close button answered yes. The close stops the scan where it is instead of waiting
 // for the whole file, and the program ends leaving no row and no analysis file of that music. The
 // scan's progress window stays above the main window that it belongs to, also when the main window
-// is clicked and while its close question is up.
+// is clicked and while its close question is up. SIGTERM just after a scan has read its whole file
+// ends the program without reading the music's decoded cache back first.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,8 @@ constexpr Spot kAddMusic{60, 438};
 // From the file dialog's top-left corner: the second row of its list, the first file.
 constexpr Spot kFirstFile{40, 76};
 constexpr int kMinutes = 60, kRate = 32000;
+// A music whose scan runs to its end at once, and whose cache takes seconds to read back.
+constexpr int kReadBackMinutes = 5;
 
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -43,23 +48,29 @@ class ScanCloseOnX11 : public DesktopOnX11<Wm> {
     made = cliptest::MakeLongMp3(this->scratch.cwd.File("long.mp3"), kMinutes, kRate, 1, "-b 32 --resample 32");
   }
 
-  // The music added through the file dialog, whose first file it is, until its scan has written
-  // PCM into its cache: the cache, opened, or -1.
-  int StartScan(const XClient& main) {
+  // The music added through the file dialog, whose first file it is: false when no dialog came.
+  bool AddFirstFile(const XClient& main, const std::vector<unsigned long>& known) {
     this->Click(main, kMusicTabX, kTabRowY);
     EXPECT_TRUE(this->screen->SavePng(this->Settled(), this->Shot("scan-music-page")));
-    const std::vector<unsigned long> known = this->Known();
     this->ClickAt(main, kAddMusic);
     const XClient dialog = this->NewWindow(known, 200);
     if (dialog.window == 0) {
       ADD_FAILURE() << "no file dialog";
-      return -1;
+      return false;
     }
     EXPECT_TRUE(this->screen->SavePng(this->Settled(), this->Shot("scan-file-dialog")));
-    // A double click on the file chooses it; the analysis window shows while it is scanned.
+    // A double click on the file chooses it.
     this->ClickAt(dialog, kFirstFile);
     this->ClickAt(dialog, kFirstFile);
     EXPECT_TRUE(this->Gone(dialog.window)) << "the file dialog stayed";
+    return true;
+  }
+
+  // The music added, until its scan has written PCM into its cache: the cache, opened, or -1.
+  int StartScan(const XClient& main) {
+    const std::vector<unsigned long> known = this->Known();
+    if (!AddFirstFile(main, known)) return -1;
+    // The analysis window shows while it is scanned.
     analysis = this->NewWindow(known, 200);
     EXPECT_NE(analysis.window, 0u) << "no analysis window";
     const std::string pcmdat = this->scratch.program.File("pcmdat");
@@ -82,16 +93,25 @@ class ScanCloseOnX11 : public DesktopOnX11<Wm> {
     return cache;
   }
 
+  // The program has ended by itself, with status 0: what became of the cache, held open till now.
+  bool Ended(int cache, struct stat* st) {
+    int status = 0;
+    if (!WaitForEnd(this->child, status, testwait::kLimit)) {
+      ADD_FAILURE() << "the program did not end";
+      return false;
+    }
+    this->child = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    const bool seen = ::fstat(cache, st) == 0;
+    ::close(cache);
+    return seen;
+  }
+
   // The program has ended by itself, and nothing of the music stayed: the cache (held open) shows
   // that the scan ended early in the file.
   void ExpectEndedKeepingNothing(int cache) {
-    int status = 0;
-    ASSERT_TRUE(WaitForEnd(this->child, status, testwait::kLimit)) << "the program did not end";
-    this->child = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     struct stat st {};
-    ASSERT_EQ(::fstat(cache, &st), 0);
-    ::close(cache);
+    ASSERT_TRUE(Ended(cache, &st));
     const std::int64_t wholePcm = std::int64_t{kMinutes} * 60 * kRate * 2;
     EXPECT_LT(st.st_size, wholePcm / 2) << "the close waited for the scan to decode the whole file";
     EXPECT_EQ(st.st_nlink, 0u) << "the PCM cache was left";
@@ -174,6 +194,71 @@ TYPED_TEST(ScanCloseOnX11, TheProgressWindowStaysAboveTheMainWindowClickedDuring
       << "the progress window's caption line does not show as it did; " << Describe(line);
   this->screen->Key("Return");
   this->ExpectEndedKeepingNothing(cache);
+}
+
+// The analysis files lie on a slow drive that tells what was read from it: reading the decoded PCM
+// of a five-minute music back lasts seconds, and the test sees whether the program did.
+template <typename Wm>
+class ReadBackCloseOnX11 : public ScanCloseOnX11<Wm> {
+ protected:
+  std::vector<std::string> Environment() const override {
+    return {"LD_PRELOAD=" + PreloadList(ORV_SLOW_READ_SHIM), "ORV_SLOW_READ_SUFFIX=.dat",
+            "ORV_SLOW_READ_LOG=" + ReadLog()};
+  }
+  void BeforeStart() override {
+    this->made =
+        cliptest::MakeLongMp3(this->scratch.cwd.File("long.mp3"), kReadBackMinutes, kRate, 1, "-b 32 --resample 32");
+  }
+  std::string ReadLog() const { return this->scratch.program.File("reads.log"); }
+
+  // Bytes the program read from its PCM caches.
+  std::int64_t CacheBytesRead() const {
+    std::ifstream log(ReadLog());
+    std::int64_t total = 0;
+    for (std::string line; std::getline(log, line);) {
+      std::istringstream fields(line);
+      std::int64_t bytes = 0;
+      fields >> bytes;
+      if (line.find("/pcmdat/") != std::string::npos) total += bytes;
+    }
+    return total;
+  }
+
+  // The music's peak index, written whole at the scan's end, and the progress window gone (no new
+  // window as wide as it; a tooltip may come and go): the scan has read its file and handed its
+  // result to the page.
+  bool ScanEnded(const std::vector<unsigned long>& known) {
+    const std::string dat = this->scratch.program.File("dat");
+    const std::vector<std::string> names = NamesIn(dat);
+    std::error_code gone;
+    if (names.size() != 1 || fs::file_size(dat + "/" + names[0], gone) <= 4 || gone) return false;
+    for (const XClient& c : this->screen->Clients())
+      if (c.rect.w >= 200 && std::find(known.begin(), known.end(), c.window) == known.end()) return false;
+    return true;
+  }
+};
+
+TYPED_TEST_SUITE(ReadBackCloseOnX11, WindowManagers, WmName);
+
+TYPED_TEST(ReadBackCloseOnX11, SigtermJustAfterAScanHasReadItsFileDoesNotWaitForTheCacheToBeReadBack) {
+  if (!this->made) GTEST_SKIP() << "sox or lame missing";
+  const XClient main = this->MainWindow();
+  ASSERT_NE(main.window, 0u) << "no main window within a minute";
+  const std::vector<unsigned long> known = this->Known();
+  ASSERT_TRUE(this->AddFirstFile(main, known));
+  ASSERT_TRUE(testwait::Until([&] { return this->ScanEnded(known); })) << "the scan did not end; " << this->Stack();
+  // Held open: the close may remove the cache of a music it did not list.
+  const std::string pcmdat = this->scratch.program.File("pcmdat");
+  const std::vector<std::string> caches = NamesIn(pcmdat);
+  ASSERT_EQ(caches.size(), 1u);
+  const int cache = ::open((pcmdat + "/" + caches[0]).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(cache, 0);
+  ASSERT_EQ(kill(this->child, SIGTERM), 0);
+  struct stat st {};
+  ASSERT_TRUE(this->Ended(cache, &st));
+  const std::int64_t wholePcm = std::int64_t{kReadBackMinutes} * 60 * kRate * 2;
+  ASSERT_GE(st.st_size, wholePcm) << "the scan did not decode the whole file";
+  EXPECT_LT(this->CacheBytesRead(), st.st_size / 2) << "the close waited for the cache to be read back";
 }
 
 }  // namespace
