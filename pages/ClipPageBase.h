@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "audio/Id3v1Tag.h"
-#include "audio/WaveHeader.h"
+#include "clips/WavHeader.h"
 #include "clips/ClipScanState.h"
 #include "pagebase/PageBase.h"
 #include "pages/ClipListColumns.h"
@@ -164,7 +164,7 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   void AppendRow(int index, ClipRowOrigin origin, const Mp3ColumnFacts& mp3);
   void ApplyColumnColours();
   // Each false when the file's audio is of a kind the page cannot read; a full table is no refusal.
-  bool AddWav(const char* path, const PcmWaveFormat& format, std::uint32_t riffSize);
+  bool AddWav(const char* path, const WavLayout& wav);
   bool AddMp3(const char* path);
   // Reserves the clip's files (or, analysing a listed clip again, keeps its own), fills their
   // paths into the record, readies the scan state and starts the scan with a copy of the record;

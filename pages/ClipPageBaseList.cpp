@@ -127,16 +127,22 @@ void CClipPageBase::AddClipFile(const char* path) {
   // without a whole format chunk) still gets its chance as MP3 data; refused there, the user is
   // told which file. Any other file that is no MP3 stays quiet.
   const bool wave = riffSize > 10 || riffSize == kWavUnusable;
-  const bool read = (riffSize > 10 && AddWav(path, wav.format, wav.riffSize)) || AddMp3(path) || !wave;
+  const bool read = (riffSize > 10 && AddWav(path, wav)) || AddMp3(path) || !wave;
   if (!read) TellNotReadable(path);
   if (m_table.Count() > 0) ApplyColumnColours();
 }
 
-bool CClipPageBase::AddWav(const char* path, const PcmWaveFormat& format, std::uint32_t riffSize) {
+bool CClipPageBase::AddWav(const char* path, const WavLayout& wav) {
   if (m_table.Full()) return true;
   ClipRecord& record = m_table.Fresh();
-  if (!FillWavClipRecord(record, path, format, riffSize)) {
+  if (!FillWavClipRecord(record, path, wav.format, wav.riffSize)) {
     ORV_TRACE_WARN("pages", "%s has a WAV format that cannot be scanned", path);
+    return false;
+  }
+  // The view holds the samples before the last block, and the mix takes them from there: a single
+  // block leaves it nothing.
+  if (wav.dataBytes <= WavBlockBytes(record.sampleRate, record.channels, record.mode)) {
+    ORV_TRACE_WARN("pages", "%s holds less than two blocks of samples", path);
     return false;
   }
   m_scanColumns = Mp3ColumnFacts{};

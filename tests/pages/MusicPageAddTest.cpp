@@ -133,6 +133,9 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
   const std::string streamedEmpty =
       riff("streamed-empty.wav", wavbytes::Riff({wavbytes::Format(22050, 2, 16), wavbytes::Data({}, 0)}, 0));
   const std::string noFormat = riff("no-fmt.wav", wavbytes::Riff({wavbytes::Data(pcm)}));
+  // One 1/50-second block is 1764 bytes: a view of one block holds no samples for the mix.
+  const std::string oneBlock = riff("one-block.wav", wavbytes::Riff({wavbytes::Format(22050, 2, 16),
+                                                                     wavbytes::Data({pcm.begin(), pcm.begin() + 1764})}));
   const std::string avi = riff("clip.avi", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
 
   struct Case {
@@ -162,6 +165,7 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
       {"an empty data chunk", 1, false, noSamples, refused(noSamples)},
       {"a streamed WAV without samples", 1, false, streamedEmpty, refused(streamedEmpty)},
       {"a WAV without a format chunk", 1, false, noFormat, refused(noFormat)},
+      {"a WAV of one 1/50-second block", 1, false, oneBlock, refused(oneBlock)},
       {"a RIFF file of another form", 1, false, avi, std::nullopt},
   };
   for (const Case& c : cases) {
