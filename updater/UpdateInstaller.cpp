@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -112,6 +113,8 @@ bool UpdateInstaller::Unpack(const std::string& archivePath) {
     return Fail(Failure::kNotPlaced, "the staging folder cannot be made");
   }
   UnpackerSetBaseDir(handle, NativeToPath(staging_).c_str());
+  // A second entry of a name would write over the first; a folder and a file of one name cannot both be.
+  std::set<std::string> names;
   for (int i = 0; i < count; ++i) {
     if (UnpackerGetEntry(handle, i, &entry) != kUnpackOk) {
       UnpackerClose(handle);
@@ -124,12 +127,18 @@ bool UpdateInstaller::Unpack(const std::string& archivePath) {
     const unsigned mode = handle->unpacker->CachedUnixMode();
     const bool isFolder = (entry.attributes & kAttrDirectory) != 0;
     const std::string name = entry.name;
+    const std::string path = NativeEntryPath(name);
+    const bool folderAgain = isFolder && std::find(folders_.begin(), folders_.end(), path) != folders_.end();
+    if (!names.insert(path).second && !folderAgain) {
+      UnpackerClose(handle);
+      return Fail(Failure::kNameTwice, "entry " + std::to_string(i) + " has the name \"" + path + "\" of an earlier one");
+    }
     if (UnpackerExtract(handle, i, name.c_str()) != kUnpackOk) {
       UnpackerClose(handle);
       return Fail(Failure::kDamaged, "entry " + std::to_string(i) + " did not unpack cleanly");
     }
-    if (isFolder) folders_.push_back(NativeEntryPath(name));
-    else files_.push_back({NativeEntryPath(name), mode});
+    if (isFolder) folders_.push_back(path);
+    else files_.push_back({path, mode});
   }
   UnpackerClose(handle);
   return true;

@@ -21,6 +21,7 @@ class UpdateInstaller {
     kUnreadable,  // the archive does not open
     kDamaged,     // an entry does not unpack cleanly
     kRefused,     // an entry's name, type or target is refused
+    kNameTwice,   // two entries have one name
     kTooLarge,    // it unpacks to more than any update of the program can be
     kNoRoom,      // it does not fit on the disk
     kNotPlaced,   // the files cannot be written or moved into place

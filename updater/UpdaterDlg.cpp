@@ -26,6 +26,7 @@ const struct {
     {Failure::kUnreadable, "软件升级失败，升级文件无法打开，继续使用原来的版本"},
     {Failure::kDamaged, "软件升级失败，升级文件已损坏，继续使用原来的版本"},
     {Failure::kRefused, "软件升级失败，升级文件含有不允许的文件名或文件类型，继续使用原来的版本"},
+    {Failure::kNameTwice, "软件升级失败，升级文件中同一个文件名出现了两次，继续使用原来的版本"},
     {Failure::kTooLarge, "软件升级失败，升级文件解压后超过软件升级的最大范围，继续使用原来的版本"},
     {Failure::kNoRoom, "软件升级失败，磁盘空间不足，无法解压升级文件，继续使用原来的版本"},
     {Failure::kNotPlaced, "软件升级失败，程序文件无法写入或替换，继续使用原来的版本"},
