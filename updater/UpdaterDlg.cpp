@@ -1,7 +1,5 @@
 #include "updater/UpdaterDlg.h"
 
-#include <unistd.h>
-
 #include "common/ProgramLock.h"
 #include "platform/base/FileLock.h"
 #include "platform/base/Process.h"
@@ -95,9 +93,9 @@ void CUpdaterDlg::OnTimer(UINT_PTR id) {
   CDialog::OnTimer(id);
 }
 
-// Installs the archive over the program folder and starts the main program again. A failed
-// install keeps the archive for another try and leaves the old program as it was; the user is told
-// why before the main program starts. While the main program still holds the folder's lock nothing
+// Installs the archive over the program folder (which deletes it) and starts the main program
+// again. A failed install keeps the archive for another try and leaves the old program as it was;
+// the user is told why before the main program starts. While the main program still holds the folder's lock nothing
 // is touched: false, and the next tick tries again.
 bool CUpdaterDlg::FinishUpdate() {
   const std::string folder = ProgramFolderUtf8();
@@ -108,9 +106,8 @@ bool CUpdaterDlg::FinishUpdate() {
   }
   KillTimer(kTickTimer);
   UpdateInstaller installer(folder);
-  if (installer.Install(kArchiveName)) {
-    unlink((folder + "/" + kArchiveName).c_str());
-  } else if (const char* text = FailureText(installer.FailureKind())) {
+  const char* text = installer.Install(kArchiveName) ? nullptr : FailureText(installer.FailureKind());
+  if (text) {
     SetDlgItemText(IDC_COUNTDOWN, text);
     ::MessageBoxA(m_hWnd, text, kFailureTitle, MB_OK | MB_ICONEXCLAMATION);
   }
