@@ -15,6 +15,7 @@ jobs=${ORV_JOBS:-3}
 table=$(cat <<'TABLE'
 fuzz_http_client|shell_online/corpus/http platform_inet/corpus|CHttpClient::Utf8ToAnsi;CHttpClient::FetchLines
 fuzz_archive_install|updater/corpus/install|ZipKeys::;ZipDecryptingReader::
+fuzz_move_note|updater/moves-corpus|ReadMoveNote;MoveNoteText;UpdateMoves::Recover;UpdateMoves::CanUndo;UpdateMoves::Undo
 clips_files_fuzz|clips/corpus/files|ReadMp3FileFacts;FillMp3ClipRecord;FillWavClipRecord;LoadClipTrack;LoadWavClipPcm;ReadWholeClipList;RebaseClipFiles
 clips_mp3_scan_fuzz|clips/corpus/mp3|ScanMp3Clip;FillMp3ClipRecord
 fuzz_template_file|production/corpus/template|KeyPhraseClipFile::Open;::ReadData;CompositionWalk::

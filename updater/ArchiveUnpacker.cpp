@@ -12,7 +12,7 @@
 #include "platform/base/Time.h"
 #include "platform/base/Trace.h"
 #include "updater/EntryName.h"
-#include "updater/FolderSteps.h"
+#include "updater/moves/FolderSteps.h"
 #include "updater/ZipCipher.h"
 #include "updater/ZipTimes.h"
 

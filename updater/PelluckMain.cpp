@@ -1,9 +1,14 @@
 // Pelluck: finishes an update started by the main program.
 #include "platform/afx/Afx.h"
 #include "updater/UpdaterApp.h"
+#include "updater/moves/PendingUpdate.h"
 
 namespace {
 CUpdaterApp theApp;
 }
 
-int main(int argc, char** argv) { return AfxWinMain(argc, argv); }
+int main(int argc, char** argv) {
+  // An update stopped in its moves is ended before anything else.
+  FinishPendingUpdateAtStart(argv);
+  return AfxWinMain(argc, argv);
+}

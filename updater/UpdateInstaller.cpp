@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -15,13 +16,12 @@
 #include "platform/base/Trace.h"
 #include "updater/ArchiveUnpacker.h"
 #include "updater/UnpackerApi.h"
+#include "updater/moves/StagingFolder.h"
+#include "updater/moves/UpdateMoves.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kStagingName = ".update-staging";
-constexpr const char* kBackupName = ".update-backup";
 
 // Each folder between root and the relative path, outermost first, then the path itself.
 std::vector<std::string> PathSteps(const std::string& relative) {
@@ -61,12 +61,16 @@ bool IsRunning(const std::string& exePath) {
 }  // namespace
 
 UpdateInstaller::UpdateInstaller(std::string programFolder)
-    : folder_(std::move(programFolder)), staging_(folder_ + "/" + kStagingName) {}
+    : folder_(std::move(programFolder)),
+      staging_(folder_ + "/" + kStagingName),
+      unpacked_(staging_ + "/" + kStagedFilesName) {}
 
+// Staging goes unless it notes moves that are not ended: those wait for the next start.
 bool UpdateInstaller::Fail(Failure kind, std::string message) {
   failure_ = kind;
   error_ = std::move(message);
   ORV_TRACE_WARN("updater", "%s is not installed: %s", archive_.c_str(), error_.c_str());
+  if (UpdateMoves(folder_).Pending()) return false;
   std::error_code ec;
   fs::remove_all(staging_, ec);
   return false;
@@ -87,14 +91,16 @@ bool UpdateInstaller::Install(const std::string& archiveName) {
   folders_.clear();
   error_.clear();
   failure_ = Failure::kNone;
-  std::error_code ec;
-  fs::remove_all(staging_, ec);
   archive_ = folder_ + "/" + archiveName;
+  // What a stopped run left is ended first; staging is never removed unread.
+  std::string why;
+  if (UpdateMoves(folder_).Recover(&why) == UpdateMoves::Outcome::kStuck) {
+    return Fail(Failure::kNotPlaced, "an earlier update can be neither finished nor rolled back: " + why);
+  }
   if (!Unpack(archive_)) return false;
   if (!CheckTargets()) return Fail(failure_, error_);
-  if (!MoveIntoPlace()) return Fail(failure_, error_);
-  fs::remove_all(staging_, ec);
-  return true;
+  SetModes();
+  return MoveIntoPlace(archiveName);
 }
 
 bool UpdateInstaller::Unpack(const std::string& archivePath) {
@@ -107,11 +113,13 @@ bool UpdateInstaller::Unpack(const std::string& archivePath) {
     UnpackerClose(handle);
     return false;
   }
-  if (mkdir(staging_.c_str(), 0700) != 0) {
+  if (mkdir(staging_.c_str(), 0700) != 0 || mkdir(unpacked_.c_str(), 0700) != 0) {
     UnpackerClose(handle);
     return Fail(Failure::kNotPlaced, "the staging folder cannot be made");
   }
-  UnpackerSetBaseDir(handle, NativeToPath(staging_).c_str());
+  UnpackerSetBaseDir(handle, NativeToPath(unpacked_).c_str());
+  // A second entry of a name would write over the first; a folder and a file of one name cannot both be.
+  std::set<std::string> names;
   for (int i = 0; i < count; ++i) {
     if (UnpackerGetEntry(handle, i, &entry) != kUnpackOk) {
       UnpackerClose(handle);
@@ -124,12 +132,18 @@ bool UpdateInstaller::Unpack(const std::string& archivePath) {
     const unsigned mode = handle->unpacker->CachedUnixMode();
     const bool isFolder = (entry.attributes & kAttrDirectory) != 0;
     const std::string name = entry.name;
+    const std::string path = NativeEntryPath(name);
+    const bool folderAgain = isFolder && std::find(folders_.begin(), folders_.end(), path) != folders_.end();
+    if (!names.insert(path).second && !folderAgain) {
+      UnpackerClose(handle);
+      return Fail(Failure::kNameTwice, "entry " + std::to_string(i) + " has the name \"" + path + "\" of an earlier one");
+    }
     if (UnpackerExtract(handle, i, name.c_str()) != kUnpackOk) {
       UnpackerClose(handle);
       return Fail(Failure::kDamaged, "entry " + std::to_string(i) + " did not unpack cleanly");
     }
-    if (isFolder) folders_.push_back(NativeEntryPath(name));
-    else files_.push_back({NativeEntryPath(name), mode});
+    if (isFolder) folders_.push_back(path);
+    else files_.push_back({path, mode});
   }
   UnpackerClose(handle);
   return true;
@@ -187,40 +201,23 @@ bool UpdateInstaller::CheckTargets() {
   return true;
 }
 
-bool UpdateInstaller::MoveIntoPlace() {
-  const std::string backup = staging_ + "/" + kBackupName;
-  std::error_code ec;
-  fs::create_directories(backup, ec);
-  for (const auto& f : folders_) fs::create_directories(folder_ + "/" + f, ec);
-
-  // Old files go to the backup folder under their index, so a failure can put them back.
-  std::vector<bool> hadOld;
-  auto rollBack = [&]() {
-    for (std::size_t j = hadOld.size(); j-- > 0;) {
-      const std::string target = folder_ + "/" + files_[j].relative;
-      if (hadOld[j]) rename((backup + "/" + std::to_string(j)).c_str(), target.c_str());
-      else unlink(target.c_str());
-    }
-  };
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    const std::string target = folder_ + "/" + files_[i].relative;
-    const std::string staged = staging_ + "/" + files_[i].relative;
-    fs::create_directories(fs::path(target).parent_path(), ec);
+// Programs keep their execute permission: an old file's mode wins over an archive without modes.
+void UpdateInstaller::SetModes() {
+  for (const auto& f : files_) {
     struct stat old {};
-    const bool exists = lstat(target.c_str(), &old) == 0;
-    // Programs keep their execute permission: an old file's mode wins over an archive without modes.
-    mode_t mode = files_[i].unixMode ? files_[i].unixMode : 0644;
-    if (exists && !files_[i].unixMode) mode = old.st_mode & 07777;
-    chmod(staged.c_str(), mode);
-    if (exists && rename(target.c_str(), (backup + "/" + std::to_string(i)).c_str()) != 0) {
-      rollBack();
-      return Fail(Failure::kNotPlaced, "\"" + files_[i].relative + "\" cannot be replaced");
-    }
-    hadOld.push_back(exists);
-    if (rename(staged.c_str(), target.c_str()) != 0) {
-      rollBack();
-      return Fail(Failure::kNotPlaced, "\"" + files_[i].relative + "\" cannot be moved into place");
-    }
+    const bool exists = lstat((folder_ + "/" + f.relative).c_str(), &old) == 0;
+    mode_t mode = f.unixMode ? f.unixMode : 0644;
+    if (exists && !f.unixMode) mode = old.st_mode & 07777;
+    chmod((unpacked_ + "/" + f.relative).c_str(), mode);
   }
+}
+
+bool UpdateInstaller::MoveIntoPlace(const std::string& archiveName) {
+  std::vector<std::string> files;
+  for (const auto& f : files_) files.push_back(f.relative);
+  UpdateMoves moves(folder_);
+  moves.SetHook(moveHook_);
+  std::string why;
+  if (!moves.Run(archiveName, folders_, files, &why)) return Fail(Failure::kNotPlaced, why);
   return true;
 }

@@ -1,10 +1,13 @@
 // Installs a downloaded update archive over the program folder. Entries are
 // unpacked into a staging folder first and moved into place only when the
 // whole archive unpacked cleanly, so a failure leaves the installed program
-// as it was and keeps the archive for another try.
+// as it was and keeps the archive for another try. The moves are one
+// transaction (UpdateMoves): a run stopped in their middle is ended by the
+// next start of either program, or by the next install before it unpacks.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ class UpdateInstaller {
     kUnreadable,  // the archive does not open
     kDamaged,     // an entry does not unpack cleanly
     kRefused,     // an entry's name, type or target is refused
+    kNameTwice,   // two entries have one name
     kTooLarge,    // it unpacks to more than any update of the program can be
     kNoRoom,      // it does not fit on the disk
     kNotPlaced,   // the files cannot be written or moved into place
@@ -31,11 +35,14 @@ class UpdateInstaller {
   // Left free on the disk after the update is unpacked.
   static constexpr std::uint64_t kFreeReserveBytes = 16ull << 20;
 
-  // Unpacks the archive (a file name in the program folder) over the folder.
-  // Returns false and leaves every installed file untouched on failure.
+  // Unpacks the archive (a file name in the program folder) over the folder and
+  // deletes it. Returns false and leaves every installed file untouched on failure.
   bool Install(const std::string& archiveName);
   const std::string& Error() const { return error_; }
   Failure FailureKind() const { return failure_; }
+
+  // Called after each file is moved into place, with its index; tests stop the install there.
+  void SetMoveHook(std::function<void(std::size_t)> hook) { moveHook_ = std::move(hook); }
 
   // Waits, at most timeoutMs, until no process runs the given program of the folder.
   bool WaitForExit(const std::string& programName, int timeoutMs) const;
@@ -51,14 +58,17 @@ class UpdateInstaller {
   bool Fits(UnpackerHandle* handle, int count);
   bool TargetIsPlain(const std::string& relative, bool isFile) const;
   bool CheckTargets();
-  bool MoveIntoPlace();
+  void SetModes();
+  bool MoveIntoPlace(const std::string& archiveName);
   bool Fail(Failure kind, std::string message);
 
   std::string folder_;
   std::string staging_;
+  std::string unpacked_;  // the staging folder's files, under their names
   std::string archive_;
   std::vector<StagedFile> files_;
   std::vector<std::string> folders_;
   std::string error_;
   Failure failure_ = Failure::kNone;
+  std::function<void(std::size_t)> moveHook_;
 };

@@ -1,7 +1,5 @@
 #include "updater/UpdaterDlg.h"
 
-#include <unistd.h>
-
 #include "common/ProgramLock.h"
 #include "platform/base/FileLock.h"
 #include "platform/base/Process.h"
@@ -26,6 +24,7 @@ const struct {
     {Failure::kUnreadable, "软件升级失败，升级文件无法打开，继续使用原来的版本"},
     {Failure::kDamaged, "软件升级失败，升级文件已损坏，继续使用原来的版本"},
     {Failure::kRefused, "软件升级失败，升级文件含有不允许的文件名或文件类型，继续使用原来的版本"},
+    {Failure::kNameTwice, "软件升级失败，升级文件中同一个文件名出现了两次，继续使用原来的版本"},
     {Failure::kTooLarge, "软件升级失败，升级文件解压后超过软件升级的最大范围，继续使用原来的版本"},
     {Failure::kNoRoom, "软件升级失败，磁盘空间不足，无法解压升级文件，继续使用原来的版本"},
     {Failure::kNotPlaced, "软件升级失败，程序文件无法写入或替换，继续使用原来的版本"},
@@ -94,9 +93,9 @@ void CUpdaterDlg::OnTimer(UINT_PTR id) {
   CDialog::OnTimer(id);
 }
 
-// Installs the archive over the program folder and starts the main program again. A failed
-// install keeps the archive for another try and leaves the old program as it was; the user is told
-// why before the main program starts. While the main program still holds the folder's lock nothing
+// Installs the archive over the program folder (which deletes it) and starts the main program
+// again. A failed install keeps the archive for another try and leaves the old program as it was;
+// the user is told why before the main program starts. While the main program still holds the folder's lock nothing
 // is touched: false, and the next tick tries again.
 bool CUpdaterDlg::FinishUpdate() {
   const std::string folder = ProgramFolderUtf8();
@@ -107,9 +106,8 @@ bool CUpdaterDlg::FinishUpdate() {
   }
   KillTimer(kTickTimer);
   UpdateInstaller installer(folder);
-  if (installer.Install(kArchiveName)) {
-    unlink((folder + "/" + kArchiveName).c_str());
-  } else if (const char* text = FailureText(installer.FailureKind())) {
+  const char* text = installer.Install(kArchiveName) ? nullptr : FailureText(installer.FailureKind());
+  if (text) {
     SetDlgItemText(IDC_COUNTDOWN, text);
     ::MessageBoxA(m_hWnd, text, kFailureTitle, MB_OK | MB_ICONEXCLAMATION);
   }

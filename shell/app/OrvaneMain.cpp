@@ -1,4 +1,4 @@
-// Entry point of Orvane.
+// Entry point of the program proper, which Orvane's start calls (shell/start/).
 #include "platform/afx/Afx.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/base/TempJournal.h"
@@ -7,6 +7,7 @@
 #include "shell/app/OrvaneApp.h"
 #include "shell/app/ProgramInstance.h"
 #include "shell/app/SignalClose.h"
+#include "shell/start/ProgramEntry.h"
 
 namespace {
 COrvaneApp theApp;
@@ -14,7 +15,7 @@ COrvaneApp theApp;
 constexpr char kTempJournalFile[] = "Orvane.journal";
 }  // namespace
 
-int main(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int OrvaneMain(int argc, char** argv) {
   // Before any thread starts, so that every thread inherits the blocked signals.
   StartSignalWatcher();
   ProgramInstance& instance = TheProgramInstance();

@@ -44,6 +44,12 @@ RULES = [
      "folders": ["platform/"], "only": ["platform/"]},
     {"name": "common/ holds shared numbers over the platform only",
      "folders": ["common/"], "only": ["common/", "platform/"]},
+    # The update's moves run at a start whatever mix of files an update that was stopped left, so
+    # they use no library of the program folder, the window layer among them.
+    {"name": "the update's moves know only themselves and the lock's name",
+     "folders": ["updater/moves/"], "only": ["updater/moves/", "common/ProgramLock.h"]},
+    {"name": "Orvane's start knows only the update's moves and the program's entry",
+     "folders": ["shell/start/"], "only": ["shell/start/", "updater/moves/"]},
     {"name": "dsp/ knows only itself and the platform",
      "folders": ["dsp/"], "only": ["dsp/", "platform/"]},
     # A library's exports file (beside its engine/ and window/) assembles the two, so it may name both.
@@ -315,6 +321,10 @@ def self_test():
         "mixsession/Session.cpp": '#include "mixsession/Session.h"\n#include "program/Settings.h"\n'
                                   '#include "pages/MixPage.h"\n#include "platform/afx/Afx.h"\n',
         "mixsession/Session.h": "",
+        "updater/moves/Moves.cpp": '#include "updater/moves/Moves.h"\n#include "common/ProgramLock.h"\n'
+                                   '#include "platform/base/FileLock.h"\n',
+        "updater/moves/Moves.h": "",
+        "shell/start/Start.cpp": '#include "updater/moves/Moves.h"\n#include "shell/app/OrvaneDlg.h"\n',
     }
     # Every top folder but tests/ is part of the product.
     tree.update({f"{top}/CMakeLists.txt": "" for top in {p.split("/")[0] for p in tree} if top != "tests"})
@@ -395,6 +405,10 @@ def self_test():
         '(the update and picture windows include no main window, page or production)',
         'pagebase/PageBase.h:2: includes "pages/MixPage.h" '
         '(the page base includes no main window, page, production or window beside them)',
+        'updater/moves/Moves.cpp:3: includes "platform/base/FileLock.h" '
+        '(the update\'s moves know only themselves and the lock\'s name)',
+        'shell/start/Start.cpp:2: includes "shell/app/OrvaneDlg.h" '
+        '(Orvane\'s start knows only the update\'s moves and the program\'s entry)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():

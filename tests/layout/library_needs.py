@@ -34,8 +34,11 @@ FORBIDDEN = {
 # Each program and shared object of the program folder: the libraries it needs itself (NEEDED names
 # up to ".so"), the runtime left out.
 NEEDS = {
-    "Orvane": ["libjpeg", "libmp3kit", "libplatform_speech", "libplatform_inet", "libplatform", "libjsoncpp",
-               "libcrypto", "libvemopcmchange"],
+    # The program file ends a stopped update before it opens the program proper, whatever mix of
+    # files the folder holds: it needs no library of the program folder.
+    "Orvane": [],
+    "libOrvane.so": ["libjpeg", "libmp3kit", "libplatform_speech", "libplatform_inet", "libplatform", "libjsoncpp",
+                     "libcrypto", "libvemopcmchange"],
     "Pelluck": ["libplatform", "libminizip", "libz"],
     "libTelqua.so": ["libplatform"],
     "libBrevix.so": ["libplatform"],

@@ -73,21 +73,6 @@ std::string Endpoints(const fs::path& folder, bool temporaryToo = true) {
   return out;
 }
 
-// Whether the process holds the flock of the file, as /proc/locks shows it.
-bool HoldsLock(pid_t pid, const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return false;
-  std::istringstream locks(ReadFile("/proc/locks"));
-  const std::string who = " " + std::to_string(pid) + " ", inode = ":" + std::to_string(st.st_ino) + " ";
-  for (std::string line; std::getline(locks, line);) {
-    if (line.find("FLOCK") != std::string::npos && line.find(who) != std::string::npos &&
-        line.find(inode) != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // A music list naming one pair of analysis files.
 std::string OneClipList(const std::string& index, const std::string& cache) {
   ClipRecord record{};

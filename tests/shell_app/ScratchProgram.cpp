@@ -4,6 +4,7 @@
 #include <link.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "clips/ClipFileNames.h"
@@ -26,8 +28,8 @@ namespace fs = std::filesystem;
 void ScratchProgram::Install(std::initializer_list<const char*> programs, std::initializer_list<const char*> modules) {
   const fs::path bin(ORV_BIN_DIR), to(program.Path());
   for (const char* exe : programs) fs::copy_file(bin / exe, to / exe);
-  for (const char* library : {"libplatform.so", "libplatform_inet.so", "libplatform_speech.so", "libTelqua.so",
-                              "libBrevix.so", "libquorbel.so", "libvemopcmchange.so", "libmp3kit.so"}) {
+  for (const char* library : {"libOrvane.so", "libplatform.so", "libplatform_inet.so", "libplatform_speech.so",
+                              "libTelqua.so", "libBrevix.so", "libquorbel.so", "libvemopcmchange.so", "libmp3kit.so"}) {
     fs::create_symlink(bin / library, to / library);
   }
   fs::create_directories(to / "resources");
@@ -63,8 +65,7 @@ std::string PreloadList(const std::string& library) {
   return runtime.empty() ? library : runtime + ":" + library;
 }
 
-pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const std::string& errorFile,
-                            const std::vector<std::string>& launcher) const {
+std::vector<std::string> ScratchProgram::Environment(const std::vector<std::string>& environment) const {
   // The variables given come first: a name given twice is read from its first place.
   std::vector<std::string> env(environment.begin(), environment.end());
   for (std::string standard : {"HOME=" + home.Path(), "XDG_CACHE_HOME=" + cache.Path(),
@@ -82,6 +83,12 @@ pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const s
       if (std::strncmp(*e, kept, std::strlen(kept)) == 0) env.emplace_back(*e);
     }
   }
+  return env;
+}
+
+pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const std::string& errorFile,
+                            const std::vector<std::string>& launcher) const {
+  std::vector<std::string> env = Environment(environment);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -111,6 +118,21 @@ pid_t ScratchProgram::Start(const std::vector<std::string>& environment, const s
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return child;
+}
+
+// Whether the process holds the flock of the file, as /proc/locks shows it.
+bool HoldsLock(pid_t pid, const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  std::istringstream locks(ReadFile("/proc/locks"));
+  const std::string who = " " + std::to_string(pid) + " ", inode = ":" + std::to_string(st.st_ino) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("FLOCK") != std::string::npos && line.find(who) != std::string::npos &&
+        line.find(inode) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 ClipRecord ScanClipInto(const std::string& folder, const std::string& mp3, int minute) {

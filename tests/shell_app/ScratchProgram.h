@@ -25,11 +25,16 @@ struct ScratchProgram {
   // Orvane's path as its last argument and execs it. -1 when it could not start.
   pid_t Start(const std::vector<std::string>& environment = {}, const std::string& errorFile = "",
               const std::vector<std::string>& launcher = {}) const;
+  // The environment Start gives: the variables given, then the standard ones not given.
+  std::vector<std::string> Environment(const std::vector<std::string>& environment = {}) const;
 };
 
 // Waits for the child to end and takes its wait status; false when it still runs when the guard
 // runs out.
 bool WaitForEnd(pid_t child, int& status, std::chrono::seconds guard);
+
+// Whether the process holds the flock of the file, as /proc/locks shows it.
+bool HoldsLock(pid_t pid, const std::string& path);
 
 // LD_PRELOAD's value for a library preloaded into the program: behind the sanitizer's runtime when
 // the test runs under one (the runtime must come first in a sanitized program's library list).

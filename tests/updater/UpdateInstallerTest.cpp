@@ -131,6 +131,26 @@ TEST_F(UpdateInstall, HostileEntriesRefuseTheWholeArchive) {
   }
 }
 
+// Two entries of one name would leave the second's bytes under the first's name: refused before
+// anything is written, with its own reason. A folder named twice is only one folder.
+TEST_F(UpdateInstall, AnArchiveWithOneNameTwiceIsRefused) {
+  const std::vector<ZipItem> twice[] = {
+      {{"libTelqua.so", "new library"}, {"libTelqua.so", "other library"}},
+      {{"data/x", "a file"}, {"data/x/", ""}},
+      {{"plugins/", ""}, {"plugins", "a file"}},
+  };
+  for (const auto& items : twice) {
+    SCOPED_TRACE(items[1].name);
+    ASSERT_TRUE(WriteZip(Path("softup.rar"), items));
+    UpdateInstaller installer(folder_.string());
+    EXPECT_FALSE(installer.Install("softup.rar"));
+    EXPECT_EQ(installer.FailureKind(), UpdateInstaller::Failure::kNameTwice) << installer.Error();
+    ExpectOldProgramIntact();
+  }
+  EXPECT_TRUE(Install({{"plugins/", ""}, {"plugins/", ""}, {"plugins/a.so", "a"}})) << error_;
+  EXPECT_EQ(ReadFile(Path("plugins/a.so")), "a");
+}
+
 TEST_F(UpdateInstall, NeverWritesThroughALinkPlantedInTheFolder) {
   fs::create_directories(root_ / "outside");
   fs::create_directory_symlink(root_ / "outside", folder_ / "plugins");

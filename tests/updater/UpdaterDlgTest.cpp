@@ -95,49 +95,65 @@ TEST(UpdaterDlg, CaptionIconMenuOpensTheAboutBox) {
 // An archive that is refused is told in the updater's window, with the reason, before the main
 // program starts again; the old program stays and so does the archive, for another try.
 TEST(UpdaterDlg, ARefusedArchiveIsToldBeforeTheProgramStartsAgain) {
+  const struct {
+    const char* what;
+    std::vector<ZipItem> archive;
+    const char* told;
+  } cases[] = {
+      {"a name that leaves the folder", {{"../outside", "x"}},
+       "软件升级失败，升级文件含有不允许的文件名或文件类型，继续使用原来的版本"},
+      {"one name twice", {{"data/a.txt", "first"}, {"data/a.txt", "second"}},
+       "软件升级失败，升级文件中同一个文件名出现了两次，继续使用原来的版本"},
+  };
   SetProgramFolderUtf8(ORV_BIN_DIR);
   ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Pelluck"));
-  const std::string folder = std::filesystem::temp_directory_path() / ("updater-refused-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  WriteFile(folder + "/Orvane", "#!/bin/sh\ntouch started.txt\n");
-  chmod((folder + "/Orvane").c_str(), 0755);
-  ASSERT_TRUE(WriteZip(folder + "/softup.rar", {{"../outside", "x"}}));
-  struct Told {
-    std::string text;
-    bool programStarted;
-  };
-  std::vector<Told> told;
-  PlatformSetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
-    told.push_back({text ? text : "", std::filesystem::exists(folder + "/started.txt")});
-    return IDOK;
-  });
-  CUpdaterDlg dlg;
-  ASSERT_TRUE(dlg.Create(CUpdaterDlg::IDD));
-  dlg.KillTimer(1);
-  SetProgramFolderUtf8(folder);
-  for (int tick = 0; tick < 3; ++tick) dlg.SendMessage(WM_TIMER, 1, 0);
-  testwait::Until([&] { return std::filesystem::exists(folder + "/started.txt"); });
-  PlatformSetMessageBoxHandler(nullptr);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text, "软件升级失败，升级文件含有不允许的文件名或文件类型，继续使用原来的版本");
-  EXPECT_FALSE(told[0].programStarted) << "told only after the program had started again";
-  EXPECT_TRUE(std::filesystem::exists(folder + "/started.txt"));
-  EXPECT_TRUE(std::filesystem::exists(folder + "/softup.rar"));
-  dlg.SetDlgItemText(IDC_COUNTDOWN, told[0].text.c_str());
-  dlg.ShowWindow(SW_SHOW);
-  dlg.UpdateWindow();
-  const std::string picture = std::string(ORV_BIN_DIR) + "/../test-artifacts/updater-refused.png";
-  EXPECT_TRUE(PlatformSaveWindowPng(dlg.m_hWnd, picture.c_str()));
-  dlg.DestroyWindow();
-  // The updater ends its message loop once the program is started; this test runs none.
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("updater-refused-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "/Orvane", "#!/bin/sh\ntouch started.txt\n");
+    chmod((folder + "/Orvane").c_str(), 0755);
+    ASSERT_TRUE(WriteZip(folder + "/softup.rar", c.archive));
+    struct Told {
+      std::string text;
+      bool programStarted;
+    };
+    std::vector<Told> told;
+    PlatformSetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
+      told.push_back({text ? text : "", std::filesystem::exists(folder + "/started.txt")});
+      return IDOK;
+    });
+    CUpdaterDlg dlg;
+    ASSERT_TRUE(dlg.Create(CUpdaterDlg::IDD));
+    dlg.KillTimer(1);
+    SetProgramFolderUtf8(folder);
+    for (int tick = 0; tick < 3; ++tick) dlg.SendMessage(WM_TIMER, 1, 0);
+    testwait::Until([&] { return std::filesystem::exists(folder + "/started.txt"); });
+    PlatformSetMessageBoxHandler(nullptr);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, c.told);
+    EXPECT_FALSE(told[0].programStarted) << "told only after the program had started again";
+    EXPECT_TRUE(std::filesystem::exists(folder + "/started.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/softup.rar"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/data"));
+    dlg.SetDlgItemText(IDC_COUNTDOWN, told[0].text.c_str());
+    dlg.ShowWindow(SW_SHOW);
+    dlg.UpdateWindow();
+    const std::string picture = std::string(ORV_BIN_DIR) + "/../test-artifacts/updater-refused-" +
+                                std::to_string(&c - cases) + ".png";
+    EXPECT_TRUE(PlatformSaveWindowPng(dlg.m_hWnd, picture.c_str()));
+    dlg.DestroyWindow();
+    // The updater ends its message loop once the program is started; this test runs none.
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    PlatformPumpMessages();
+    SetProgramFolderUtf8(ORV_BIN_DIR);
+    std::filesystem::remove_all(folder);
   }
-  PlatformPumpMessages();
-  SetProgramFolderUtf8(ORV_BIN_DIR);
   AfxUnregisterModuleResources(AfxGetInstanceHandle());
-  std::filesystem::remove_all(folder);
 }
 
 // The script and the code take their ids from one header, so every id the code asks for is there.

@@ -11,9 +11,10 @@ enum class StepResult { kOk, kRefused, kFailed };
 // "..".
 bool SplitSteps(const std::string& nativePath, std::vector<std::string>* steps);
 
-// Opens (making them when missing) the given folders below dirFd, never following a link.
-// On kOk *outFd is a new descriptor of the last folder (a duplicate of dirFd when there are none).
-StepResult OpenFolderSteps(int dirFd, const std::vector<std::string>& folders, int* outFd);
+// Opens the given folders below dirFd, never following a link; missing ones are made unless make is
+// false. On kOk *outFd is a new descriptor of the last folder (a duplicate of dirFd when there are
+// none).
+StepResult OpenFolderSteps(int dirFd, const std::vector<std::string>& folders, int* outFd, bool make = true);
 
 // Creates or truncates the file name in dirFd, never through a link.
 StepResult CreateFileAt(int dirFd, const std::string& name, unsigned mode, int* outFd);

@@ -1,4 +1,4 @@
-#include "updater/FolderSteps.h"
+#include "updater/moves/FolderSteps.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,11 +20,11 @@ bool SplitSteps(const std::string& nativePath, std::vector<std::string>* steps) 
   return true;
 }
 
-StepResult OpenFolderSteps(int dirFd, const std::vector<std::string>& folders, int* outFd) {
+StepResult OpenFolderSteps(int dirFd, const std::vector<std::string>& folders, int* outFd, bool make) {
   int fd = dup(dirFd);
   if (fd < 0) return StepResult::kFailed;
   for (const std::string& folder : folders) {
-    mkdirat(fd, folder.c_str(), 0755);
+    if (make) mkdirat(fd, folder.c_str(), 0755);
     const int next = openat(fd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
       const int saved = errno;

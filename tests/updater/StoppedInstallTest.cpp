@@ -1,0 +1,198 @@
+// An install stopped in the middle of its moves, as a kill or a logout stops it: the folder ends
+// all old or all new, byte for byte, once the next start has run, and nothing stays in staging.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ZipBuilder.h"
+#include "common/ProgramLock.h"
+#include "updater/UpdateInstaller.h"
+#include "updater/moves/PendingUpdate.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kArchive[] = "softup.rar";
+
+// Path -> what stands there: the bytes and mode of a file, "folder" for a folder. The lock file
+// that a start takes is no file of the program.
+using FolderImage = std::map<std::string, std::string>;
+
+FolderImage ImageOf(const fs::path& folder) {
+  FolderImage image;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string relative = fs::relative(entry.path(), folder).string();
+    if (relative == kProgramLockName) continue;
+    struct stat st {};
+    lstat(entry.path().c_str(), &st);
+    if (S_ISDIR(st.st_mode)) {
+      image[relative] = "folder";
+    } else {
+      image[relative] = std::to_string(st.st_mode & 07777) + ":" + ReadFile(entry.path().string());
+    }
+  }
+  return image;
+}
+
+std::string Describe(const FolderImage& image) {
+  std::string text;
+  for (const auto& [path, what] : image) text += "  " + path + " = " + what.substr(0, 40) + "\n";
+  return text;
+}
+
+// The folder before the update, and the archive: a program library in the middle, files that are
+// new, a new folder, and files that the archive does not name.
+void MakeOldFolder(const fs::path& folder) {
+  fs::create_directories(folder / "data");
+  WriteFile((folder / "Orvane").string(), "old program");
+  chmod((folder / "Orvane").c_str(), 0755);
+  WriteFile((folder / "libplatform.so").string(), "old platform");
+  WriteFile((folder / "libTelqua.so").string(), "old library");
+  WriteFile((folder / "data/a.txt").string(), "old a");
+  WriteFile((folder / "data/keep.txt").string(), "kept");
+  ASSERT_TRUE(WriteZip((folder / kArchive).string(),
+                       {{"Orvane", "new program"},
+                        {"data/a.txt", "new a"},
+                        {"libplatform.so", "new platform"},
+                        {"data/b.txt", "added b"},
+                        {"plugins/", ""},
+                        {"plugins/x.so", "added x"},
+                        {"libTelqua.so", "new library"}}));
+}
+
+// The moves in archive order: 0 Orvane, 1 data/a.txt, 2 libplatform.so, 3 data/b.txt, 4 plugins/x.so,
+// 5 libTelqua.so.
+constexpr std::size_t kMoves = 6;
+constexpr std::size_t kLibraryMove = 2;
+
+class StoppedInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("stopped-install-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    // The folder all new: the same archive installed without a stop.
+    const fs::path whole = root_ / "whole";
+    MakeOldFolder(whole);
+    UpdateInstaller installer(whole.string());
+    ASSERT_TRUE(installer.Install(kArchive)) << installer.Error();
+    allNew_ = ImageOf(whole);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // A fresh old folder for one case.
+  fs::path OldFolder(const std::string& name) {
+    const fs::path folder = root_ / name;
+    MakeOldFolder(folder);
+    allOld_ = ImageOf(folder);
+    return folder;
+  }
+
+  // Runs the install in a child process that the hook may end; the child's wait status.
+  static int InstallInChild(const fs::path& folder, const std::function<void(std::size_t)>& hook) {
+    const pid_t child = fork();
+    if (child == 0) {
+      UpdateInstaller installer(folder.string());
+      installer.SetMoveHook(hook);
+      _exit(installer.Install(kArchive) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  }
+
+  void ExpectAllOldOrAllNew(const fs::path& folder) const {
+    const FolderImage now = ImageOf(folder);
+    EXPECT_TRUE(now == allOld_ || now == allNew_) << "the folder is mixed:\n"
+                                                  << Describe(now) << "all old:\n"
+                                                  << Describe(allOld_) << "all new:\n"
+                                                  << Describe(allNew_);
+    EXPECT_FALSE(fs::exists(folder / ".update-staging"));
+  }
+
+  fs::path root_;
+  FolderImage allOld_, allNew_;
+};
+
+}  // namespace
+
+// A kill after any move, then the next start of either program.
+TEST_F(StoppedInstall, AKillAfterAnyMoveEndsAllOldOrAllNewAtTheNextStart) {
+  const struct {
+    const char* what;
+    std::size_t after;
+  } cases[] = {
+      {"first move", 0}, {"program library's move", kLibraryMove}, {"middle move", kMoves / 2}, {"last move", kMoves - 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = OldFolder(std::string("kill-") + std::to_string(c.after));
+    const int status = InstallInChild(folder, [&](std::size_t done) {
+      if (done == c.after) raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the install was not stopped";
+    FinishPendingUpdate(folder.string());
+    ExpectAllOldOrAllNew(folder);
+  }
+}
+
+// What a logout or a shutdown sends: the moves end first, then the process does, by the signal.
+TEST_F(StoppedInstall, ASignalInTheMiddleOfTheMovesEndsTheProcessAfterThem) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const fs::path folder = OldFolder(std::string("signal-") + std::to_string(signal));
+    const int status = InstallInChild(folder, [&](std::size_t done) {
+      if (done == kMoves / 2) kill(getpid(), signal);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_TRUE(ImageOf(folder) == allNew_) << "not all new:\n" << Describe(ImageOf(folder));
+    EXPECT_FALSE(fs::exists(folder / ".update-staging"));
+  }
+}
+
+// Staging no longer holds what finishing needs: the next start puts every old file back and keeps
+// the archive, whether an old file waits where the exchange left it or under the second name a
+// file system without exchange gives it.
+TEST_F(StoppedInstall, WhatCannotBeFinishedIsRolledBack) {
+  const fs::path folder = OldFolder("rolled-back");
+  ASSERT_TRUE(WIFSIGNALED(InstallInChild(folder, [](std::size_t done) {
+    if (done == kLibraryMove) raise(SIGKILL);
+  })));
+  const fs::path staging = folder / ".update-staging";
+  fs::rename(staging / "files/Orvane", staging / "backup/0");
+  fs::remove(staging / "files/libTelqua.so");
+  EXPECT_TRUE(FinishPendingUpdate(folder.string()));
+  EXPECT_TRUE(ImageOf(folder) == allOld_) << "not all old:\n" << Describe(ImageOf(folder));
+  EXPECT_FALSE(fs::exists(staging));
+}
+
+// Neither way is open (an old file and a new one both gone): staging and its note stay for a
+// person to look at, and the next install refuses rather than unpack over them.
+TEST_F(StoppedInstall, StagingThatCanNeitherFinishNorRollBackIsKept) {
+  const fs::path folder = OldFolder("stuck");
+  ASSERT_TRUE(WIFSIGNALED(InstallInChild(folder, [](std::size_t done) {
+    if (done == kLibraryMove) raise(SIGKILL);
+  })));
+  const fs::path staging = folder / ".update-staging";
+  fs::remove(staging / "files/Orvane");
+  fs::remove(staging / "files/libTelqua.so");
+  const FolderImage stopped = ImageOf(folder);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(FinishPendingUpdate(folder.string()));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(".update-staging"), std::string::npos);
+  EXPECT_TRUE(ImageOf(folder) == stopped);
+
+  UpdateInstaller installer(folder.string());
+  EXPECT_FALSE(installer.Install(kArchive));
+  EXPECT_EQ(installer.FailureKind(), UpdateInstaller::Failure::kNotPlaced);
+  EXPECT_TRUE(ImageOf(folder) == stopped) << Describe(ImageOf(folder));
+}

@@ -1,0 +1,145 @@
+#include "updater/moves/MoveNote.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "updater/moves/StagingFolder.h"
+
+namespace {
+
+constexpr std::string_view kHeader = "orvane update moves 1";
+constexpr std::string_view kEnd = "end";
+constexpr std::size_t kLongestPath = 4096;
+
+// Names are bytes: spaces, line ends and other control bytes are written as %XX, so that every
+// record is one line of words.
+bool Escaped(unsigned char c) { return c <= ' ' || c == '%' || c == 0x7F; }
+
+std::string Escape(std::string_view name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!Escaped(c)) {
+      out += ch;
+      continue;
+    }
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 0xF];
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Unescape(std::string_view text, std::string* name) {
+  name->clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c != '%') {
+      if (Escaped(c)) return false;
+      *name += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return false;
+    const int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
+    if (high < 0 || low < 0) return false;
+    const auto decoded = static_cast<unsigned char>(high * 16 + low);
+    if (!Escaped(decoded)) return false;  // one spelling for each name
+    *name += static_cast<char>(decoded);
+    i += 2;
+  }
+  return !name->empty() && name->size() < kLongestPath;
+}
+
+// The next word of the line, up to a space or its end.
+std::string_view NextWord(std::string_view* line) {
+  const std::size_t space = line->find(' ');
+  const std::string_view word = line->substr(0, space);
+  line->remove_prefix(space == std::string_view::npos ? line->size() : space + 1);
+  return word;
+}
+
+bool ReadNumber(std::string_view word, std::uint64_t* value) {
+  if (word.empty() || (word.size() > 1 && word[0] == '0')) return false;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), *value);
+  return error == std::errc() && end == word.data() + word.size();
+}
+
+bool ReadPath(std::string_view word, std::string* path) { return Unescape(word, path) && IsPlainRelativePath(*path); }
+
+bool ReadLine(std::string_view line, MoveNote* note) {
+  const std::string_view kind = NextWord(&line);
+  if (kind == "archive") {
+    if (!note->archive.empty() || !note->folders.empty() || !note->moves.empty()) return false;
+    return Unescape(line, &note->archive) && note->archive.find('/') == std::string::npos &&
+           IsPlainRelativePath(note->archive);
+  }
+  if (kind == "folder") {
+    if (note->archive.empty() || !note->moves.empty()) return false;
+    std::string folder;
+    if (!ReadPath(line, &folder)) return false;
+    note->folders.push_back(std::move(folder));
+    return true;
+  }
+  if (kind == "move") {
+    if (note->archive.empty()) return false;
+    NotedMove move;
+    if (!ReadNumber(NextWord(&line), &move.newFile) || move.newFile == 0) return false;
+    if (!ReadNumber(NextWord(&line), &move.oldFile)) return false;
+    if (!ReadPath(line, &move.relative)) return false;
+    note->moves.push_back(std::move(move));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsPlainRelativePath(std::string_view path) {
+  if (path.empty() || path.size() >= kLongestPath) return false;
+  std::size_t start = 0;
+  for (bool first = true;; first = false) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view step = path.substr(start, end - start);
+    if (step.empty() || step == "." || step == ".." || (first && step == kStagingName)) return false;
+    if (step.find('\0') != std::string_view::npos) return false;
+    if (end == path.size()) return true;
+    start = end + 1;
+  }
+}
+
+std::string MoveNoteText(const MoveNote& note) {
+  std::string text = std::string(kHeader) + "\n";
+  text += "archive " + Escape(note.archive) + "\n";
+  for (const std::string& folder : note.folders) text += "folder " + Escape(folder) + "\n";
+  for (const NotedMove& move : note.moves) {
+    text += "move " + std::to_string(move.newFile) + " " + std::to_string(move.oldFile) + " " +
+            Escape(move.relative) + "\n";
+  }
+  return text + std::string(kEnd) + "\n";
+}
+
+bool ReadMoveNote(std::string_view text, MoveNote* note) {
+  *note = MoveNote{};
+  bool header = false;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string_view::npos) return false;  // a note ends with its line end
+    const std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline + 1);
+    if (!header) {
+      if (line != kHeader) return false;
+      header = true;
+      continue;
+    }
+    if (line == kEnd) return text.empty() && !note->archive.empty();
+    if (!ReadLine(line, note)) return false;
+  }
+  return false;
+}

@@ -1,0 +1,75 @@
+// The moves that put an unpacked update in place, as one transaction: noted durably before the
+// first, no name of the program folder missing while they run (the new file is exchanged with the
+// old one, or the old one gets a second name before the new one replaces it), SIGTERM, SIGINT and
+// SIGHUP held meanwhile; a run that is stopped anyway is finished, or rolled back, by the next
+// start of either program. Uses nothing but the C library, so that the part that recovers loads no
+// library an update can replace.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct MoveNote;
+
+class UpdateMoves {
+ public:
+  // folder: on-disk path of the program folder.
+  explicit UpdateMoves(std::string folder);
+  ~UpdateMoves();
+  UpdateMoves(const UpdateMoves&) = delete;
+  UpdateMoves& operator=(const UpdateMoves&) = delete;
+
+  // Called after each file is in place, with its index; tests stop the moves there.
+  void SetHook(std::function<void(std::size_t)> hook) { hook_ = std::move(hook); }
+
+  // Moves the unpacked files (on-disk paths below the folder, in staging under the same names) into
+  // place, after making the folders they and the folders named need. Once every move is durable the
+  // archive (a name in the folder) and the note go, and staging with them. On a failure every old
+  // file is put back: false and why.
+  bool Run(const std::string& archive, const std::vector<std::string>& folders,
+           const std::vector<std::string>& files, std::string* error);
+
+  enum class Outcome {
+    kNothing,     // no moves were noted
+    kFinished,    // every noted move is made and the archive is gone
+    kRolledBack,  // every old file is back; the archive stays
+    kStuck,       // neither could be done: staging and its note stay for another try
+  };
+  // What a start does first: ends the moves a stopped run noted, finished from what staging holds
+  // or rolled back when it no longer holds what finishing needs, and only then removes staging.
+  Outcome Recover(std::string* error);
+
+  // True while staging holds a note of moves that are not ended.
+  bool Pending() const;
+
+ private:
+  struct State;
+  bool OpenStaging(bool make);
+  State StateOf(const MoveNote& note, std::size_t index) const;
+  bool CanFinish(const MoveNote& note, std::size_t index) const;
+  bool CanUndo(const MoveNote& note, std::size_t index) const;
+  bool Finish(const MoveNote& note, std::size_t index);
+  bool Undo(const MoveNote& note, std::size_t index);
+  bool FinishAll(const MoveNote& note, bool callHook);
+  bool UndoAll(const MoveNote& note);
+  bool MakeFolders(const MoveNote& note);
+  void RemoveFolders(const MoveNote& note);
+  std::vector<std::string> MissingFolders(const std::vector<std::string>& folders,
+                                          const std::vector<std::string>& files) const;
+  bool WriteNote(const MoveNote& note);
+  bool ReadNote(MoveNote* note) const;
+  void End(const MoveNote& note, bool finished);
+  void RemoveStaging();
+  bool Failed(std::string why);
+
+  std::string folder_;
+  int folderFd_ = -1;
+  int stagingFd_ = -1;
+  int filesFd_ = -1;
+  int backupFd_ = -1;
+  std::function<void(std::size_t)> hook_;
+  std::string error_;
+};
