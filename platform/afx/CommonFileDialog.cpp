@@ -187,7 +187,10 @@ class FileDialogBox {
     if (msg == WM_INITDIALOG) {
       SetWindowLongPtrA(dlg, DWLP_USER, lParam);
       reinterpret_cast<FileDialogBox*>(lParam)->OnInit(dlg);
-      return TRUE;
+      // The focus is set: in the name box, its text selected, so that a path typed at once
+      // replaces the patterns and Enter opens it.
+      SendMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, IDC_FILEDLG_NAME)), TRUE);
+      return FALSE;
     }
     auto* self = reinterpret_cast<FileDialogBox*>(GetWindowLongPtrA(dlg, DWLP_USER));
     if (!self || msg != WM_COMMAND) return FALSE;

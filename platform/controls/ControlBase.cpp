@@ -101,18 +101,4 @@ bool SetClipboardText(const std::string& text, HWND owner) {
   return taken;
 }
 
-bool ReadClipboardText(std::string* text, HWND owner) {
-  if (!OpenClipboard(owner)) return false;
-  HANDLE mem = GetClipboardData(CF_TEXT);
-  const auto* p = static_cast<const char*>(GlobalLock(mem));
-  if (p) {
-    // The text ends at its terminator or at the end of the block, whichever comes first.
-    const SIZE_T size = GlobalSize(mem);
-    text->assign(p, std::memchr(p, 0, size) ? std::strlen(p) : size);
-    GlobalUnlock(mem);
-  }
-  CloseClipboard();
-  return p != nullptr;
-}
-
 }  // namespace controls

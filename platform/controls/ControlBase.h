@@ -82,8 +82,7 @@ size_t SnapBack(const std::string& s, size_t pos);
 std::string WindowText(HWND h);
 
 // Text on the process clipboard as CF_TEXT, opened for `owner`; false when another window holds the
-// clipboard open or, for reading, when it holds no text.
+// clipboard open.
 bool SetClipboardText(const std::string& text, HWND owner = nullptr);
-bool ReadClipboardText(std::string* text, HWND owner = nullptr);
 
 }  // namespace controls

@@ -544,6 +544,36 @@ size_t PrevPos(const EditState* s, size_t pos) {
   return p;
 }
 
+// Where another program answers a paste, its answer comes later as this message.
+UINT PasteAnswerMessage() {
+  static const UINT message = RegisterWindowMessageA("PlatformEditPasteAnswer");
+  return message;
+}
+
+void InsertPasted(HWND h, EditState* s, std::string text) {
+  if (ReadOnly(h)) return;
+  if (NumberOnly(h, s))
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; }), text.end());
+  ReplaceSel(h, s, text, true);
+}
+
+void Paste(HWND h, EditState* s) {
+  std::string text;
+  if (BeginClipboardPaste(h, PasteAnswerMessage(), &text) == ClipboardRead::kData) InsertPasted(h, s, text);
+}
+
+// Another program's answer: its text, or nothing; the user is told when it did not come whole.
+void OnPasteAnswer(HWND h, EditState* s, WPARAM answer) {
+  std::string text;
+  const ClipboardRead read = TakeClipboardPaste(answer, &text);
+  if (read == ClipboardRead::kData) InsertPasted(h, s, text);
+  if (read != ClipboardRead::kGaveUp) return;
+  const HWND top = GetAncestor(h, GA_ROOT);
+  char title[256] = "";
+  GetWindowTextA(top, title, sizeof title);
+  MessageBoxA(top, "没能从剪贴板取到内容，什么也没有粘贴。", title, MB_OK | MB_ICONWARNING);
+}
+
 bool Copy(EditState* s, HWND h) {
   if (SelMin(s) == SelMax(s) || (StyleOf(h) & ES_PASSWORD)) return false;
   return SetClipboardText(s->text.substr(SelMin(s), SelMax(s) - SelMin(s)), h);
@@ -1017,6 +1047,10 @@ LRESULT EditMessage(HWND h, EditState* s, UINT msg, WPARAM wParam, LPARAM lParam
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* s = StateOf<EditState>(h);
   if (s == nullptr && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wParam, lParam);
+  if (msg == PasteAnswerMessage()) {
+    OnPasteAnswer(h, s, wParam);
+    return 0;
+  }
   switch (msg) {
     case WM_NCCREATE: {
       auto* st = new EditState;
@@ -1120,13 +1154,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!ReadOnly(h)) ReplaceSel(h, s, "", true);
       return 0;
     case WM_PASTE:
-      if (!ReadOnly(h)) {
-        std::string t;
-        if (!ReadClipboardText(&t, h)) return 0;
-        if (NumberOnly(h, s))
-          t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c < '0' || c > '9'; }), t.end());
-        ReplaceSel(h, s, t, true);
-      }
+      if (!ReadOnly(h)) Paste(h, s);
       return 0;
     case WM_UNDO:
     case EM_UNDO:

@@ -54,6 +54,7 @@ struct Shown {
   std::string title;       // UTF-8, as last given
   HICON icon = nullptr;    // as last given
   int above = -1;          // kept above others, as last given (-1 not given yet)
+  HWND transientFor = nullptr;  // the window it is transient for on the display, as last given
 };
 
 struct Host {
@@ -196,29 +197,54 @@ bool Topmost(HWND hwnd) {
          (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-// A window that stays on top (a library's tool window) stays above other programs' windows. One that
-// is topmost for a modal loop comes above the program's windows only: above other programs' too
-// while such a window shows, as a window manager keeps it above that one only so.
-bool KeptAbove(const Host& h, HWND hwnd) {
-  if (!Topmost(hwnd)) return false;
-  if (!PlatformTopmostForModal(hwnd)) return true;
-  for (const auto& [other, shown] : h.windows)
-    if (other != hwnd && !shown.minimised && Topmost(other) && !PlatformTopmostForModal(other)) return true;
-  return false;
+// A window that stays on top of the program's others (a library's tool window).
+bool StaysOnTop(HWND hwnd) {
+  return Topmost(hwnd) && !PlatformTopmostForModal(hwnd);
+}
+
+// A window that stays on top stays above other programs' windows too, while it takes input. While a
+// modal window holds it, it leaves the window manager's top layer, so that another program the user
+// activates comes above it and above the modal window. A window topmost for a modal loop never
+// enters that layer: it is transient for the held window (TransientFor), above that one only.
+bool KeptAbove(HWND hwnd) {
+  return StaysOnTop(hwnd) && !PlatformHeldByModal(hwnd);
 }
 
 // A window manager keeps a window above the others as the program does without one.
-void ApplyAbove(const Host& h, HWND hwnd, Shown& shown) {
+void ApplyAbove(HWND hwnd, Shown& shown) {
   const WindowKind kind = DisplayWindowKind(hwnd);
   if (kind != WindowKind::Normal && kind != WindowKind::Dialog) return;
-  const int above = KeptAbove(h, hwnd) ? 1 : 0;
+  const int above = KeptAbove(hwnd) ? 1 : 0;
   if (above == shown.above) return;
   shown.above = above;
   if (!X11SetAbove(shown.win, above != 0)) SDL_SetWindowAlwaysOnTop(shown.win, above ? SDL_TRUE : SDL_FALSE);
 }
 
-// A new display window, typed and made transient for its owner before it is mapped.
-SDL_Window* Create(Host& h, HWND hwnd, const RECT& r, int depth) {
+// The window a display window is transient for: its owner. One topmost for a modal loop over an owner
+// that is not (the about box over the main window) is transient for the highest shown window that
+// stays on top, while one shows, so that a window manager keeps it above that one too.
+HWND TransientFor(const Host& h, HWND hwnd) {
+  const HWND owner = DisplayTransientOwner(hwnd);
+  if (!Topmost(hwnd) || !PlatformTopmostForModal(hwnd) || (owner != nullptr && Topmost(owner))) return owner;
+  for (HWND t = GetTopWindow(nullptr); t != nullptr; t = GetWindow(t, GW_HWNDNEXT)) {
+    auto it = h.windows.find(t);
+    if (t != hwnd && it != h.windows.end() && !it->second.minimised && StaysOnTop(t)) return t;
+  }
+  return owner;
+}
+
+// Follows the windows shown beside it: transient for another than its owner, a window is modal for
+// that one, so that a window manager raises the two together.
+void ApplyTransient(const Host& h, HWND hwnd, Shown& shown) {
+  const HWND to = TransientFor(h, hwnd);
+  if (to == shown.transientFor) return;
+  shown.transientFor = to;
+  auto it = h.windows.find(to);
+  X11SetTransientFor(shown.win, it != h.windows.end() ? it->second.win : nullptr, to != DisplayTransientOwner(hwnd));
+}
+
+// A new display window, typed and made transient before it is mapped.
+SDL_Window* Create(Host& h, HWND hwnd, HWND transientFor, const RECT& r, int depth) {
   const WindowKind kind = DisplayWindowKind(hwnd);
   Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
   // Menus and tooltips sit outside the window manager's control, as pop-ups do.
@@ -229,12 +255,13 @@ SDL_Window* Create(Host& h, HWND hwnd, const RECT& r, int depth) {
   if (win == nullptr) return nullptr;
   SDL_SetWindowData(win, "hwnd", hwnd);
   SDL_Window* owner = nullptr;
-  if (HWND o = DisplayTransientOwner(hwnd)) {
-    if (h.windows.find(o) == h.windows.end() && depth < 4) Update(h, o, depth + 1);
-    auto it = h.windows.find(o);
+  if (transientFor != nullptr) {
+    if (h.windows.find(transientFor) == h.windows.end() && depth < 4) Update(h, transientFor, depth + 1);
+    auto it = h.windows.find(transientFor);
     if (it != h.windows.end()) owner = it->second.win;
   }
   X11SetRole(win, owner, kind);
+  if (transientFor != DisplayTransientOwner(hwnd)) X11SetTransientFor(win, owner, true);
   return win;
 }
 
@@ -271,13 +298,15 @@ void Update(Host& h, HWND hwnd, int depth) {
   int w = std::max<int>(1, r.right - r.left), ht = std::max<int>(1, r.bottom - r.top);
   Shown& shown = h.windows[hwnd];
   if (shown.win == nullptr) {
-    shown.win = Create(h, hwnd, r, depth);
+    const HWND transientFor = TransientFor(h, hwnd);
+    shown.win = Create(h, hwnd, transientFor, r, depth);
     if (shown.win == nullptr) {
       h.windows.erase(hwnd);
       return;
     }
+    shown.transientFor = transientFor;
     Describe(shown, hwnd);
-    ApplyAbove(h, hwnd, shown);
+    ApplyAbove(hwnd, shown);
     SDL_ShowWindow(shown.win);
   } else {
     Describe(shown, hwnd);
@@ -561,8 +590,12 @@ int Idle() {
   }
   for (HWND hwnd : changed) Update(h, hwnd);
   if (!changed.empty()) {
-    // Whether a modal window stays above others follows the windows shown beside it.
-    for (auto& [hwnd, shown] : h.windows) ApplyAbove(h, hwnd, shown);
+    // Which windows stay above others, and what a modal window is transient for, follow the windows
+    // shown beside them.
+    for (auto& [hwnd, shown] : h.windows) {
+      ApplyAbove(hwnd, shown);
+      ApplyTransient(h, hwnd, shown);
+    }
     Restack(h);
   }
   {
@@ -596,7 +629,7 @@ int Idle() {
       if (X11TakenByWindowManager(e.syswm.msg))
         for (auto& [hwnd, shown] : h.windows) {
           shown.above = -1;
-          ApplyAbove(h, hwnd, shown);
+          ApplyAbove(hwnd, shown);
         }
       continue;
     }

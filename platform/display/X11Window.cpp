@@ -53,14 +53,24 @@ void X11SetTitle(SDL_Window* win, const std::string& utf8) {
   XFlush(x.dpy);
 }
 
-void X11SetRole(SDL_Window* win, SDL_Window* owner, WindowKind kind) {
-  XWin x, o;
-  if (!OnX(win, &x)) return;
-  // SDL names the root as the owner of a borderless window where no manager runs yet.
+namespace {
+
+// SDL names the root as the owner of a borderless window where no manager runs yet: the owner is
+// always given, or taken away.
+void SetTransient(const XWin& x, SDL_Window* owner) {
+  XWin o;
   if (OnX(owner, &o))
     XSetTransientForHint(x.dpy, x.window, o.window);
   else
     XDeleteProperty(x.dpy, x.window, XA_WM_TRANSIENT_FOR);
+}
+
+}  // namespace
+
+void X11SetRole(SDL_Window* win, SDL_Window* owner, WindowKind kind) {
+  XWin x;
+  if (!OnX(win, &x)) return;
+  SetTransient(x, owner);
   // Flags (decorations given), functions, decorations (none), input mode, status.
   const long motif[5] = {2, 0, 0, 0, 0};
   const Atom motifHints = XInternAtom(x.dpy, "_MOTIF_WM_HINTS", False);
@@ -86,11 +96,15 @@ bool X11WithoutWindowManager(SDL_Window* win) {
   return !has;
 }
 
-bool X11SetAbove(SDL_Window* win, bool above) {
+namespace {
+
+// Adds or takes away one _NET_WM_STATE: asks the window manager for a mapped window while one runs,
+// else marks the window for a manager that takes it later.
+bool SetState(SDL_Window* win, const char* name, bool on) {
   XWin x;
   if (!OnX(win, &x)) return false;
   const Atom state = XInternAtom(x.dpy, "_NET_WM_STATE", False);
-  const Atom aboveAtom = XInternAtom(x.dpy, "_NET_WM_STATE_ABOVE", False);
+  const Atom which = XInternAtom(x.dpy, name, False);
   XWindowAttributes a;
   const bool mapped = XGetWindowAttributes(x.dpy, x.window, &a) && a.map_state != IsUnmapped;
   if (mapped && !X11WithoutWindowManager(win)) {
@@ -99,8 +113,8 @@ bool X11SetAbove(SDL_Window* win, bool above) {
     e.xclient.window = x.window;
     e.xclient.message_type = state;
     e.xclient.format = 32;
-    e.xclient.data.l[0] = above ? 1 : 0;  // add, remove
-    e.xclient.data.l[1] = static_cast<long>(aboveAtom);
+    e.xclient.data.l[0] = on ? 1 : 0;  // add, remove
+    e.xclient.data.l[1] = static_cast<long>(which);
     e.xclient.data.l[3] = 1;  // from an application
     XSendEvent(x.dpy, DefaultRootWindow(x.dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(x.dpy);
@@ -117,14 +131,28 @@ bool X11SetAbove(SDL_Window* win, bool above) {
       data != nullptr && format == 32) {
     const auto* held = reinterpret_cast<const Atom*>(data);
     for (unsigned long i = 0; i < items; ++i)
-      if (held[i] != aboveAtom) atoms.push_back(held[i]);
+      if (held[i] != which) atoms.push_back(held[i]);
   }
   if (data != nullptr) XFree(data);
-  if (above) atoms.push_back(aboveAtom);
+  if (on) atoms.push_back(which);
   XChangeProperty(x.dpy, x.window, state, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
   XFlush(x.dpy);
   return true;
+}
+
+}  // namespace
+
+bool X11SetAbove(SDL_Window* win, bool above) {
+  return SetState(win, "_NET_WM_STATE_ABOVE", above);
+}
+
+void X11SetTransientFor(SDL_Window* win, SDL_Window* owner, bool modal) {
+  XWin x;
+  if (!OnX(win, &x)) return;
+  SetTransient(x, owner);
+  XFlush(x.dpy);
+  SetState(win, "_NET_WM_STATE_MODAL", modal);
 }
 
 bool X11PointerOnScreen(const SDL_SysWMmsg* msg, int* x, int* y) {

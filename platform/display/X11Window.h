@@ -25,6 +25,9 @@ bool X11WithoutWindowManager(SDL_Window* win);
 // for a mapped window while one runs, else marks the window for a manager that takes it later.
 // False where the window is not on X.
 bool X11SetAbove(SDL_Window* win, bool above);
+// Makes a shown window transient for another (none: for no window), and modal for it or not: a
+// window manager raises the owner with a window modal for it.
+void X11SetTransientFor(SDL_Window* win, SDL_Window* owner, bool modal);
 
 // What an X event SDL passed on (SDL_SYSWMEVENT) tells. For a pointer event: where the pointer was
 // on the screen as it left, the place its window-relative coordinates cannot give while the window

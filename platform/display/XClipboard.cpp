@@ -24,9 +24,15 @@
 
 namespace {
 
-// How long another program may take to answer one request.
-constexpr std::chrono::milliseconds kAnswerWait{1000};
+using Clock = std::chrono::steady_clock;
 
+// How long another program may take to answer one request, and to hand over what a paste reads in
+// all: one sending a byte a second would keep a paste for weeks.
+constexpr std::chrono::milliseconds kAnswerWait{1000};
+constexpr std::chrono::seconds kReadWait{5};
+
+// A connection of its own: one holds the clipboard and serves other programs, one reads from them,
+// so that a slow answer holds neither the serving nor the program's claims and questions.
 struct XClip {
   std::mutex lock;  // the connection is used by one thread at a time
   ::Display* dpy = nullptr;
@@ -38,6 +44,11 @@ struct XClip {
 
 XClip& X() {
   static auto* x = new XClip;  // served by a thread that runs as long as the process
+  return *x;
+}
+
+XClip& Reader() {
+  static auto* x = new XClip;  // a paste's worker may still read while the process ends
   return *x;
 }
 
@@ -119,17 +130,18 @@ void Handle(XClip& x, XEvent& e) {
   if (e.type == SelectionClear && e.xselectionclear.selection == x.clipboard) x.owned = false;
 }
 
-// Waits for an event on our window that `match` accepts, serving everything else meanwhile.
+// Waits for an event on our window that `match` accepts, serving everything else meanwhile, for one
+// answer's time and never past `until`.
 template <class Match>
-bool WaitFor(XClip& x, XEvent* out, Match match) {
-  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+bool WaitFor(XClip& x, XEvent* out, Clock::time_point until, Match match) {
+  const auto deadline = std::min(Clock::now() + kAnswerWait, until);
   for (;;) {
     while (XPending(x.dpy) > 0) {
       XNextEvent(x.dpy, out);
       if (match(*out)) return true;
       Handle(x, *out);
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     pollfd p{ConnectionNumber(x.dpy), POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) > 0 && ServerGone(x)) return false;
@@ -160,9 +172,10 @@ size_t MostBytesFor(const XClip& x, Atom target) {
   return target == x.png || target == x.bmp ? kMostPicture : kMostText;
 }
 
-// Another program's data in the target's form, read in pieces where it sends them so. An answer
-// larger than the target's cap is refused (*tooLarge).
-bool Convert(XClip& x, Atom target, std::string* data, Atom* type, bool* tooLarge = nullptr) {
+// Another program's data in the target's form, read in pieces where it sends them so, until `until`.
+// An answer that does not come whole by then, or is larger than the target's cap, is given up
+// (*gaveUp).
+bool Convert(XClip& x, Atom target, Clock::time_point until, std::string* data, Atom* type, bool* gaveUp) {
   XDeleteProperty(x.dpy, x.win, x.slot);
   XConvertSelection(x.dpy, x.clipboard, target, x.slot, x.win, CurrentTime);
   XFlush(x.dpy);
@@ -172,7 +185,11 @@ bool Convert(XClip& x, Atom target, std::string* data, Atom* type, bool* tooLarg
     return ev.type == SelectionNotify && ev.xselection.requestor == x.win && ev.xselection.selection == x.clipboard &&
            ev.xselection.target == target;
   };
-  if (!WaitFor(x, &e, notified) || e.xselection.property == None) return false;
+  if (!WaitFor(x, &e, until, notified)) {
+    *gaveUp = !x.closed;
+    return false;
+  }
+  if (e.xselection.property == None) return false;
   std::string bytes;
   if (!TakeProperty(x, &bytes, type)) return false;
   XClipboardTransfer transfer(x.incr, MostBytesFor(x, target));
@@ -182,11 +199,17 @@ bool Convert(XClip& x, Atom target, std::string* data, Atom* type, bool* tooLarg
   };
   // Deleting the property (as TakeProperty does) asks for the next piece.
   auto step = transfer.Begin(*type, bytes);
-  for (; step == XClipboardTransfer::Step::kMore; step = transfer.Add(*type, bytes))
-    if (!WaitFor(x, &e, newPiece) || !TakeProperty(x, &bytes, type)) return false;
+  for (; step == XClipboardTransfer::Step::kMore; step = transfer.Add(*type, bytes)) {
+    if (!WaitFor(x, &e, until, newPiece)) {
+      ORV_TRACE_WARN("clipboard", "another program's answer did not come whole in time: given up");
+      *gaveUp = !x.closed;
+      return false;
+    }
+    if (!TakeProperty(x, &bytes, type)) return false;
+  }
   if (step == XClipboardTransfer::Step::kTooLarge) {
     ORV_TRACE_WARN("clipboard", "another program's answer of more than %zu bytes is refused", MostBytesFor(x, target));
-    if (tooLarge != nullptr) *tooLarge = true;
+    *gaveUp = true;
     return false;
   }
   *data = transfer.Data();
@@ -215,17 +238,19 @@ bool Foreign() {
   return owner != None && owner != x.win;
 }
 
+// The list of targets is short: it comes in one answer's time in all.
 std::vector<Atom> TargetsLocked(XClip& x) {
   std::string data;
   Atom type = None;
   std::vector<Atom> list;
-  if (!Convert(x, x.targets, &data, &type) || type != XA_ATOM) return list;
+  bool gaveUp = false;
+  if (!Convert(x, x.targets, Clock::now() + kAnswerWait, &data, &type, &gaveUp) || type != XA_ATOM) return list;
   for (unsigned long a : TargetAtomsOfAnswer(data)) list.push_back(static_cast<Atom>(a));
   return list;
 }
 
 bool Offers(UINT format) {
-  XClip& x = X();
+  XClip& x = Reader();
   std::lock_guard<std::mutex> g(x.lock);
   if (ServerGone(x)) return false;
   for (Atom a : TargetsLocked(x)) {
@@ -235,35 +260,36 @@ bool Offers(UINT format) {
   return false;
 }
 
-bool Read(UINT format, std::string* bytes) {
-  XClip& x = X();
+ClipboardRead Read(UINT format, std::string* bytes) {
+  XClip& x = Reader();
   std::lock_guard<std::mutex> g(x.lock);
-  if (ServerGone(x)) return false;
+  if (ServerGone(x)) return ClipboardRead::kNone;
+  const auto until = Clock::now() + kReadWait;
   std::string data;
   Atom type = None;
-  // The same data refused in one form is not asked for again in another.
-  bool tooLarge = false;
+  // Data given up in one form is not asked for again in another.
+  bool gaveUp = false;
   if (format == CF_TEXT) {
     for (Atom target : {x.utf8, x.plainUtf8, XA_STRING}) {
-      if (!Convert(x, target, &data, &type, &tooLarge)) {
-        if (tooLarge) return false;
+      if (!Convert(x, target, until, &data, &type, &gaveUp)) {
+        if (gaveUp) return ClipboardRead::kGaveUp;
         continue;
       }
       *bytes = ProgramTextOfAnswer(data, type == XA_STRING);
-      return true;
+      return ClipboardRead::kData;
     }
-    return false;
+    return ClipboardRead::kNone;
   }
-  if (format != CF_DIB) return false;
+  if (format != CF_DIB) return ClipboardRead::kNone;
   for (Atom target : {x.png, x.bmp}) {
-    if (!Convert(x, target, &data, &type, &tooLarge)) {
-      if (tooLarge) return false;
+    if (!Convert(x, target, until, &data, &type, &gaveUp)) {
+      if (gaveUp) return ClipboardRead::kGaveUp;
       continue;
     }
     *bytes = PackedDibOfImage(data);
-    if (!bytes->empty()) return true;
+    if (!bytes->empty()) return ClipboardRead::kData;
   }
-  return false;
+  return ClipboardRead::kNone;
 }
 
 void ServeForever() {
@@ -282,29 +308,41 @@ void ServeForever() {
   }
 }
 
+// A connection with a window of its own that takes other programs' answers.
+bool Open(XClip& x) {
+  x.dpy = XOpenDisplay(nullptr);
+  if (x.dpy == nullptr) return false;
+  x.win = XCreateSimpleWindow(x.dpy, DefaultRootWindow(x.dpy), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(x.dpy, x.win, PropertyChangeMask);
+  x.clipboard = XInternAtom(x.dpy, "CLIPBOARD", False);
+  x.targets = XInternAtom(x.dpy, "TARGETS", False);
+  x.utf8 = XInternAtom(x.dpy, "UTF8_STRING", False);
+  x.text = XInternAtom(x.dpy, "TEXT", False);
+  x.plainUtf8 = XInternAtom(x.dpy, "text/plain;charset=utf-8", False);
+  x.incr = XInternAtom(x.dpy, "INCR", False);
+  x.png = XInternAtom(x.dpy, "image/png", False);
+  x.bmp = XInternAtom(x.dpy, "image/bmp", False);
+  x.slot = XInternAtom(x.dpy, "ORVANE_CLIPBOARD", False);
+  XFlush(x.dpy);
+  return true;
+}
+
 constexpr ClipboardDriver kDriver{Claim, Foreign, Offers, Read};
 
 }  // namespace
 
 bool StartXClipboard() {
   XClip& x = X();
+  XClip& reader = Reader();
   {
-    std::lock_guard<std::mutex> g(x.lock);
+    std::scoped_lock g(x.lock, reader.lock);
     if (x.dpy != nullptr) return true;
-    x.dpy = XOpenDisplay(nullptr);
-    if (x.dpy == nullptr) return false;
-    x.win = XCreateSimpleWindow(x.dpy, DefaultRootWindow(x.dpy), 0, 0, 1, 1, 0, 0, 0);
-    XSelectInput(x.dpy, x.win, PropertyChangeMask);
-    x.clipboard = XInternAtom(x.dpy, "CLIPBOARD", False);
-    x.targets = XInternAtom(x.dpy, "TARGETS", False);
-    x.utf8 = XInternAtom(x.dpy, "UTF8_STRING", False);
-    x.text = XInternAtom(x.dpy, "TEXT", False);
-    x.plainUtf8 = XInternAtom(x.dpy, "text/plain;charset=utf-8", False);
-    x.incr = XInternAtom(x.dpy, "INCR", False);
-    x.png = XInternAtom(x.dpy, "image/png", False);
-    x.bmp = XInternAtom(x.dpy, "image/bmp", False);
-    x.slot = XInternAtom(x.dpy, "ORVANE_CLIPBOARD", False);
-    XFlush(x.dpy);
+    if (!Open(x)) return false;
+    if (!Open(reader)) {
+      XCloseDisplay(x.dpy);
+      x.dpy = nullptr;
+      return false;
+    }
   }
   std::thread(ServeForever).detach();
   RegisterClipboardDriver(&kDriver);

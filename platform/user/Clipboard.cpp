@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Errors.h"
@@ -21,8 +23,19 @@ struct Entry {
   bool made;  // rendered from another format on request
 };
 
+// The paste last begun that another program answers: who is told, and the answer once it came.
+struct Paste {
+  WPARAM number = 0;
+  bool asking = false;
+  HWND window = nullptr;
+  UINT message = 0;
+  ClipboardRead answer = ClipboardRead::kNone;
+  std::string text;
+};
+
 struct ClipboardState {
   std::mutex lock;
+  Paste paste;
   DWORD openThread = 0;
   HWND openWindow = nullptr;
   HWND owner = nullptr;
@@ -143,7 +156,8 @@ HANDLE ReadDesktop(UINT format) {
   const ClipboardDriver* d = Driver();
   const UINT asked = format == CF_BITMAP ? CF_DIB : format;
   std::string bytes;
-  if (d == nullptr || (asked != CF_TEXT && asked != CF_DIB) || !d->read(asked, &bytes)) return nullptr;
+  if (d == nullptr || (asked != CF_TEXT && asked != CF_DIB) || d->read(asked, &bytes) != ClipboardRead::kData)
+    return nullptr;
   if (format == CF_TEXT) return BlockOf(bytes, true);
   if (format == CF_DIB) return BlockOf(bytes, false);
   return BitmapFromPackedDib(bytes.data(), bytes.size());
@@ -311,6 +325,77 @@ UINT EnumClipboardFormats(UINT format) {
   if (format == 0) return formats.empty() ? 0 : formats.front();
   auto it = std::find(formats.begin(), formats.end(), format);
   return it == formats.end() || it + 1 == formats.end() ? 0 : *(it + 1);
+}
+
+ClipboardRead BeginClipboardPaste(HWND window, UINT message, std::string* text) {
+  ClipboardState& s = State();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.paste.asking) {
+      s.paste.window = window;
+      s.paste.message = message;
+      return ClipboardRead::kAsked;
+    }
+  }
+  if (!OpenClipboard(window)) return ClipboardRead::kNone;
+  bool desktop;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    desktop = s.desktop;
+  }
+  if (!desktop) {
+    const HANDLE mem = GetClipboardData(CF_TEXT);
+    const auto* p = static_cast<const char*>(GlobalLock(mem));
+    if (p != nullptr) {
+      // The text ends at its terminator or at the end of the block, whichever comes first.
+      const void* end = std::memchr(p, 0, GlobalSize(mem));
+      text->assign(p, end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - p) : GlobalSize(mem));
+      GlobalUnlock(mem);
+    }
+    CloseClipboard();
+    return p != nullptr ? ClipboardRead::kData : ClipboardRead::kNone;
+  }
+  CloseClipboard();
+  const ClipboardDriver* d = Driver();
+  if (d == nullptr) return ClipboardRead::kNone;
+  WPARAM number;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    number = ++s.paste.number;
+    s.paste = Paste{number, true, window, message, ClipboardRead::kNone, {}};
+  }
+  // The worker holds nothing of the window: it posts to whichever window asked last.
+  std::thread([d, number] {
+    std::string bytes;
+    const ClipboardRead answer = d->read(CF_TEXT, &bytes);
+    ClipboardState& state = State();
+    HWND to;
+    UINT note;
+    {
+      std::lock_guard<std::mutex> g(state.lock);
+      Paste& p = state.paste;
+      p.asking = false;
+      p.answer = answer;
+      // Text ends at its terminator, as the clipboard's blocks do.
+      p.text = bytes.substr(0, bytes.find('\0'));
+      to = p.window;
+      note = p.message;
+    }
+    PostMessageA(to, note, number, 0);
+  }).detach();
+  return ClipboardRead::kAsked;
+}
+
+ClipboardRead TakeClipboardPaste(WPARAM answer, std::string* text) {
+  ClipboardState& s = State();
+  std::lock_guard<std::mutex> g(s.lock);
+  Paste& p = s.paste;
+  if (answer != p.number || p.asking) return ClipboardRead::kNone;
+  const ClipboardRead taken = p.answer;
+  *text = std::move(p.text);
+  p.answer = ClipboardRead::kNone;
+  p.text.clear();
+  return taken;
 }
 
 HWND GetClipboardOwner() {

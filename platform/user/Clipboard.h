@@ -2,6 +2,8 @@
 // blocks or bitmaps, which the clipboard owns from then on.
 #pragma once
 
+#include <string>
+
 #include "platform/base/Types.h"
 
 #define CF_TEXT 1
@@ -28,3 +30,17 @@ PLATFORM_API int CountClipboardFormats();
 PLATFORM_API UINT EnumClipboardFormats(UINT format);
 PLATFORM_API HWND GetClipboardOwner();
 PLATFORM_API HWND GetOpenClipboardWindow();
+
+// How a read of the clipboard ended: with the data, with none in that format, or given up because
+// another program did not hand its data over whole in the few seconds a paste may take; or, for a
+// paste, asked of another program, whose answer comes later.
+enum class ClipboardRead { kData, kNone, kGaveUp, kAsked };
+
+// The clipboard's text (CF_TEXT) for a paste, without holding the caller while another program takes
+// its time to answer. The process's own text comes at once (kData). Where another program holds the
+// desktop's clipboard, a worker asks it and posts `message` to `window` when it has the answer
+// (kAsked); the message's wParam names the answer for TakeClipboardPaste. A paste begun while one is
+// still asked for takes that one's answer.
+PLATFORM_API ClipboardRead BeginClipboardPaste(HWND window, UINT message, std::string* text);
+// The answer named: kData with the text, kNone, or kGaveUp; kNone for one taken before or replaced.
+PLATFORM_API ClipboardRead TakeClipboardPaste(WPARAM answer, std::string* text);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/Types.h"
+#include "platform/user/Clipboard.h"
 
 // Formats are CF_TEXT (GB18030 text, no terminator) and CF_DIB (a packed DIB).
 struct ClipboardDriver {
@@ -16,8 +17,8 @@ struct ClipboardDriver {
   bool (*foreign)();
   // The desktop's clipboard can give the format.
   bool (*offers)(UINT format);
-  // The desktop's clipboard in the format.
-  bool (*read)(UINT format, std::string* bytes);
+  // The desktop's clipboard in the format; it gives up after a few seconds in all.
+  ClipboardRead (*read)(UINT format, std::string* bytes);
 };
 
 // Replaces the registered driver (null: the process's own clipboard only) and returns the old one.

@@ -11,6 +11,7 @@
 
 #include "AfxFixture.h"
 #include "platform/base/CodePage.h"
+#include "platform/display/TestInput.h"
 #include "platform/display/WindowImage.h"
 #include "tests/support/WaitUntil.h"
 
@@ -75,6 +76,25 @@ class FileDialogTest : public AfxTest {
   static void Command(HWND dlg, int id, int code = BN_CLICKED) {
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
   }
+  // A path typed on the keyboard, key by key through the layer's input, then Enter.
+  static void KeyIn(const std::string& ascii) {
+    const auto press = [](UINT vk) {
+      TestInputKey(vk, true);
+      TestInputKey(vk, false);
+    };
+    for (char c : ascii) {
+      const bool upper = c >= 'A' && c <= 'Z';
+      if (upper) TestInputKey(VK_SHIFT, true);
+      if (c >= 'a' && c <= 'z')
+        press(static_cast<UINT>(c - 'a' + 'A'));
+      else if (upper || (c >= '0' && c <= '9'))
+        press(static_cast<UINT>(c));
+      else
+        press(c == '/' ? VK_OEM_2 : c == '.' ? VK_OEM_PERIOD : VK_OEM_MINUS);
+      if (upper) TestInputKey(VK_SHIFT, false);
+    }
+    press(VK_RETURN);
+  }
 
   std::string diskRoot_;  // UTF-8
   std::string root_;      // program text
@@ -102,6 +122,25 @@ TEST_F(FileDialogTest, ListsFoldersThenMatchingFilesAndOpensTheTypedName) {
   EXPECT_EQ(std::string(dlg.GetFileExt()), "mp3");
   EXPECT_EQ(std::string(dlg.GetFolderPath()), root_);
   EXPECT_EQ(dlg.m_ofn.nFilterIndex, 3u);
+}
+
+// Opened as the music page opens it, the dialog has the focus in the name box with its patterns
+// selected: a path typed at once replaces them, and Enter opens that file.
+TEST_F(FileDialogTest, OpensWithTheNameBoxFocusedSoThatATypedPathAndEnterOpenIt) {
+  CFileDialog dlg(TRUE, "*.MP3;*.WAV", "*.MP3;*.WAV", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kMusicFilter);
+  const std::string inner = root_ + "/子目录";
+  dlg.m_ofn.lpstrInitialDir = inner.c_str();
+  int focused = 0;
+  INT_PTR r = Run(dlg, "选择MP3文件", [&](HWND h) {
+    // The dialog takes the focus once it shows.
+    testwait::Until([&] { return IsChild(h, GetFocus()); });
+    focused = GetDlgCtrlID(GetFocus());
+    KeyIn(diskRoot_ + "/a.mp3");
+    testwait::Until([&] { return !IsWindowVisible(h); });
+  });
+  EXPECT_EQ(focused, IDC_FILEDLG_NAME) << "the dialog opened with the focus elsewhere";
+  ASSERT_EQ(r, IDOK);
+  EXPECT_EQ(std::string(dlg.GetPathName()), root_ + "/a.mp3");
 }
 
 TEST_F(FileDialogTest, AMissingFileIsRefusedAndTheDialogStays) {

@@ -3,6 +3,7 @@
 
 #include "ControlsFixture.h"
 #include "tests/platform_user/FakeDesktopClipboard.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -164,15 +165,16 @@ TEST_F(EditTest, EditKeysGoThroughTheDesktopClipboard) {
   CtrlKey('C');
   EXPECT_EQ(FakeDesktopClipboard::Paste(CF_TEXT), "好运 超市");
 
+  // Another program's text comes when it answers.
   desktop.CopyElsewhere(CF_TEXT, "外面");
   CtrlKey('V');
-  EXPECT_EQ(Text(e), "外面");
+  EXPECT_TRUE(testwait::Until([&] { return Text(e) == "外面"; }, Pump)) << Text(e);
   desktop.CopyElsewhere(CF_TEXT, "x");
   TestInputKey(VK_SHIFT, true);
   Key(VK_INSERT);
   TestInputKey(VK_SHIFT, false);
   Pump();
-  EXPECT_EQ(Text(e), "外面x");
+  EXPECT_TRUE(testwait::Until([&] { return Text(e) == "外面x"; }, Pump)) << Text(e);
 
   CtrlKey('A');
   CtrlKey(VK_INSERT);
@@ -198,6 +200,42 @@ TEST_F(EditTest, EditKeysGoThroughTheDesktopClipboard) {
   TestInputClick(inside.x, inside.y, 0, time + 1100);
   Pump();
   EXPECT_EQ(Sel(e), std::make_pair(DWORD{5}, DWORD{9}));
+}
+
+// A paste from another program that takes its time leaves the box's thread at work: a key typed
+// meanwhile is taken, and the text comes when the answer does. An answer given up pastes nothing and
+// says so.
+TEST_F(EditTest, APasteWaitsForAnotherProgramWithoutHoldingTheBoxAndSaysWhenItGaveUp) {
+  FakeDesktopClipboard desktop;
+  std::vector<std::string> told;
+  PlatformSetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
+    told.push_back(text);
+    return IDOK;
+  });
+  HWND e = MakeEdit(ES_AUTOHSCROLL, "");
+  Click(Center(e));
+  ASSERT_EQ(GetFocus(), e);
+  const struct {
+    bool giveUp;
+    const char* text;
+    size_t told;
+  } kCases[] = {{false, "ab外面", 0}, {true, "ab", 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.giveUp ? "given up" : "answered");
+    SetWindowTextA(e, "");
+    desktop.CopyElsewhere(CF_TEXT, "外面");
+    desktop.AnswerLater();
+    CtrlKey('V');
+    Type("ab");
+    EXPECT_EQ(Text(e), "ab") << "the box's thread waited for the answer";
+    desktop.AnswerNow(c.giveUp);
+    EXPECT_TRUE(testwait::Until([&] { return Text(e) == c.text && told.size() == c.told; }, Pump))
+        << Text(e) << ", told " << told.size();
+  }
+  PlatformSetMessageBoxHandler(nullptr);
+  EXPECT_EQ(FakeDesktopClipboard::ReadsOnWindowThread(), 0);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "没能从剪贴板取到内容，什么也没有粘贴。");
 }
 
 TEST_F(EditTest, FocusNoticesMultilineAndMouseSelection) {

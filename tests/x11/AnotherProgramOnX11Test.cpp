@@ -2,7 +2,8 @@
 // process of its own) on a 1024x768 X desktop under openbox: the window of the other program comes in
 // front of the voice dialog, of the about box and of a message box (the lock refusal) when the user
 // clicks it, and the program's window comes in front again when the user clicks that; the about box
-// still comes above the effects window while that is open.
+// still comes above the effects window while that is open, and above the voice adjustment window
+// whenever the program is in front, but not above the other program.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -84,10 +85,20 @@ int OtherPixels(const std::vector<std::uint32_t>& screen, const ScreenRect& r) {
 
 class AnotherProgramOnX11 : public DesktopOnX11<UnderOpenbox> {
  protected:
+  // The highest window of the stack that shows on the screen (the manager keeps one of its own off it).
+  XClient TopOnScreen() {
+    XClient top;
+    for (const XClient& c : screen->Clients())
+      if (Meet(c.rect, ScreenRect{0, 0, kScreenW, kScreenH}).w > 0) top = c;
+    return top;
+  }
+
   // With `mine` (a modal window of the program) on top, another program's window opens over its
   // corner; the user clicks the caption of `mine`, then the other window, then that caption again:
-  // each click brings the clicked window in front where the two meet, as the screen shows.
-  void ExpectEachInFrontWhenClicked(const XClient& mine, const char* shot) {
+  // each click brings the clicked window in front where the two meet, as the screen shows; the
+  // other window comes to the top of the whole stack. Whenever the program is in front, `mine` is
+  // above the program's windows `under` where they meet, in the stack and on the screen.
+  void ExpectEachInFrontWhenClicked(const XClient& mine, const char* shot, const std::vector<XClient>& under = {}) {
     const Corner corner = CornerOf(mine.rect);
     ASSERT_GT(corner.other.w, 0) << "no corner of " << Describe(mine.rect)
                                  << " leaves room for the other window";
@@ -128,11 +139,21 @@ class AnotherProgramOnX11 : public DesktopOnX11<UnderOpenbox> {
       ASSERT_TRUE(
           screen->SavePng(now, Shot((std::string(shot) + "-" + (s.otherShown ? "other" : "mine")).c_str())));
       EXPECT_EQ(TopmostAt(centre.x, centre.y).window, s.front) << Stack();
-      if (s.otherShown)
+      if (s.otherShown) {
         EXPECT_EQ(OtherPixels(now, looked), looked.w * looked.h)
             << "the screen does not show the other window";
-      else
-        EXPECT_EQ(OtherPixels(now, looked), 0) << "the screen shows the other window over the program's";
+        EXPECT_EQ(TopOnScreen().window, other.window) << "the other window is not on top; " << Stack();
+        continue;
+      }
+      EXPECT_EQ(OtherPixels(now, looked), 0) << "the screen shows the other window over the program's";
+      for (const XClient& u : under) {
+        EXPECT_TRUE(StackedAbove(mine.window, u.window)) << "below " << u.window << "; " << Stack();
+        const ScreenRect both = Meet(mine.rect, Find(u.window).rect);
+        const Spot at = Centre(both);
+        if (both.w > 0) {
+          EXPECT_EQ(TopmostAt(at.x, at.y).window, mine.window) << Stack();
+        }
+      }
     }
   }
 };
@@ -170,6 +191,23 @@ TEST_F(AnotherProgramOnX11, ComesInFrontOfTheAboutBoxWhichStillComesAboveTheEffe
   EXPECT_EQ(TopmostAt(centre.x, centre.y).window, about.window) << Stack();
   EXPECT_GT(Differing(before, Settled(), meet), meet.w * meet.h / 3)
       << "the screen does not show the about box there";
+}
+
+// While the voice adjustment window (which stays on top of the program's windows) shows, the about
+// box is above it but not above another program the user activates.
+TEST_F(AnotherProgramOnX11, ComesInFrontOfTheAboutBoxWhichStaysAboveTheVoiceWindow) {
+  const XClient main = MainWindow();
+  ASSERT_NE(main.window, 0u) << "no main window within a minute";
+  Click(main, kAdsTabX, kTabRowY);
+  Settled();
+  ClickAt(main, kVoiceButton);
+  const XClient voice = NewWindow({main.window}, 100);
+  ASSERT_NE(voice.window, 0u) << "no voice adjustment window";
+  Settled();
+  const XClient about = AboutBox(main, "another-program-about-over-voice");
+  ASSERT_NE(about.window, 0u) << "no about box over the voice adjustment window";
+  ASSERT_GT(Meet(about.rect, Find(voice.window).rect).w, 0) << "the about box and the voice window do not meet";
+  ExpectEachInFrontWhenClicked(about, "another-program-about-over-voice", {voice});
 }
 
 // The program finds a folder where its lock goes and shows its refusal, a message box, alone.
