@@ -115,7 +115,8 @@ class IniFile {
 
   enum class Loaded { kRead, kMissing, kUnreadable };
 
-  // Anything but a regular file that reads reads as a file that says nothing.
+  // What does not read as a regular file says nothing; a missing file is told from one that stands
+  // but cannot be read.
   Loaded Load() {
     const std::optional<std::string> read = ReadRegularFile(native_.c_str());
     if (!read) return NothingUnder(native_) ? Loaded::kMissing : Loaded::kUnreadable;
