@@ -98,19 +98,27 @@ ClipListState ReadWhole(const char* path, std::vector<Record>* records, std::str
 }
 
 template <class Record>
-bool Save(const char* path, const Record* table, int count, std::string* keptAside) {
+bool Save(const char* path, const Record* table, int count, std::string* keptAside, ClipListSaveFailure* failure) {
   if (keptAside != nullptr) keptAside->clear();
-  if (path == nullptr || count < 0 || (count > 0 && table == nullptr)) return false;
+  ClipListSaveFailure why;
+  if (failure == nullptr) failure = &why;
+  *failure = ClipListSaveFailure{};
+  if (path == nullptr || count < 0 || (count > 0 && table == nullptr)) {
+    failure->error = EINVAL;
+    return false;
+  }
   const std::string target = PathToNative(path);
   // Created like every other file of the program (0666 less the umask), since it becomes the list.
   std::string temp;
   const int fd = CreateTempBeside(target, &temp);
   if (fd < 0) {
+    failure->error = errno;
     ORV_TRACE_WARN("clips", "clip list %s cannot be written", path);
     return false;
   }
   FILE* f = fdopen(fd, "wb");
   if (f == nullptr) {
+    failure->error = errno;
     ::close(fd);
     ::unlink(temp.c_str());
     return false;
@@ -120,17 +128,20 @@ bool Save(const char* path, const Record* table, int count, std::string* keptAsi
   if (ok && count > 0) ok = std::fwrite(table, sizeof(Record), static_cast<std::size_t>(count), f) == static_cast<std::size_t>(count);
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
+  if (!ok) failure->error = errno;
   // The old list's records may name files that no other list does: a damaged one is kept.
   std::vector<Record> old;
   std::string copy;
   if (ok && ReadWhole(path, &old, nullptr) == ClipListState::kDamaged) {
     copy = KeepDamagedListAside(target);
     ok = !copy.empty();
+    if (!ok) *failure = ClipListSaveFailure{true, errno};
   }
   if (ok && std::rename(temp.c_str(), target.c_str()) == 0) {
     if (keptAside != nullptr) *keptAside = copy;
     return true;
   }
+  if (ok) failure->error = errno;
   ORV_TRACE_WARN("clips", "clip list %s not saved; the old one stays", path);
   if (!copy.empty()) std::rename(copy.c_str(), target.c_str());
   ::unlink(temp.c_str());
@@ -160,10 +171,12 @@ ClipListState ReadWholeClipList(const char* path, std::vector<TextClipRecord>* r
   return ReadWhole(path, records, why);
 }
 
-bool SaveClipList(const char* path, const ClipRecord* table, int count, std::string* keptAside) {
-  return Save(path, table, count, keptAside);
+bool SaveClipList(const char* path, const ClipRecord* table, int count, std::string* keptAside,
+                  ClipListSaveFailure* failure) {
+  return Save(path, table, count, keptAside, failure);
 }
 
-bool SaveClipList(const char* path, const TextClipRecord* table, int count, std::string* keptAside) {
-  return Save(path, table, count, keptAside);
+bool SaveClipList(const char* path, const TextClipRecord* table, int count, std::string* keptAside,
+                  ClipListSaveFailure* failure) {
+  return Save(path, table, count, keptAside, failure);
 }

@@ -48,9 +48,18 @@ enum class ClipListState {
 ClipListState ReadWholeClipList(const char* path, std::vector<ClipRecord>* records, std::string* why = nullptr);
 ClipListState ReadWholeClipList(const char* path, std::vector<TextClipRecord>* records, std::string* why = nullptr);
 
+// Why a save left the old list where it was.
+struct ClipListSaveFailure {
+  bool damagedNotKept = false;  // the old list does not read back whole and could not be kept aside
+  int error = 0;                // errno of the step that failed
+};
+
 // Writes the count and records 0 .. count - 1. The old file is replaced only by a complete new
 // one: false, with the old file kept, when it cannot be written. An old list that does not read back
 // whole is first kept aside as it is (DamagedListCopy.h); when it cannot be, nothing is saved.
-// keptAside (optional) gets the on-disk path of that copy when the save made one, else empty.
-bool SaveClipList(const char* path, const ClipRecord* table, int count, std::string* keptAside = nullptr);
-bool SaveClipList(const char* path, const TextClipRecord* table, int count, std::string* keptAside = nullptr);
+// keptAside (optional) gets the on-disk path of that copy when the save made one, else empty;
+// failure (optional) says why a save failed.
+bool SaveClipList(const char* path, const ClipRecord* table, int count, std::string* keptAside = nullptr,
+                  ClipListSaveFailure* failure = nullptr);
+bool SaveClipList(const char* path, const TextClipRecord* table, int count, std::string* keptAside = nullptr,
+                  ClipListSaveFailure* failure = nullptr);

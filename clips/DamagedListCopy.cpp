@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -31,9 +32,12 @@ bool MoveToFreeName(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::atomic<std::time_t (*)()> g_clock{nullptr};
+
 // "YYYYMMDD-HHMMSS" of the local time.
 std::string Stamp() {
-  const std::time_t now = std::time(nullptr);
+  const auto clock = g_clock.load();
+  const std::time_t now = clock != nullptr ? clock() : std::time(nullptr);
   std::tm local {};
   localtime_r(&now, &local);
   char text[32];
@@ -62,9 +66,13 @@ std::string KeepDamagedListAside(const std::string& nativeList) {
     }
     if (errno != EEXIST) break;
   }
+  const int error = errno;
   ORV_TRACE_WARN("clips", "%s does not read back whole and cannot be kept aside", nativeList.c_str());
+  errno = error;
   return {};
 }
+
+void SetDamagedCopyClock(std::time_t (*clock)()) { g_clock = clock; }
 
 std::vector<DamagedListCopy> DamagedListCopies(const std::string& programFolder) {
   std::vector<DamagedListCopy> copies;

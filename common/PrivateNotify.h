@@ -35,6 +35,7 @@ enum PrivateNotifyCode : WPARAM {
   PN_UPDATE_PROGRESS = 5553,
   PN_UPDATE_RESULT = 5555,
   PN_CLIP_LIST = 6000,  // a page's clip-list file; the detail says what became of it
+  PN_SAVE_FAILED = 6001,  // a list or the settings were not saved: the main window takes the failures
   PN_VIEW_REPAINT = 8886,
   PN_VIEW_SEEK = 8887,
   PN_VIEW_CURSOR = 8888,

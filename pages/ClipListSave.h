@@ -1,6 +1,6 @@
 // A page's save of its clip list. When the save kept the list's damaged old file aside, the page
 // tells the main window through the hub at once, so that the user hears of the copy then, not at
-// the next start.
+// the next start; a save that fails is reported with its cause (program/SaveFailures.h).
 #pragma once
 
 #include "clips/ClipRecord.h"

@@ -6,6 +6,7 @@
 
 #include "platform/base/Trace.h"
 #include "platform/user/MessageBox.h"
+#include "program/StartFailure.h"
 
 TelquaApi g_Telqua;
 BrevixApi g_Brevix;
@@ -35,6 +36,12 @@ void Tell(const std::string& text) {
   MessageBoxA(nullptr, text.c_str(), kAppTitle, MB_OK);
 }
 
+// The three libraries the start binds: without one the program cannot start.
+void TellStartFailure(const std::string& text) {
+  MarkStartFailed(text.c_str());
+  Tell(text);
+}
+
 void Clear(const std::initializer_list<Name>& names) {
   for (const Name& n : names) std::memset(n.slot, 0, sizeof(FARPROC));
 }
@@ -46,7 +53,7 @@ int BindLibrary(const char* file, HMODULE& module, const std::initializer_list<N
   Clear(names);
   module = LoadLibraryA(file);
   if (module == nullptr) {
-    Tell(std::string("装载动态库") + file + "错误");
+    TellStartFailure(std::string("装载动态库") + file + "错误");
     return -1;
   }
   for (const Name& n : names) {
@@ -54,7 +61,7 @@ int BindLibrary(const char* file, HMODULE& module, const std::initializer_list<N
     std::memcpy(n.slot, &proc, sizeof proc);
     if (proc == nullptr) {
       ORV_TRACE_ERROR("binding", "%s lacks %s", file, n.name);
-      Tell(std::string(prefix) + n.number + "错误，请检查是否该版本动态库");
+      TellStartFailure(std::string(prefix) + n.number + "错误，请检查是否该版本动态库");
       return -2;
     }
   }

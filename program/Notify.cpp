@@ -18,3 +18,11 @@ void SendPrivateNotify(HWND window, WPARAM code, LPARAM detail) {
   }
   if (window) SendMessage(window, WM_PRIVATE_NOTIFY, code, detail);
 }
+
+void PostPrivateNotify(HWND window, WPARAM code, LPARAM detail) {
+  if (NotifySink sink = g_sink.load()) {
+    sink(window, code, detail);
+    return;
+  }
+  if (window) PostMessageA(window, WM_PRIVATE_NOTIFY, code, detail);
+}

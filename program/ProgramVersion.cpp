@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/afx/Afx.h"
+#include "platform/base/Errors.h"
 #include "platform/base/ProfileEdit.h"
 #include "program/Globals.h"
+#include "program/SaveFailures.h"
 #include "program/Settings.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "util/IniFile.h"
@@ -41,7 +43,7 @@ void LoadVersionSettings(ProfileEdit& settings) {
 void LoadVersionSettings() {
   ProfileEdit settings(SettingsFilePath().c_str());
   LoadVersionSettings(settings);
-  settings.Commit();
+  if (!settings.Commit()) ReportFailedSettingsSave(GetLastError());
 }
 
 void SkipVersion(int version) {

@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "platform/base/Errors.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Path.h"
 #include "platform/base/ProfileEdit.h"
 #include "program/Globals.h"
 #include "program/MakerLinks.h"
 #include "program/ProgramVersion.h"
+#include "program/SaveFailures.h"
 #include "util/IniFile.h"
 #include "webdata/WebNames.h"
 
@@ -110,7 +112,9 @@ class SettingsFile {
     Put(k.key, k.fallback);
   }
   ProfileEdit& Edit() { return m_edit; }
-  void Commit() { m_edit.Commit(); }
+  void Commit() {
+    if (!m_edit.Commit()) ReportFailedSettingsSave(GetLastError());
+  }
 
  private:
   ProfileEdit m_edit;

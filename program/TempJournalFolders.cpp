@@ -10,9 +10,17 @@
 #include "program/Settings.h"
 #include "util/IniFile.h"
 
+namespace {
+// Beside the lock: the temporary files this copy makes, wherever they lie.
+constexpr char kTempJournalFile[] = "Orvane.journal";
+}  // namespace
+
+std::string TempJournalPath() { return ProgramFolderUtf8() + "/" + kTempJournalFile; }
+
 std::vector<std::string> TempJournalFolders() {
   const std::string program = ProgramFolderUtf8();
-  std::vector<std::string> folders = {program + "/dat", program + "/pcmdat", program + "/keydat"};
+  // "pic" holds a picture download's temporary while it is written.
+  std::vector<std::string> folders = {program + "/dat", program + "/pcmdat", program + "/keydat", program + "/pic"};
   // A byte past the settings' buffer: a value cut to it would name another folder.
   char output[kPathBufferSize + 2] = "";
   CIniFile().GetString(kSettingsSection, kOutputFolderKey, kSettingsFile, output, sizeof output);

@@ -11,22 +11,16 @@ namespace {
 
 constexpr char kToldKey[] = "已告知的损坏列表副本";
 constexpr char kSeparator = '|';
-constexpr int kValueSize = 16384;
 
 std::set<std::string> StoredNames() {
-  std::vector<char> value(kValueSize, '\0');
-  CIniFile().GetString(kSettingsSection, kToldKey, kSettingsFile, value.data(), kValueSize);
+  const std::string value = CIniFile().GetLongString(kSettingsSection, kToldKey, kSettingsFile);
   std::set<std::string> names;
-  std::string name;
-  for (const char* c = value.data(); *c != '\0'; ++c) {
-    if (*c != kSeparator) {
-      name += *c;
-    } else if (!name.empty()) {
-      names.insert(std::move(name));
-      name.clear();
-    }
+  std::size_t from = 0;
+  while (from <= value.size()) {
+    const std::size_t end = std::min(value.find(kSeparator, from), value.size());
+    if (end > from) names.insert(value.substr(from, end - from));
+    from = end + 1;
   }
-  if (!name.empty()) names.insert(std::move(name));
   return names;
 }
 
@@ -39,9 +33,9 @@ std::vector<DamagedListCopy> UntoldListCopies(const std::string& programFolder) 
   return copies;
 }
 
-void RecordToldListCopy(const std::string& programFolder, const std::string& copyName) {
+void RecordToldListCopies(const std::string& programFolder, const std::vector<std::string>& copyNames) {
   std::set<std::string> told = StoredNames();
-  told.insert(copyName);
+  told.insert(copyNames.begin(), copyNames.end());
   std::string value;
   for (const DamagedListCopy& copy : DamagedListCopies(programFolder)) {
     if (told.count(copy.name) == 0) continue;

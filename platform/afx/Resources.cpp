@@ -141,17 +141,24 @@ const bool g_hookInstalled = [] {
 }  // namespace
 
 BOOL AfxRegisterModuleResources(HINSTANCE module, const char* moduleName) {
+  return AfxRegisterModuleResources(module, moduleName, nullptr);
+}
+
+BOOL AfxRegisterModuleResources(HINSTANCE module, const char* moduleName, std::string* why) {
   if (module == nullptr || moduleName == nullptr || *moduleName == '\0') return FALSE;
   auto table = std::make_shared<ResourceTable>();
   std::string error;
   if (!LoadResourceScript(ScriptPath(moduleName), *table, error)) {
     ORV_TRACE_ERROR("resource", "script of %s not loaded: %s", moduleName, error.c_str());
+    if (why != nullptr) *why = error;
     return FALSE;
   }
   std::lock_guard<std::mutex> g(g_lock);
   RegisterLocked(module, std::move(table));
   return TRUE;
 }
+
+std::string AfxResourceScriptPath(const char* moduleName) { return ScriptPath(moduleName); }
 
 void AfxUnregisterModuleResources(HINSTANCE module) {
   std::lock_guard<std::mutex> g(g_lock);

@@ -1,6 +1,8 @@
 // Resources registered per module handle, loaded from <program folder>/resources/<module>/<module>.rc.
 #pragma once
 
+#include <string>
+
 #include "platform/afx/ModuleState.h"
 #include "platform/afx/ResourceScript.h"
 #include "platform/base/Types.h"
@@ -24,6 +26,10 @@
 // Reads the module's resource script and registers it under `module`; a module registered again is
 // read again. FALSE (and nothing registered) when the script is missing or malformed.
 PLATFORM_API BOOL AfxRegisterModuleResources(HINSTANCE module, const char* moduleName);
+// The same, with what went wrong in *error when nothing was registered.
+PLATFORM_API BOOL AfxRegisterModuleResources(HINSTANCE module, const char* moduleName, std::string* error);
+// The module's resource script (UTF-8 path): <program folder>/resources/<module>/<module>.rc.
+PLATFORM_API std::string AfxResourceScriptPath(const char* moduleName);
 PLATFORM_API void AfxUnregisterModuleResources(HINSTANCE module);
 // The table of a module, or null. The program's own table is read on first use from the
 // script named after the executable.

@@ -38,6 +38,8 @@ DWORD ErrorFromErrno(int err) {
     case EINVAL:
       return ERROR_INVALID_PARAMETER;
     case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
     case EIO:
       return ERROR_WRITE_FAULT;
     default:

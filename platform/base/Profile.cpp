@@ -2,6 +2,7 @@
 #include "platform/base/ProfileEdit.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,12 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether nothing at all stands under the name (a link to nothing stands there).
+bool NothingUnder(const std::string& native) {
+  struct stat st {};
+  return ::lstat(native.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 std::string NativeFile(const char* file) {
   if (LastSeparator(file) < 0) return PathToNative((ProgramFolderGb() + "/" + file).c_str());
   return PathToNative(file);
@@ -106,10 +113,13 @@ class IniFile {
  public:
   explicit IniFile(std::string native) : native_(std::move(native)) {}
 
-  bool Load() {
-    // Anything but a regular file reads as a file that says nothing; the next write replaces it.
+  enum class Loaded { kRead, kMissing, kUnreadable };
+
+  // What does not read as a regular file says nothing; a missing file is told from one that stands
+  // but cannot be read.
+  Loaded Load() {
     const std::optional<std::string> read = ReadRegularFile(native_.c_str());
-    if (!read) return false;
+    if (!read) return NothingUnder(native_) ? Loaded::kMissing : Loaded::kUnreadable;
     const std::string& data = *read;
     size_t start = 0;
     while (start < data.size()) {
@@ -120,7 +130,7 @@ class IniFile {
       lines_.emplace_back(std::move(text));
       start = end + 1;
     }
-    return true;
+    return Loaded::kRead;
   }
 
   bool Save() const {
@@ -297,6 +307,12 @@ BOOL SaveOrFail(const IniFile& ini) {
   return FALSE;
 }
 
+// What cannot be read is never replaced: it may hold what the user set, out of reach for now.
+BOOL Refused() {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
 }  // namespace
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
@@ -308,8 +324,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
   }
   std::lock_guard hold(g_profileLock);
   IniFile ini(NativeFile(file));
-  const bool loaded = ini.Load();
-  if (!loaded) SetLastError(ERROR_FILE_NOT_FOUND);
+  if (ini.Load() != IniFile::Loaded::kRead) SetLastError(ERROR_FILE_NOT_FOUND);
   if (section == nullptr) return CopyList(ini.SectionNames(), buffer, size);
   if (key == nullptr) {
     const auto range = ini.Section(section);
@@ -318,13 +333,19 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
   return ValueOrDefault(ini, section, key, defaultValue, buffer, size);
 }
 
+BOOL ProfileFileUnreadable(LPCSTR file) {
+  if (file == nullptr || *file == '\0') return FALSE;
+  std::lock_guard hold(g_profileLock);
+  return IniFile(NativeFile(file)).Load() == IniFile::Loaded::kUnreadable ? TRUE : FALSE;
+}
+
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
   if (section == nullptr || key == nullptr || file == nullptr) return static_cast<UINT>(defaultValue);
   std::optional<std::string> value;
   {
     std::lock_guard hold(g_profileLock);
     IniFile ini(NativeFile(file));
-    if (ini.Load()) value = Lookup(ini, section, key);
+    if (ini.Load() == IniFile::Loaded::kRead) value = Lookup(ini, section, key);
   }
   return IntOrDefault(value, defaultValue);
 }
@@ -337,7 +358,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   }
   std::lock_guard hold(g_profileLock);
   IniFile ini(NativeFile(file));
-  ini.Load();
+  if (ini.Load() == IniFile::Loaded::kUnreadable) return Refused();
   if (!ApplyWrite(ini, section, key, value)) return TRUE;
   return SaveOrFail(ini);
 }
@@ -400,7 +421,7 @@ BOOL ProfileEdit::Commit() {
   std::lock_guard hold(g_profileLock);
   // The writes go onto the file as it stands now, so that what another write put there meanwhile stays.
   IniFile ini(state_->native);
-  ini.Load();
+  if (ini.Load() == IniFile::Loaded::kUnreadable) return Refused();
   for (const Write& w : state_->writes) {
     ApplyWrite(ini, w.section.c_str(), w.key ? w.key->c_str() : nullptr, w.value ? w.value->c_str() : nullptr);
   }

@@ -17,6 +17,11 @@ PLATFORM_API DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR d
 PLATFORM_API UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file);
 // A null value deletes the key, a null key the whole section. The file is made by the first write.
 PLATFORM_API BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+// TRUE when something stands under the file's name that cannot be read as a file: one this user may
+// not read, a link to nothing, a folder, a FIFO, a device. Reads take it for a file that says
+// nothing, and no write ever replaces it (writes fail with ERROR_ACCESS_DENIED): only a name under
+// which nothing stands is a missing file.
+PLATFORM_API BOOL ProfileFileUnreadable(LPCSTR file);
 
 inline DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                      DWORD size, LPCSTR file) {

@@ -47,13 +47,18 @@ bool ReplaceFileWhole(const std::string& target, const void* data, std::size_t s
   if (fd < 0) return false;
   FILE* f = fdopen(fd, "wb");
   if (f == nullptr) {
+    const int error = errno;
     ::close(fd);
     ::unlink(temp.c_str());
+    errno = error;
     return false;
   }
   const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
   if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), target.c_str()) != 0) {
+    // The caller tells the user why (a full disk among the causes).
+    const int error = errno;
     ::unlink(temp.c_str());
+    errno = error;
     return false;
   }
   return true;

@@ -19,6 +19,6 @@ PLATFORM_API std::string TempNameBeside(const std::string& target, unsigned seri
 PLATFORM_API int CreateTempBeside(const std::string& target, std::string* temp, mode_t mode = 0666);
 
 // Writes the bytes to a temporary file beside the target and renames it over the target, so that
-// the target is either the old file or the whole new one. False, with no temporary file left, when
-// that fails.
+// the target is either the old file or the whole new one. False, with no temporary file left and
+// errno set, when that fails.
 PLATFORM_API bool ReplaceFileWhole(const std::string& target, const void* data, std::size_t size, mode_t mode = 0666);

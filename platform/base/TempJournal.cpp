@@ -443,6 +443,16 @@ void StopTempJournal() {
   g_journal.clear();
 }
 
+bool TempJournalTakesNotes(const std::string& journal) {
+  struct stat st {};
+  if (::lstat(journal.c_str(), &st) != 0) return errno == ENOENT;
+  const int fd = ::open(journal.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
+}
+
 bool NoteTempFile(const std::string& path) {
   std::lock_guard<std::mutex> hold(g_lock);
   if (g_journal.empty()) return true;

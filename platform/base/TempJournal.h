@@ -57,6 +57,11 @@ PLATFORM_API int StartTempJournal(const std::string& journal, const std::vector<
 // Stops noting.
 PLATFORM_API void StopTempJournal();
 
+// Whether notes can be added to the journal (UTF-8 path): a regular file that opens for writing, or
+// nothing under its name (the first note makes it, when its folder takes files). Asks without
+// writing or making anything.
+PLATFORM_API bool TempJournalTakesNotes(const std::string& journal);
+
 // Notes a temporary file about to be created (UTF-8 path). True when noted, or when no journal is
 // kept; safe from any thread.
 PLATFORM_API bool NoteTempFile(const std::string& path);

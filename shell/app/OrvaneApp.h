@@ -7,4 +7,6 @@
 class COrvaneApp : public CWinApp {
  public:
   BOOL InitInstance() override;
+  // A start that could not go on ends the program with a status that is not 0.
+  int ExitInstance() override;
 };

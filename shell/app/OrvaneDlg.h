@@ -11,6 +11,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SpeechSynth.h"
@@ -109,8 +110,12 @@ class COrvaneDlg : public CSkinDialog {
   void StartCatalogueThread();
   void SetStartupCaption();
   void RefuseStartup(const char* text, const char* title);
+
+  // Notices (OrvaneDlgNotices.cpp).
+  void CheckProgramFolder();
   bool TellInBox(const char* when, const char* what, const StartupNotice& notice);
   int TellListCopies(const char* when);
+  void OnFailedSaves();
 
   // The hub (OrvaneDlgHub.cpp).
   void OnAddProducedAd();
@@ -176,4 +181,6 @@ class COrvaneDlg : public CSkinDialog {
   bool m_bClosing = false;
   bool m_bTornDown = false;
   std::set<std::string> m_toldCopies;  // the kept list copies told in this run
+  std::set<int> m_toldSaveCauses;      // the causes of failed saves told in this run (SaveFailureCause)
+  std::vector<std::pair<std::string, StartupNotice>> m_folderNotices;  // what the start found, for its boxes
 };

@@ -42,6 +42,7 @@ LRESULT COrvaneDlg::OnPrivateNotify(WPARAM code, LPARAM detail) {
     case PN_CLIP_LIST:
       if (detail == CLIP_LIST_KEPT_ASIDE) TellListCopies("list save");
       break;
+    case PN_SAVE_FAILED: OnFailedSaves(); break;
     case PN_ANNOUNCEMENT:
       if (auto announcement = TakeAnnouncement()) ApplyAnnouncement(*announcement);
       break;

@@ -15,7 +15,6 @@
 #include "program/MakerLinks.h"
 #include "program/PictureViewPort.h"
 #include "program/Settings.h"
-#include "program/ToldListCopies.h"
 #include "program/UpdateWindowPort.h"
 #include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
@@ -27,7 +26,7 @@
 #include "shell/app/ProgramShortcuts.h"
 #include "shell/app/SignalClose.h"
 #include "shell/app/StartupChecks.h"
-#include "shell/app/StartupNotices.h"
+#include "shell/app/StartupFailure.h"
 #include "skin/paint/SkinColor.h"
 #include "skin/paint/SkinSettings.h"
 
@@ -58,6 +57,7 @@ BOOL COrvaneDlg::OnInitDialog() {
   }
 
   if (!PassEnvironmentChecks()) return TRUE;
+  CheckProgramFolder();
   CreatePictureView();
   LoadSettingsAndTheme();
   m_bFrameAttachPending = TRUE;
@@ -82,46 +82,6 @@ BOOL COrvaneDlg::OnInitDialog() {
   PostMessage(WM_STARTUP_NOTICES);
   ORV_TRACE_INFO("main window", "start-up done");
   return TRUE;
-}
-
-// What the start-up found that the user should know but that does not stop the program, each in a
-// box of its own above the main window: a program folder that takes no file, and the copies of
-// damaged lists that a run made but did not tell (it was ended first).
-LRESULT COrvaneDlg::OnStartupNotices(WPARAM, LPARAM) {
-  if (m_bClosing) return 0;
-  int told = 0;
-  if (!m_services.folderWritable()) {
-    if (!TellInBox("start-up", "the program folder takes no file", ReadOnlyFolderNotice())) return 0;
-    ++told;
-  }
-  const int copies = TellListCopies("start-up");
-  if (copies < 0) return 0;
-  ORV_TRACE_INFO("main window", "start-up notices: %d told", told + copies);
-  return 0;
-}
-
-// Each kept copy of a damaged list that the user has not been told of, in a box of its own, once:
-// the settings record it as told, and a copy whose box is up already is passed over. The number
-// told, or -1 when a box was not answered.
-int COrvaneDlg::TellListCopies(const char* when) {
-  const std::string folder = ProgramFolderGb();
-  int told = 0;
-  for (const DamagedListCopy& copy : UntoldListCopies(folder)) {
-    if (!m_toldCopies.insert(copy.name).second) continue;
-    const std::string what = std::string(copy.listFile) + " kept aside as " + copy.name;
-    const bool answered = TellInBox(when, what.c_str(), DamagedListNotice(copy.listFile, folder + "/" + copy.name));
-    // Shown is told, even when a signal closed the box with the program.
-    RecordToldListCopy(folder, copy.name);
-    if (!answered) return -1;
-    ++told;
-  }
-  return told;
-}
-
-// False when the box was not answered: the program is closing, and nothing more is told.
-bool COrvaneDlg::TellInBox(const char* when, const char* what, const StartupNotice& notice) {
-  ORV_TRACE_INFO("main window", "%s notice: %s", when, what);
-  return MessageBoxA(m_hWnd, notice.text.c_str(), notice.title.c_str(), MB_OK) != 0 && !m_bClosing;
 }
 
 // The folder's lock, the sound output, the DirectX version and the three libraries; a failure has
@@ -157,8 +117,7 @@ bool COrvaneDlg::PassEnvironmentChecks() {
 }
 
 void COrvaneDlg::RefuseStartup(const char* text, const char* title) {
-  ORV_TRACE_INFO("main window", "start-up refused: %s", title);
-  MessageBoxA(m_hWnd, text, title, MB_OK);
+  RefuseStart(m_hWnd, text, title);
   EndDialog(IDOK);
 }
 

@@ -11,8 +11,6 @@
 
 namespace {
 COrvaneApp theApp;
-// Beside the lock: the temporary files this copy makes, wherever they lie.
-constexpr char kTempJournalFile[] = "Orvane.journal";
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int OrvaneMain(int argc, char** argv) {
@@ -22,7 +20,7 @@ extern "C" __attribute__((visibility("default"))) int OrvaneMain(int argc, char*
   // Without the lock the main window's start-up tells the user why it cannot run, and ends.
   if (instance.Claim(ProgramFolderUtf8()) == ProgramInstance::kElsewhere) return 0;  // the running copy comes forward
   // Before any temporary file is made: what an ended run left goes, and this run notes its own.
-  if (instance.Alone()) StartTempJournal(ProgramFolderUtf8() + "/" + kTempJournalFile, TempJournalFolders());
+  if (instance.Alone()) StartTempJournal(TempJournalPath(), TempJournalFolders());
   instance.Listen(PostActivation);
   RegisterAdVoiceDlg();
   const int code = AfxWinMain(argc, argv);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -127,6 +129,7 @@ TEST_F(Profile, AWriteOnAFullDiskFailsAndKeepsTheFileAsItWas) {
     const std::string before = ReadAll(onDisk);
     const std::string big(6000, 'x');
     if (WritePrivateProfileString("Ardento", "big", big.c_str(), onDisk.c_str())) failures += "a full disk was reported as written; ";
+    if (GetLastError() != ERROR_DISK_FULL) failures += "the error is not the full disk's; ";
     if (ReadAll(onDisk) != before) failures += "the file changed; ";
     for (const auto& entry : std::filesystem::directory_iterator(disk)) {
       if (entry.path() != onDisk) failures += entry.path().string() + " was left; ";
@@ -135,6 +138,55 @@ TEST_F(Profile, AWriteOnAFullDiskFailsAndKeepsTheFileAsItWas) {
   });
   if (!run.ran) GTEST_SKIP() << run.why;
   EXPECT_EQ(run.failures, "");
+}
+
+// What stands under a file's name but does not read as a file (a link to nothing, a folder, a file
+// this user may not read) reads as a file that says nothing and is never replaced: each write fails
+// at once, and the entry stays as it was. A file on a full disk fails the same way with the disk's
+// own error. Only a name under which nothing stands is a file that is missing.
+TEST_F(Profile, AFileThatCannotBeReadIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  const struct Case {
+    const char* what;
+    void (*make)(const std::string& file);
+  } cases[] = {
+      {"a link to nowhere", [](const std::string& f) { fs::create_symlink("/media/unmounted/Quenzo.ini", f); }},
+      {"a folder", [](const std::string& f) { fs::create_directory(f); }},
+      {"a file of mode 000",
+       [](const std::string& f) {
+         WriteAll(f, "[Ardento]\r\nkey=1\r\n");
+         chmod(f.c_str(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(file);
+    if (std::string(c.what) == "a file of mode 000" && access(file.c_str(), R_OK) == 0) {
+      fs::remove(file);
+      continue;  // this user reads through the mode bits
+    }
+    const fs::file_status before = fs::symlink_status(file);
+    EXPECT_TRUE(ProfileFileUnreadable(file.c_str()));
+    EXPECT_EQ(Get("Ardento", "key"), "dflt");
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileString("Ardento", "key", "2", file.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ProfileEdit edit(file.c_str());
+    edit.WriteString("Ardento", "key", "3");
+    EXPECT_FALSE(edit.Commit());
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+    EXPECT_EQ(fs::symlink_status(file).permissions(), before.permissions());
+    if (before.type() == fs::file_type::symlink) {
+      EXPECT_EQ(fs::read_symlink(file), "/media/unmounted/Quenzo.ini");
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Quenzo.ini"}) << "nothing written beside it";
+    fs::remove_all(file);
+  }
+  EXPECT_FALSE(ProfileFileUnreadable(file.c_str())) << "nothing under the name: a missing file";
+  EXPECT_TRUE(WritePrivateProfileString("Ardento", "key", "4", file.c_str()));
+  EXPECT_FALSE(ProfileFileUnreadable(file.c_str()));
 }
 
 TEST_F(Profile, ConcurrentWritersLoseNothing) {

@@ -1,6 +1,6 @@
 // A FIFO under a file's name (another program's, or one a user made) never holds the program: every
 // opener of the layer returns at once and takes it for a file that cannot be opened. A settings
-// file that is a FIFO reads as one that says nothing, and the next write puts a file in its place.
+// file that is a FIFO reads as one that says nothing, and no write replaces it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -94,13 +94,14 @@ TEST_F(SpecialFiles, EveryOpenerReturnsAtOnceFromAFifo) {
   for (const Case& c : cases) EXPECT_TRUE(ReturnsAtOnce(c.call)) << c.what;
 }
 
-// A settings file that is a FIFO is read as a damaged one: its values are missing, and a write of
-// the defaults leaves a settings file in its place.
-TEST_F(SpecialFiles, ASettingsFifoIsReplacedByTheNextWrite) {
+// A settings file that is a FIFO is one that cannot be read: its values are missing, and a write
+// fails at once and leaves the FIFO where it is.
+TEST_F(SpecialFiles, ASettingsFifoIsNeverReplaced) {
   ASSERT_TRUE(
-      ReturnsAtOnce([] { return WritePrivateProfileStringA("Ardento", "key", "7", "Quenzo.ini") != FALSE; }));
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fifo)));
-  EXPECT_EQ(GetPrivateProfileIntA("Ardento", "key", -100, "Quenzo.ini"), 7u);
+      ReturnsAtOnce([] { return WritePrivateProfileStringA("Ardento", "key", "7", "Quenzo.ini") == FALSE; }));
+  EXPECT_EQ(fs::symlink_status(fifo).type(), fs::file_type::fifo);
+  EXPECT_TRUE(ProfileFileUnreadable("Quenzo.ini"));
+  EXPECT_EQ(GetPrivateProfileIntA("Ardento", "key", -100, "Quenzo.ini"), static_cast<UINT>(-100));
 }
 
 // A regular file still opens in every mode, and only once a FIFO is gone is its name free again.

@@ -281,7 +281,8 @@ TEST_F(TempJournalTest, EveryThreadsFilesAreNotedWhole) {
 }
 
 // A temporary file that a killed run would leave for ever is not made when its note cannot be
-// written: the write fails as a write to a folder that takes no file does.
+// written: the write fails as a write to a folder that takes no file does. The start asks the
+// journal beforehand whether it takes notes, so that the user hears of it before a save fails.
 TEST_F(TempJournalTest, NoTemporaryIsMadeWhoseNoteCannotBeWritten) {
   const std::string target = folder / "out/list.dat", real = folder / "real";
   fs::create_directories(folder / "out");
@@ -293,10 +294,14 @@ TEST_F(TempJournalTest, NoTemporaryIsMadeWhoseNoteCannotBeWritten) {
       {"a folder in its place", [](const std::string& j, const std::string&) { fs::create_directory(j); }},
       {"a FIFO in its place", [](const std::string& j, const std::string&) { ASSERT_EQ(mkfifo(j.c_str(), 0600), 0); }},
       {"a link in its place", [](const std::string& j, const std::string& r) { fs::create_symlink(r, j); }},
+      {"a link to nowhere in its place",
+       [](const std::string& j, const std::string&) { fs::create_symlink("/media/unmounted/Orvane.journal", j); }},
   };
+  EXPECT_TRUE(TempJournalTakesNotes(journal)) << "none yet: the first note makes it";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.make(journal, real);
+    EXPECT_FALSE(TempJournalTakesNotes(journal));
     EXPECT_EQ(StartTempJournal(journal), 0);
     std::string temp;
     errno = 0;
@@ -308,6 +313,11 @@ TEST_F(TempJournalTest, NoTemporaryIsMadeWhoseNoteCannotBeWritten) {
     fs::remove(journal);
   }
   EXPECT_EQ(ReadText(real), "");
+  WriteText(journal, "");
+  EXPECT_TRUE(TempJournalTakesNotes(journal));
+  if (chmod(journal.c_str(), 0444) == 0 && access(journal.c_str(), W_OK) != 0) {
+    EXPECT_FALSE(TempJournalTakesNotes(journal)) << "a journal this user may not write";
+  }
 }
 
 TEST_F(TempJournalTest, ANoteAfterALineCutByACrashReadsWhole) {

@@ -1,15 +1,20 @@
 // The real program, headless, on a program folder where its start has something to tell that does
-// not stop it: a clip list that was kept aside as damaged before a save replaced it, and a folder
-// that takes no file. Each is told in a box (the start-up traces the box it shows); the analysis
-// files a damaged list named stay, and a read-only folder is left exactly as it was.
+// not stop it: a clip list that was kept aside as damaged before a save replaced it, a folder that
+// takes no file, a journal of temporary files that takes no note and a settings file that cannot be
+// read. Each is told in a box (the start-up traces the box it shows); the analysis files a damaged
+// list named stay, and a read-only folder, the journal and the settings file are left exactly as
+// they were.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "clips/ClipRecord.h"
 #include "tests/shell_app/ReadOnlyFolder.h"
 #include "tests/shell_app/ScratchProgram.h"
+#include "tests/shell_app/UnprivilegedRun.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
 
@@ -54,6 +60,26 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
   return entries;
 }
 
+// What stands under a name: its kind, mode, link target and content.
+std::string Entry(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return "nothing";
+  std::string entry = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid);
+  if (S_ISLNK(st.st_mode)) entry += " -> " + fs::read_symlink(path).string();
+  if (S_ISREG(st.st_mode)) entry += " " + ReadFile(path);
+  return entry;
+}
+
+// The names in the folder that begin with the name.
+std::vector<std::string> NamesFrom(const std::string& folder, const std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string n = entry.path().filename();
+    if (n.rfind(name, 0) == 0) names.push_back(n);
+  }
+  return names;
+}
+
 class ProgramNotices : public ::testing::Test {
  protected:
   void SetUp() override { run.Install({"Orvane"}, {"Orvane", "skin"}); }
@@ -63,12 +89,19 @@ class ProgramNotices : public ::testing::Test {
     waitpid(child_, nullptr, 0);
   }
 
-  void Start(const std::vector<std::string>& launcher = {}) {
-    child_ = run.Start({"ORVANE_TRACE=info"}, logs_.File("stderr.txt"), launcher);
+  void Start(const std::vector<std::string>& launcher = {}) { StartOn(run, launcher); }
+  void StartOn(const ScratchProgram& on, const std::vector<std::string>& launcher = {}) {
+    child_ = on.Start({"ORVANE_TRACE=info"}, logs_.File("stderr.txt"), launcher);
     ASSERT_GT(child_, 0);
   }
   std::string Trace() const { return ReadFile(logs_.File("stderr.txt")); }
   bool Running() const { return waitpid(child_, nullptr, WNOHANG) == 0; }
+  // A program folder of its own, for a case of a table.
+  static std::unique_ptr<ScratchProgram> Fresh() {
+    auto fresh = std::make_unique<ScratchProgram>();
+    fresh->Install({"Orvane"}, {"Orvane", "skin"});
+    return fresh;
+  }
 
   // Waits while the program runs until the trace holds the text; false when it ended or the guard
   // ran out first.
@@ -183,6 +216,82 @@ TEST_F(ProgramNotices, AReadOnlyFolderIsToldOnceAndLeftAsItWas) {
   EXPECT_EQ(Occurrences(Trace(), kBoxTrace), 1) << Trace();
   EXPECT_EQ(Trace().find("start-up refused"), std::string::npos) << Trace();
   EXPECT_EQ(Snapshot(program.Path()), before) << "nothing saved";
+}
+
+// A settings file that cannot be read (a folder copied with another owner's files, a link to a drive
+// that is not mounted, a FIFO or a folder in its place) holds what the user set out of reach: each
+// start tells it in one box and runs on the defaults, and the file stays exactly as it was, with
+// nothing written beside it.
+TEST_F(ProgramNotices, AnUnreadableSettingsFileIsToldAndLeftAsItWas) {
+  const struct Case {
+    const char* what;
+    void (*make)(const std::string& settings);
+    bool otherOwner;  // a file of mode 000 that this user must not read through
+  } cases[] = {
+      {"a file of another owner, mode 000",
+       [](const std::string& f) {
+         WriteFile(f, "[Ardento]\r\n" + Gb("制作广告重复次数") + "=7\r\n");
+         ASSERT_EQ(chmod(f.c_str(), 0), 0);
+       },
+       true},
+      {"a link to nowhere", [](const std::string& f) { fs::create_symlink("/media/unmounted/Quenzo.ini", f); }, false},
+      {"a FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, false},
+      {"a folder", [](const std::string& f) { fs::create_directory(f); }, false},
+  };
+  const std::string told = std::string(kBoxTrace) + "the settings file cannot be read";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<ScratchProgram> fresh = Fresh();
+    const std::string settings = fresh->program.File("Quenzo.ini");
+    c.make(settings);
+    std::vector<std::string> launcher;
+    if (c.otherOwner && geteuid() == 0) {
+      std::string why;
+      launcher = StartAsNobody(*fresh, true, &why);
+      if (launcher.empty()) {
+        std::printf("skipped %s: %s\n", c.what, why.c_str());
+        continue;
+      }
+    }
+    const std::string before = Entry(settings);
+    for (int start = 0; start < 2; ++start) {
+      StartOn(*fresh, launcher);
+      ASSERT_TRUE(TraceShows(told)) << "no box:\n" << Trace();
+      EXPECT_TRUE(Running()) << "the box waits for its answer";
+      EXPECT_EQ(Entry(settings), before);
+      Close();
+      EXPECT_EQ(Occurrences(Trace(), kBoxTrace), 1) << Trace();
+      EXPECT_EQ(Entry(settings), before) << "the settings file as it was";
+      EXPECT_EQ(NamesFrom(fresh->program.Path(), "Quenzo.ini"), std::vector<std::string>{"Quenzo.ini"});
+    }
+  }
+}
+
+// A journal of temporary files that takes no note (a folder or a link to nowhere in its place) in a
+// folder that takes files: nothing can be saved, and each start tells it in the box a read-only
+// folder has, once, however many saves then fail; the journal stays as it was.
+TEST_F(ProgramNotices, AJournalThatTakesNoNoteIsToldOnceAtEachStart) {
+  const struct Case {
+    const char* what;
+    void (*make)(const std::string& journal);
+  } cases[] = {
+      {"a folder", [](const std::string& j) { fs::create_directory(j); }},
+      {"a link to nowhere", [](const std::string& j) { fs::create_symlink("/media/unmounted/Orvane.journal", j); }},
+  };
+  const std::string told = std::string(kBoxTrace) + "the journal of temporary files takes no note";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<ScratchProgram> fresh = Fresh();
+    const std::string journal = fresh->program.File("Orvane.journal");
+    c.make(journal);
+    const std::string before = Entry(journal);
+    StartOn(*fresh);
+    ASSERT_TRUE(TraceShows(told)) << "no box:\n" << Trace();
+    EXPECT_TRUE(Running()) << "the box waits for its answer";
+    Close();
+    EXPECT_EQ(Occurrences(Trace(), kBoxTrace), 1) << Trace();
+    EXPECT_EQ(Entry(journal), before);
+  }
 }
 
 }  // namespace

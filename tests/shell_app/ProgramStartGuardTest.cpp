@@ -1,7 +1,8 @@
 // The real program, headless, on a program folder where a name holds something other than a file
-// (a FIFO a user or another program made), or on a file system that takes no lock: it never waits
-// before its window. A lock it cannot take shows the lock box, and SIGTERM or Ctrl+C close a
-// start-up box and end the program as they do with the main window.
+// (a FIFO a user or another program made), or on a file system that takes no lock, or without its
+// resources: it never waits before its window. A start that cannot go on says why on standard error
+// and in a box, and ends with a status that is not 0; SIGTERM or Ctrl+C close a start-up box and end
+// the program as they do with the main window.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -27,6 +28,9 @@ using Clock = std::chrono::steady_clock;
 
 // Only a guard against a hang: every wait below is for a condition.
 constexpr auto kGuard = std::chrono::seconds(120);
+
+// A UTF-8 literal, as standard error shows the program's texts.
+std::string f8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 class ProgramStartGuard : public ::testing::Test {
  protected:
@@ -80,8 +84,9 @@ class ProgramStartGuard : public ::testing::Test {
   pid_t child_ = -1;
 };
 
-// The lock box stays until the user answers it; a signal answers it instead, and the program ends
-// on its own (no one needs to kill it) with status 0.
+// A refusal's box stays until the user answers it; a signal answers it instead, and the program ends
+// on its own (no one needs to kill it) with a status that is not 0, having said on standard error
+// what stopped it.
 TEST_F(ProgramStartGuard, AStartUpBoxEndsWithTheProgramOnASignal) {
   const struct Case {
     const char* what;
@@ -89,12 +94,20 @@ TEST_F(ProgramStartGuard, AStartUpBoxEndsWithTheProgramOnASignal) {
     std::vector<std::string> environment;
     int signal;
     const char* told;  // the start-up's trace of the box it shows
+    std::string said;  // what standard error holds besides the trace
   } cases[] = {
+      {"no resources",
+       [](const ScratchFolder& f) { fs::remove_all(f.File("resources")); },
+       {},
+       SIGTERM,
+       "start-up refused",
+       f8(u8"Orvane: 缺少程序的资源文件") + "{program}/resources/Orvane/Orvane.rc"},
       {"Orvane.lock is a FIFO",
        [](const ScratchFolder& f) { ASSERT_EQ(mkfifo(f.File("Orvane.lock").c_str(), 0600), 0); },
        {},
        SIGTERM,
-       "start-up refused"},
+       "start-up refused",
+       f8(u8"Orvane: 程序文件夹中的Orvane.lock无法打开或加锁")},
       {"a file system that takes no lock",
        [](const ScratchFolder&) {},
        {"LD_PRELOAD=" + PreloadList(ORV_FLOCK_REFUSED_SHIM),
@@ -102,17 +115,20 @@ TEST_F(ProgramStartGuard, AStartUpBoxEndsWithTheProgramOnASignal) {
         "ASAN_OPTIONS=" + std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
             ":verify_asan_link_order=0"},
        SIGTERM,
-       "start-up refused"},
+       "start-up refused",
+       f8(u8"Orvane: 程序文件夹中的Orvane.lock无法打开或加锁")},
       {"Orvane.lock is a folder",
        [](const ScratchFolder& f) { fs::create_directory(f.File("Orvane.lock")); },
        {},
        SIGTERM,
-       "start-up refused"},
+       "start-up refused",
+       f8(u8"Orvane: 程序文件夹中的Orvane.lock无法打开或加锁")},
       {"Ctrl+C at the lock box",
        [](const ScratchFolder& f) { ASSERT_EQ(mkfifo(f.File("Orvane.lock").c_str(), 0600), 0); },
        {},
        SIGINT,
-       "start-up refused"},
+       "start-up refused",
+       f8(u8"Orvane: 程序文件夹中的Orvane.lock无法打开或加锁")},
       {"a library that is a FIFO",
        [](const ScratchFolder& f) {
          fs::remove(f.File("libTelqua.so"));
@@ -120,7 +136,8 @@ TEST_F(ProgramStartGuard, AStartUpBoxEndsWithTheProgramOnASignal) {
        },
        {},
        SIGTERM,
-       "Telqua.dll not loaded"},
+       "Telqua.dll not loaded",
+       f8(u8"Orvane: 装载动态库Telqua.dll错误")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,18 +153,21 @@ TEST_F(ProgramStartGuard, AStartUpBoxEndsWithTheProgramOnASignal) {
     int status = 0;
     ASSERT_TRUE(Ended(status)) << "still running after the signal:\n" << Trace();
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(
         Trace().find(c.signal == SIGINT ? "SIGINT: closing the program" : "SIGTERM: closing the program"),
         std::string::npos)
         << Trace();
+    std::string said = c.said;
+    if (const auto at = said.find("{program}"); at != std::string::npos) said.replace(at, 9, program.Path());
+    EXPECT_NE(Trace().find(said), std::string::npos) << "standard error does not say " << said << ":\n" << Trace();
     EXPECT_FALSE(fs::exists(program.File("keydat"))) << "the start-up went on past its box";
   }
 }
 
 // FIFOs under the names of the settings and of the libraries' preset files do not hold the start:
-// the settings read as a damaged file (every default, written back in a file of its own), and the
-// program runs until SIGTERM ends it.
+// the settings read as a file that cannot be read (every default, nothing written over the FIFO, and
+// a box that says so), and the program runs until SIGTERM ends it.
 TEST_F(ProgramStartGuard, FifosUnderItsFilesNamesDoNotHoldTheStart) {
   const ScratchFolder& program = Fresh().program;
   for (const char* name : {"Quenzo.ini", "vemoeqset.eq", "audioeqset.eq"}) {
@@ -158,15 +178,13 @@ TEST_F(ProgramStartGuard, FifosUnderItsFilesNamesDoNotHoldTheStart) {
     ASSERT_EQ(mkfifo(program.File(name).c_str(), 0600), 0) << name;
   }
   Start();
-  // The defaults are written back early in the start-up, which then goes on to its end.
-  ASSERT_TRUE(WhileRunning([&] {
-    return fs::is_regular_file(fs::symlink_status(program.File("Quenzo.ini"))) &&
-           ReadFile(program.File("Quenzo.ini")).find(Gb("制作广告重复次数") + "=3") != std::string::npos;
-  })) << "the settings were not repaired:\n"
-      << Trace();
   ASSERT_TRUE(WhileRunning([&] { return Trace().find("start-up done") != std::string::npos; }))
       << "the start-up did not end:\n"
       << Trace();
+  ASSERT_TRUE(WhileRunning([&] { return Trace().find("the settings file cannot be read") != std::string::npos; }))
+      << "no box tells of the settings:\n"
+      << Trace();
+  EXPECT_EQ(fs::symlink_status(program.File("Quenzo.ini")).type(), fs::file_type::fifo);
   Signal(SIGTERM);
   int status = 0;
   ASSERT_TRUE(Ended(status)) << "still running after SIGTERM:\n" << Trace();

@@ -333,7 +333,7 @@ TEST_F(ProgramTest, TheNextStartRemovesOnlyWhatAKilledRunOfItsOwnLeft) {
 
 // The program folder is a copy whose journal still names the temporaries of the folder it was copied
 // from, and a line added to it by hand names a file in another folder: those files stay. Its own
-// temporary and the output folder's go.
+// temporaries (a picture download's in "pic" among them) and the output folder's go.
 TEST_F(ProgramTest, TheJournalReachesNothingOutsideTheProgramsFolders) {
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
@@ -344,8 +344,10 @@ TEST_F(ProgramTest, TheJournalReachesNothingOutsideTheProgramsFolders) {
   const std::string gone = std::to_string(EndedProcess());
   const std::vector<std::string> kept = {original.File("Quenzo.ini.part" + gone + "-1"),
                                          original.File("keydat/key.dat.part" + gone + "-2"), other.File("notes.txt")};
+  fs::create_directories(program.File("pic"));
   const std::vector<std::string> removed = {program.File("Quenzo.ini.part" + gone + "-3"),
-                                            output.File("mix.mp3.part" + gone + "-4")};
+                                            output.File("mix.mp3.part" + gone + "-4"),
+                                            program.File("pic/ad7.jpg.part" + gone + "-5")};
   std::vector<std::string> noted = kept;
   noted.insert(noted.end(), removed.begin(), removed.end());
   for (const std::string& file : noted) WriteFile(file, "a file");

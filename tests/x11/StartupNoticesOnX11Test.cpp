@@ -1,7 +1,9 @@
 // The real program on a 1024x768 X desktop, without a window manager and under openbox, started on a
 // folder where a save kept a damaged music list aside: the box that tells of the copy comes above
-// the main window with its whole text, Enter answers it, and the next start shows no box. The screen
-// with the box is saved as x11-desktop-<manager>-kept-list-box.png.
+// the main window with its whole text, Enter answers it, and the next start shows no box. Started on
+// a folder whose settings file cannot be read, the box that says so shows its whole text there too.
+// The screens with the boxes are saved as x11-desktop-<manager>-kept-list-box.png and
+// x11-desktop-<manager>-unreadable-settings-box.png.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DesktopFixture.h"
@@ -22,8 +25,22 @@ namespace {
 
 using namespace x11desktop;
 
+constexpr const char8_t* kBoxTitle = u8"Zentravo公司";
+
 template <typename Wm>
-class StartupNoticesOnX11 : public DesktopOnX11<Wm> {
+class NoticeDesktop : public DesktopOnX11<Wm> {
+ protected:
+  // The main window, and the start-up's box above it once each shows; a window that does not show
+  // is 0.
+  std::pair<XClient, XClient> MainWindowAndBox() {
+    const XClient main = this->MainWindow();
+    if (main.window == 0) return {main, {}};
+    return {main, this->Titled(reinterpret_cast<const char*>(kBoxTitle), {main.window}, 60)};
+  }
+};
+
+template <typename Wm>
+class StartupNoticesOnX11 : public NoticeDesktop<Wm> {
  protected:
   // The music list cut short, then saved over as the music page saves it when a song is added.
   void BeforeStart() override {
@@ -45,12 +62,23 @@ class StartupNoticesOnX11 : public DesktopOnX11<Wm> {
 
 TYPED_TEST_SUITE(StartupNoticesOnX11, WindowManagers, WmName);
 
+// The box's client area inside the frame it draws itself: the whole text above its button.
+void ExpectWholeTextIn(const XClient& box, const std::vector<std::uint32_t>& shown, const std::string& text) {
+  const ScreenRect& r = box.rect;
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST);
+  const int left = r.x - frame.left, top = r.y - frame.top;
+  const boxlook::BoxLook look = boxlook::InspectBox(
+      [&](int cx, int cy) { return shown[At(left + cx, top + cy)] & 0xFFFFFF; },
+      r.w - (frame.right - frame.left), r.h - (frame.bottom - frame.top));
+  boxlook::ExpectWholeText(look, text);
+}
+
 TYPED_TEST(StartupNoticesOnX11, AKeptListCopyIsToldOnceInABoxAboveTheMainWindow) {
   XScreen& screen = *this->screen;
-  const char* title = reinterpret_cast<const char*>(u8"Zentravo公司");
-  const XClient main = this->MainWindow();
+  const char* title = reinterpret_cast<const char*>(kBoxTitle);
+  const auto [main, box] = this->MainWindowAndBox();
   ASSERT_NE(main.window, 0u) << "no main window within a minute";
-  const XClient box = this->Titled(title, {main.window}, 60);
   ASSERT_NE(box.window, 0u) << "no box; " << this->Stack();
   const std::vector<std::uint32_t> shown = this->Settled();
   ASSERT_TRUE(screen.SavePng(shown, this->Shot("kept-list-box")));
@@ -58,15 +86,8 @@ TYPED_TEST(StartupNoticesOnX11, AKeptListCopyIsToldOnceInABoxAboveTheMainWindow)
   EXPECT_EQ(this->TopmostAt(r.x + r.w / 2, r.y + r.h / 2).window, box.window) << "not on top; " << this->Stack();
   EXPECT_TRUE(this->StackedAbove(box.window, main.window)) << this->Stack();
 
-  // The box's client area inside the frame it draws itself: the whole text above its button.
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_DLGMODALFRAME | WS_EX_TOPMOST);
-  const int left = r.x - frame.left, top = r.y - frame.top;
-  const boxlook::BoxLook look = boxlook::InspectBox(
-      [&](int cx, int cy) { return shown[At(left + cx, top + cy)] & 0xFFFFFF; },
-      r.w - (frame.right - frame.left), r.h - (frame.bottom - frame.top));
   const std::string copyPath = NativeToPath(this->scratch.program.Path()) + "/" + this->copy;
-  boxlook::ExpectWholeText(look, DamagedListNotice(kMusicListFile, copyPath).text);
+  ExpectWholeTextIn(box, shown, DamagedListNotice(kMusicListFile, copyPath).text);
 
   screen.Key("Return");
   ASSERT_TRUE(this->Gone(box.window)) << "Enter did not close the box";
@@ -94,6 +115,30 @@ TYPED_TEST(StartupNoticesOnX11, AKeptListCopyIsToldOnceInABoxAboveTheMainWindow)
   this->Settled();
   EXPECT_EQ(this->TitledNow(title, {again.window}).window, 0u) << "a box again; " << this->Stack();
   EXPECT_TRUE(fs::exists(this->scratch.program.File(this->copy))) << "the copy stays";
+}
+
+template <typename Wm>
+class UnreadableSettingsOnX11 : public NoticeDesktop<Wm> {
+ protected:
+  // The settings on a drive that is not mounted.
+  void BeforeStart() override {
+    const std::string settings = this->scratch.program.File("Quenzo.ini");
+    fs::remove(settings);
+    fs::create_symlink("/media/unmounted/Quenzo.ini", settings);
+  }
+};
+
+TYPED_TEST_SUITE(UnreadableSettingsOnX11, WindowManagers, WmName);
+
+TYPED_TEST(UnreadableSettingsOnX11, TheBoxAboveTheMainWindowSaysItWhole) {
+  const auto [main, box] = this->MainWindowAndBox();
+  ASSERT_NE(main.window, 0u) << "no main window within a minute";
+  ASSERT_NE(box.window, 0u) << "no box; " << this->Stack();
+  const std::vector<std::uint32_t> shown = this->Settled();
+  ASSERT_TRUE(this->screen->SavePng(shown, this->Shot("unreadable-settings-box")));
+  EXPECT_TRUE(this->StackedAbove(box.window, main.window)) << this->Stack();
+  ExpectWholeTextIn(box, shown, UnreadableSettingsNotice().text);
+  EXPECT_EQ(fs::read_symlink(this->scratch.program.File("Quenzo.ini")), "/media/unmounted/Quenzo.ini");
 }
 
 }  // namespace
