@@ -26,6 +26,9 @@ constexpr double kMaxEm = 4096;
 // cairo makes no image wider than 32,767 pixels, and only the pieces in view are rendered.
 constexpr std::size_t kPieceChars = 256;
 constexpr int kPieceWidth = 2048;
+// A turned piece is rendered in the upright box about it, which grows with the square of its width:
+// turned lines go in narrower pieces.
+constexpr int kTurnedPieceWidth = 512;
 
 PangoContext* Context() {
   static PangoContext* ctx = [] {
@@ -663,13 +666,14 @@ void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx,
     }
     return;
   }
+  const int pieceWidth = f.lf.lfEscapement ? kTurnedPieceWidth : kPieceWidth;
   std::size_t a = 0;
   while (a < n && m.x[a + 1] < dMin - pad) ++a;
   std::size_t b = a;
   while (b < n && m.x[b] <= dMax + pad) ++b;
   for (std::size_t p = a; p < b;) {
     std::size_t q = p + 1;
-    while (q < b && q - p < kPieceChars && m.x[q + 1] - m.x[p] <= kPieceWidth) ++q;
+    while (q < b && q - p < kPieceChars && m.x[q + 1] - m.x[p] <= pieceWidth) ++q;
     // The piece's leftmost character stands at its left edge: the first one, unless the piece
     // runs right to left.
     const int start = *std::min_element(m.x.begin() + static_cast<std::ptrdiff_t>(p),
