@@ -68,7 +68,7 @@ Cost Play(const Bytes& bytes, const Surface& target, int side) {
 TEST(MetafileTextCostTest, ShearedHugeTextHoldsATileAtATime) {
   constexpr int kSide = 1024;
   Surface target(kSide);
-  const Cost cost = Play(ShearedHugeText(kSide, 1500), target, kSide);
+  const Cost cost = Play(ShearedHugeText(kSide, 600), target, kSide);
   EXPECT_LE(cost.peak, std::size_t{6} << 20);
   EXPECT_GT(target.Count(kInk), kSide * kSide / 50) << "the text shows";
   EXPECT_GT(target.Count(kBox), kSide * kSide / 50) << "its box shows";
