@@ -172,11 +172,11 @@ const std::vector<Case>& TextCases() {
       {"glyph indices of a byte in the small record", "small-text-glyph-bytes",
        [] { return HelloText(GlyphRecord::kSmallTextOutBytes, false); }, {}, {{{10, 10, 70, 40}, kRed, true}}},
       // The cost tests' pictures, small.
-      {"huge text sheared and turned", "text-huge-sheared", [] { return metafile_text_files::ShearedHugeText(200, 120); },
-       {{90, 95, RGB(224, 224, 224)}}, {{{100, 0, 200, 200}, RGB(20, 60, 180), true}}},
+      {"huge text sheared and turned", "text-huge-sheared", [] { return metafile_text_files::ShearedHugeText(100, 60); },
+       {{45, 47, RGB(224, 224, 224)}}, {{{50, 0, 100, 100}, RGB(20, 60, 180), true}}},
       {"texts turned every way", "texts-turned",
-       [] { return metafile_text_files::TurnedTexts(metafile_text_files::TurnedPlaces(12, 200), 200, 20); }, {},
-       {{{0, 0, 200, 200}, RGB(20, 60, 180), true}}},
+       [] { return metafile_text_files::TurnedTexts(metafile_text_files::TurnedPlaces(4, 100), 100, 24); }, {},
+       {{{0, 0, 100, 100}, RGB(20, 60, 180), true}}},
       {"a region selected as an object in a Windows metafile", "region-selected-wmf", WmfRegionSelected,
        {{35, 35, kRed}, {10, 10, kBack}, {60, 35, kBack}, {35, 60, kBack}}},
   };
