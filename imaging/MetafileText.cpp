@@ -110,10 +110,14 @@ Point Advance(double length, UINT align, const LOGFONT& lf) {
 struct Extent {
   double left, top, right, bottom;
 };
-Extent CellBox(double length, double width, bool backwards, const TEXTMETRIC& tm, UINT align, const LOGFONT& lf) {
+Extent CellBox(double length, double width, bool backwards, const TEXTMETRIC& tm, UINT align,
+               const LOGFONT& lf) {
   const double cornerX = (align & TA_CENTER) == TA_CENTER ? -length / 2 : (align & TA_RIGHT) ? -length : 0;
-  const double cornerY = (align & TA_BASELINE) == TA_BASELINE ? -tm.tmAscent : (align & TA_BOTTOM) ? -tm.tmHeight : 0;
-  const double margin = tm.tmHeight / (lf.lfItalic ? 4.0 : 8.0) + 2, angle = lf.lfEscapement / 10.0 * M_PI / 180;
+  const double cornerY = (align & TA_BASELINE) == TA_BASELINE ? -tm.tmAscent
+                         : (align & TA_BOTTOM)                ? -tm.tmHeight
+                                                              : 0;
+  const double margin = tm.tmHeight / (lf.lfItalic ? 4.0 : 8.0) + 2,
+               angle = lf.lfEscapement / 10.0 * M_PI / 180;
   const double ca = std::cos(angle), sa = std::sin(angle);
   Extent box{cornerX, cornerY, cornerX + std::fabs(length), cornerY + tm.tmHeight};
   for (const double u : {(backwards ? -width : 0) - margin, width + margin}) {
@@ -141,7 +145,8 @@ std::vector<Point> Cut(const std::vector<Point>& polygon, double a, double b, do
   return out;
 }
 
-std::vector<Point> CutToBox(std::vector<Point> polygon, double left, double top, double right, double bottom) {
+std::vector<Point> CutToBox(std::vector<Point> polygon, double left, double top, double right,
+                            double bottom) {
   polygon = Cut(polygon, -1, 0, -left);
   polygon = Cut(polygon, 1, 0, right);
   polygon = Cut(polygon, 0, -1, -top);
@@ -165,7 +170,9 @@ struct Tile {
   double shown = 0;  // target pixels of the text's box inside it
   RECT window{};
   double Pixels() const { return static_cast<double>(x1 - x0) * (y1 - y0); }
-  double WindowPixels() const { return static_cast<double>(window.right - window.left) * (window.bottom - window.top); }
+  double WindowPixels() const {
+    return static_cast<double>(window.right - window.left) * (window.bottom - window.top);
+  }
 };
 
 }  // namespace
@@ -194,14 +201,15 @@ void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, cons
   if (m_state.inPath) return;
   const bool fromCurrent = (m_state.textAlign & TA_UPDATECP) != 0;
   const Point ref = fromCurrent ? m_state.current : at;
-  const Point moved =
-      LevelText() ? DrawLevelText(ref, text, options, clip, advances) : TurnedText(ref, text, options, clip, advances);
+  const Point moved = LevelText() ? DrawLevelText(ref, text, options, clip, advances)
+                                  : TurnedText(ref, text, options, clip, advances);
   if (!fromCurrent || !std::isfinite(moved.x) || !std::isfinite(moved.y)) return;
   m_state.current = {ref.x + moved.x, ref.y + moved.y};
 }
 
 CMetafilePlayer::Point CMetafilePlayer::DrawLevelText(Point ref, const std::string& text, UINT options,
-                                                      const Point* clip, const std::vector<double>* advances) {
+                                                      const Point* clip,
+                                                      const std::vector<double>* advances) {
   const LOGFONT lf = DrawnFont(m_state.font.font, ScaleX(), ScaleY());
   HFONT font = ::CreateFontIndirect(&lf);
   if (!font) return {0, 0};
@@ -219,8 +227,9 @@ CMetafilePlayer::Point CMetafilePlayer::DrawLevelText(Point ref, const std::stri
   ::SetTextCharacterExtra(m_dc, PixelExtra(m_state.charExtra, ScaleX()));
   ::ExtTextOut(m_dc, p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX), clip ? &rc : nullptr,
                text.data(), units, dx.empty() ? nullptr : dx.data());
-  const Point moved = (m_state.textAlign & TA_UPDATECP) ? Advance(TextLength(m_dc, text, options, dx), align, lf)
-                                                       : Point{0, 0};
+  const Point moved = (m_state.textAlign & TA_UPDATECP)
+                          ? Advance(TextLength(m_dc, text, options, dx), align, lf)
+                          : Point{0, 0};
   ::SetTextCharacterExtra(m_dc, 0);
   ::SelectObject(m_dc, old);
   ::DeleteObject(font);
@@ -253,7 +262,8 @@ CMetafilePlayer::Point CMetafilePlayer::TurnedText(Point ref, const std::string&
   plane.across = {fx / s * t.m11, fx / s * t.m12};
   plane.down = {fy / s * t.m21, fy / s * t.m22};
   plane.turn = plane.across.x * plane.down.y - plane.across.y * plane.down.x;
-  plane.origin = {Pin(ref.x * t.m11 + ref.y * t.m21 + t.dx, -far, far), Pin(ref.x * t.m12 + ref.y * t.m22 + t.dy, -far, far)};
+  plane.origin = {Pin(ref.x * t.m11 + ref.y * t.m21 + t.dx, -far, far),
+                  Pin(ref.x * t.m12 + ref.y * t.m22 + t.dy, -far, far)};
   plane.SnapToPixels();
   if (!std::isfinite(plane.turn) || plane.turn == 0) return {0, 0};
 
@@ -300,8 +310,15 @@ CMetafilePlayer::Point CMetafilePlayer::TurnedText(Point ref, const std::string&
     left = std::max<double>(left, box.left), top = std::max<double>(top, box.top);
     right = std::min<double>(right, box.right), bottom = std::min<double>(bottom, box.bottom);
   }
-  const TurnedRun run{text,  options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX), clip ? &box : nullptr, dx, font,
-                      plane, {left, top, right, bottom}, s, least / s};
+  const TurnedRun run{text,
+                      options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX),
+                      clip ? &box : nullptr,
+                      dx,
+                      font,
+                      plane,
+                      {left, top, right, bottom},
+                      s,
+                      least / s};
   if (right > left && bottom > top) DrawTurnedText(run);
   ::DeleteObject(font);
   return moved;
@@ -311,9 +328,9 @@ void CMetafilePlayer::DrawTurnedText(const TurnedRun& run) {
   const GlyphPlane& plane = run.plane;
   // The text's box on the target, and the target pixels it may reach: within the picture and the
   // target's clip.
-  const std::vector<Point> shape = {plane.ToTarget(run.box.left, run.box.top), plane.ToTarget(run.box.right, run.box.top),
-                                    plane.ToTarget(run.box.right, run.box.bottom),
-                                    plane.ToTarget(run.box.left, run.box.bottom)};
+  const std::vector<Point> shape = {
+      plane.ToTarget(run.box.left, run.box.top), plane.ToTarget(run.box.right, run.box.top),
+      plane.ToTarget(run.box.right, run.box.bottom), plane.ToTarget(run.box.left, run.box.bottom)};
   RECT visible{0, 0, m_width, m_height};
   RECT clipBox{};
   if (::GetClipBox(m_dc, &clipBox) == NULLREGION) return;
@@ -324,7 +341,8 @@ void CMetafilePlayer::DrawTurnedText(const TurnedRun& run) {
   const std::vector<Point> seen = CutToBox(shape, visible.left, visible.top, visible.right, visible.bottom);
   if (seen.size() < 3) return;
   double l = seen[0].x, tp = seen[0].y, r = l, b = tp;
-  for (const Point& p : seen) l = std::min(l, p.x), r = std::max(r, p.x), tp = std::min(tp, p.y), b = std::max(b, p.y);
+  for (const Point& p : seen)
+    l = std::min(l, p.x), r = std::max(r, p.x), tp = std::min(tp, p.y), b = std::max(b, p.y);
   // What a tile costs: its target pixels, and its window of glyph pixels.
   const auto measure = [&](Tile& tile) {
     tile.shown = Area(CutToBox(shape, tile.x0, tile.y0, tile.x1, tile.y1));
@@ -338,7 +356,8 @@ void CMetafilePlayer::DrawTurnedText(const TurnedRun& run) {
       return;
     }
     double wl = back[0].x, wt = back[0].y, wr = wl, wb = wt;
-    for (const Point& p : back) wl = std::min(wl, p.x), wr = std::max(wr, p.x), wt = std::min(wt, p.y), wb = std::max(wb, p.y);
+    for (const Point& p : back)
+      wl = std::min(wl, p.x), wr = std::max(wr, p.x), wt = std::min(wt, p.y), wb = std::max(wb, p.y);
     tile.window = {static_cast<LONG>(std::floor(wl) - 2), static_cast<LONG>(std::floor(wt) - 2),
                    static_cast<LONG>(std::ceil(wr) + 2), static_cast<LONG>(std::ceil(wb) + 2)};
   };
@@ -382,7 +401,8 @@ void CMetafilePlayer::DrawTurnedText(const TurnedRun& run) {
 
 void CMetafilePlayer::DrawTile(const TurnedRun& run, int x0, int y0, int x1, int y1, const RECT& window) {
   const GlyphPlane& plane = run.plane;
-  const int gw = static_cast<int>(window.right - window.left), gh = static_cast<int>(window.bottom - window.top);
+  const int gw = static_cast<int>(window.right - window.left),
+            gh = static_cast<int>(window.bottom - window.top);
   CMetafileSection glyphs(m_dc, gw, gh);
   if (!glyphs.Made()) return;
   // White text on the blue of its box: red is the text's cover, blue its box's.
@@ -449,9 +469,12 @@ void CMetafilePlayer::DrawTile(const TurnedRun& run, int x0, int y0, int x1, int
       }
       if (all <= 0) continue;
       // Premultiplied: the text's colour over its cover, the box's over the rest.
-      const auto mix = [&](int a, int b) { return static_cast<std::uint32_t>(a * glyph + b * (all - glyph) + 0.5); };
-      row[i] = static_cast<std::uint32_t>(all * 255 + 0.5) << 24 | mix(GetRValue(ink), GetRValue(paper)) << 16 |
-               mix(GetGValue(ink), GetGValue(paper)) << 8 | mix(GetBValue(ink), GetBValue(paper));
+      const auto mix = [&](int a, int b) {
+        return static_cast<std::uint32_t>(a * glyph + b * (all - glyph) + 0.5);
+      };
+      row[i] = static_cast<std::uint32_t>(all * 255 + 0.5) << 24 |
+               mix(GetRValue(ink), GetRValue(paper)) << 16 | mix(GetGValue(ink), GetGValue(paper)) << 8 |
+               mix(GetBValue(ink), GetBValue(paper));
       usedLeft = std::min(usedLeft, i), usedRight = std::max(usedRight, i + 1);
       any = true;
     }
@@ -459,6 +482,6 @@ void CMetafilePlayer::DrawTile(const TurnedRun& run, int x0, int y0, int x1, int
   }
   if (usedRight <= usedLeft || usedBottom <= usedTop) return;
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  ::AlphaBlend(m_dc, x0 + usedLeft, y0 + usedTop, usedRight - usedLeft, usedBottom - usedTop, out.Dc(), usedLeft,
-               usedTop, usedRight - usedLeft, usedBottom - usedTop, blend);
+  ::AlphaBlend(m_dc, x0 + usedLeft, y0 + usedTop, usedRight - usedLeft, usedBottom - usedTop, out.Dc(),
+               usedLeft, usedTop, usedRight - usedLeft, usedBottom - usedTop, blend);
 }

@@ -199,9 +199,9 @@ const FontFace& FaceOf(const LOGFONT& lfIn) {
 namespace {
 
 // The face's primary font and its scaled font, or null where fontconfig gives none.
-PangoFont* PrimaryFont(const FontFace& cf) {
-  auto& f = const_cast<FontFace&>(cf);  // faces live in the cache for the whole run
-  if (f.primary == nullptr) f.primary = pango_font_map_load_font(pango_context_get_font_map(Context()), Context(), f.desc);
+PangoFont* PrimaryFont(const FontFace& f) {
+  if (f.primary == nullptr)
+    f.primary = pango_font_map_load_font(pango_context_get_font_map(Context()), Context(), f.desc);
   return f.primary;
 }
 
@@ -225,8 +225,8 @@ std::vector<std::uint16_t> GlyphIndices(const FontFace& f, std::string_view gb, 
     const int bytes = m.utf8Start[k + 1] - m.utf8Start[k];
     unsigned long glyph = 0;
     if (scaled != nullptr &&
-        cairo_scaled_font_text_to_glyphs(scaled, 0, 0, c, bytes, &glyphs, &count, nullptr, nullptr, nullptr) ==
-            CAIRO_STATUS_SUCCESS &&
+        cairo_scaled_font_text_to_glyphs(scaled, 0, 0, c, bytes, &glyphs, &count, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS &&
         count == 1)
       glyph = glyphs[0].index;
     cairo_glyph_free(glyphs);
@@ -373,7 +373,8 @@ struct Mask {
 // face's escapement: `draw` draws with the cell corner at the origin. (subX, subY): where the origin
 // lies inside its pixel, in 1/64 pixel (a turned line's pieces start between pixels).
 template <class Draw>
-Mask RenderBox(const FontFace& f, int left, int top, int right, int bottom, int subX, int subY, const Draw& draw) {
+Mask RenderBox(const FontFace& f, int left, int top, int right, int bottom, int subX, int subY,
+               const Draw& draw) {
   Mask mask;
   double angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
   double ca = std::cos(angle), sa = std::sin(angle);
@@ -440,13 +441,15 @@ Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, in
   int baseline = Px(baselineUnits);
   // The layout's top sits so that its baseline meets the font's ascent below the cell top.
   int layoutTop = f.ascent - baseline;
-  int left = std::min(ink.x, logical.x) - 1, right = std::max(ink.x + ink.width, logical.x + logical.width) + 1;
+  int left = std::min(ink.x, logical.x) - 1,
+      right = std::max(ink.x + ink.width, logical.x + logical.width) + 1;
   int top = std::min({ink.y, logical.y, 0}) + layoutTop - 1;
   int bottom = std::max({ink.y + ink.height, logical.y + logical.height}) + layoutTop + 1;
   bottom = std::max(bottom, f.height + 1);
   Mask mask = RenderBox(f, left, top, right, bottom, subX, subY, [&](cairo_t* cr) {
     cairo_move_to(cr, 0, layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE);
-    if (PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0)) pango_cairo_show_layout_line(cr, line);
+    if (PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0))
+      pango_cairo_show_layout_line(cr, line);
   });
   g_object_unref(layout);
   return mask;
@@ -526,7 +529,8 @@ MaskRef RenderCached(const FontFace& f, const Measured& m, std::size_t p, std::s
   std::lock_guard<std::recursive_mutex> g(TextLock());
   static auto* cache = new RecentCache<MaskRef>(256, 32u << 20);
   const bool glyphs = !m.glyphs.empty();
-  const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[p]), b1 = static_cast<std::size_t>(m.utf8Start[q]);
+  const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[p]),
+                    b1 = static_cast<std::size_t>(m.utf8Start[q]);
   const std::string_view piece =
       glyphs ? std::string_view(reinterpret_cast<const char*>(m.glyphs.data() + p), 2 * (q - p))
              : std::string_view(m.utf8).substr(b0, b1 - b0);

@@ -31,7 +31,7 @@ struct FontFace {
   // A width asked for (lfWidth) narrows or widens the glyphs by this much.
   double xScale = 1.0;
   // The font the face's own glyphs come from (no fallback), made when glyphs are asked for.
-  PangoFont* primary = nullptr;
+  mutable PangoFont* primary = nullptr;
 };
 
 // The installed family for a face name (program text, GB18030).

@@ -48,7 +48,9 @@ AllocationProbe::AllocationProbe() {
 }
 AllocationProbe::~AllocationProbe() { --t_probes; }
 std::size_t AllocationProbe::Largest() const { return t_largest; }
-std::size_t AllocationProbe::Total() const { return t_total; }
+std::size_t AllocationProbe::Total() const {
+  return t_total;
+}
 std::size_t AllocationProbe::Peak() const {
   return t_peak > t_base ? static_cast<std::size_t>(t_peak - t_base) : 0;
 }

@@ -98,7 +98,8 @@ TEST(MetafileTextCostTest, TurnedTextsCostWhatTheirCellsCover) {
     const double c = std::cos(p.degrees * M_PI / 180), s = std::sin(p.degrees * M_PI / 180);
     std::vector<POINT> corners;
     for (const auto& [u, v] : {std::pair<LONG, LONG>{0, 0}, {cell.cx, 0}, {cell.cx, cell.cy}, {0, cell.cy}})
-      corners.push_back({static_cast<LONG>(std::lround(p.x + u * c - v * s)), static_cast<LONG>(std::lround(p.y + u * s + v * c))});
+      corners.push_back({static_cast<LONG>(std::lround(p.x + u * c - v * s)),
+                         static_cast<LONG>(std::lround(p.y + u * s + v * c))});
     Surface alone(kSide);
     SelectObject(alone.dc(), GetStockObject(BLACK_BRUSH));
     SelectObject(alone.dc(), GetStockObject(NULL_PEN));

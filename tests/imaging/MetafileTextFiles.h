@@ -18,10 +18,12 @@ constexpr const char16_t* kTurnedText = u"Turned text 0123";
 constexpr const char16_t* kShearedText = u"Sheared huge text, turned";
 constexpr const char* kFace = "Arial";
 constexpr std::uint32_t kTextColour = 0x00B43C14;  // RGB(20, 60, 180)
-constexpr std::uint32_t kOpaque = 2;                // ETO_OPAQUE
+constexpr std::uint32_t kOpaque = 2;               // ETO_OPAQUE
 
 // A side of `pixels` on the 96 dpi reference device, in 0.01 mm.
-inline int FrameOf(int pixels) { return (pixels * 2540 + 48) / 96; }
+inline int FrameOf(int pixels) {
+  return (pixels * 2540 + 48) / 96;
+}
 
 // A font of `height` logical units whose line is turned by `escapement` tenths of a degree, selected.
 inline void SelectFont(EmfWriter& e, int height, int escapement) {
@@ -36,7 +38,8 @@ inline void SelectFont(EmfWriter& e, int height, int escapement) {
 inline void TextAtOrigin(EmfWriter& e, const std::u16string& text, std::uint32_t options = 0,
                          const std::vector<int>& box = {0, 0, 0, 0}) {
   Fields f;
-  f.U32(0).U32(0).U32(0).U32(0).U32(2).F32(1).F32(1).I32(0).I32(0).U32(static_cast<std::uint32_t>(text.size()));
+  f.U32(0).U32(0).U32(0).U32(0).U32(2).F32(1).F32(1).I32(0).I32(0).U32(
+      static_cast<std::uint32_t>(text.size()));
   f.U32(76).U32(options).I32(box[0]).I32(box[1]).I32(box[2]).I32(box[3]).U32(0);
   for (char16_t c : text) f.U16(c);
   e.Raw(84, f.Pad4());
@@ -71,7 +74,8 @@ inline Bytes TurnedTexts(const std::vector<TurnedPlace>& places, int side, int h
   for (const TurnedPlace& p : places) {
     const float c = static_cast<float>(std::cos(p.degrees * M_PI / 180)),
                 s = static_cast<float>(std::sin(p.degrees * M_PI / 180));
-    e.Raw(35, Fields().F32(c).F32(s).F32(-s).F32(c).F32(static_cast<float>(p.x)).F32(static_cast<float>(p.y)));
+    e.Raw(35,
+          Fields().F32(c).F32(s).F32(-s).F32(c).F32(static_cast<float>(p.x)).F32(static_cast<float>(p.y)));
     TextAtOrigin(e, text);
   }
   return e.Handles(2).Finish(FrameOf(side), FrameOf(side));

@@ -194,7 +194,8 @@ std::vector<COLORREF> Played(const Bytes& bytes) {
   EXPECT_NE(picture, nullptr);
   if (!picture) return {};
   const SIZE hm = picture->Himetric();
-  const int w = static_cast<int>((hm.cx * 96 + 1270) / 2540), h = static_cast<int>((hm.cy * 96 + 1270) / 2540);
+  const int w = static_cast<int>((hm.cx * 96 + 1270) / 2540),
+            h = static_cast<int>((hm.cy * 96 + 1270) / 2540);
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bmp = CreateBitmap(w, h, 1, 32, nullptr);
   HGDIOBJ old = SelectObject(dc, bmp);

@@ -40,8 +40,8 @@ TEST(TextGlyphs, GlyphIndicesDrawAndMeasureAsTheirCharacters) {
     const INT* dx = c.dx.empty() ? nullptr : c.dx.data();
     for (Canvas32* cv : {&chars, &glyphs}) SetBkMode(cv->dc(), TRANSPARENT);
     ASSERT_TRUE(ExtTextOut(chars.dc(), 10, 50, 0, nullptr, text.data(), static_cast<UINT>(text.size()), dx));
-    ASSERT_TRUE(ExtTextOut(glyphs.dc(), 10, 50, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCSTR>(ids.data()),
-                           static_cast<UINT>(ids.size()), dx));
+    ASSERT_TRUE(ExtTextOut(glyphs.dc(), 10, 50, ETO_GLYPH_INDEX, nullptr,
+                           reinterpret_cast<LPCSTR>(ids.data()), static_cast<UINT>(ids.size()), dx));
     EXPECT_LT(chars.Count(kWhite), kW * kH - 100) << "the text drew";
     EXPECT_EQ(Pixels(glyphs, kW, kH), Pixels(chars, kW, kH));
     SIZE byChars{}, byGlyphs{};
@@ -62,8 +62,9 @@ TEST(TextGlyphs, ACharacterTheFontLacksHasNoGlyph) {
   // A private-use character between two letters.
   const std::string text = "A" + Utf8ToGb("\xEE\x80\x80") + "B";
   WORD ids[3] = {};
-  ASSERT_EQ(GetGlyphIndices(cv.dc(), text.data(), static_cast<int>(text.size()), ids, GGI_MARK_NONEXISTING_GLYPHS),
-            3u);
+  ASSERT_EQ(
+      GetGlyphIndices(cv.dc(), text.data(), static_cast<int>(text.size()), ids, GGI_MARK_NONEXISTING_GLYPHS),
+      3u);
   EXPECT_NE(ids[0], 0xFFFF);
   EXPECT_EQ(ids[1], 0xFFFF);
   EXPECT_NE(ids[2], 0xFFFF);
