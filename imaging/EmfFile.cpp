@@ -1,5 +1,6 @@
 #include "imaging/EmfFile.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,17 @@ void Wide(const CMetafileBytes& r, std::size_t at, std::size_t count, const std:
   }
 }
 
+// Glyph indices of 16 bits, or of a byte each, as the player takes them: 16 bits in the machine's
+// order.
+std::string Glyphs(const CMetafileBytes& r, std::size_t at, std::size_t count, bool wide) {
+  std::string glyphs(2 * count, '\0');
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint16_t g = wide ? r.U16(at + 2 * i) : *r.At(at + i);
+    std::memcpy(&glyphs[2 * i], &g, 2);
+  }
+  return glyphs;
+}
+
 // A text of ExtTextOut or PolyTextOut records, its fields from `base` on: the reference point,
 // the count, where the text is, the options, the clip and where the advances are.
 void Text(CMetafilePlayer& player, const CMetafileBytes& r, std::size_t base, bool wide) {
@@ -101,7 +113,10 @@ void Text(CMetafilePlayer& player, const CMetafileBytes& r, std::size_t base, bo
   }
   std::string text;
   std::vector<double> advances;
-  if (wide) {
+  if (options & ETO_GLYPH_INDEX) {
+    text = Glyphs(r, at, count, wide);
+    advances = dx;
+  } else if (wide) {
     Wide(r, at, count, dx.empty() ? nullptr : &dx, &text, &advances);
   } else {
     text.assign(reinterpret_cast<const char*>(r.At(at)), count);
@@ -120,7 +135,7 @@ void PolyText(CMetafilePlayer& player, const CMetafileBytes& r, bool wide) {
 }
 
 // The small text-out record: a point, the count, the options, a clip unless left out, then
-// 8-bit or UTF-16 characters.
+// 8-bit or UTF-16 characters, or glyph indices of a byte or 16 bits.
 void SmallText(CMetafilePlayer& player, const CMetafileBytes& r) {
   const std::size_t count = r.U32(16);
   const UINT options = r.U32(20);
@@ -130,7 +145,9 @@ void SmallText(CMetafilePlayer& player, const CMetafileBytes& r) {
   if (!r.Holds(at, count, small ? 1 : 2)) return;
   std::string text;
   std::vector<double> unused;
-  if (small) {
+  if (options & ETO_GLYPH_INDEX) {
+    text = Glyphs(r, at, count, !small);
+  } else if (small) {
     text.assign(reinterpret_cast<const char*>(r.At(at)), count);
   } else {
     Wide(r, at, count, nullptr, &text, &unused);

@@ -233,6 +233,8 @@ void CMetafilePlayer::SelectObject(std::uint32_t slot) {
   if (o->kind == Object::kPen) m_state.pen = *o;
   if (o->kind == Object::kBrush) m_state.brush = *o;
   if (o->kind == Object::kFont) m_state.font = *o;
+  // A region selected is the clip, as the platform's SelectObject makes it.
+  if (o->kind == Object::kRegion && o->rects) SelectLogicalClip(*o->rects);
 }
 
 void CMetafilePlayer::SelectStockObject(std::uint32_t stock) {

@@ -127,8 +127,10 @@ class CMetafilePlayer {
   // A line from the current position to a circle's arc, the arc, the current position at its end.
   void AngleArc(Point centre, double radius, double startDegrees, double sweepDegrees);
   void SetPixel(Point p, COLORREF color);
-  // Text in the program's code page; `clip` (logical corners) when the options name one;
-  // `advances` (logical units, one per byte of the text) when the record gives them.
+  // Text in the program's code page, or with ETO_GLYPH_INDEX 16-bit glyph indices of the font
+  // (two bytes each, in the machine's order); `clip` (logical corners) when the options name one;
+  // `advances` (logical units, one per byte or glyph of the text) when the record gives them. Under
+  // TA_UPDATECP the text starts at the current position and leaves it after its last advance.
   void Text(Point at, const std::string& text, UINT options, const Point* clip, const std::vector<double>* advances);
   // A packed DIB's header and colours and its pixels, stretched from (sx, sy, sw, sh) to the
   // logical rectangle; refused when the header does not describe the bytes given. Source rows
@@ -290,9 +292,54 @@ class CMetafilePlayer {
   void ClipWith(HRGN region, int mode);
   // The records' clip on the target, inside the target's own clip.
   void ApplyClip();
-  // Text under a transform that turns or shears: drawn level, then mapped onto the target.
-  void TurnedText(Point at, const std::string& text, UINT options, const Point* clip,
-                  const std::vector<double>* advances);
+  // The affine map between a turned text's glyph pixels and target pixels:
+  // target = origin + u across + v down.
+  struct GlyphPlane {
+    Point origin, across, down;
+    double turn;  // across x down, never 0
+    Point ToTarget(double u, double v) const {
+      return {origin.x + u * across.x + v * down.x, origin.y + u * across.y + v * down.y};
+    }
+    Point ToGlyph(double x, double y) const {
+      const double dx = x - origin.x, dy = y - origin.y;
+      return {(dx * down.y - dy * down.x) / turn, (across.x * dy - across.y * dx) / turn};
+    }
+    // A glyph pixel that lands on a target pixel (a text mirrored or turned by quarters at its
+    // own size) is carried whole: the axes and the origin are put on the pixel grid, as level
+    // text stands on it, so that no sample falls between two glyph pixels.
+    void SnapToPixels();
+  };
+  struct GlyphBox {
+    double left, top, right, bottom;
+  };
+  // A text set level in `font` at `scale` glyph pixels a logical unit before it is carried onto
+  // the target: its options, clip box and advances in glyph pixels, and its box (where its cell
+  // and its opaque box may reach, in glyph pixels about its reference point).
+  struct TurnedRun {
+    const std::string& text;
+    UINT options;
+    const RECT* clip;
+    const std::vector<INT>& dx;
+    HFONT font;
+    GlyphPlane plane;
+    GlyphBox box;
+    double scale;
+    // Target pixels a glyph pixel spans at least: above 1 the glyphs are stretched, and their
+    // edges are drawn that much steeper so that they stay about a pixel wide.
+    double stretch;
+  };
+  // Whether text is drawn by the layer straight onto the target: no world transform but a scale
+  // the same both ways (the page's mapping keeps glyphs upright, as the platform draws them).
+  bool LevelText() const;
+  // Each returns where the current position moves past the text, in logical units.
+  Point DrawLevelText(Point ref, const std::string& text, UINT options, const Point* clip,
+                      const std::vector<double>* advances);
+  // Text under any other world transform: set level, then carried onto the target tile by tile.
+  Point TurnedText(Point ref, const std::string& text, UINT options, const Point* clip,
+                   const std::vector<double>* advances);
+  void DrawTurnedText(const TurnedRun& run);
+  // The target pixels [x0, x1) x [y0, y1) of a turned text, from the glyph pixels of `window`.
+  void DrawTile(const TurnedRun& run, int x0, int y0, int x1, int y1, const RECT& window);
   void ReleaseTools();
 
   HDC m_dc;

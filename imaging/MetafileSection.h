@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/gdi/Gdi.h"
 
@@ -19,8 +18,8 @@ class CMetafileSection {
     void* bits = nullptr;
     m_bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!m_bitmap || !bits) return;
+    // The layer's sections start cleared.
     m_pixels = static_cast<std::uint32_t*>(bits);
-    std::memset(m_pixels, 0, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     m_dc = ::CreateCompatibleDC(like);
     m_old = ::SelectObject(m_dc, m_bitmap);
   }

@@ -1,10 +1,9 @@
 // The text records of a metafile on the layer's text calls: fonts as the layer draws them, text
-// level with the picture, and text under a transform that turns or shears it, set level first and
-// then carried onto the picture pixel by pixel.
+// level with the picture, and text under any other world transform (stretched, mirrored, turned or
+// sheared), set level first and then carried onto the picture pixel by pixel, a tile at a time.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "imaging/MetafileNumbers.h"
@@ -14,12 +13,19 @@
 namespace {
 
 using metafile_numbers::Pin;
+using Point = CMetafilePlayer::Point;
 
 constexpr double kMostFontPixels = 512;
 // Character extra beyond this many pixels puts the next character off any picture.
 constexpr double kMostExtra = 1 << 16;
-// Turned text is set level over no more pixels than four pictures' worth and this many more.
-constexpr double kMostGlyphPixels = 1 << 22;
+// A target pixel spans at most this many glyph pixels along the axis the transform shrinks most:
+// a text squeezed flat is set no finer than that.
+constexpr double kMostSqueeze = 4;
+// A tile of turned text sets at most this many glyph pixels and carries at most this many target
+// pixels; a tile is split while the pixels it sets and carries are more than three times those the
+// text's box shows in it and this many more.
+constexpr double kMostTilePixels = 1 << 18;
+constexpr double kTileSlack = 1 << 12;
 
 // The font as the drawing layer draws it, at these pixels a logical unit. The layer keeps every
 // font it made, so only what changes the drawing is kept: a face name it does not know is the
@@ -44,14 +50,14 @@ LOGFONT DrawnFont(const LOGFONT& logical, double scaleX, double scaleY) {
 }
 
 // Advances in whole pixels, rounded where they end so that they do not drift; none unless there
-// is one for each byte.
-std::vector<INT> PixelAdvances(const std::vector<double>* advances, std::size_t bytes, double scale,
+// is one for each unit of the text.
+std::vector<INT> PixelAdvances(const std::vector<double>* advances, std::size_t units, double scale,
                                double most) {
   std::vector<INT> dx;
-  if (!advances || advances->size() < bytes) return dx;
+  if (!advances || advances->size() < units) return dx;
   double end = 0;
   long before = 0;
-  for (std::size_t i = 0; i < bytes; ++i) {
+  for (std::size_t i = 0; i < units; ++i) {
     end += (*advances)[i];
     const long now = std::lround(Pin(end * scale, -most, most));
     dx.push_back(static_cast<INT>(now - before));
@@ -64,72 +70,217 @@ int PixelExtra(double extra, double scale) {
   return static_cast<int>(std::lround(Pin(extra * scale, -kMostExtra, kMostExtra)));
 }
 
+// The text's units: bytes of program text, or 16-bit glyph indices.
+UINT Units(const std::string& text, UINT options) {
+  return static_cast<UINT>((options & ETO_GLYPH_INDEX) ? text.size() / 2 : text.size());
+}
+
+// How far the text reaches along its baseline with the font selected into `dc`: the caller's
+// advances, or the font's with the character extra.
+double TextLength(HDC dc, const std::string& text, UINT options, const std::vector<INT>& dx) {
+  if (!dx.empty()) {
+    double sum = 0;
+    for (INT d : dx) sum += d;
+    return sum;
+  }
+  SIZE extent{};
+  if (options & ETO_GLYPH_INDEX) {
+    std::vector<WORD> glyphs(Units(text, options));
+    if (!glyphs.empty()) std::memcpy(glyphs.data(), text.data(), 2 * glyphs.size());
+    ::GetTextExtentPointI(dc, glyphs.data(), static_cast<int>(glyphs.size()), &extent);
+  } else {
+    ::GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), &extent);
+  }
+  return extent.cx;
+}
+
+// Where the current position moves past a text of `length` pixels, in the pixels it was set in:
+// along its baseline (turned by the escapement), back for right-aligned text, not for centred.
+Point Advance(double length, UINT align, const LOGFONT& lf) {
+  if ((align & TA_CENTER) == TA_CENTER) return {0, 0};
+  const double along = (align & TA_RIGHT) ? -length : length, angle = lf.lfEscapement / 10.0 * M_PI / 180;
+  return {along * std::cos(angle), -along * std::sin(angle)};
+}
+
+// Where a text's cell may hold ink or its background, in the pixels it is set in about its
+// reference point, as the layer sets it: the cell's corner placed by the alignment (the layer
+// measures `length` along the baseline), the line turned about that corner by the escapement,
+// `width` long ahead of it (and as far back when advances run backwards), with room for glyphs
+// that reach beyond their cells; the background fills the cell unturned.
+struct Extent {
+  double left, top, right, bottom;
+};
+Extent CellBox(double length, double width, bool backwards, const TEXTMETRIC& tm, UINT align,
+               const LOGFONT& lf) {
+  const double cornerX = (align & TA_CENTER) == TA_CENTER ? -length / 2 : (align & TA_RIGHT) ? -length : 0;
+  const double cornerY = (align & TA_BASELINE) == TA_BASELINE ? -tm.tmAscent
+                         : (align & TA_BOTTOM)                ? -tm.tmHeight
+                                                              : 0;
+  const double margin = tm.tmHeight / (lf.lfItalic ? 4.0 : 8.0) + 2,
+               angle = lf.lfEscapement / 10.0 * M_PI / 180;
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  Extent box{cornerX, cornerY, cornerX + std::fabs(length), cornerY + tm.tmHeight};
+  for (const double u : {(backwards ? -width : 0) - margin, width + margin}) {
+    for (const double v : {-margin, tm.tmHeight + margin}) {
+      const double x = cornerX + u * ca + v * sa, y = cornerY - u * sa + v * ca;
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    }
+  }
+  return box;
+}
+
+// A convex polygon cut to the half-plane a x + b y <= c.
+std::vector<Point> Cut(const std::vector<Point>& polygon, double a, double b, double c) {
+  std::vector<Point> out;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Point& p = polygon[i];
+    const Point& q = polygon[(i + 1) % polygon.size()];
+    const double dp = a * p.x + b * p.y - c, dq = a * q.x + b * q.y - c;
+    if (dp <= 0) out.push_back(p);
+    if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+      const double t = dp / (dp - dq);
+      out.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
+    }
+  }
+  return out;
+}
+
+std::vector<Point> CutToBox(std::vector<Point> polygon, double left, double top, double right,
+                            double bottom) {
+  polygon = Cut(polygon, -1, 0, -left);
+  polygon = Cut(polygon, 1, 0, right);
+  polygon = Cut(polygon, 0, -1, -top);
+  return Cut(polygon, 0, 1, bottom);
+}
+
+double Area(const std::vector<Point>& polygon) {
+  double twice = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Point& p = polygon[i];
+    const Point& q = polygon[(i + 1) % polygon.size()];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(twice) / 2;
+}
+
+// A rectangle of target pixels [x0, x1) x [y0, y1), and the glyph window it takes its pixels from:
+// the glyphs of the text's box it shows, with two pixels about them for the samples' neighbours.
+struct Tile {
+  int x0, y0, x1, y1;
+  double shown = 0;  // target pixels of the text's box inside it
+  RECT window{};
+  double Pixels() const { return static_cast<double>(x1 - x0) * (y1 - y0); }
+  double WindowPixels() const {
+    return static_cast<double>(window.right - window.left) * (window.bottom - window.top);
+  }
+};
+
 }  // namespace
+
+void CMetafilePlayer::GlyphPlane::SnapToPixels() {
+  constexpr double kNear = 1e-3;
+  double parts[4] = {across.x, across.y, down.x, down.y};
+  for (double& part : parts) {
+    const double whole = std::round(part);
+    if (std::fabs(part - whole) > kNear) return;
+    part = whole;
+  }
+  across = {parts[0], parts[1]};
+  down = {parts[2], parts[3]};
+  origin = {std::round(origin.x), std::round(origin.y)};
+  turn = across.x * down.y - across.y * down.x;
+}
+
+bool CMetafilePlayer::LevelText() const {
+  const Xform& w = m_state.world;
+  return w.m12 == 0 && w.m21 == 0 && w.m11 > 0 && w.m22 > 0 && std::fabs(w.m11 - w.m22) <= 1e-6 * w.m11;
+}
 
 void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, const Point* clip,
                            const std::vector<double>* advances) {
   if (m_state.inPath) return;
-  if (!Upright()) {
-    TurnedText(at, text, options, clip, advances);
-    return;
-  }
+  const bool fromCurrent = (m_state.textAlign & TA_UPDATECP) != 0;
+  const Point ref = fromCurrent ? m_state.current : at;
+  const Point moved = LevelText() ? DrawLevelText(ref, text, options, clip, advances)
+                                  : TurnedText(ref, text, options, clip, advances);
+  if (!fromCurrent || !std::isfinite(moved.x) || !std::isfinite(moved.y)) return;
+  m_state.current = {ref.x + moved.x, ref.y + moved.y};
+}
+
+CMetafilePlayer::Point CMetafilePlayer::DrawLevelText(Point ref, const std::string& text, UINT options,
+                                                      const Point* clip,
+                                                      const std::vector<double>* advances) {
   const LOGFONT lf = DrawnFont(m_state.font.font, ScaleX(), ScaleY());
   HFONT font = ::CreateFontIndirect(&lf);
-  if (!font) return;
-  const bool useCurrent = (m_state.textAlign & TA_UPDATECP) != 0;
-  const POINT p = ToTarget(useCurrent ? m_state.current : at);
+  if (!font) return {0, 0};
+  const POINT p = ToTarget(ref);
   RECT rc{};
   if (clip) {
     const POINT a = ToTarget(clip[0]), b = ToTarget(clip[1]);
     rc = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   }
-  const std::vector<INT> dx = PixelAdvances(advances, text.size(), ScaleX(), 4.0 * (m_width + m_height));
+  const UINT units = Units(text, options);
+  const std::vector<INT> dx = PixelAdvances(advances, units, ScaleX(), 4.0 * (m_width + m_height));
   HGDIOBJ old = ::SelectObject(m_dc, font);
-  ::SetTextAlign(m_dc, m_state.textAlign & ~static_cast<UINT>(TA_UPDATECP));
+  const UINT align = m_state.textAlign & ~static_cast<UINT>(TA_UPDATECP);
+  ::SetTextAlign(m_dc, align);
   ::SetTextCharacterExtra(m_dc, PixelExtra(m_state.charExtra, ScaleX()));
-  ::ExtTextOut(m_dc, p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED), clip ? &rc : nullptr, text.data(),
-               static_cast<UINT>(text.size()), dx.empty() ? nullptr : dx.data());
+  ::ExtTextOut(m_dc, p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX), clip ? &rc : nullptr,
+               text.data(), units, dx.empty() ? nullptr : dx.data());
+  const Point moved = (m_state.textAlign & TA_UPDATECP)
+                          ? Advance(TextLength(m_dc, text, options, dx), align, lf)
+                          : Point{0, 0};
   ::SetTextCharacterExtra(m_dc, 0);
   ::SelectObject(m_dc, old);
   ::DeleteObject(font);
+  // Target pixels back to logical units.
+  const Xform t = ToTargetXform();
+  return {moved.x / t.m11, moved.y / t.m22};
 }
 
-void CMetafilePlayer::TurnedText(Point at, const std::string& text, UINT options, const Point* clip,
-                                 const std::vector<double>* advances) {
+CMetafilePlayer::Point CMetafilePlayer::TurnedText(Point ref, const std::string& text, UINT options,
+                                                   const Point* clip, const std::vector<double>* advances) {
   const Xform t = ToTargetXform();
   const double det = t.m11 * t.m22 - t.m12 * t.m21;
-  if (!std::isfinite(det) || !(std::fabs(det) > 1e-9)) return;
-  // Glyph pixels of about a target pixel each, s to a logical unit; the page's mirroring is taken
-  // back out, so that glyphs stand as the world transform alone would turn them.
-  const double s = std::sqrt(std::fabs(det));
+  if (!std::isfinite(det) || !(std::fabs(det) > 1e-9)) return {0, 0};
+  // Glyph pixels of about a target pixel each, s to a logical unit: no finer than a few target
+  // pixels along the axis the transform shrinks most, and no larger than the layer's largest font
+  // (huger text is set at that size and stretched). The page's mirroring is taken back out, so that
+  // glyphs stand as the world transform alone would turn them.
+  const double sum = t.m11 * t.m11 + t.m12 * t.m12 + t.m21 * t.m21 + t.m22 * t.m22;
+  const double most = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+  const double least = std::fabs(det) / most;
+  const LOGFONT& logical = m_state.font.font;
+  const double size = std::max<double>(std::labs(logical.lfHeight), std::labs(logical.lfWidth));
+  double s = std::min(std::sqrt(std::fabs(det)), kMostSqueeze * least);
+  if (size * s > kMostFontPixels) s = kMostFontPixels / size;
+  if (!std::isfinite(s) || !(s > 0)) return {0, 0};
   const Point page = PageScale();
   const double fx = page.x * m_sx < 0 ? -1 : 1, fy = page.y * m_sy < 0 ? -1 : 1;
-  const Point across{fx / s * t.m11, fx / s * t.m12}, down{fy / s * t.m21, fy / s * t.m22};
-  const double turn = across.x * down.y - across.y * down.x;
-  const Point ref = (m_state.textAlign & TA_UPDATECP) ? m_state.current : at;
   const double far = Reach().right;
-  const Point origin{Pin(ref.x * t.m11 + ref.y * t.m21 + t.dx, -far, far),
-                     Pin(ref.x * t.m12 + ref.y * t.m22 + t.dy, -far, far)};
-  // A target point in glyph pixels, the reference point at (0, 0).
-  const auto toGlyph = [&](double x, double y) {
-    const double dx = x - origin.x, dy = y - origin.y;
-    return Point{(dx * down.y - dy * down.x) / turn, (across.x * dy - across.y * dx) / turn};
-  };
+  GlyphPlane plane{};
+  plane.across = {fx / s * t.m11, fx / s * t.m12};
+  plane.down = {fy / s * t.m21, fy / s * t.m22};
+  plane.turn = plane.across.x * plane.down.y - plane.across.y * plane.down.x;
+  plane.origin = {Pin(ref.x * t.m11 + ref.y * t.m21 + t.dx, -far, far),
+                  Pin(ref.x * t.m12 + ref.y * t.m22 + t.dy, -far, far)};
+  plane.SnapToPixels();
+  if (!std::isfinite(plane.turn) || plane.turn == 0) return {0, 0};
 
-  const LOGFONT lf = DrawnFont(m_state.font.font, s, s);
+  const LOGFONT lf = DrawnFont(logical, s, s);
   HFONT font = ::CreateFontIndirect(&lf);
-  if (!font) return;
+  if (!font) return {0, 0};
   CMetafileSection measure(m_dc, 1, 1);
   if (!measure.Made()) {
     ::DeleteObject(font);
-    return;
+    return {0, 0};
   }
   HGDIOBJ oldFont = ::SelectObject(measure.Dc(), font);
   ::SetTextCharacterExtra(measure.Dc(), PixelExtra(m_state.charExtra, s));
-  const std::vector<INT> dx = PixelAdvances(advances, text.size(), s, 4.0 * (m_width + m_height));
-  SIZE extent{};
-  ::GetTextExtentPoint32(measure.Dc(), text.data(), static_cast<int>(text.size()), &extent);
-  double width = extent.cx;
+  const UINT units = Units(text, options);
+  const std::vector<INT> dx = PixelAdvances(advances, units, s, 4.0 * (m_width + m_height));
+  const double length = TextLength(measure.Dc(), text, options, dx);
+  double width = std::fabs(length);
   if (!dx.empty()) {
     width = 0;
     for (INT d : dx) width += std::abs(d);
@@ -137,12 +288,13 @@ void CMetafilePlayer::TurnedText(Point at, const std::string& text, UINT options
   TEXTMETRIC tm{};
   ::GetTextMetrics(measure.Dc(), &tm);
   ::SelectObject(measure.Dc(), oldFont);
-  // Whatever its alignment, the text's cell lies within its length and height either side of its
-  // reference point, turned by its escapement; an opaque or clipping box may reach further.
-  const double length = width + 2, tall = tm.tmHeight + 2, angle = lf.lfEscapement / 10.0 * M_PI / 180;
-  const double reachX = length * std::fabs(std::cos(angle)) + tall * std::fabs(std::sin(angle));
-  const double reachY = length * std::fabs(std::sin(angle)) + tall * std::fabs(std::cos(angle));
-  double left = -reachX, top = -reachY, right = reachX, bottom = reachY;
+  const UINT align = m_state.textAlign & ~static_cast<UINT>(TA_UPDATECP);
+  const Point advance = Advance(length, align, lf);
+  const Point moved{advance.x * fx / s, advance.y * fy / s};
+
+  const bool backwards = std::any_of(dx.begin(), dx.end(), [](INT d) { return d < 0; });
+  const Extent cell = CellBox(length, width, backwards, tm, align, lf);
+  double left = cell.left, top = cell.top, right = cell.right, bottom = cell.bottom;
   RECT box{};
   if (clip) {
     const Point a{(clip[0].x - ref.x) * s * fx, (clip[0].y - ref.y) * s * fy};
@@ -154,88 +306,182 @@ void CMetafilePlayer::TurnedText(Point at, const std::string& text, UINT options
     left = std::min<double>(left, box.left), top = std::min<double>(top, box.top);
     right = std::max<double>(right, box.right), bottom = std::max<double>(bottom, box.bottom);
   }
-  // Only the glyph pixels that land on the picture are set.
-  const Point corners[4] = {toGlyph(0, 0), toGlyph(m_width, 0), toGlyph(0, m_height),
-                            toGlyph(m_width, m_height)};
-  double seenLeft = corners[0].x, seenRight = seenLeft, seenTop = corners[0].y, seenBottom = seenTop;
-  for (const Point& c : corners) {
-    seenLeft = std::min(seenLeft, c.x), seenRight = std::max(seenRight, c.x);
-    seenTop = std::min(seenTop, c.y), seenBottom = std::max(seenBottom, c.y);
+  if (clip && (options & ETO_CLIPPED)) {
+    left = std::max<double>(left, box.left), top = std::max<double>(top, box.top);
+    right = std::min<double>(right, box.right), bottom = std::min<double>(bottom, box.bottom);
   }
-  const LONG gl = static_cast<LONG>(Pin(std::floor(std::max(left, seenLeft) - 1), -far, far));
-  const LONG gt = static_cast<LONG>(Pin(std::floor(std::max(top, seenTop) - 1), -far, far));
-  const LONG gr = static_cast<LONG>(Pin(std::ceil(std::min(right, seenRight) + 1), -far, far));
-  const LONG gb = static_cast<LONG>(Pin(std::ceil(std::min(bottom, seenBottom) + 1), -far, far));
-  const double most = 4 * (m_width + 2.0) * (m_height + 2.0) + kMostGlyphPixels;
-  if (gr <= gl || gb <= gt || static_cast<double>(gr - gl) * static_cast<double>(gb - gt) > most) {
-    ::DeleteObject(font);
-    return;
+  const TurnedRun run{text,
+                      options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX),
+                      clip ? &box : nullptr,
+                      dx,
+                      font,
+                      plane,
+                      {left, top, right, bottom},
+                      s,
+                      least / s};
+  if (right > left && bottom > top) DrawTurnedText(run);
+  ::DeleteObject(font);
+  return moved;
+}
+
+void CMetafilePlayer::DrawTurnedText(const TurnedRun& run) {
+  const GlyphPlane& plane = run.plane;
+  // The text's box on the target, and the target pixels it may reach: within the picture and the
+  // target's clip.
+  const std::vector<Point> shape = {
+      plane.ToTarget(run.box.left, run.box.top), plane.ToTarget(run.box.right, run.box.top),
+      plane.ToTarget(run.box.right, run.box.bottom), plane.ToTarget(run.box.left, run.box.bottom)};
+  RECT visible{0, 0, m_width, m_height};
+  RECT clipBox{};
+  if (::GetClipBox(m_dc, &clipBox) == NULLREGION) return;
+  if (clipBox.right > clipBox.left) {
+    visible = {std::max(visible.left, clipBox.left), std::max(visible.top, clipBox.top),
+               std::min(visible.right, clipBox.right), std::min(visible.bottom, clipBox.bottom)};
   }
-  const int gw = static_cast<int>(gr - gl), gh = static_cast<int>(gb - gt);
+  const std::vector<Point> seen = CutToBox(shape, visible.left, visible.top, visible.right, visible.bottom);
+  if (seen.size() < 3) return;
+  double l = seen[0].x, tp = seen[0].y, r = l, b = tp;
+  for (const Point& p : seen)
+    l = std::min(l, p.x), r = std::max(r, p.x), tp = std::min(tp, p.y), b = std::max(b, p.y);
+  // What a tile costs: its target pixels, and its window of glyph pixels.
+  const auto measure = [&](Tile& tile) {
+    tile.shown = Area(CutToBox(shape, tile.x0, tile.y0, tile.x1, tile.y1));
+    std::vector<Point> back;
+    for (const Point& c : {Point{double(tile.x0), double(tile.y0)}, Point{double(tile.x1), double(tile.y0)},
+                           Point{double(tile.x1), double(tile.y1)}, Point{double(tile.x0), double(tile.y1)}})
+      back.push_back(plane.ToGlyph(c.x, c.y));
+    back = CutToBox(back, run.box.left, run.box.top, run.box.right, run.box.bottom);
+    if (back.size() < 3) {
+      tile.window = {};
+      return;
+    }
+    double wl = back[0].x, wt = back[0].y, wr = wl, wb = wt;
+    for (const Point& p : back)
+      wl = std::min(wl, p.x), wr = std::max(wr, p.x), wt = std::min(wt, p.y), wb = std::max(wb, p.y);
+    tile.window = {static_cast<LONG>(std::floor(wl) - 2), static_cast<LONG>(std::floor(wt) - 2),
+                   static_cast<LONG>(std::ceil(wr) + 2), static_cast<LONG>(std::ceil(wb) + 2)};
+  };
+  Tile all{static_cast<int>(std::floor(l)), static_cast<int>(std::floor(tp)), static_cast<int>(std::ceil(r)),
+           static_cast<int>(std::ceil(b))};
+  measure(all);
+  std::vector<Tile> pending{all};
+  while (!pending.empty()) {
+    Tile tile = pending.back();
+    pending.pop_back();
+    if (tile.shown <= 0 || tile.WindowPixels() <= 0) continue;
+    const double cost = tile.Pixels() + tile.WindowPixels();
+    const bool fits = tile.Pixels() <= kMostTilePixels && tile.WindowPixels() <= kMostTilePixels;
+    const bool tight = cost <= 3 * tile.shown + kTileSlack;
+    if ((fits && tight) || (tile.x1 - tile.x0 <= 1 && tile.y1 - tile.y0 <= 1)) {
+      DrawTile(run, tile.x0, tile.y0, tile.x1, tile.y1, tile.window);
+      continue;
+    }
+    // Split across or down, whichever leaves less to set and carry.
+    Tile halves[2][2];
+    double costs[2] = {0, 0};
+    for (int way = 0; way < 2; ++way) {
+      const bool across = way == 0;
+      if ((across ? tile.x1 - tile.x0 : tile.y1 - tile.y0) < 2) {
+        costs[way] = -1;
+        continue;
+      }
+      const int mid = across ? (tile.x0 + tile.x1) / 2 : (tile.y0 + tile.y1) / 2;
+      halves[way][0] = across ? Tile{tile.x0, tile.y0, mid, tile.y1} : Tile{tile.x0, tile.y0, tile.x1, mid};
+      halves[way][1] = across ? Tile{mid, tile.y0, tile.x1, tile.y1} : Tile{tile.x0, mid, tile.x1, tile.y1};
+      for (Tile& half : halves[way]) {
+        measure(half);
+        if (half.shown > 0) costs[way] += half.Pixels() + half.WindowPixels();
+      }
+    }
+    const int way = costs[0] < 0 ? 1 : costs[1] < 0 ? 0 : costs[0] <= costs[1] ? 0 : 1;
+    pending.push_back(halves[way][0]);
+    pending.push_back(halves[way][1]);
+  }
+}
+
+void CMetafilePlayer::DrawTile(const TurnedRun& run, int x0, int y0, int x1, int y1, const RECT& window) {
+  const GlyphPlane& plane = run.plane;
+  const int gw = static_cast<int>(window.right - window.left),
+            gh = static_cast<int>(window.bottom - window.top);
   CMetafileSection glyphs(m_dc, gw, gh);
-  if (!glyphs.Made()) {
-    ::DeleteObject(font);
-    return;
-  }
+  if (!glyphs.Made()) return;
   // White text on the blue of its box: red is the text's cover, blue its box's.
-  oldFont = ::SelectObject(glyphs.Dc(), font);
+  HGDIOBJ oldFont = ::SelectObject(glyphs.Dc(), run.font);
   ::SetTextColor(glyphs.Dc(), RGB(255, 255, 255));
   ::SetBkColor(glyphs.Dc(), RGB(0, 0, 255));
   ::SetBkMode(glyphs.Dc(), ::GetBkMode(m_dc));
   ::SetTextAlign(glyphs.Dc(), m_state.textAlign & ~static_cast<UINT>(TA_UPDATECP));
-  ::SetTextCharacterExtra(glyphs.Dc(), PixelExtra(m_state.charExtra, s));
-  const RECT shifted{box.left - gl, box.top - gt, box.right - gl, box.bottom - gt};
-  ::ExtTextOut(glyphs.Dc(), static_cast<int>(-gl), static_cast<int>(-gt),
-               options & (ETO_OPAQUE | ETO_CLIPPED), clip ? &shifted : nullptr, text.data(),
-               static_cast<UINT>(text.size()), dx.empty() ? nullptr : dx.data());
+  ::SetTextCharacterExtra(glyphs.Dc(), PixelExtra(m_state.charExtra, run.scale));
+  RECT shifted{};
+  if (run.clip)
+    shifted = {run.clip->left - window.left, run.clip->top - window.top, run.clip->right - window.left,
+               run.clip->bottom - window.top};
+  ::ExtTextOut(glyphs.Dc(), static_cast<int>(-window.left), static_cast<int>(-window.top), run.options,
+               run.clip ? &shifted : nullptr, run.text.data(), Units(run.text, run.options),
+               run.dx.empty() ? nullptr : run.dx.data());
   ::SelectObject(glyphs.Dc(), oldFont);
-  ::DeleteObject(font);
 
-  // The target pixels the glyph box covers, each taking its cover from the glyph pixels about it.
-  double tl = m_width, tt = m_height, tr = 0, tb = 0;
-  for (const double u : {double(gl), double(gr)}) {
-    for (const double v : {double(gt), double(gb)}) {
-      const double x = origin.x + u * across.x + v * down.x, y = origin.y + u * across.y + v * down.y;
-      tl = std::min(tl, x), tr = std::max(tr, x), tt = std::min(tt, y), tb = std::max(tb, y);
-    }
-  }
-  const int x0 = static_cast<int>(Pin(std::floor(tl), 0, m_width)),
-            x1 = static_cast<int>(Pin(std::ceil(tr), 0, m_width));
-  const int y0 = static_cast<int>(Pin(std::floor(tt), 0, m_height)),
-            y1 = static_cast<int>(Pin(std::ceil(tb), 0, m_height));
-  if (x1 <= x0 || y1 <= y0) return;
-  CMetafileSection out(m_dc, x1 - x0, y1 - y0);
+  // Each target pixel whose centre lies in the text's box takes its cover from the four glyph
+  // pixels about the point it comes from.
+  const int w = x1 - x0, h = y1 - y0;
+  CMetafileSection out(m_dc, w, h);
   if (!out.Made()) return;
-  const auto channel = [&](long x, long y, int shift) -> double {
-    if (x < 0 || y < 0 || x >= gw || y >= gh) return 0;
-    return (glyphs.Pixels()[static_cast<std::size_t>(y) * gw + x] >> shift) & 0xFF;
-  };
   const COLORREF ink = TextColor(), paper = BkColor();
+  const std::uint32_t* px = glyphs.Pixels();
+  const Point step = plane.ToGlyph(1, 0), zero = plane.ToGlyph(0, 0);
+  const double du = step.x - zero.x, dv = step.y - zero.y;
+  int usedLeft = w, usedTop = h, usedRight = 0, usedBottom = 0;
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const Point g = toGlyph(x + 0.5, y + 0.5);
-      const double u = Pin(g.x - gl - 0.5, -2, gw + 1.0), v = Pin(g.y - gt - 0.5, -2, gh + 1.0);
-      const long iu = static_cast<long>(std::floor(u)), iv = static_cast<long>(std::floor(v));
-      const double wu = u - iu, wv = v - iv;
-      double cover[2];
-      for (int k = 0; k < 2; ++k) {
-        const int shift = k == 0 ? 16 : 0;
-        cover[k] = ((channel(iu, iv, shift) * (1 - wu) + channel(iu + 1, iv, shift) * wu) * (1 - wv) +
-                    (channel(iu, iv + 1, shift) * (1 - wu) + channel(iu + 1, iv + 1, shift) * wu) * wv) /
-                   255;
+    const Point start = plane.ToGlyph(x0 + 0.5, y + 0.5);
+    // The columns whose samples lie in the box: u and v are linear along the row.
+    double from = 0, to = w - 1;
+    const auto within = [&](double at, double d, double lo, double hi) {
+      if (d == 0) {
+        if (at < lo || at > hi) to = -1;
+        return;
       }
-      const double glyph = cover[0], all = std::max(cover[0], cover[1]);
+      double a = (lo - at) / d, b = (hi - at) / d;
+      if (a > b) std::swap(a, b);
+      from = std::max(from, std::ceil(a)), to = std::min(to, std::floor(b));
+    };
+    within(start.x, du, run.box.left, run.box.right);
+    within(start.y, dv, run.box.top, run.box.bottom);
+    if (!(to >= from)) continue;
+    std::uint32_t* row = out.Pixels() + static_cast<std::size_t>(y - y0) * w;
+    const int first = static_cast<int>(from), last = static_cast<int>(to);
+    bool any = false;
+    for (int i = first; i <= last; ++i) {
+      const double u = Pin(start.x + i * du - window.left - 0.5, 0, gw - 2.0);
+      const double v = Pin(start.y + i * dv - window.top - 0.5, 0, gh - 2.0);
+      const int iu = static_cast<int>(u), iv = static_cast<int>(v);
+      const std::uint32_t* p = px + static_cast<std::size_t>(iv) * gw + iu;
+      const std::uint32_t p00 = p[0], p10 = p[1], p01 = p[gw], p11 = p[gw + 1];
+      if (((p00 | p10 | p01 | p11) & 0x00FF00FF) == 0) continue;
+      const double wu = u - iu, wv = v - iv;
+      const auto cover = [&](int shift) {
+        const auto c = [shift](std::uint32_t q) { return static_cast<double>((q >> shift) & 0xFF); };
+        return ((c(p00) * (1 - wu) + c(p10) * wu) * (1 - wv) + (c(p01) * (1 - wu) + c(p11) * wu) * wv) / 255;
+      };
+      double glyph = cover(16), all = std::max(glyph, cover(0));
+      if (run.stretch > 1) {
+        glyph = Pin((glyph - 0.5) * run.stretch + 0.5, 0, 1);
+        all = std::max(glyph, Pin((all - 0.5) * run.stretch + 0.5, 0, 1));
+      }
       if (all <= 0) continue;
       // Premultiplied: the text's colour over its cover, the box's over the rest.
       const auto mix = [&](int a, int b) {
-        return static_cast<std::uint32_t>(std::lround(a * glyph + b * (all - glyph)));
+        return static_cast<std::uint32_t>(a * glyph + b * (all - glyph) + 0.5);
       };
-      out.Pixels()[static_cast<std::size_t>(y - y0) * (x1 - x0) + (x - x0)] =
-          static_cast<std::uint32_t>(std::lround(all * 255)) << 24 |
-          mix(GetRValue(ink), GetRValue(paper)) << 16 | mix(GetGValue(ink), GetGValue(paper)) << 8 |
-          mix(GetBValue(ink), GetBValue(paper));
+      row[i] = static_cast<std::uint32_t>(all * 255 + 0.5) << 24 |
+               mix(GetRValue(ink), GetRValue(paper)) << 16 | mix(GetGValue(ink), GetGValue(paper)) << 8 |
+               mix(GetBValue(ink), GetBValue(paper));
+      usedLeft = std::min(usedLeft, i), usedRight = std::max(usedRight, i + 1);
+      any = true;
     }
+    if (any) usedTop = std::min(usedTop, y - y0), usedBottom = y - y0 + 1;
   }
+  if (usedRight <= usedLeft || usedBottom <= usedTop) return;
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  ::AlphaBlend(m_dc, x0, y0, x1 - x0, y1 - y0, out.Dc(), 0, 0, x1 - x0, y1 - y0, blend);
+  ::AlphaBlend(m_dc, x0 + usedLeft, y0 + usedTop, usedRight - usedLeft, usedBottom - usedTop, out.Dc(),
+               usedLeft, usedTop, usedRight - usedLeft, usedBottom - usedTop, blend);
 }

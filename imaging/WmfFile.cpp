@@ -453,7 +453,8 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
     }
     case 0x0A32: {
       const std::size_t count = p.U16(4);
-      const UINT options = p.U16(6);
+      // The string is bytes of characters: glyph indices are the enhanced records' alone.
+      const UINT options = p.U16(6) & ~static_cast<UINT>(ETO_GLYPH_INDEX);
       const bool rect = (options & (ETO_OPAQUE | ETO_CLIPPED)) != 0;
       const std::size_t text = rect ? 16 : 8, dxAt = text + (count + 1) / 2 * 2;
       if (!p.Holds(text, count, 1)) break;

@@ -26,6 +26,9 @@ constexpr double kMaxEm = 4096;
 // cairo makes no image wider than 32,767 pixels, and only the pieces in view are rendered.
 constexpr std::size_t kPieceChars = 256;
 constexpr int kPieceWidth = 2048;
+// A turned piece is rendered in the upright box about it, which grows with the square of its width:
+// turned lines go in narrower pieces.
+constexpr int kTurnedPieceWidth = 512;
 
 PangoContext* Context() {
   static PangoContext* ctx = [] {
@@ -69,6 +72,15 @@ bool RealGlyph(PangoGlyph g) {
   return g != PANGO_GLYPH_EMPTY && g != PANGO_GLYPH_INVALID_INPUT && !(g & PANGO_GLYPH_UNKNOWN_FLAG);
 }
 
+// The advance cairo gives a glyph of the scaled font, in pango units: what the layouts are set
+// with, so that glyphs set by index stand where the same glyphs of characters stand.
+int GlyphAdvance(cairo_scaled_font_t* scaled, PangoGlyph glyph) {
+  cairo_glyph_t cg{glyph, 0, 0};
+  cairo_text_extents_t e;
+  cairo_scaled_font_glyph_extents(scaled, &cg, 1, &e);
+  return static_cast<int>(std::lround(e.x_advance * PANGO_SCALE));
+}
+
 // Pango takes Latin advances from the outlines, wider than the glyphs of the bitmap strikes at the
 // sizes the program uses ("norm al"); the advances cairo gets from the font for the size drawn
 // match what it draws, as they already do for Chinese.
@@ -89,12 +101,7 @@ LineSet SetFontAdvances(PangoLayout* layout, std::size_t bytes) {
     const long long runX = x;
     for (int i = 0; i < glyphs->num_glyphs; ++i) {
       PangoGlyphInfo& g = glyphs->glyphs[i];
-      if (scaled != nullptr && RealGlyph(g.glyph)) {
-        cairo_glyph_t cg{g.glyph, 0, 0};
-        cairo_text_extents_t e;
-        cairo_scaled_font_glyph_extents(scaled, &cg, 1, &e);
-        g.geometry.width = static_cast<int>(std::lround(e.x_advance * PANGO_SCALE));
-      }
+      if (scaled != nullptr && RealGlyph(g.glyph)) g.geometry.width = GlyphAdvance(scaled, g.glyph);
       std::size_t at = static_cast<std::size_t>(run->item->offset + glyphs->log_clusters[i]);
       if (at < set.xAtByte.size() && set.xAtByte[at] < 0) set.xAtByte[at] = x;
       x += g.geometry.width;
@@ -189,6 +196,45 @@ const FontFace& FaceOf(const LOGFONT& lfIn) {
   return ref;
 }
 
+namespace {
+
+// The face's primary font and its scaled font, or null where fontconfig gives none.
+PangoFont* PrimaryFont(const FontFace& f) {
+  if (f.primary == nullptr)
+    f.primary = pango_font_map_load_font(pango_context_get_font_map(Context()), Context(), f.desc);
+  return f.primary;
+}
+
+cairo_scaled_font_t* ScaledFontOf(PangoFont* font) {
+  cairo_scaled_font_t* scaled = font ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+  return scaled != nullptr && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS ? scaled : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> GlyphIndices(const FontFace& f, std::string_view gb, std::uint16_t missing) {
+  std::lock_guard<std::recursive_mutex> g(TextLock());
+  const Measured m = Measure(f, gb);
+  cairo_scaled_font_t* scaled = ScaledFontOf(PrimaryFont(f));
+  std::vector<std::uint16_t> out;
+  for (std::size_t k = 0; k + 1 < m.utf8Start.size(); ++k) {
+    // The font's own character map, one glyph a character; glyph 0 stands for none.
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    const char* c = m.utf8.data() + m.utf8Start[k];
+    const int bytes = m.utf8Start[k + 1] - m.utf8Start[k];
+    unsigned long glyph = 0;
+    if (scaled != nullptr &&
+        cairo_scaled_font_text_to_glyphs(scaled, 0, 0, c, bytes, &glyphs, &count, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS &&
+        count == 1)
+      glyph = glyphs[0].index;
+    cairo_glyph_free(glyphs);
+    out.push_back(glyph != 0 && glyph <= 0xFFFF ? static_cast<std::uint16_t>(glyph) : missing);
+  }
+  return out;
+}
+
 const FontFace& FaceOfDc(const DcObj* dc) {
   if (dc && dc->st.font) return FaceOf(dc->st.font->lf);
   static const LOGFONT fallback = [] {
@@ -262,6 +308,21 @@ Measured Measure(const FontFace& f, std::string_view gb) {
   return cache->Put(key, std::move(m), bytes);
 }
 
+Measured MeasureGlyphs(const FontFace& f, const std::uint16_t* glyphs, std::size_t count) {
+  std::lock_guard<std::recursive_mutex> g(TextLock());
+  Measured m;
+  m.glyphs.assign(glyphs, glyphs + count);
+  cairo_scaled_font_t* scaled = ScaledFontOf(PrimaryFont(f));
+  long long x = 0;  // pango units
+  for (std::size_t k = 0; k <= count; ++k) {
+    m.gbStart.push_back(static_cast<int>(k));
+    m.utf8Start.push_back(static_cast<int>(k));
+    m.x.push_back(Px(x));
+    if (k < count && scaled != nullptr) x += GlyphAdvance(scaled, glyphs[k]);
+  }
+  return ScaledAcross(f, std::move(m));
+}
+
 namespace {
 
 Measured MeasureUncached(const FontFace& f, std::string_view gb) {
@@ -308,13 +369,54 @@ struct Mask {
   std::vector<std::uint8_t> a;
 };
 
+// Renders into a mask whose box is (left, top, right, bottom) about the cell corner, turned with the
+// face's escapement: `draw` draws with the cell corner at the origin. (subX, subY): where the origin
+// lies inside its pixel, in 1/64 pixel (a turned line's pieces start between pixels).
+template <class Draw>
+Mask RenderBox(const FontFace& f, int left, int top, int right, int bottom, int subX, int subY,
+               const Draw& draw) {
+  Mask mask;
+  double angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
+  double ca = std::cos(angle), sa = std::sin(angle);
+  const double fx = subX / 64.0, fy = subY / 64.0;
+  // Corners of the box rotated counter-clockwise about the cell corner (screen y grows down).
+  double xs[4], ys[4];
+  int cx[4] = {left, right, left, right}, cy[4] = {top, top, bottom, bottom};
+  for (int k = 0; k < 4; ++k) {
+    xs[k] = cx[k] * ca + cy[k] * sa + fx;
+    ys[k] = -cx[k] * sa + cy[k] * ca + fy;
+  }
+  int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+  int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
+  int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+  int y1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
+  mask.w = x1 - x0;
+  mask.h = y1 - y0;
+  mask.ox = -x0;
+  mask.oy = -y0;
+  cairo_surface_t* surf = NewImageSurface(CAIRO_FORMAT_A8, mask.w, mask.h);
+  if (surf == nullptr) return {};
+  cairo_t* cr = cairo_create(surf);
+  cairo_translate(cr, mask.ox + fx, mask.oy + fy);
+  if (f.lf.lfEscapement) cairo_rotate(cr, -angle);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  int stride = cairo_image_surface_get_stride(surf);
+  const unsigned char* data = cairo_image_surface_get_data(surf);
+  mask.a.resize(static_cast<std::size_t>(mask.w) * static_cast<std::size_t>(mask.h));
+  for (int y = 0; y < mask.h; ++y)
+    std::memcpy(&mask.a[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.w)],
+                data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
+                static_cast<std::size_t>(mask.w));
+  cairo_surface_destroy(surf);
+  return mask;
+}
+
 // Renders a piece of a line. underline: utf8 byte range of one character to underline, or -1.
-// (subX, subY): where the origin lies inside its pixel, in 1/64 pixel (a turned line's pieces start
-// between pixels).
 Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, int underlineTo, int subX,
                  int subY) {
-  Mask mask;
-  if (utf8.empty()) return mask;
+  if (utf8.empty()) return {};
   PangoLayout* layout = NewLayout(f, utf8);
   PangoAttrList* attrs = pango_attr_list_new();
   if (f.lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -339,49 +441,53 @@ Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, in
   int baseline = Px(baselineUnits);
   // The layout's top sits so that its baseline meets the font's ascent below the cell top.
   int layoutTop = f.ascent - baseline;
-  int left = std::min(ink.x, logical.x) - 1, right = std::max(ink.x + ink.width, logical.x + logical.width) + 1;
+  int left = std::min(ink.x, logical.x) - 1,
+      right = std::max(ink.x + ink.width, logical.x + logical.width) + 1;
   int top = std::min({ink.y, logical.y, 0}) + layoutTop - 1;
   int bottom = std::max({ink.y + ink.height, logical.y + logical.height}) + layoutTop + 1;
   bottom = std::max(bottom, f.height + 1);
-  double angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
-  double ca = std::cos(angle), sa = std::sin(angle);
-  const double fx = subX / 64.0, fy = subY / 64.0;
-  // Corners of the box rotated counter-clockwise about the cell corner (screen y grows down).
-  double xs[4], ys[4];
-  int cx[4] = {left, right, left, right}, cy[4] = {top, top, bottom, bottom};
-  for (int k = 0; k < 4; ++k) {
-    xs[k] = cx[k] * ca + cy[k] * sa + fx;
-    ys[k] = -cx[k] * sa + cy[k] * ca + fy;
-  }
-  int x0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
-  int x1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
-  int y0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
-  int y1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
-  mask.w = x1 - x0;
-  mask.h = y1 - y0;
-  mask.ox = -x0;
-  mask.oy = -y0;
-  cairo_surface_t* surf = NewImageSurface(CAIRO_FORMAT_A8, mask.w, mask.h);
-  if (surf == nullptr) {
-    g_object_unref(layout);
-    return {};
-  }
-  cairo_t* cr = cairo_create(surf);
-  cairo_translate(cr, mask.ox + fx, mask.oy + fy);
-  if (f.lf.lfEscapement) cairo_rotate(cr, -angle);
-  cairo_move_to(cr, 0, layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE);
-  if (PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0)) pango_cairo_show_layout_line(cr, line);
-  cairo_destroy(cr);
-  cairo_surface_flush(surf);
-  int stride = cairo_image_surface_get_stride(surf);
-  const unsigned char* data = cairo_image_surface_get_data(surf);
-  mask.a.resize(static_cast<std::size_t>(mask.w) * static_cast<std::size_t>(mask.h));
-  for (int y = 0; y < mask.h; ++y)
-    std::memcpy(&mask.a[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.w)],
-                data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
-                static_cast<std::size_t>(mask.w));
-  cairo_surface_destroy(surf);
+  Mask mask = RenderBox(f, left, top, right, bottom, subX, subY, [&](cairo_t* cr) {
+    cairo_move_to(cr, 0, layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE);
+    if (PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0))
+      pango_cairo_show_layout_line(cr, line);
+  });
   g_object_unref(layout);
+  return mask;
+}
+
+// Renders glyphs of the face's own font set by index, their baseline where a line's stands.
+Mask RenderGlyphPiece(const FontFace& f, const std::uint16_t* ids, std::size_t count, int subX, int subY) {
+  PangoFont* font = PrimaryFont(f);
+  cairo_scaled_font_t* scaled = ScaledFontOf(font);
+  if (scaled == nullptr || count == 0) return {};
+  PangoGlyphString* glyphs = pango_glyph_string_new();
+  pango_glyph_string_set_size(glyphs, static_cast<int>(count));
+  long long width = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    PangoGlyphInfo& g = glyphs->glyphs[i];
+    g.glyph = ids[i];
+    g.geometry.width = GlyphAdvance(scaled, ids[i]);
+    g.geometry.x_offset = g.geometry.y_offset = 0;
+    g.attr.is_cluster_start = 1;
+    glyphs->log_clusters[i] = static_cast<int>(i);
+    width += g.geometry.width;
+  }
+  PangoRectangle ink, logical;
+  pango_glyph_string_extents(glyphs, font, &ink, &logical);
+  // A line's baseline lies its font's ascent below its top.
+  const int baselineUnits = -logical.y;
+  ink.y += baselineUnits;
+  pango_extents_to_pixels(&ink, nullptr);
+  const int layoutTop = f.ascent - Px(baselineUnits);
+  int left = std::min(ink.x, 0) - 1, right = std::max(ink.x + ink.width, Px(width)) + 1;
+  int top = std::min(ink.y, 0) + layoutTop - 1;
+  int bottom = std::max(ink.y + ink.height, Px(logical.height)) + layoutTop + 1;
+  bottom = std::max(bottom, f.height + 1);
+  Mask mask = RenderBox(f, left, top, right, bottom, subX, subY, [&](cairo_t* cr) {
+    cairo_move_to(cr, 0, layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE);
+    pango_cairo_show_glyph_string(cr, font, glyphs);
+  });
+  pango_glyph_string_free(glyphs);
   return mask;
 }
 
@@ -414,15 +520,28 @@ Mask ScaledAcross(const FontFace& f, const Mask& in) {
   return out;
 }
 
-Mask RenderCached(const FontFace& f, std::string_view utf8, int underlineFrom, int underlineTo, int subX,
-                  int subY) {
+// Pieces rendered again and again (a picture's text drawn tile by tile) are shared, not copied.
+using MaskRef = std::shared_ptr<const Mask>;
+
+// The characters [p, q) of a line rendered; underline: byte range within the piece, or -1.
+MaskRef RenderCached(const FontFace& f, const Measured& m, std::size_t p, std::size_t q, int underlineFrom,
+                     int underlineTo, int subX, int subY) {
   std::lock_guard<std::recursive_mutex> g(TextLock());
-  static auto* cache = new RecentCache<Mask>(256, 32u << 20);
-  std::string key = KeyOf(f, utf8, {underlineFrom, underlineTo, subX, subY});
-  if (const Mask* m = cache->Find(key)) return *m;
-  Mask m = ScaledAcross(f, RenderPiece(f, utf8, underlineFrom, underlineTo, subX, subY));
-  const std::size_t bytes = m.a.size();
-  return cache->Put(key, std::move(m), bytes);
+  static auto* cache = new RecentCache<MaskRef>(256, 32u << 20);
+  const bool glyphs = !m.glyphs.empty();
+  const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[p]),
+                    b1 = static_cast<std::size_t>(m.utf8Start[q]);
+  const std::string_view piece =
+      glyphs ? std::string_view(reinterpret_cast<const char*>(m.glyphs.data() + p), 2 * (q - p))
+             : std::string_view(m.utf8).substr(b0, b1 - b0);
+  // Glyph pieces are told apart by an underline range no text piece has.
+  std::string key = KeyOf(f, piece, {glyphs ? -2 : underlineFrom, glyphs ? -2 : underlineTo, subX, subY});
+  if (const MaskRef* hit = cache->Find(key)) return *hit;
+  Mask made = glyphs ? RenderGlyphPiece(f, m.glyphs.data() + p, q - p, subX, subY)
+                     : RenderPiece(f, piece, underlineFrom, underlineTo, subX, subY);
+  auto mask = std::make_shared<const Mask>(ScaledAcross(f, made));
+  const std::size_t bytes = mask->a.size();
+  return cache->Put(key, std::move(mask), bytes);
 }
 
 // Blends a mask in `color` with its origin at target (tx, ty), inside `limit` (target coordinates).
@@ -514,16 +633,15 @@ void DrawPiece(Canvas& c, const FontFace& f, const Measured& m, std::size_t p, s
     from = m.utf8Start[static_cast<std::size_t>(underlineChar)] - m.utf8Start[p];
     to = m.utf8Start[static_cast<std::size_t>(underlineChar) + 1] - m.utf8Start[p];
   }
-  const std::size_t b0 = static_cast<std::size_t>(m.utf8Start[p]), b1 = static_cast<std::size_t>(m.utf8Start[q]);
-  const Mask mask = RenderCached(f, std::string_view(m.utf8).substr(b0, b1 - b0), from, to, subX, subY);
-  DrawMask(c, mask, static_cast<int>(wholeX), static_cast<int>(wholeY), color, area);
+  const MaskRef mask = RenderCached(f, m, p, q, from, to, subX, subY);
+  DrawMask(c, *mask, static_cast<int>(wholeX), static_cast<int>(wholeY), color, area);
 }
 
 }  // namespace
 
 void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty,
                   std::uint32_t color, const RECT* limit, int underlineChar, bool eachAtItsX) {
-  if (!c.Valid() || m.utf8.empty()) return;
+  if (!c.Valid() || m.Empty()) return;
   const RECT area = Visible(c, limit);
   if (area.right <= area.left) return;
   const double angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0;
@@ -552,13 +670,14 @@ void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx,
     }
     return;
   }
+  const int pieceWidth = f.lf.lfEscapement ? kTurnedPieceWidth : kPieceWidth;
   std::size_t a = 0;
   while (a < n && m.x[a + 1] < dMin - pad) ++a;
   std::size_t b = a;
   while (b < n && m.x[b] <= dMax + pad) ++b;
   for (std::size_t p = a; p < b;) {
     std::size_t q = p + 1;
-    while (q < b && q - p < kPieceChars && m.x[q + 1] - m.x[p] <= kPieceWidth) ++q;
+    while (q < b && q - p < kPieceChars && m.x[q + 1] - m.x[p] <= pieceWidth) ++q;
     // The piece's leftmost character stands at its left edge: the first one, unless the piece
     // runs right to left.
     const int start = *std::min_element(m.x.begin() + static_cast<std::ptrdiff_t>(p),

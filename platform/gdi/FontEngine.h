@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/gdi/Dc.h"
 
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoFont PangoFont;
 
 namespace gdi {
 
@@ -28,6 +30,8 @@ struct FontFace {
   int aveWidth = 0, maxWidth = 0;
   // A width asked for (lfWidth) narrows or widens the glyphs by this much.
   double xScale = 1.0;
+  // The font the face's own glyphs come from (no fallback), made when glyphs are asked for.
+  mutable PangoFont* primary = nullptr;
 };
 
 // The installed family for a face name (program text, GB18030).
@@ -39,12 +43,19 @@ std::recursive_mutex& TextLock();
 // Positions of a line of program text: x of each character start plus the end.
 struct Measured {
   std::string utf8;
+  // Glyph indices of the face's own font instead of characters (ExtTextOut's ETO_GLYPH_INDEX):
+  // each glyph counts as a character of one byte, and utf8 stays empty.
+  std::vector<std::uint16_t> glyphs;
   std::vector<int> gbStart;    // byte offset of each character in the program text
   std::vector<int> utf8Start;  // the same characters in utf8
   std::vector<int> x;          // pixel x of each character start; back() = width (saturated)
   int Width() const { return x.empty() ? 0 : x.back(); }
+  bool Empty() const { return utf8.empty() && glyphs.empty(); }
 };
 Measured Measure(const FontFace& f, std::string_view gb);
+Measured MeasureGlyphs(const FontFace& f, const std::uint16_t* glyphs, std::size_t count);
+// The face's own glyph for each character of program text, `missing` where its font has none.
+std::vector<std::uint16_t> GlyphIndices(const FontFace& f, std::string_view gb, std::uint16_t missing);
 
 // A rectangle whose sides may lie beyond an int's reach: the cell of a very long line.
 struct WideRect {

@@ -326,6 +326,9 @@ using LPTEXTMETRIC = TEXTMETRIC*;
 #define TA_RTLREADING 256
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
+// The text is glyph indices of the selected font, 16 bits each.
+#define ETO_GLYPH_INDEX 0x0010
+#define GGI_MARK_NONEXISTING_GLYPHS 0x0001
 #define GDI_ERROR 0xFFFFFFFFu
 
 // DrawText.

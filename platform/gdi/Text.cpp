@@ -147,18 +147,59 @@ BOOL GetTextExtentExPoint(HDC h, LPCSTR text, int len, int maxExtent, LPINT fit,
   return TRUE;
 }
 
+namespace {
+
+// Glyph indices as the caller's (possibly unaligned) words.
+std::vector<std::uint16_t> IndicesOf(const void* words, std::size_t count) {
+  std::vector<std::uint16_t> out(count);
+  if (count) std::memcpy(out.data(), words, 2 * count);
+  return out;
+}
+
+}  // namespace
+
+DWORD GetGlyphIndices(HDC h, LPCSTR text, int len, LPWORD indices, DWORD flags) {
+  DcObj* dc = LookupDc(h);
+  if (!dc || (!text && len > 0)) return GDI_ERROR;
+  const std::uint16_t missing = (flags & GGI_MARK_NONEXISTING_GLYPHS) ? 0xFFFF : 0;
+  const std::vector<std::uint16_t> found = GlyphIndices(FaceOfDc(dc), TextOf(text, len), missing);
+  if (indices && !found.empty()) std::memcpy(indices, found.data(), 2 * found.size());
+  return static_cast<DWORD>(found.size());
+}
+
+BOOL GetTextExtentPointI(HDC h, const WORD* indices, int count, LPSIZE size) {
+  DcObj* dc = LookupDc(h);
+  if (!dc || !size || count < 0 || (!indices && count > 0)) return FALSE;
+  const FontFace& f = FaceOfDc(dc);
+  const std::vector<std::uint16_t> glyphs = IndicesOf(indices, static_cast<std::size_t>(count));
+  Measured m = MeasureGlyphs(f, glyphs.data(), glyphs.size());
+  size->cx = ClampExtent(m.Width() + ExtraWidth(dc, m));
+  size->cy = f.height;
+  return TRUE;
+}
+
+namespace {
+
+Measured MeasureOutput(const FontFace& f, UINT options, LPCSTR text, UINT len) {
+  if (!(options & ETO_GLYPH_INDEX)) return Measure(f, TextOf(text, text ? static_cast<int>(len) : 0));
+  const std::vector<std::uint16_t> glyphs = IndicesOf(text, text ? len : 0);
+  return MeasureGlyphs(f, glyphs.data(), glyphs.size());
+}
+
+}  // namespace
+
 BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT len, const INT* dx) {
   DcObj* dc = LookupDc(h);
   if (!dc) return FALSE;
   Canvas c(dc);
   const FontFace& f = FaceOfDc(dc);
-  Measured m = Measure(f, TextOf(text, text ? static_cast<int>(len) : 0));
+  Measured m = MeasureOutput(f, options, text, len);
   // Advances the caller gives place every character (the character extra is not added to them);
   // without them the character extra moves each character on.
-  bool spaced = dx != nullptr && !m.utf8.empty();
+  bool spaced = dx != nullptr && !m.Empty();
   if (spaced) {
     ApplyAdvances(m, dx);
-  } else if (dc->st.textCharExtra != 0 && !m.utf8.empty()) {
+  } else if (dc->st.textCharExtra != 0 && !m.Empty()) {
     for (std::size_t k = 0; k < m.x.size(); ++k)
       m.x[k] = ClampExtent(m.x[k] + static_cast<long long>(dc->st.textCharExtra) * static_cast<long long>(k));
     spaced = true;

@@ -25,10 +25,17 @@ PLATFORM_API BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int len, int maxExte
 PLATFORM_API BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int len);
 #define TextOutA TextOut
 // dx, when given, holds an advance for each byte of the text: each character is drawn where the
-// advances before it put it (a double-byte character moves on by both its bytes' advances).
+// advances before it put it (a double-byte character moves on by both its bytes' advances). With
+// ETO_GLYPH_INDEX the text is `len` 16-bit glyph indices of the selected font, dx one a glyph.
 PLATFORM_API BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT len,
                              const INT* dx);
 #define ExtTextOutA ExtTextOut
+// Glyph indices of the selected font for the characters of a text, one a character; a character
+// the font lacks gets 0xFFFF with GGI_MARK_NONEXISTING_GLYPHS, else 0. Returns the count or GDI_ERROR.
+PLATFORM_API DWORD GetGlyphIndices(HDC dc, LPCSTR text, int len, LPWORD indices, DWORD flags);
+#define GetGlyphIndicesA GetGlyphIndices
+// The extent of glyph indices set with the font's own advances.
+PLATFORM_API BOOL GetTextExtentPointI(HDC dc, const WORD* indices, int count, LPSIZE size);
 PLATFORM_API int DrawText(HDC dc, LPCSTR text, int len, LPRECT rc, UINT format);
 #define DrawTextA DrawText
 PLATFORM_API DWORD GetTabbedTextExtent(HDC dc, LPCSTR text, int len, int tabs, const INT* tabStops);

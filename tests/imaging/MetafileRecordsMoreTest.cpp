@@ -204,26 +204,6 @@ Bytes PlgBlt() {
 
 // --- text details ---
 
-WmfWriter WmfTextSetup(int height, int width) {
-  WmfWriter w;
-  w.Record(0x020B, {0, 0})
-      .Record(0x020C, {50, 100})
-      .Record(0x0209, {0x00FF, 0})
-      .Record(0x0102, {TRANSPARENT});
-  w.Raw(0x02FB, Fields()
-                    .U16(static_cast<std::uint32_t>(height))
-                    .U16(static_cast<std::uint32_t>(width))
-                    .U16(0)
-                    .U16(0)
-                    .U16(FW_NORMAL)
-                    .U32(0)
-                    .U32(0)
-                    .Raw({'A', 'r', 'i', 'a', 'l', 0})
-                    .Get());
-  w.Record(0x012D, {0});
-  return w;
-}
-
 Bytes WmfCharExtra() {
   WmfWriter w = WmfTextSetup(-20, 0);
   w.Record(0x0108, {40});

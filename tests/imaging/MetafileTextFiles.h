@@ -1,0 +1,99 @@
+// Enhanced metafiles of text that is costly to draw, for the cost tests and the benchmark: many
+// records of large text each turned its own way about its own point, and one record of huge text
+// sheared by the world transform and turned by its font.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MetafileWriter.h"
+
+namespace metafile_text_files {
+
+using namespace metafile_writer;
+
+constexpr const char16_t* kTurnedText = u"Turned text 0123";
+constexpr const char16_t* kShearedText = u"Sheared huge text, turned";
+constexpr const char* kFace = "Arial";
+constexpr std::uint32_t kTextColour = 0x00B43C14;  // RGB(20, 60, 180)
+constexpr std::uint32_t kOpaque = 2;               // ETO_OPAQUE
+
+// A side of `pixels` on the 96 dpi reference device, in 0.01 mm.
+inline int FrameOf(int pixels) {
+  return (pixels * 2540 + 48) / 96;
+}
+
+// A font of `height` logical units whose line is turned by `escapement` tenths of a degree, selected.
+inline void SelectFont(EmfWriter& e, int height, int escapement) {
+  Fields f;
+  f.U32(1).I32(height).I32(0).I32(escapement).I32(escapement).I32(400).U32(0).U32(0);
+  const std::string face = kFace;
+  for (std::size_t i = 0; i < 32; ++i) f.U16(i < face.size() ? static_cast<unsigned char>(face[i]) : 0u);
+  e.Raw(82, f).Record(37, {1});
+}
+
+// ExtTextOutW of `text` at the logical origin, with an opaque box when `box` has an area.
+inline void TextAtOrigin(EmfWriter& e, const std::u16string& text, std::uint32_t options = 0,
+                         const std::vector<int>& box = {0, 0, 0, 0}) {
+  Fields f;
+  f.U32(0).U32(0).U32(0).U32(0).U32(2).F32(1).F32(1).I32(0).I32(0).U32(
+      static_cast<std::uint32_t>(text.size()));
+  f.U32(76).U32(options).I32(box[0]).I32(box[1]).I32(box[2]).I32(box[3]).U32(0);
+  for (char16_t c : text) f.U16(c);
+  e.Raw(84, f.Pad4());
+}
+
+// Where each of the turned texts stands: its angle in degrees and its reference point, anywhere
+// in the picture; the angles any, or only the four diagonals, where a long text's cell fills the
+// least of its bounding box.
+struct TurnedPlace {
+  double degrees, x, y;
+};
+inline std::vector<TurnedPlace> TurnedPlaces(int count, int side, bool diagonal = false) {
+  std::vector<TurnedPlace> places;
+  std::uint32_t state = 12345;
+  const auto next = [&](int below) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(below));
+  };
+  for (int i = 0; i < count; ++i) {
+    const double degrees = diagonal ? 45 + 90 * next(4) : next(360);
+    places.push_back({degrees, double(next(side)), double(next(side))});
+  }
+  return places;
+}
+
+// `text` `height` pixels high at each place on a square picture of `side` pixels, turned about it.
+inline Bytes TurnedTexts(const std::vector<TurnedPlace>& places, int side, int height,
+                         const std::u16string& text = kTurnedText) {
+  EmfWriter e;
+  SelectFont(e, -height, 0);
+  e.Record(24, {kTextColour}).Record(18, {1});  // transparent
+  for (const TurnedPlace& p : places) {
+    const float c = static_cast<float>(std::cos(p.degrees * M_PI / 180)),
+                s = static_cast<float>(std::sin(p.degrees * M_PI / 180));
+    e.Raw(35,
+          Fields().F32(c).F32(s).F32(-s).F32(c).F32(static_cast<float>(p.x)).F32(static_cast<float>(p.y)));
+    TextAtOrigin(e, text);
+  }
+  return e.Handles(2).Finish(FrameOf(side), FrameOf(side));
+}
+
+// The shear of the sheared text: x' = x + y / 2, about the picture's centre.
+constexpr double kShear = 0.5;
+
+// One record of text `height` units high on a square picture of `side` pixels, sheared by the world
+// transform and turned 45 degrees by its font, from the picture's centre, on an opaque box.
+inline Bytes ShearedHugeText(int side, int height) {
+  EmfWriter e;
+  SelectFont(e, -height, 450);
+  e.Record(24, {kTextColour}).Record(25, {0x00E0E0E0});
+  const float half = static_cast<float>(side) / 2;
+  e.Raw(35, Fields().F32(1).F32(0).F32(static_cast<float>(kShear)).F32(1).F32(half).F32(half));
+  TextAtOrigin(e, kShearedText, kOpaque, {-side / 8, -side / 8, side / 8, side / 8});
+  return e.Handles(2).Finish(FrameOf(side), FrameOf(side));
+}
+
+}  // namespace metafile_text_files

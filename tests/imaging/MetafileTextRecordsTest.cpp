@@ -1,0 +1,231 @@
+// Text records as their writers drew them: under a world transform that stretches one axis or
+// mirrors, from the current position when the alignment says so, and a region object selected as
+// the clip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "MetafileCases.h"
+#include "MetafileTextFiles.h"
+
+namespace {
+
+using namespace metafile_cases;
+
+// Pictures of 150 x 60 pixels, in 0.01 mm.
+constexpr int kTextFrame150 = 3969, kTextFrame60 = 1588;
+
+// A red Arial of `height` (20 pixels: "HHHH" is about 50 x 14 pixels of ink), drawn transparently.
+EmfWriter& RedFont(EmfWriter& e, int height) {
+  Font(e, 1, height, u"Arial");
+  return e.Record(24, {kRed}).Record(18, {TRANSPARENT});
+}
+
+Fields Xform(float m11, float m12, float m21, float m22, float dx, float dy) {
+  return Fields().F32(m11).F32(m12).F32(m21).F32(m22).F32(dx).F32(dy);
+}
+
+// `text` at the logical origin under the world transform given.
+Bytes WorldText(const Fields& world, const std::u16string& text) {
+  EmfWriter e;
+  RedFont(e, -20).Raw(35, world);
+  TextW(e, 0, 0, text);
+  return e.Finish(kTextFrame150, kTextFrame60);
+}
+
+// --- the current position ---
+
+// "AB" then "CD", each at (0, 0) but from the current position (10, 10).
+Bytes WmfTextFromCurrent(bool extended) {
+  WmfWriter w = WmfTextSetup(-20, 0);
+  w.Record(0x0214, {10, 10}).Record(0x012E, {TA_UPDATECP});
+  for (const char* text : {"AB", "CD"}) {
+    if (extended) {
+      w.Raw(0x0A32, Fields().U16(0).U16(0).U16(2).U16(0).Raw({BYTE(text[0]), BYTE(text[1])}).Get());
+    } else {
+      w.Raw(0x0521, Fields().U16(2).Raw({BYTE(text[0]), BYTE(text[1])}).U16(0).U16(0).Get());
+    }
+  }
+  return w.Finish(false);
+}
+
+// "AB" then "CD" from the current position (x, 10), aligned as given; turned, the logical origin
+// is at (50, 10) and logical x runs down the picture.
+Bytes EmfTextFromCurrent(UINT align, int x, bool turned) {
+  EmfWriter e;
+  RedFont(e, -20);
+  if (turned) e.Raw(35, Xform(0, 1, -1, 0, 50, 10));
+  e.Record(27, {static_cast<std::uint32_t>(x), turned ? 0u : 10u}).Record(22, {align});
+  TextW(e, 0, 0, u"AB");
+  TextW(e, 0, 0, u"CD");
+  return e.Finish(kFrame100, turned ? kFrame100 : kFrame50);
+}
+
+// --- glyph indices ---
+
+// The glyph indices of `text` in the face Arial resolves to: the face the writer drew with.
+std::vector<WORD> GlyphsOf(const std::string& text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<WORD> glyphs(text.size());
+  GetGlyphIndices(dc, text.data(), static_cast<int>(text.size()), glyphs.data(), 0);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return glyphs;
+}
+
+enum class GlyphRecord { kCharacters, kExtTextOut, kSmallTextOut, kSmallTextOutBytes };
+
+// "Hello" at (10, 10) as characters or as glyph indices in the record given, level or turned a
+// quarter about (50, 10).
+Bytes HelloText(GlyphRecord record, bool turned) {
+  EmfWriter e;
+  RedFont(e, -20);
+  if (turned) e.Raw(35, Xform(0, 1, -1, 0, 60, 0));
+  const std::string text = "Hello";
+  if (record == GlyphRecord::kCharacters) {
+    TextW(e, 10, 10, u"Hello");
+    return e.Finish(kFrame100, kFrame100);
+  }
+  const std::vector<WORD> glyphs = GlyphsOf(text);
+  Fields f;
+  if (record == GlyphRecord::kExtTextOut) {
+    f.U32(0).U32(0).U32(0).U32(0).U32(1).F32(0).F32(0).I32(10).I32(10).U32(5).U32(76).U32(ETO_GLYPH_INDEX);
+    f.U32(0).U32(0).U32(0).U32(0).U32(0);
+    for (WORD g : glyphs) f.U16(g);
+    return e.Raw(84, f.Pad4()).Finish(kFrame100, kFrame100);
+  }
+  // The small record without a clip, its indices 16 bits each or, with small characters, bytes.
+  const bool bytes = record == GlyphRecord::kSmallTextOutBytes;
+  f.I32(10).I32(10).U32(5).U32(0x100 | ETO_GLYPH_INDEX | (bytes ? 0x200 : 0)).U32(1).F32(0).F32(0);
+  for (WORD g : glyphs) bytes ? f.Raw({static_cast<std::uint8_t>(g)}) : f.U16(g);
+  return e.Raw(108, f.Pad4()).Finish(kFrame100, kFrame100);
+}
+
+// --- a region as an object ---
+
+// A red fill over the whole picture after a region object is selected.
+Bytes WmfRegionSelected() {
+  WmfWriter w = Wmf100();
+  Fields region;
+  w.Raw(0x06FF, WmfRegion(region, 20, 50, {{20, 50}}).Get());  // 0: 30 px square
+  WmfBrush(w, kRed, 1);
+  WmfPen(w, PS_NULL, 0, 0, 2);
+  w.Record(0x012D, {0});
+  w.Record(0x041B, {100, 100, 0, 0});
+  return w.Finish(false);
+}
+
+// clang-format off
+const std::vector<Case>& TextCases() {
+  static const std::vector<Case> cases = {
+      // Level "HHHH" stands at (12..60, 13..27); stretched across it reaches x = 110, as high as before.
+      {"text stretched across by the world transform", "text-wide",
+       [] { return WorldText(Xform(2, 0, 0, 1, 10, 10), u"HHHH"); }, {},
+       {{{100, 8, 118, 30}, kRed, true}, {{0, 0, 12, 60}, kRed, false}, {{0, 31, 150, 60}, kRed, false},
+        {{118, 0, 150, 60}, kRed, false}}},
+      // Stretched down it reaches y = 39 as narrow as before.
+      {"text stretched down by the world transform", "text-tall",
+       [] { return WorldText(Xform(1, 0, 0, 2, 10, 5), u"HHHH"); }, {},
+       {{{10, 33, 62, 42}, kRed, true}, {{64, 0, 150, 60}, kRed, false}, {{0, 44, 150, 60}, kRed, false}}},
+      // Mirrored it runs left from x = 140.
+      {"text mirrored by the world transform", "text-mirrored",
+       [] { return WorldText(Xform(-1, 0, 0, 1, 140, 10), u"HHHH"); }, {},
+       {{{88, 8, 100, 30}, kRed, true}, {{130, 8, 140, 30}, kRed, true}, {{141, 0, 150, 60}, kRed, false},
+        {{0, 0, 86, 60}, kRed, false}}},
+      // A mirrored "L" has its stem on the right: its upper half holds ink only there.
+      {"a letter mirrored by the world transform", "text-mirrored-l",
+       [] { return WorldText(Xform(-1, 0, 0, 1, 60, 10), u"L"); }, {},
+       {{{54, 12, 60, 20}, kRed, true}, {{40, 12, 53, 20}, kRed, false}, {{61, 0, 150, 60}, kRed, false}}},
+      // Upside down an "L" has its foot at the top, and below it ink only in its stem.
+      {"a letter upside down by the world transform", "text-upside-down",
+       [] { return WorldText(Xform(1, 0, 0, -1, 10, 50), u"L"); }, {},
+       {{{12, 32, 24, 36}, kRed, true}, {{14, 39, 30, 49}, kRed, false}, {{0, 51, 150, 60}, kRed, false},
+        {{0, 0, 150, 30}, kRed, false}}},
+      {"text from the current position in a Windows metafile", "text-current-wmf",
+       [] { return WmfTextFromCurrent(false); }, {},
+       {{{10, 8, 34, 32}, kRed, true}, {{40, 8, 62, 32}, kRed, true}, {{0, 0, 8, 50}, kRed, false}}},
+      {"ExtTextOut from the current position in a Windows metafile", "exttext-current-wmf",
+       [] { return WmfTextFromCurrent(true); }, {},
+       {{{10, 8, 34, 32}, kRed, true}, {{40, 8, 62, 32}, kRed, true}, {{0, 0, 8, 50}, kRed, false}}},
+      {"text from the current position", "text-current",
+       [] { return EmfTextFromCurrent(TA_UPDATECP, 10, false); }, {},
+       {{{10, 8, 34, 32}, kRed, true}, {{40, 8, 62, 32}, kRed, true}, {{0, 0, 8, 50}, kRed, false}}},
+      // Right-aligned, each text ends at the current position and leaves it at its start.
+      {"right-aligned text from the current position", "text-current-right",
+       [] { return EmfTextFromCurrent(TA_UPDATECP | TA_RIGHT, 90, false); }, {},
+       {{{66, 8, 90, 32}, kRed, true}, {{36, 8, 60, 32}, kRed, true}, {{92, 0, 100, 50}, kRed, false}}},
+      {"turned text from the current position", "text-current-turned",
+       [] { return EmfTextFromCurrent(TA_UPDATECP, 0, true); }, {},
+       {{{28, 10, 50, 34}, kRed, true}, {{28, 40, 50, 62}, kRed, true}, {{0, 66, 100, 100}, kRed, false}}},
+      // "Hello" ("Ifmmp" were the indices read as characters): two stems of the "H" at the start.
+      {"glyph indices", "text-glyphs", [] { return HelloText(GlyphRecord::kExtTextOut, false); }, {},
+       {{{10, 10, 70, 40}, kRed, true}}},
+      {"glyph indices turned", "text-glyphs-turned", [] { return HelloText(GlyphRecord::kExtTextOut, true); }, {},
+       {{{20, 10, 50, 70}, kRed, true}}},
+      {"glyph indices in the small record", "small-text-glyphs",
+       [] { return HelloText(GlyphRecord::kSmallTextOut, false); }, {}, {{{10, 10, 70, 40}, kRed, true}}},
+      {"glyph indices of a byte in the small record", "small-text-glyph-bytes",
+       [] { return HelloText(GlyphRecord::kSmallTextOutBytes, false); }, {}, {{{10, 10, 70, 40}, kRed, true}}},
+      // The cost tests' pictures, small.
+      {"huge text sheared and turned", "text-huge-sheared", [] { return metafile_text_files::ShearedHugeText(100, 60); },
+       {{45, 47, RGB(224, 224, 224)}}, {{{50, 0, 100, 100}, RGB(20, 60, 180), true}}},
+      {"texts turned every way", "texts-turned",
+       [] { return metafile_text_files::TurnedTexts(metafile_text_files::TurnedPlaces(4, 100), 100, 24); }, {},
+       {{{0, 0, 100, 100}, RGB(20, 60, 180), true}}},
+      {"a region selected as an object in a Windows metafile", "region-selected-wmf", WmfRegionSelected,
+       {{35, 35, kRed}, {10, 10, kBack}, {60, 35, kBack}, {35, 60, kBack}}},
+  };
+  return cases;
+}
+// clang-format on
+
+TEST(MetafileTextRecordsTest, TextStandsAsItsWriterDrewIt) {
+  for (const Case& c : TextCases()) PlayCase(c);
+}
+
+// The pixels of a played picture.
+std::vector<COLORREF> Played(const Bytes& bytes) {
+  const auto picture = CMetafile::Read(bytes.data(), bytes.size());
+  EXPECT_NE(picture, nullptr);
+  if (!picture) return {};
+  const SIZE hm = picture->Himetric();
+  const int w = static_cast<int>((hm.cx * 96 + 1270) / 2540),
+            h = static_cast<int>((hm.cy * 96 + 1270) / 2540);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(w, h, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  picture->Play(dc, w, h);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return pixels;
+}
+
+TEST(MetafileTextRecordsTest, GlyphIndicesDrawAsTheCharactersTheyStandFor) {
+  const std::vector<WORD> glyphs = GlyphsOf("Hello");
+  ASSERT_EQ(glyphs.size(), 5u);
+  EXPECT_NE(glyphs[0], 'H') << "indices, not characters";
+  for (const bool turned : {false, true}) {
+    const std::vector<COLORREF> chars = Played(HelloText(GlyphRecord::kCharacters, turned));
+    ASSERT_NE(std::count(chars.begin(), chars.end(), kRed), 0) << "the characters drew";
+    for (const GlyphRecord record :
+         {GlyphRecord::kExtTextOut, GlyphRecord::kSmallTextOut, GlyphRecord::kSmallTextOutBytes}) {
+      SCOPED_TRACE(testing::Message() << "record " << static_cast<int>(record) << (turned ? ", turned" : ""));
+      const std::vector<COLORREF> drawn = Played(HelloText(record, turned));
+      ASSERT_EQ(drawn.size(), chars.size());
+      std::size_t unlike = 0;
+      for (std::size_t i = 0; i < drawn.size(); ++i) unlike += drawn[i] != chars[i];
+      EXPECT_EQ(unlike, 0u) << "pixels unlike the characters'";
+    }
+  }
+}
+
+}  // namespace
