@@ -524,7 +524,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return OnKey(h, s, wParam, GetKeyState(VK_MENU) < 0);
     case WM_SYSKEYDOWN:
       // Alt+Down and Alt+Up open and close the list; other Alt keys go on (Alt+F4).
-      if ((lParam & kAltHeld) != 0 && (wParam == VK_DOWN || wParam == VK_UP)) return OnKey(h, s, wParam, true);
+      if ((lParam & kAltHeld) != 0 && (wParam == VK_DOWN || wParam == VK_UP))
+        return OnKey(h, s, wParam, true);
       return ComboMessage(h, s, msg, wParam, lParam);
     case WM_CHAR:
       if (s->dropped && (wParam == '\r' || wParam == 27)) Close(h, s, wParam == '\r');

@@ -118,7 +118,8 @@ void CAdVoiceEditPage::CreateViews() {
   words.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
                CRect(12, top, 12 + wordPlace.Width(), top + wordPlace.Height()), this, kKeyWordViewId);
   // Its boxes are tabbed through with the page's controls.
-  ::SetWindowLongA(words.m_hWnd, GWL_EXSTYLE, ::GetWindowLongA(words.m_hWnd, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+  ::SetWindowLongA(words.m_hWnd, GWL_EXSTYLE,
+                   ::GetWindowLongA(words.m_hWnd, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
   MakeGuiFont(words.textFont, kFontHeight);
   words.Invalidate();
   words.owner = m_hWnd;

@@ -175,7 +175,8 @@ void myscrollview::OnComboFocus(UINT id) {
   combos_[n]->GetWindowRect(&box);
   ScreenToClient(&box);
   GetClientRect(&client);
-  if (box.top >= client.top && box.bottom <= client.bottom && box.left >= client.left && box.right <= client.right)
+  if (box.top >= client.top && box.bottom <= client.bottom && box.left >= client.left &&
+      box.right <= client.right)
     return;
   const CPoint scroll = GetScrollPosition();
   ScrollToPosition(CPoint(std::max(0, scroll.x + std::min(0, static_cast<int>(box.left))),

@@ -25,8 +25,8 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/WindowImage.h"
-#include "platform/user/WindowSurface.h"
 #include "platform/gdi/ImageFile.h"
+#include "platform/user/WindowSurface.h"
 #include "production/model/ClipLocation.h"
 #include "production/windows/AdVoiceDialogEntry.h"
 #include "production/windows/AdVoiceDlg.h"
@@ -895,7 +895,8 @@ TEST_F(AdVoiceDialog, TheEditingTabTabsThroughItsKeyWordBoxesAndTextEachWithAMar
     testpump::PressKey(VK_RETURN);
     EXPECT_FALSE(dropped());
     AdVoiceComposition& c = edit.Composition();
-    ASSERT_TRUE(WaitFor([&] { return c.ActiveJobs() == 0 && std::string(edit.TextEditor().Text()) != text; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return c.ActiveJobs() == 0 && std::string(edit.TextEditor().Text()) != text; }));
     EXPECT_TRUE(dlg.IsWindowVisible());
     EXPECT_EQ(GetFocus(), box);
   });

@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "common/PrivateNotify.h"
-#include "telqua/engine/FxSettingsRecord.h"
 #include "pages/AdListDlg.h"
 #include "pages/MixOutputPage.h"
 #include "platform/base/TempJournal.h"
@@ -33,6 +32,7 @@
 #include "program/LibraryBinding.h"
 #include "program/Settings.h"
 #include "shell/app/AnalyseProgressDlg.h"
+#include "telqua/engine/FxSettingsRecord.h"
 #include "tests/pages/PagesTestSupport.h"
 #include "tests/pages/TrackInView.h"
 #include "tests/shell_app/DecodedMp3.h"
@@ -483,7 +483,8 @@ int Shown(CMixOutputPage& page, UINT label) {
 TEST_F(MixEndToEndTest, SliderMovesDuringABuildAreWhatIsMixed) {
   StartWithSources();
   // At half the output rate, so that each build converts the music.
-  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 60, 200, 0.25, kRate / 2), kRate / 2, 576);
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 60, 200, 0.25, kRate / 2), kRate / 2,
+                     576);
   mixtest::ShowTrack(*Voice().CurrentView(), Tone(Folder(), "voice", 2, 1000, 0.5), kRate, kSamplesPerBlock);
   Notify(PN_MIX_SOURCE, 20);
   ShowMixTab();
@@ -501,20 +502,21 @@ TEST_F(MixEndToEndTest, SliderMovesDuringABuildAreWhatIsMixed) {
     ::GetWindowRect(::GetDlgItem(Mix().m_hWnd, static_cast<int>(id)), &r);
     return POINT{r.left + x, y < 0 ? (r.top + r.bottom) / 2 : r.top + y};
   };
-  const auto thumb = [&](UINT id) {
+  const auto thumbOf = [&](UINT id) {
     RECT t{};
-    ::SendMessageA(::GetDlgItem(Mix().m_hWnd, static_cast<int>(id)), TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&t));
-    return screen(id, (t.left + t.right) / 2, (t.top + t.bottom) / 2);
+    ::SendMessageA(::GetDlgItem(Mix().m_hWnd, static_cast<int>(id)), TBM_GETTHUMBRECT, 0,
+                   reinterpret_cast<LPARAM>(&t));
+    return t;
   };
   InputDuringBuild::input = [&] {
     DWORD time = GetTickCount() + 100000;
     const auto click = [&](POINT p) { TestInputClick(p.x, p.y, 0, time += 5000); };
     // A click on the interval slider's channel right of the thumb pages it up by 20.
-    RECT t{};
-    ::SendMessageA(::GetDlgItem(Mix().m_hWnd, IDC_MIX_INTERVAL_SLIDER), TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&t));
-    click(screen(IDC_MIX_INTERVAL_SLIDER, t.right + 12, -1));
+    click(screen(IDC_MIX_INTERVAL_SLIDER, thumbOf(IDC_MIX_INTERVAL_SLIDER).right + 12, -1));
     // The repeats slider takes the keys with a click on its thumb, and one step down.
-    click(thumb(IDC_MIX_REPEATS_SLIDER));
+    const RECT repeats = thumbOf(IDC_MIX_REPEATS_SLIDER);
+    click(screen(IDC_MIX_REPEATS_SLIDER, (repeats.left + repeats.right) / 2,
+                 (repeats.top + repeats.bottom) / 2));
     TestInputKey(VK_LEFT, true);
     TestInputKey(VK_LEFT, false);
     click(screen(IDC_MIX_ENCODE, 20, -1));
@@ -552,4 +554,3 @@ TEST_F(MixEndToEndTest, SliderMovesDuringABuildAreWhatIsMixed) {
 
 }  // namespace
 }  // namespace apptest
-

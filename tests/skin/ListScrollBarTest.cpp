@@ -211,9 +211,12 @@ TEST_F(ListScrollBarTest, TheWheelScrollsTheListUnderThePointerAndTheThumbFollow
     int top;
   };
   const Turn turns[] = {
-      {"list, one notch down", list.m_hWnd, -1, 3},   {"list, two notches down", list.m_hWnd, -2, 9},
-      {"bar, one notch down", bar.m_hWnd, -1, 12},    {"list, one notch up", list.m_hWnd, 1, 9},
-      {"button beside the list", button.m_hWnd, -1, 9}, {"list, far down", list.m_hWnd, -20, limit},
+      {"list, one notch down", list.m_hWnd, -1, 3},
+      {"list, two notches down", list.m_hWnd, -2, 9},
+      {"bar, one notch down", bar.m_hWnd, -1, 12},
+      {"list, one notch up", list.m_hWnd, 1, 9},
+      {"button beside the list", button.m_hWnd, -1, 9},
+      {"list, far down", list.m_hWnd, -20, limit},
       {"list, far up", list.m_hWnd, 20, 0},
   };
   for (const Turn& t : turns) {
@@ -260,4 +263,3 @@ TEST_F(ListScrollBarTest, BarsArePaintedFromTheirBitmaps) {
 }
 
 }  // namespace
-
