@@ -19,7 +19,7 @@ using apptest::DecodeMp3;
 
 // From the production dialog's top-left corner: the advertisement's text (on both tabs) and the
 // editing tab's waveform.
-constexpr ScreenRect kText{20, 405, 700, 80}, kWave{30, 95, 660, 110};
+constexpr ScreenRect kText{30, 420, 690, 42}, kWave{30, 95, 660, 110};
 // From the main window's top-left corner: the page under the tabs.
 constexpr ScreenRect kPage{20, 110, 800, 300};
 
