@@ -22,6 +22,7 @@ class MixParameters {
   MixParameters();
 
   int Value(MixParam p) const { return values_[Index(p)]; }
+  const std::array<int, kMixParamCount>& Values() const { return values_; }
   static bool Accepts(MixParam p, int value);
   // Sets the value and, for the gains and the ratio, its factor.
   void Set(MixParam p, int value);

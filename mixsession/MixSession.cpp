@@ -61,6 +61,12 @@ MixOutcome MixSession::Handle(MixEvent event, bool runClaimed) {
   return {};
 }
 
+bool MixSession::MixFollowsParameters() const {
+  if (gate_.Pending()) return false;
+  if (!voiceFit_.given || !Counts(voice_ ? &voice_->track : nullptr)) return true;
+  return builtWith_ == params_.Values();
+}
+
 // The music counts. With a voice that counts, both selections are compared; without one, only
 // the music's.
 MixOutcome MixSession::OnCropEnded(bool runClaimed) {

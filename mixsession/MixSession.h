@@ -4,6 +4,7 @@
 // mix page's runs play and encode its mix. Everything runs on the thread that owns the windows.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,10 @@ class MixSession {
   const MixTrack& Mix() const { return mix_; }
   // Whether the voice the mix was built with made it into the mix.
   const MixVoiceFit& VoiceFit() const { return voiceFit_; }
+  // The mix holds what the parameters make of its sources: no build waits, and a mix with a voice
+  // was built with the parameters as they are (unless a change of them builds nothing, the voice
+  // being too short to count).
+  bool MixFollowsParameters() const;
   // The voice with the tables the last build or adjustment made; null without a voice.
   const MixTrack* Voice() const { return voice_ ? &*voice_ : nullptr; }
 
@@ -69,6 +74,7 @@ class MixSession {
   MixSelections stored_;
   MixTrack mix_;
   MixVoiceFit voiceFit_;
+  std::array<int, kMixParamCount> builtWith_{};
   MixBuildGate gate_;
   bool running_ = false;
   MixBuildReport report_;

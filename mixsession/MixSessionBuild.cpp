@@ -63,6 +63,7 @@ MixOutcome MixSession::BuildMixOutput() {
   if (voice_) outcome.voiceTablesChanged = RebuildTables(*voice_, voice_->track.channels);
   if (result.built) {
     voiceFit_ = result.voice;
+    builtWith_ = params_.Values();
     TrackSnapshot& mix = mix_.track;
     mix.pcm = std::move(result.pcm);
     mix.pcmBytes = static_cast<int>(mix.pcm.size());

@@ -21,7 +21,11 @@ void ApplyMainButtonLook(CSkinButton& button, const MainButtonLook& look) {
   button.m_nFaceMode[2] = 22;
   button.m_nTextEffect = 2;
   button.m_bFaceShadow = 1;
-  if (look.transparent) button.EnableTransparency(TRUE);
+  if (look.transparent) {
+    button.EnableTransparency(TRUE);
+    // No face of its own shows the focus: the focus rectangle does.
+    button.SetFlatFocus(TRUE, FALSE);
+  }
   if (look.tip) button.SetTipText(look.tip, TRUE);
 }
 

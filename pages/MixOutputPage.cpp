@@ -106,7 +106,8 @@ BOOL CMixOutputPage::OnInitDialog() {
   m_flags.seekRequest = 0;
   m_bSyncChannels = 0;
   m_session->Parameters().LoadSettings();
-  for (const MixParamControl& c : MixParamControls()) ShowParameter(c, Parameters().Value(c.param));
+  // The sliders too show the values loaded: a run takes what they show.
+  for (const MixParamControl& c : MixParamControls()) TakeParameter(c.param, Parameters().Value(c.param));
   RefreshEditBoxes();
   m_lblStatus.SetCaption("广告音乐合成状态");
   if (g_Telqua.init) g_Telqua.init(g_nOutputRate, g_nOutputChannels, 0);
@@ -158,6 +159,7 @@ void CMixOutputPage::OnPlayPause() {
   if (!HasMix() || (g_bBusy && !m_flags.running)) return;
   NotifyMain(PN_MIX_RUN, MIX_RUN_HIDE_VOICE_WINDOW);
   if (!m_flags.running) {
+    if (!TakeShownValues() || !HasMix()) return;
     ScrollViewHome();
     if (StartRun(&CMixOutputPage::MixPlaybackThread)) m_btnPlay.SetWindowText(kPauseText);
     return;
@@ -180,6 +182,7 @@ void CMixOutputPage::OnMix() {
   if (!HasMix() || (g_bBusy && !m_flags.running)) return;
   NotifyMain(PN_MIX_RUN, MIX_RUN_HIDE_VOICE_WINDOW);
   if (m_flags.running) return;
+  if (!TakeShownValues() || !HasMix()) return;
   // A mix of the music alone where a voice was chosen is no advertisement: nothing is encoded.
   if (m_session->VoiceFit().Missing()) {
     TellVoiceDoesNotFit();

@@ -75,7 +75,14 @@ class CMixOutputPage : public CPageBase, public IMixOutputPort, private MixRunPo
 
   // Parameters (MixOutputPageParams.cpp).
   void ShowParameter(const MixParamControl& c, int value);
+  // The parameter, its slider, label and edit value.
   void TakeParameter(MixParam p, int value);
+  int SliderShows(const MixParamControl& c);
+  // A slider's value let go: taken and announced, or, while a run reads the mix, put back.
+  void TakeSlider(const MixParamControl& c);
+  // Takes the values the sliders show that the parameters do not hold yet; true when the mix is
+  // built with the parameters, so that a run may start on it.
+  bool TakeShownValues();
   // The other channel's gain follows when the channels are linked.
   void FollowLinkedChannel(MixParam p, int value);
   void RefreshEditBoxes();

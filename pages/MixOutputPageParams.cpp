@@ -15,7 +15,7 @@ bool IsChannelGain(MixParam p) { return p == MixParam::kLeftGain || p == MixPara
 
 }  // namespace
 
-void CMixOutputPage::OnHScroll(UINT /*code*/, UINT /*position*/, CScrollBar* bar) {
+void CMixOutputPage::OnHScroll(UINT code, UINT /*position*/, CScrollBar* bar) {
   const UINT id = bar ? static_cast<UINT>(bar->GetDlgCtrlID()) : 0;
   if (id == IDC_MIX_POSITION) {
     if (m_pView && m_pView->seconds > 0 && m_pView->pcmBytes > 0) {
@@ -27,22 +27,52 @@ void CMixOutputPage::OnHScroll(UINT /*code*/, UINT /*position*/, CScrollBar* bar
       ShowStatus(text);
     }
   } else if (const MixParamControl* c = ControlOfSlider(id)) {
-    // Only the label follows the thumb; the parameter changes when the thumb is let go.
-    const int value = m_sldParams[static_cast<std::size_t>(c->param)].GetPos() - c->sliderOffset;
+    // Only the label follows the thumb; the parameter changes when the thumb is let go, or, moved
+    // by the keys, when the key goes up (no mouse release comes then).
+    const int value = SliderShows(*c);
     ValueLabelOf(c->param).SetCaption(MixParamLabel(c->param, value).c_str());
+    const bool byKeys = code == TB_ENDTRACK && ::GetCapture() != bar->m_hWnd;
+    if (byKeys && value != Parameters().Value(c->param)) TakeSlider(*c);
   }
   Default();
 }
 
 void CMixOutputPage::OnParamReleased(NMHDR* header, LRESULT* /*result*/) {
-  if (m_flags.running) return;
-  const MixParamControl* c = ControlOfSlider(static_cast<UINT>(header->idFrom));
-  if (!c) return;
-  const int value = SliderOf(c->param).GetPos() - c->sliderOffset;
-  TakeParameter(c->param, value);
-  if (m_bSyncChannels && IsChannelGain(c->param)) FollowLinkedChannel(c->param, value);
+  if (const MixParamControl* c = ControlOfSlider(static_cast<UINT>(header->idFrom))) TakeSlider(*c);
+}
+
+int CMixOutputPage::SliderShows(const MixParamControl& c) {
+  return SliderOf(c.param).GetPos() - c.sliderOffset;
+}
+
+void CMixOutputPage::TakeSlider(const MixParamControl& c) {
+  if (m_flags.running) {
+    // A run reads the mix: the slider goes back to what it holds.
+    TakeParameter(c.param, Parameters().Value(c.param));
+    return;
+  }
+  const int value = SliderShows(c);
+  TakeParameter(c.param, value);
+  if (m_bSyncChannels && IsChannelGain(c.param)) FollowLinkedChannel(c.param, value);
   RefreshEditBoxes();
-  Announce(c->sliderDetail);
+  Announce(c.sliderDetail);
+}
+
+// A slider can show a value it never gave: its thumb let go where no release came (the mouse was
+// taken from it). Before a run the page takes what it shows, so that the run mixes that.
+bool CMixOutputPage::TakeShownValues() {
+  const MixParamControl* changed = nullptr;
+  for (const MixParamControl& c : MixParamControls()) {
+    const int value = SliderShows(c);
+    if (value == Parameters().Value(c.param)) continue;
+    TakeParameter(c.param, value);
+    changed = &c;
+  }
+  if (changed != nullptr) {
+    RefreshEditBoxes();
+    Announce(changed->sliderDetail);
+  }
+  return m_session->MixFollowsParameters();
 }
 
 void CMixOutputPage::OnPositionReleased(NMHDR* /*header*/, LRESULT* /*result*/) {
@@ -76,7 +106,6 @@ void CMixOutputPage::OnParamEdited(UINT editId) {
     return;
   }
   TakeParameter(p, value);
-  SliderOf(p).SetPos(value + c->sliderOffset);
   if (m_bSyncChannels && IsChannelGain(p)) {
     FollowLinkedChannel(p, value);
     RefreshEditBoxes();
@@ -93,10 +122,12 @@ void CMixOutputPage::ShowParameter(const MixParamControl& c, int value) {
 
 void CMixOutputPage::TakeParameter(MixParam p, int value) {
   m_session->Parameters().Set(p, value);
-  ShowParameter(ControlOf(p), value);
+  const MixParamControl& c = ControlOf(p);
+  if (SliderShows(c) != value) SliderOf(p).SetPos(value + c.sliderOffset);
+  ShowParameter(c, value);
 }
 
-// The other channel's slider stays where it is until the page is shown again.
+// The other channel's slider moves with its value: the page shows what is mixed.
 void CMixOutputPage::FollowLinkedChannel(MixParam p, int value) {
   TakeParameter(p == MixParam::kLeftGain ? MixParam::kRightGain : MixParam::kLeftGain, value);
 }

@@ -197,8 +197,10 @@ void Step(HWND h, ComboState* s, int to) {
   NotifyParent(h, CBN_SELCHANGE);
 }
 
-LRESULT OnKey(HWND h, ComboState* s, WPARAM vk) {
-  bool alt = GetKeyState(VK_MENU) < 0;
+// A key message's context bit: Alt was held.
+constexpr LPARAM kAltHeld = 1L << 29;
+
+LRESULT OnKey(HWND h, ComboState* s, WPARAM vk, bool alt) {
   if (vk == VK_F4 || (alt && (vk == VK_DOWN || vk == VK_UP))) {
     if (s->dropped)
       Close(h, s, true);
@@ -519,7 +521,12 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!s->dropped) Step(h, s, CurSel(s) + (GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -1 : 1));
       return 0;
     case WM_KEYDOWN:
-      return OnKey(h, s, wParam);
+      return OnKey(h, s, wParam, GetKeyState(VK_MENU) < 0);
+    case WM_SYSKEYDOWN:
+      // Alt+Down and Alt+Up open and close the list; other Alt keys go on (Alt+F4).
+      if ((lParam & kAltHeld) != 0 && (wParam == VK_DOWN || wParam == VK_UP))
+        return OnKey(h, s, wParam, true);
+      return ComboMessage(h, s, msg, wParam, lParam);
     case WM_CHAR:
       if (s->dropped && (wParam == '\r' || wParam == 27)) Close(h, s, wParam == '\r');
       return 0;

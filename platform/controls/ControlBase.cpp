@@ -19,6 +19,12 @@ void NotifyParent(HWND hwnd, int code) {
                reinterpret_cast<LPARAM>(hwnd));
 }
 
+int WheelLines(WPARAM wParam) {
+  UINT lines = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  return -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * static_cast<int>(lines);
+}
+
 HBRUSH ControlColor(HWND hwnd, HDC dc, UINT msg) {
   SetBkMode(dc, OPAQUE);
   HWND parent = GetParent(hwnd);

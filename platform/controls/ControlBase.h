@@ -68,6 +68,9 @@ inline LRESULT FontMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, HF
 }
 // The font set with WM_SETFONT, else the default GUI font.
 HFONT ControlFont(HWND hwnd, HFONT set);
+// Lines a list scrolls for a wheel message's turn: the desktop's lines a notch for each whole notch,
+// down for a turn toward the user.
+int WheelLines(WPARAM wParam);
 // Registers a control class once; used by the start-up registration.
 void RegisterControlClass(const char* name, WNDPROC proc, UINT style, LPCSTR cursor);
 // DRAWITEMSTRUCT sent to the parent of `hwnd` (or `to` when given).

@@ -1121,7 +1121,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return OnScroll(h, s, msg, wParam);
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      if (Multi(h)) code |= DLGC_WANTALLKEYS;
+      // In a dialog Tab moves on from a multiline box as from any other; Ctrl+Tab types a tab.
+      const auto* m = reinterpret_cast<const MSG*>(lParam);
+      const bool tab =
+          m != nullptr && m->message == WM_KEYDOWN && m->wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0;
+      if (Multi(h) && !tab) code |= DLGC_WANTALLKEYS;
       return code;
     }
     case WM_SETFOCUS:

@@ -542,8 +542,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       Notify(h, s, s->focus ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
     case WM_MOUSEWHEEL: {
-      int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-      SetTop(h, s, s->top + lines);
+      SetTop(h, s, s->top + WheelLines(wParam));
       return 0;
     }
     case WM_LBUTTONDOWN:

@@ -985,8 +985,7 @@ LRESULT ListViewMessage(HWND h, ListViewState* s, UINT msg, WPARAM wParam, LPARA
     case WM_LBUTTONDBLCLK:
       return OnMouse(h, s, msg, lParam);
     case WM_MOUSEWHEEL: {
-      int rows = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-      s->top = std::clamp(s->top + rows, 0, std::max(0, Count(s) - PerPage(h, s)));
+      s->top = std::clamp(s->top + WheelLines(wParam), 0, std::max(0, Count(s) - PerPage(h, s)));
       InvalidateRect(h, nullptr, FALSE);
       return 0;
     }

@@ -401,10 +401,12 @@ void OnWindowEvent(Host& h, const SDL_WindowEvent& e) {
 }
 
 // When the active window changes while the keyboard is ours (one of our windows has it, or the one
-// that had it went away, or no window manager hands it out), the active window takes it.
+// that had it went away, or no window manager hands it out), the active window takes it; so it does
+// when a window of ours that had the keyboard went (a drop-down list that took it from the active
+// window, whose closing leaves the keyboard nowhere without a window manager).
 void HandFocus(Host& h) {
   HWND active = GetActiveWindow();
-  if (active == h.focused) return;
+  if (active == h.focused && !h.focusLost) return;
   auto it = h.windows.find(active);
   if (it == h.windows.end() || it->second.minimised) return;
   h.focused = active;

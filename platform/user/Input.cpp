@@ -262,11 +262,11 @@ bool ConvertRawInput(Lock& lock) {
       break;
     case RawInput::kWheel: {
       S().input.cursor = in.pt;
-      HWND t = KeyTargetLocked();
-      if (t == nullptr) {
-        int hit;
-        t = MouseTarget(lock, in.pt, &hit);
-      }
+      // The window under the pointer scrolls, focused or not, as the desktop has it today; over
+      // no window of the program the focus takes the turn.
+      int hit;
+      HWND t = MouseTarget(lock, in.pt, &hit);
+      if (t == nullptr) t = KeyTargetLocked();
       WPARAM wp = MAKEWPARAM(static_cast<DWORD>(MouseKeyFlagsLocked()), static_cast<DWORD>(in.wheel));
       PostLocked(FindLocked(t), WM_MOUSEWHEEL, wp,
                  MAKELPARAM(static_cast<DWORD>(in.pt.x), static_cast<DWORD>(in.pt.y)), in.time, in.pt);

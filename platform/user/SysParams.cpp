@@ -197,6 +197,10 @@ BOOL SystemParametersInfoA(UINT action, UINT, PVOID data, UINT) {
     *static_cast<RECT*>(data) = CurrentScreen().work;
     return TRUE;
   }
+  if (action == SPI_GETWHEELSCROLLLINES && data != nullptr) {
+    *static_cast<UINT*>(data) = 3;  // the desktop's default lines a notch
+    return TRUE;
+  }
   return FALSE;
 }
 

@@ -600,6 +600,7 @@ constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) {
 
 // SystemParametersInfo.
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETWHEELSCROLLLINES 0x0068
 
 // Message boxes.
 #define MB_OK 0x00000000L

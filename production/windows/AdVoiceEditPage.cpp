@@ -117,13 +117,23 @@ void CAdVoiceEditPage::CreateViews() {
   const int top = waveRect.bottom + kViewGap;
   words.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER,
                CRect(12, top, 12 + wordPlace.Width(), top + wordPlace.Height()), this, kKeyWordViewId);
+  // Its boxes are tabbed through with the page's controls.
+  ::SetWindowLongA(words.m_hWnd, GWL_EXSTYLE,
+                   ::GetWindowLongA(words.m_hWnd, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
   MakeGuiFont(words.textFont, kFontHeight);
   words.Invalidate();
   words.owner = m_hWnd;
   words.CreateCombos();
-  // The views stand where the placeholders were.
-  for (int id : {IDC_EDIT_WAVE_PLACE, IDC_EDIT_WORD_PLACE}) {
-    if (CWnd* placeholder = GetDlgItem(id)) placeholder->ShowWindow(SW_HIDE);
+  // The views stand where the placeholders were, in the tab order too.
+  const struct {
+    int id;
+    CWnd* view;
+  } places[] = {{IDC_EDIT_WAVE_PLACE, &wave}, {IDC_EDIT_WORD_PLACE, &words}};
+  for (const auto& [id, view] : places) {
+    CWnd* placeholder = GetDlgItem(id);
+    if (placeholder == nullptr) continue;
+    placeholder->ShowWindow(SW_HIDE);
+    ::SetWindowPos(view->m_hWnd, placeholder->m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
 

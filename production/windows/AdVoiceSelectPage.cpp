@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CAdVoiceSelectPage, CSkinDialog)
   ON_CBN_SELCHANGE(IDC_SEL_INDUSTRY, OnIndustryChanged)
   ON_CBN_SELCHANGE(IDC_SEL_ACTIVITY, OnActivityChanged)
   ON_NOTIFY(NM_CLICK, IDC_SEL_LIST, OnListClick)
+  ON_NOTIFY(LVN_ITEMCHANGED, IDC_SEL_LIST, OnListItemChanged)
   ON_BN_CLICKED(IDC_SEL_EDIT_AD, OnSelectForEdit)
   ON_BN_CLICKED(IDC_SEL_SEARCH, OnSearch)
   ON_MESSAGE(WM_PRIVATE_NOTIFY, OnStatus)
@@ -287,6 +288,18 @@ void CAdVoiceSelectPage::ShowText(const char* text) {
 
 void CAdVoiceSelectPage::OnListClick(NMHDR*, LRESULT* result) {
   *result = 0;
+  TakeSelectedRow();
+}
+
+// A row selected by the keys is chosen as a click chooses it.
+void CAdVoiceSelectPage::OnListItemChanged(NMHDR* nm, LRESULT* result) {
+  *result = 0;
+  const auto* change = reinterpret_cast<const NMLISTVIEW*>(nm);
+  if ((change->uNewState & LVIS_SELECTED) == 0 || (change->uOldState & LVIS_SELECTED) != 0) return;
+  TakeSelectedRow();
+}
+
+void CAdVoiceSelectPage::TakeSelectedRow() {
   const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0 || g_bBusy) return;
   char first[512] = {};

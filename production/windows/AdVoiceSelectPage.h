@@ -58,6 +58,7 @@ class CAdVoiceSelectPage : public CSkinDialog {
   afx_msg void OnIndustryChanged();
   afx_msg void OnActivityChanged();
   afx_msg void OnListClick(NMHDR* nm, LRESULT* result);
+  afx_msg void OnListItemChanged(NMHDR* nm, LRESULT* result);
   afx_msg void OnSelectForEdit();
   afx_msg void OnSearch();
   afx_msg LRESULT OnStatus(WPARAM code, LPARAM detail);
@@ -78,6 +79,8 @@ class CAdVoiceSelectPage : public CSkinDialog {
   void OnCatalogueReady();
   void OnFilterChanged(CColorComboBox& box, const DictEntry* table, int count, int* filter);
   void ShowText(const char* text);
+  // The selected row becomes the advertisement whose text shows.
+  void TakeSelectedRow();
   // From a worker: the status label's text, set on the window thread.
   void TellStatus(const std::string& text);
   bool ArtistNeedsFetch(int artistId) const;

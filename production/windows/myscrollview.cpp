@@ -16,6 +16,8 @@ IMPLEMENT_DYNCREATE(myscrollview, CScrollView)
 BEGIN_MESSAGE_MAP(myscrollview, CScrollView)
   ON_CONTROL_RANGE(CBN_SELCHANGE, myscrollview::kFirstBoxId, myscrollview::kFirstBoxId + kKeyWordBoxes - 1,
                    OnComboSelChange)
+  ON_CONTROL_RANGE(CBN_SETFOCUS, myscrollview::kFirstBoxId, myscrollview::kFirstBoxId + kKeyWordBoxes - 1,
+                   OnComboFocus)
   ON_WM_RBUTTONUP()
   ON_MESSAGE(WM_PRIVATE_NOTIFY, OnPrivateNotify)
 END_MESSAGE_MAP()
@@ -73,7 +75,8 @@ void myscrollview::CreateCombos() {
     auto* box = new CComboBox;
     const CRect place(kPlaceholderLeft, kPlaceholderTop + kPlaceholderStep * n, kPlaceholderRight,
                       kKeyWordListHeight + kPlaceholderTop);
-    if (!box->Create(WS_CHILD | CBS_DROPDOWNLIST | WS_VSCROLL, place, this, kFirstBoxId + static_cast<UINT>(n))) {
+    if (!box->Create(WS_CHILD | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, place, this,
+                     kFirstBoxId + static_cast<UINT>(n))) {
       delete box;
       continue;
     }
@@ -96,6 +99,11 @@ void myscrollview::FillBox(const KeyWordBox& entry) {
 const std::vector<KeyWordRect>& myscrollview::LayoutSegments(std::span<const KeyWordSegment> segments,
                                                              const char* userName) {
   boxesInUse = 0;
+  // A box that had the keys has them again once it shows again.
+  int focused = -1;
+  for (int n = 0; n < kKeyWordBoxes; ++n) {
+    if (combos_[n] != nullptr && combos_[n]->m_hWnd == ::GetFocus()) focused = n;
+  }
   ScrollToPosition(CPoint(0, 0));
   for (CComboBox* box : combos_) {
     if (box != nullptr) box->ShowWindow(SW_HIDE);
@@ -123,6 +131,7 @@ const std::vector<KeyWordRect>& myscrollview::LayoutSegments(std::span<const Key
   scrollWidth = layout_.scrollWidth;
   scrollHeight = layout_.scrollHeight;
   SetScrollSizes(MM_TEXT, CSize(scrollWidth, scrollHeight));
+  if (focused >= 0 && combos_[focused]->IsWindowVisible()) combos_[focused]->SetFocus();
   if (m_hWnd != nullptr) Invalidate(TRUE);
   return layout_.rects;
 }
@@ -156,6 +165,22 @@ void myscrollview::OnComboSelChange(UINT id) {
   lastReported_[n] = chosen;
   if (owner != nullptr)
     SendPrivateNotify(owner, PN_SLOT_CHOSEN + static_cast<WPARAM>(entry.segment), entry.records[static_cast<std::size_t>(chosen)]);
+}
+
+// A box reached by Tab comes into sight, with its mark.
+void myscrollview::OnComboFocus(UINT id) {
+  const int n = static_cast<int>(id - kFirstBoxId);
+  if (n < 0 || n >= kKeyWordBoxes || combos_[n] == nullptr) return;
+  CRect box, client;
+  combos_[n]->GetWindowRect(&box);
+  ScreenToClient(&box);
+  GetClientRect(&client);
+  if (box.top >= client.top && box.bottom <= client.bottom && box.left >= client.left &&
+      box.right <= client.right)
+    return;
+  const CPoint scroll = GetScrollPosition();
+  ScrollToPosition(CPoint(std::max(0, scroll.x + std::min(0, static_cast<int>(box.left))),
+                          std::max(0, scroll.y + static_cast<int>(box.top) - kPlaceholderTop)));
 }
 
 int myscrollview::SegmentAt(CPoint content) const {

@@ -71,6 +71,7 @@ class myscrollview : public CScrollView {
 
  protected:
   afx_msg void OnComboSelChange(UINT id);
+  afx_msg void OnComboFocus(UINT id);
   afx_msg void OnRButtonUp(UINT flags, CPoint point);
   afx_msg LRESULT OnPrivateNotify(WPARAM code, LPARAM detail);
   void PostNcDestroy() override;

@@ -14,6 +14,7 @@ constexpr UINT kTabTextFormat = DT_SINGLELINE | DT_BOTTOM | DT_VCENTER | DT_CENT
 constexpr int kTextIndent = 32;
 constexpr int kTextDrop = 8;
 constexpr int kSelectedGrowth = 2;
+constexpr int kFocusInset = 3;
 // The text box loses the image space on the left and is moved right by the text offset: a centred
 // label ends inside its tab with the shadow copy of the text effects and a pixel to spare.
 constexpr int kLabelMargin = 2;
@@ -286,6 +287,14 @@ void CBaseTabCtrl::OnPaint() {
     PaintTabText(paint.m_hDC, r, text, i == selected);
     if (i < m_nPageCount) m_pages[i].window->ShowWindow(i == selected ? SW_SHOW : SW_HIDE);
     PaintTabImage(paint.m_hDC, r, item.iImage);
+  }
+  // With the keys here the chosen tab wears the focus rectangle, as the platform's tabs do.
+  if (::GetFocus() == m_hWnd && selected >= 0) {
+    CRect r;
+    GetItemRect(selected, &r);
+    r.InflateRect(0, kSelectedGrowth);
+    r.DeflateRect(kFocusInset, kFocusInset);
+    ::DrawFocusRect(paint.m_hDC, &r);
   }
 }
 

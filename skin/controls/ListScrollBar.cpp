@@ -111,6 +111,7 @@ ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
+ON_MESSAGE(WM_MOUSEWHEEL, OnMouseWheelTurn)
 END_MESSAGE_MAP()
 
 CListScrollBar::CListScrollBar(ListBarOrientation orientation)
@@ -297,4 +298,10 @@ void CListScrollBar::OnLButtonUp(UINT flags, CPoint point) {
   if (look_.redrawListOnRelease && m_pList != nullptr)
     RedrawWindow(m_pList->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   CStatic::OnLButtonUp(flags, point);
+}
+
+// A turn of the wheel over the bar scrolls its list, as over the list itself.
+LRESULT CListScrollBar::OnMouseWheelTurn(WPARAM wParam, LPARAM lParam) {
+  if (m_pList != nullptr && m_pList->m_hWnd != nullptr) m_pList->SendMessage(WM_MOUSEWHEEL, wParam, lParam);
+  return 0;
 }

@@ -41,6 +41,7 @@ class CListScrollBar : public CStatic {
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnTimer(UINT_PTR id);
+  afx_msg LRESULT OnMouseWheelTurn(WPARAM wParam, LPARAM lParam);
 
  private:
   static constexpr int kMaxArt = 6;

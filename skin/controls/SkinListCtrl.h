@@ -153,6 +153,7 @@ class CSkinListCtrl : public CListCtrl {
   afx_msg LRESULT OnLButtonDbl(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnMButtonDbl(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRButtonDbl(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnMouseWheelTurn(WPARAM wParam, LPARAM lParam);
   afx_msg int OnCreate(LPCREATESTRUCT create);
   afx_msg void OnDestroy();
 

@@ -20,6 +20,13 @@ LRESULT CSkinListCtrl::OnRButtonDbl(WPARAM w, LPARAM l) {
   return OnMouseButton(WM_RBUTTONDBLCLK, w, l);
 }
 
+// The painted bar's thumb shows where the wheel took the rows.
+LRESULT CSkinListCtrl::OnMouseWheelTurn(WPARAM, LPARAM) {
+  const LRESULT r = Default();
+  if (m_vBar.m_hWnd != nullptr) m_vBar.SyncThumb();
+  return r;
+}
+
 LRESULT CSkinListCtrl::OnMouseButton(UINT msg, WPARAM, LPARAM lParam) {
   LVHITTESTINFO hit{};
   hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

@@ -131,6 +131,32 @@ TEST_F(MixSessionTest, ABuildDuringARunWaitsForItsEnd) {
   EXPECT_EQ(session.Handle(MixEvent::kRunEnded).decision, MixDecision::kNone) << "one build for the waiting request";
 }
 
+// Whether a run may start on the mix: not while a build waits, nor when a parameter the voice is
+// laid out by changed since the build; a music alone follows any parameters.
+TEST_F(MixSessionTest, TheMixFollowsTheParametersOnlyOnceBuiltWithThem) {
+  MixSession session;
+  session.SetSources(Track(3), std::nullopt);
+  ASSERT_EQ(session.Handle(MixEvent::kMusicChosen).decision, MixDecision::kRebuilt);
+  session.Parameters().Set(MixParam::kInterval, 30);
+  EXPECT_TRUE(session.MixFollowsParameters()) << "the music alone";
+
+  session.SetSources(Track(3), Track(2));
+  ASSERT_EQ(session.Handle(MixEvent::kVoiceChosen).decision, MixDecision::kRebuilt);
+  EXPECT_TRUE(session.MixFollowsParameters());
+  session.Parameters().Set(MixParam::kRepeats, 1);
+  EXPECT_FALSE(session.MixFollowsParameters()) << "a value not built yet";
+  ASSERT_EQ(session.Handle(MixEvent::kParameterChanged).decision, MixDecision::kRebuilt);
+  EXPECT_TRUE(session.MixFollowsParameters());
+
+  session.Handle(MixEvent::kRunStarted);
+  session.Parameters().Set(MixParam::kStart, 2);
+  ASSERT_EQ(session.Handle(MixEvent::kParameterChanged).decision, MixDecision::kRebuildWaits);
+  EXPECT_FALSE(session.MixFollowsParameters()) << "a build waits";
+  ASSERT_EQ(session.Handle(MixEvent::kRunEnded).decision, MixDecision::kRebuilt);
+  EXPECT_TRUE(session.MixFollowsParameters());
+  MixParameters().StoreSettings();  // the program's mix settings back at their defaults
+}
+
 // A run holds the mix it started with: a new build gives the session new buffers and leaves the
 // run's alone.
 TEST_F(MixSessionTest, ANewBuildLeavesTheMixARunHoldsAsItWas) {

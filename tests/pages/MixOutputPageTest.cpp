@@ -314,7 +314,7 @@ TEST_F(MixOutputPageTest, ATextThatIsNoIntegerIsToldOnceByItsOwnBox) {
   EXPECT_EQ(m_boxes.size(), 1u);
 }
 
-TEST_F(MixOutputPageTest, LinkedChannelsMoveTogetherButNotTheOtherSlider) {
+TEST_F(MixOutputPageTest, LinkedChannelsMoveTogetherWithTheirSliders) {
   CMixOutputPage& page = Open();
   Click(IDC_MIX_SYNC);
   const int position = Drag(IDC_MIX_LEFT_SLIDER, 30);
@@ -324,7 +324,7 @@ TEST_F(MixOutputPageTest, LinkedChannelsMoveTogetherButNotTheOtherSlider) {
   EXPECT_DOUBLE_EQ(page.Parameters().RightFactor(), page.Parameters().LeftFactor());
   EXPECT_EQ(Text(IDC_MIX_RIGHT_VALUE), MixParamLabel(MixParam::kRightGain, value));
   EXPECT_EQ(Text(IDC_MIX_RIGHT_EDIT), std::to_string(value));
-  EXPECT_EQ(SliderPos(IDC_MIX_RIGHT_SLIDER), 20) << "until the page is shown again";
+  EXPECT_EQ(SliderPos(IDC_MIX_RIGHT_SLIDER), position) << "the page shows what is mixed";
   EXPECT_EQ(Notices().back(), (Notice{PN_MIX_SOURCE, 60}));
 
   // Each keystroke reaches the other channel, and the caret stays where the user types.
@@ -354,6 +354,9 @@ TEST_F(MixOutputPageTest, ParametersDoNotChangeWhileARunReadsTheMix) {
   Drag(IDC_MIX_MUSIC_SLIDER, 35);
   EXPECT_EQ(page.Parameters().Value(MixParam::kMusicGain), 0);
   EXPECT_TRUE(Notices().empty());
+  // The slider and its label go back to what the mix holds.
+  EXPECT_EQ(SliderPos(IDC_MIX_MUSIC_SLIDER), 20);
+  EXPECT_EQ(Text(IDC_MIX_MUSIC_VALUE), MixParamLabel(MixParam::kMusicGain, 0));
   page.RunFlags().running = 0;
 }
 
@@ -510,6 +513,38 @@ TEST_F(MixOutputPageTest, AMixAtAnotherRateIsNamedButNotEncoded) {
   EXPECT_EQ(Notices(), (std::vector<Notice>{{PN_MIX_RUN, 62}, {PN_MIX_RESULT, 33}}));
   EXPECT_EQ(std::string(page.OutputPath().GetString()), NextOutput());
   EXPECT_FALSE(std::filesystem::exists(NextOutput()));
+}
+
+// A thumb dragged while something takes the mouse from the slider is let go without a release the
+// page hears: its label shows the value the slider stands at. "合成" mixes what the page shows.
+TEST_F(MixOutputPageTest, AValueASliderShowsButNeverGaveIsTakenWhenTheMixStarts) {
+  CMixOutputPage& page = Open();
+  LoadMix(100, 1152, 22050);
+  HWND s = Item(IDC_MIX_TAIL_SLIDER);
+  RECT thumb, channel;
+  ::SendMessageA(s, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  ::SendMessageA(s, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+  const int y = (thumb.top + thumb.bottom) / 2;
+  const POINT from = Screen(s, (thumb.left + thumb.right) / 2, y);
+  const POINT to = Screen(s, channel.left + (channel.right - channel.left) * 2 / 3, y);
+  TestInputMouseButton(from.x, from.y, 0, true);
+  PlatformPumpMessages();
+  TestInputMouseMove(to.x, to.y);
+  PlatformPumpMessages();
+  ::ReleaseCapture();  // a window that comes up takes the mouse
+  TestInputMouseButton(to.x, to.y, 0, false);
+  PlatformPumpMessages();
+  const int shown = SliderPos(IDC_MIX_TAIL_SLIDER);
+  ASSERT_NE(shown, 10);
+  ASSERT_EQ(Text(IDC_MIX_TAIL_VALUE), MixParamLabel(MixParam::kTail, shown));
+  ASSERT_EQ(page.Parameters().Value(MixParam::kTail), 10) << "the release was heard";
+
+  Click(IDC_MIX_ENCODE);
+  ASSERT_TRUE(PumpUntil([&] { return !page.IsRunning(); }));
+  ProgramWorkers().StopAndJoin();
+  EXPECT_EQ(page.Parameters().Value(MixParam::kTail), shown);
+  EXPECT_EQ(Text(IDC_MIX_TAIL_EDIT), std::to_string(shown));
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{PN_MIX_RUN, 62}, {PN_MIX_SOURCE, 64}, {PN_MIX_RESULT, 33}}));
 }
 
 // A made-up track with its whole length selected.

@@ -261,6 +261,40 @@ TEST_F(DialogTest, TabLeavesTheEditFieldOfAComboForTheNextItem) {
   DestroyWindow(dlg);
 }
 
+// Tab moves on from a multiline box as from any other (Ctrl+Tab stays to type a tab), and Alt+Down
+// on a drop-down list box opens its list and Alt+Up closes it.
+TEST_F(DialogTest, TabLeavesAMultilineBoxAndAltDownOpensADropDownList) {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION;
+  t.cx = 160;
+  t.cy = 80;
+  t.items.push_back({"Edit", "", 10, WS_VISIBLE | WS_TABSTOP | ES_MULTILINE, 0, 5, 5, 60, 24});
+  t.items.push_back({"ComboBox", "", 11, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 5, 32, 60, 60});
+  HWND dlg = CreateDialogIndirectParamA(Module(), &t, nullptr, QuietProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  HWND edit = GetDlgItem(dlg, 10), combo = GetDlgItem(dlg, 11);
+  SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("a"));
+  SetFocus(edit);
+  TestInputKey(VK_CONTROL, true);
+  PlatformPumpMessages();
+  MSG typed = KeyDown(edit, VK_TAB);
+  IsDialogMessage(dlg, &typed);
+  EXPECT_EQ(GetFocus(), edit) << "Ctrl+Tab is the box's";
+  TestInputKey(VK_CONTROL, false);
+  PlatformPumpMessages();
+  MSG tab = KeyDown(edit, VK_TAB);
+  EXPECT_TRUE(IsDialogMessage(dlg, &tab));
+  EXPECT_EQ(GetFocus(), combo);
+
+  const LPARAM alt = 1L << 29;
+  SendMessageA(combo, WM_SYSKEYDOWN, VK_DOWN, alt);
+  EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  SendMessageA(combo, WM_SYSKEYDOWN, VK_UP, alt);
+  EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  DestroyWindow(dlg);
+}
+
 TEST_F(DialogTest, EnterEscapeAndTabFollowTheDefaultButton) {
   KeyRun run;
   HWND dlg = CreateDialogParam(Module(), MAKEINTRESOURCE(IDD_SAMPLE), nullptr, RecordingProc,

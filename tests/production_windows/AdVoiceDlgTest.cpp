@@ -26,6 +26,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/WindowImage.h"
 #include "platform/gdi/ImageFile.h"
+#include "platform/user/WindowSurface.h"
 #include "production/model/ClipLocation.h"
 #include "production/windows/AdVoiceDialogEntry.h"
 #include "production/windows/AdVoiceDlg.h"
@@ -764,3 +765,139 @@ TEST_F(AdVoiceDialog, ThePhraseDialogOffersOnlyWhatItCanPlayAndInsert) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab through the dialog until the focus is on `target`; false when it never comes there.
+bool TabTo(HWND target) {
+  for (int n = 0; n < 40 && GetFocus() != target; ++n) testpump::PressKey(VK_TAB);
+  return GetFocus() == target;
+}
+
+}  // namespace
+
+// A row highlighted by keys is the chosen advertisement, as a click makes it: its text shows, and
+// Enter on "选择编辑广告" loads it into the editing tab.
+TEST_F(AdVoiceDialog, AnAdvertisementChosenByKeysShowsItsTextAndEnterLoadsIt) {
+  CAdVoiceDlg dlg;
+  Run(dlg, [&] {
+    CAdVoiceSelectPage& select = dlg.SelectPage();
+    ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+    ASSERT_GE(select.List().GetItemCount(), 2);
+    prodtest::ClickClient(dlg.Tabs().m_hWnd, 5, 5);
+    testpump::PumpTranslated();
+    ASSERT_TRUE(TabTo(select.List().m_hWnd)) << "Tab does not reach the list";
+    const struct {
+      UINT key;
+      int row;
+    } moves[] = {{VK_DOWN, 0}, {VK_DOWN, 1}, {VK_UP, 0}};
+    for (const auto& [key, row] : moves) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      testpump::PressKey(key);
+      char first[32] = {};
+      select.List().GetItemText(row, 0, first, sizeof first);
+      EXPECT_EQ(select.SelectedIndex(), std::atoi(first));
+      EXPECT_EQ(std::string(select.TextBox().Text()), std::string(g_pAdCatalogue[std::atoi(first)].text));
+    }
+    ASSERT_TRUE(TabTo(::GetDlgItem(select.m_hWnd, IDC_SEL_EDIT_AD)));
+    testpump::PressKey(VK_RETURN);
+    AdVoiceComposition& c = dlg.EditPage().Composition();
+    ASSERT_TRUE(WaitFor([&] { return c.Segments().Count() > 0 && c.ActiveJobs() == 0; }));
+    EXPECT_EQ(dlg.Tabs().GetCurSel(), 1);
+  });
+}
+
+namespace {
+
+// The pixels of a control's client area as its window's surface holds them.
+std::vector<COLORREF> ClientPixels(HWND h) {
+  ::UpdateWindow(::GetAncestor(h, GA_ROOT));
+  prodtest::Pump();
+  RECT r{};
+  ::GetClientRect(h, &r);
+  std::vector<COLORREF> out;
+  HDC dc = ::GetDC(h);
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) out.push_back(::GetPixel(dc, x, y));
+  ::ReleaseDC(h, dc);
+  return out;
+}
+
+// The caret stands in the window: the mark of a text box that has the focus.
+bool CaretIn(HWND h) {
+  HWND owner = nullptr;
+  return PlatformCaretShown(&owner, nullptr) && owner == h;
+}
+
+std::string Describe(HWND h) {
+  char cls[64] = {};
+  ::GetClassNameA(h, cls, sizeof cls);
+  return std::string(cls) + " " + std::to_string(::GetDlgCtrlID(h)) + " \"" + WindowText(h) + "\"";
+}
+
+}  // namespace
+
+// On the editing tab Tab reaches every key-word box and the text as well as the buttons, each stop
+// with a mark the user sees (its pixels change with the focus, or the caret stands in it), and
+// Alt+Down opens a key-word box's list.
+TEST_F(AdVoiceDialog, TheEditingTabTabsThroughItsKeyWordBoxesAndTextEachWithAMark) {
+  CAdVoiceDlg dlg;
+  Run(dlg, [&] {
+    ChooseFirstAd(dlg);
+    CAdVoiceEditPage& edit = dlg.EditPage();
+    std::vector<HWND> boxes;
+    for (int n = 0; n < kKeyWordBoxes; ++n) {
+      CComboBox* box = edit.KeyWordView()->Box(n);
+      if (box != nullptr && box->IsWindowVisible()) boxes.push_back(box->m_hWnd);
+    }
+    ASSERT_FALSE(boxes.empty());
+    // One round of Tab from the play button, each stop's pixels with and without the focus.
+    ::SetFocus(edit.PlayButton().m_hWnd);
+    testpump::PumpTranslated();
+    std::vector<HWND> stops;
+    for (int n = 0; n < 60; ++n) {
+      HWND at = GetFocus();
+      if (!stops.empty() && at == stops.front()) break;
+      const std::vector<COLORREF> focused = ClientPixels(at);
+      const bool caret = CaretIn(at);
+      testpump::PressKey(VK_TAB);
+      ASSERT_NE(GetFocus(), at) << "Tab stays on " << Describe(at) << " after " << stops.size() << " stops";
+      stops.push_back(at);
+      EXPECT_TRUE(caret || ClientPixels(at) != focused) << "no mark on " << Describe(at);
+    }
+    std::string order;
+    for (HWND h : stops) order += Describe(h) + "; ";
+    SCOPED_TRACE("stops: " + order);
+    const auto reached = [&](HWND h) { return std::find(stops.begin(), stops.end(), h) != stops.end(); };
+    for (HWND box : boxes) EXPECT_TRUE(reached(box)) << Describe(box);
+    EXPECT_TRUE(reached(edit.TextEditor().m_hWnd)) << "the text";
+
+    // Alt+Down on the first box opens its list; Escape closes it, Down and Enter choose the next
+    // line, which the composition takes; the dialog stays and the focus with the box.
+    const HWND box = boxes.front();
+    const auto altDown = [] {
+      TestInputKey(VK_MENU, true);
+      testpump::PressKey(VK_DOWN);
+      TestInputKey(VK_MENU, false);
+      testpump::PumpTranslated();
+    };
+    const auto dropped = [box] { return ::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    ASSERT_TRUE(TabTo(box));
+    altDown();
+    EXPECT_TRUE(dropped());
+    testpump::PressKey(VK_ESCAPE);
+    EXPECT_FALSE(dropped());
+    const int before = static_cast<int>(::SendMessageA(box, CB_GETCURSEL, 0, 0));
+    ASSERT_GT(::SendMessageA(box, CB_GETCOUNT, 0, 0), before + 1);
+    const std::string text = std::string(edit.TextEditor().Text());
+    altDown();
+    testpump::PressKey(VK_DOWN);
+    testpump::PressKey(VK_RETURN);
+    EXPECT_FALSE(dropped());
+    AdVoiceComposition& c = edit.Composition();
+    ASSERT_TRUE(
+        WaitFor([&] { return c.ActiveJobs() == 0 && std::string(edit.TextEditor().Text()) != text; }));
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(GetFocus(), box);
+  });
+}

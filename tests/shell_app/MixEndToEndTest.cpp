@@ -9,19 +9,20 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/PrivateNotify.h"
-#include "telqua/engine/FxSettingsRecord.h"
 #include "pages/AdListDlg.h"
 #include "pages/MixOutputPage.h"
 #include "platform/base/TempJournal.h"
@@ -31,6 +32,7 @@
 #include "program/LibraryBinding.h"
 #include "program/Settings.h"
 #include "shell/app/AnalyseProgressDlg.h"
+#include "telqua/engine/FxSettingsRecord.h"
 #include "tests/pages/PagesTestSupport.h"
 #include "tests/pages/TrackInView.h"
 #include "tests/shell_app/DecodedMp3.h"
@@ -455,6 +457,99 @@ TEST_F(MixEndToEndTest, TheAdvertisementPlaysOnWhileAParameterRebuildsTheVoiceTa
   ASSERT_TRUE(pagestest::FakeMainWindow::PumpUntil([&] { return !ads.IsPlaying(); }));
   Pump();
   EXPECT_EQ(g_bBusy.Jobs(), 0);
+}
+
+// The voice adjustment, which every build of the mix runs, hands the input a test queued to the
+// program while the build is under way: the user's moves wait until the build returns.
+struct InputDuringBuild {
+  static inline std::function<void()> input;
+  static inline int (*change)(short*, int, BYTE) = nullptr;
+  static int Change(short* pcm, int bytes, BYTE draw) {
+    if (auto queue = std::exchange(input, nullptr)) queue();
+    return change(pcm, bytes, draw);
+  }
+};
+
+// The value a parameter's label shows ("30秒", "2次").
+int Shown(CMixOutputPage& page, UINT label) {
+  char text[32] = {};
+  ::GetWindowTextA(::GetDlgItem(page.m_hWnd, static_cast<int>(label)), text, sizeof text);
+  return std::atoi(text);
+}
+
+// While a long music is built into the mix, the user moves the interval slider with the mouse and
+// the repeats slider with the keys, and presses "合成". The file is the mix the page shows: voices
+// at start + k × (voice + interval) and its length start + n × voice + (n − 1) × interval + tail.
+TEST_F(MixEndToEndTest, SliderMovesDuringABuildAreWhatIsMixed) {
+  StartWithSources();
+  // At half the output rate, so that each build converts the music.
+  mixtest::ShowTrack(*Music().CurrentView(), Tone(Folder(), "music", 60, 200, 0.25, kRate / 2), kRate / 2,
+                     576);
+  mixtest::ShowTrack(*Voice().CurrentView(), Tone(Folder(), "voice", 2, 1000, 0.5), kRate, kSamplesPerBlock);
+  Notify(PN_MIX_SOURCE, 20);
+  ShowMixTab();
+  ASSERT_NE(g_Brevix.change, nullptr);
+  InputDuringBuild::change = g_Brevix.change;
+  g_Brevix.change = &InputDuringBuild::Change;
+  struct Restore {
+    ~Restore() {
+      g_Brevix.change = InputDuringBuild::change;
+      InputDuringBuild::input = nullptr;
+    }
+  } restore;
+  const auto screen = [&](UINT id, int x, int y) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(Mix().m_hWnd, static_cast<int>(id)), &r);
+    return POINT{r.left + x, y < 0 ? (r.top + r.bottom) / 2 : r.top + y};
+  };
+  const auto thumbOf = [&](UINT id) {
+    RECT t{};
+    ::SendMessageA(::GetDlgItem(Mix().m_hWnd, static_cast<int>(id)), TBM_GETTHUMBRECT, 0,
+                   reinterpret_cast<LPARAM>(&t));
+    return t;
+  };
+  InputDuringBuild::input = [&] {
+    DWORD time = GetTickCount() + 100000;
+    const auto click = [&](POINT p) { TestInputClick(p.x, p.y, 0, time += 5000); };
+    // A click on the interval slider's channel right of the thumb pages it up by 20.
+    click(screen(IDC_MIX_INTERVAL_SLIDER, thumbOf(IDC_MIX_INTERVAL_SLIDER).right + 12, -1));
+    // The repeats slider takes the keys with a click on its thumb, and one step down.
+    const RECT repeats = thumbOf(IDC_MIX_REPEATS_SLIDER);
+    click(screen(IDC_MIX_REPEATS_SLIDER, (repeats.left + repeats.right) / 2,
+                 (repeats.top + repeats.bottom) / 2));
+    TestInputKey(VK_LEFT, true);
+    TestInputKey(VK_LEFT, false);
+    click(screen(IDC_MIX_ENCODE, 20, -1));
+  };
+  // The music chosen: its build takes the moves and the press.
+  Notify(PN_MIX_SOURCE, 10);
+  ASSERT_FALSE(InputDuringBuild::input) << "the build ran no voice adjustment";
+  ASSERT_TRUE(testwait::Until([&] { return !Boxes().empty(); }, [&] { testpump::PumpTranslated(); }));
+  ASSERT_EQ(Boxes()[0].caption, Gb("广告制作合成操作"));
+  ::RedrawWindow(Mix().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ASSERT_TRUE(PlatformSaveWindowPng(Mix().m_hWnd, Artifact("mix-page-after-moves.png").c_str()));
+
+  const int start = Shown(Mix(), IDC_MIX_START_VALUE), interval = Shown(Mix(), IDC_MIX_INTERVAL_VALUE);
+  const int repeats = Shown(Mix(), IDC_MIX_REPEATS_VALUE), tail = Shown(Mix(), IDC_MIX_TAIL_VALUE);
+  ASSERT_EQ(interval, 30) << "the page shows the interval paged up";
+  ASSERT_EQ(repeats, 2) << "the page shows one repeat less";
+  for (const MixParamControl& c : MixParamControls()) {
+    EXPECT_EQ(Shown(Mix(), c.edit), Shown(Mix(), c.label)) << "the number box beside label " << c.label;
+  }
+  std::vector<fs::path> mp3s;
+  for (const auto& e : fs::directory_iterator(Folder())) {
+    if (e.path().extension() == ".mp3") mp3s.push_back(e.path());
+  }
+  ASSERT_EQ(mp3s.size(), 1u);
+  const Decoded d = DecodeMp3(mp3s[0].string());
+  constexpr double kVoice = 2;
+  EXPECT_NEAR(d.Seconds(), start + repeats * kVoice + (repeats - 1) * interval + tail, 0.2);
+  for (int k = 0; k < repeats; ++k) {
+    const double at = start + k * (kVoice + interval);
+    SCOPED_TRACE("voice " + std::to_string(k) + " at " + std::to_string(at) + " s");
+    EXPECT_GT(Level(d, 0, 1000, at + 0.6, at + 1.4), 1000) << "no voice where the page puts it";
+    EXPECT_LT(Level(d, 0, 1000, at + kVoice + 1, at + kVoice + 9), 100) << "a voice between";
+  }
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ class BaseTabCtrlTest : public LabelsTest {
       if (addStyle != 0) tabs.ModifyStyle(0, addStyle);
     });
     ASSERT_NE(tabs.GetStyle() & TCS_OWNERDRAWFIXED, 0u);
+    // The keys start nowhere, so the faces are judged without the focus rectangle.
+    ::SetFocus(nullptr);
   }
 
   BOOL Append(int i, const char* text = "页", int image = -1, HBITMAP normal = nullptr,
@@ -243,6 +245,38 @@ TEST_F(BaseTabCtrlTest, TabFacesAreGradientsOfTheSelectedAndNormalColours) {
     const CRect normal = TabRect(1);
     ExpectPainted(Area(normal), Gradient(normal, c.normal, c.style), "normal", c.style);
   }
+  dlg.DestroyWindow();
+}
+
+// With the keys on the tabs the chosen tab wears a focus rectangle three pixels inside its face,
+// and nothing else changes; it goes with the keys.
+TEST_F(BaseTabCtrlTest, TheChosenTabWearsAFocusRectangleWhileItHasTheKeys) {
+  OpenTabs();
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(Append(i, ""));
+  ASSERT_TRUE(tabs.ShowPage(0));
+  CRect sel = TabRect(0);
+  sel.InflateRect(0, 2);
+  const CRect visible(sel.left, sel.top, sel.right, sel.bottom - 1);
+  const std::vector<COLORREF> without = Area(visible);
+  tabs.SetFocus();
+  const std::vector<COLORREF> with = Area(visible);
+  ASSERT_EQ(with.size(), without.size());
+  CRect mark = sel;
+  mark.DeflateRect(3, 3);
+  int onMark = 0, elsewhere = 0;
+  for (int y = visible.top; y < visible.bottom; ++y) {
+    for (int x = visible.left; x < visible.right; ++x) {
+      const size_t i = static_cast<size_t>((y - visible.top) * visible.Width() + (x - visible.left));
+      if (with[i] == without[i]) continue;
+      const bool edge = (x == mark.left || x == mark.right - 1 || y == mark.top || y == mark.bottom - 1) &&
+                        x >= mark.left && x < mark.right && y >= mark.top && y < mark.bottom;
+      (edge ? onMark : elsewhere) += 1;
+    }
+  }
+  EXPECT_GT(onMark, mark.Width()) << "no focus rectangle";
+  EXPECT_EQ(elsewhere, 0);
+  ::SetFocus(nullptr);
+  EXPECT_EQ(Area(visible), without) << "the rectangle stays after the keys went";
   dlg.DestroyWindow();
 }
 

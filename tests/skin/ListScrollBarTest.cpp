@@ -192,6 +192,46 @@ TEST_F(ListScrollBarTest, HorizontalBarScrollsByLinesPagesAndReleaseOverTheLeftA
   EXPECT_EQ(x(), paged - 8);
 }
 
+// The wheel scrolls the list under the pointer, three rows a notch, while the focus is elsewhere
+// (on a button beside the list), and over the list's painted bar as over the list; the thumb
+// follows. A list the pointer is not over stays where it is.
+TEST_F(ListScrollBarTest, TheWheelScrollsTheListUnderThePointerAndTheThumbFollows) {
+  CSkinListCtrl list;
+  Make(list, 40);
+  CButton button;
+  ASSERT_TRUE(button.Create("b", WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(330, 10, 400, 40), &parent, 2000));
+  button.SetFocus();
+  Pump();
+  CListVScrollBar& bar = list.GetVScrollBar();
+  const int limit = 40 - list.GetCountPerPage();
+  struct Turn {
+    const char* where;
+    HWND over;
+    int notches;
+    int top;
+  };
+  const Turn turns[] = {
+      {"list, one notch down", list.m_hWnd, -1, 3},
+      {"list, two notches down", list.m_hWnd, -2, 9},
+      {"bar, one notch down", bar.m_hWnd, -1, 12},
+      {"list, one notch up", list.m_hWnd, 1, 9},
+      {"button beside the list", button.m_hWnd, -1, 9},
+      {"list, far down", list.m_hWnd, -20, limit},
+      {"list, far up", list.m_hWnd, 20, 0},
+  };
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.where);
+    const POINT p = ScreenPoint(t.over, 6, 40);
+    for (int n = 0; n < std::abs(t.notches); ++n) TestInputWheel(p.x, p.y, t.notches > 0 ? 1 : -1);
+    Pump();
+    EXPECT_EQ(list.GetTopIndex(), t.top);
+    const int thumb = bar.m_nThumbPos;
+    bar.SyncThumb();
+    EXPECT_EQ(thumb, bar.m_nThumbPos) << "the thumb shows where the list is";
+    EXPECT_EQ(::GetFocus(), button.m_hWnd) << "the wheel leaves the focus where it is";
+  }
+}
+
 TEST_F(ListScrollBarTest, BarsArePaintedFromTheirBitmaps) {
   CSkinListCtrl list;
   Make(list, 40);

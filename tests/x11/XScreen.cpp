@@ -114,6 +114,17 @@ void XScreen::RightClick(int x, int y) {
   XSync(dpy_, False);
 }
 
+void XScreen::Wheel(int x, int y, int notches) {
+  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), x, y, CurrentTime);
+  // X gives a notch as a click of button 4 (up) or 5 (down).
+  const unsigned button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
+    XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+  }
+  XSync(dpy_, False);
+}
+
 void XScreen::Key(const char* keysym) {
   const KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym));
   XTestFakeKeyEvent(dpy_, code, True, CurrentTime);

@@ -41,6 +41,8 @@ class XScreen {
   bool SavePng(const std::vector<std::uint32_t>& pixels, const std::string& path) const;
   void Click(int x, int y);
   void RightClick(int x, int y);
+  // The wheel turned by `notches` at (x, y): positive away from the user (up), negative toward.
+  void Wheel(int x, int y, int notches);
   // A key pressed and released, by its keysym name ("Return", "Escape").
   void Key(const char* keysym);
   // Keys pressed in order and let go in reverse, as a chord such as Ctrl+V ({"Control_L", "v"}).
