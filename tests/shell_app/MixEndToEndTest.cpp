@@ -524,7 +524,9 @@ TEST_F(MixEndToEndTest, SliderMovesDuringABuildAreWhatIsMixed) {
   // The music chosen: its build takes the moves and the press.
   Notify(PN_MIX_SOURCE, 10);
   ASSERT_FALSE(InputDuringBuild::input) << "the build ran no voice adjustment";
-  ASSERT_TRUE(testwait::Until([&] { return !Boxes().empty(); }, [&] { testpump::PumpTranslated(); }));
+  // The box ends the encoding of a 50-s mix, minutes of work under the thread sanitizer.
+  ASSERT_TRUE(testwait::Until([&] { return !Boxes().empty(); }, [&] { testpump::PumpTranslated(); },
+                              std::chrono::minutes(8)));
   ASSERT_EQ(Boxes()[0].caption, Gb("广告制作合成操作"));
   ::RedrawWindow(Mix().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ASSERT_TRUE(PlatformSaveWindowPng(Mix().m_hWnd, Artifact("mix-page-after-moves.png").c_str()));

@@ -10,10 +10,11 @@ namespace testwait {
 inline constexpr std::chrono::seconds kLimit{60};
 
 // Looks at done() until it holds, calling step() (a pump of messages, say) between looks; false
-// when the limit passed first.
+// when the limit passed first. A wait for a long piece of work (a whole encoding under a sanitizer)
+// names a larger limit.
 template <typename Done, typename Step>
-bool Until(Done&& done, Step&& step) {
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+bool Until(Done&& done, Step&& step, std::chrono::seconds limit = kLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     step();
