@@ -11,10 +11,8 @@
 // /usr/bin/time -f %M.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
-#include <png.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +24,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "LibpngDecode.h"
 #include "imaging/JpegFile.h"
 #include "imaging/Picture.h"
 #include "imaging/TransBitmap.h"
@@ -125,44 +124,12 @@ void BM_GifCut8192(benchmark::State& state) {
   LoadPicture(state, CutGif8192(), false);
 }
 
-// libpng alone: the palette expanded with its alpha to 8-bit red, green, blue, alpha, then each
-// pixel premultiplied into a word as a section holds it; with `over`, then drawn over a background
-// into a second picture, as a load keeps it.
+// libpng alone: the picture decoded into premultiplied words as a section holds them; with `over`,
+// then drawn over a background into a second picture, as a load keeps it.
 void DecodeWithLibpng(benchmark::State& state, bool over) {
   const Bytes& file = Png4096();
   for (auto _ : state) {
-    struct Reader {
-      const Bytes* file;
-      std::size_t at;
-    } reader{&file, 0};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<std::uint32_t> px(std::size_t{4096} * 4096);
-    std::vector<png_bytep> rows(4096);
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = reinterpret_cast<png_bytep>(px.data() + y * 4096);
-    if (setjmp(png_jmpbuf(png)) == 0) {
-      png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, png_size_t n) {
-        auto* r = static_cast<Reader*>(png_get_io_ptr(p));
-        std::memcpy(out, r->file->data() + r->at, n);
-        r->at += n;
-      });
-      png_read_info(png, info);
-      png_set_palette_to_rgb(png);
-      png_set_tRNS_to_alpha(png);
-      png_read_update_info(png, info);
-      png_read_image(png, rows.data());
-      png_read_end(png, info);
-      for (std::uint32_t& v : px) {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-        const std::uint32_t a = b[3];
-        const auto weigh = [a](std::uint32_t c) {
-          const std::uint32_t t = a * c + 0x80;
-          return (t + (t >> 8)) >> 8;
-        };
-        v = (a << 24) | (weigh(b[0]) << 16) | (weigh(b[1]) << 8) | weigh(b[2]);
-      }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
+    const std::vector<std::uint32_t> px = libpng_decode::Decode(file.data(), file.size(), 4096, true, false);
     if (over) {
       std::vector<std::uint32_t> out(px.size());
       const std::uint32_t back = 0x010203;
