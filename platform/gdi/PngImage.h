@@ -1,6 +1,7 @@
-// PNG files into 32-bit DIB sections. Every PNG the layer reads (image files, icons, resources, pictures
-// from the clipboard) comes through DecodePng, which reads the header first and refuses a picture larger
-// than the bounds before the decoder allocates anything: a small file can state a huge picture.
+// PNG files into 32-bit words, and 32-bit rows into PNG files. Every PNG the layer reads (image files, icons,
+// resources, pictures from the clipboard) comes through DecodePng or DecodePngInto, which read the header
+// first and refuse a picture larger than the bounds before the decoder allocates anything: a small file can
+// state a huge picture.
 #pragma once
 
 #include <array>
