@@ -233,6 +233,7 @@ Rows ScanPolygons(const Points& points, bool winding, const RECT& window, LONG* 
   points.ForEach([&](Id id, const POINT& a, const POINT& b) {
     if (crosses(a, b)) edges.push_back(id);
   });
+  ThreadRasterWork().edges += edges.size();
   const auto edge = [&](Id id) { return EdgeOf(points.From(id), points.To(id)); };
   rows.resize(static_cast<std::size_t>(to - from));
   // The edges in the order their rows begin; each row crosses only the active ones, which are held

@@ -193,8 +193,8 @@ TEST(MetafileCostTest, TurnedRegionsFarBeyondThePictureAreBuiltOverThePicture) {
 }
 
 // A filled path of ellipses far larger than the picture whose outlines cross it: the layer fills the
-// figures where the player holds them, with no copy of their points, and keeps only the edges that
-// reach the picture's rows.
+// figures where the player holds them, with no copy of their points, and lists and sorts only the edges
+// that reach the picture's rows (a few in a hundred of them here).
 TEST(MetafileCostTest, PathOfHugeEllipsesIsFilledWhereItsFiguresLie) {
   constexpr int kEllipses = 1000;
   // Outlines this large take the most points an ellipse takes.
@@ -212,9 +212,12 @@ TEST(MetafileCostTest, PathOfHugeEllipsesIsFilledWhereItsFiguresLie) {
     e.Raw(42, Fields().I32(x - r).I32(y - r).I32(x + r).I32(y + r));
   }
   e.Record(60, {}).Record(62, {0, 0, kSide, kSide});
+  const Bytes bytes = e.Handles(2).Finish(kFrame, kFrame);
   Target t;
   // The figures' points and a quarter of them beside.
-  EXPECT_LE(PeakOfPlay(e.Handles(2).Finish(kFrame, kFrame), t), kPoints * sizeof(POINT) * 5 / 4);
+  EXPECT_LE(PeakOfPlay(bytes, t), kPoints * sizeof(POINT) * 5 / 4);
+  PlayedRows(bytes, t);  // the layer's account of one more play
+  EXPECT_LT(gdi::ThreadRasterWork().edges, kPoints / 10);
   const int shown = t.Count(RGB(0, 0, 200));
   EXPECT_GT(shown, kSide * kSide / 10);
   EXPECT_LT(shown, kSide * kSide * 9 / 10);
