@@ -120,25 +120,42 @@ void StoreTargetRow(JpegTarget::Layout layout, BYTE* dst, const JSAMPLE* src, UI
   }
 }
 
-// The rows of a scaled decode go straight into the target's.
+// Columns decoded past those kept: the smooth upsampling of the library treats the last column it
+// decodes as the picture's edge, so that column must lie beyond the kept ones for them to be the
+// whole picture's pixels.
+constexpr JDIMENSION kCropMargin = 16;
+
+// The rows of a scaled decode go straight into the target's; of a target that keeps a corner, only
+// the columns up to a little past it are decoded, and the rows below it not at all.
 bool DecodeTargetRows(DecodeJob* job) {
   jpeg_decompress_struct* cinfo = &job->cinfo;
   ChooseScale(cinfo, job->fitWidth, job->fitHeight);
   jpeg_start_decompress(cinfo);
+  UINT width = cinfo->output_width, height = cinfo->output_height;
+  job->target->Keep(&width, &height);
+  width = width < cinfo->output_width ? width : cinfo->output_width;
+  height = height < cinfo->output_height ? height : cinfo->output_height;
+  if (width == 0 || height == 0) return false;
+  if (cinfo->output_width - width > kCropMargin) {
+    JDIMENSION left = 0, columns = width + kCropMargin;
+    jpeg_crop_scanline(cinfo, &left, &columns);
+  }
   std::size_t stride = 0;
-  BYTE* rows = job->target->Rows(cinfo->output_width, cinfo->output_height, &stride);
+  BYTE* rows = job->target->Rows(width, height, &stride);
   if (rows == nullptr) return false;
-  job->width = cinfo->output_width;
-  job->height = cinfo->output_height;
+  job->width = width;
+  job->height = height;
   const int components = cinfo->output_components;
   JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                cinfo->output_width * components, 1);
-  while (cinfo->output_scanline < cinfo->output_height) {
+  while (cinfo->output_scanline < height) {
     jpeg_read_scanlines(cinfo, row, 1);
     BYTE* dst = rows + static_cast<std::size_t>(cinfo->output_scanline - 1) * stride;
-    StoreTargetRow(job->target->layout(), dst, row[0], cinfo->output_width, components);
+    StoreTargetRow(job->target->layout(), dst, row[0], width, components);
   }
-  jpeg_finish_decompress(cinfo);
+  // Rows left unread are never decoded.
+  if (cinfo->output_scanline < cinfo->output_height) jpeg_abort_decompress(cinfo);
+  else jpeg_finish_decompress(cinfo);
   return true;
 }
 

@@ -8,8 +8,10 @@
 
 BYTE* DecodeJpegMemoryQuietly(const BYTE* data, std::size_t length, UINT* width, UINT* height);
 
-// Where a scaled decode puts its rows: asked once for rows of the size the picture decodes to, it
-// answers the first row and the bytes from one row to the next, or null to refuse the picture.
+// Where a scaled decode puts its rows: told the size the picture decodes to, it may keep only the
+// top-left corner of it (the rest is never decoded where the library can leave it out); then asked
+// once for rows of the size kept, it answers the first row and the bytes from one row to the next,
+// or null to refuse the picture.
 class JpegTarget {
  public:
   enum class Layout {
@@ -19,6 +21,8 @@ class JpegTarget {
   explicit JpegTarget(Layout layout) : layout_(layout) {}
   virtual ~JpegTarget() = default;
   Layout layout() const { return layout_; }
+  // Lowers either side to what is kept; all of it unless a target says otherwise.
+  virtual void Keep(UINT* /*width*/, UINT* /*height*/) {}
   virtual BYTE* Rows(UINT width, UINT height, std::size_t* stride) = 0;
 
  private:

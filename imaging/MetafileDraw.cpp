@@ -225,20 +225,22 @@ void CMetafilePlayer::Enclosing(const std::vector<Figure>& figures, std::vector<
 
 void CMetafilePlayer::DrawPath(bool fill, bool stroke) {
   if (m_state.inPath) return;
-  // The figures leave the path and are not copied: the fill gathers their points once, and a fill
-  // alone lets the figures go before the layer scans it.
+  // The figures leave the path and are not copied: the layer fills them where they lie.
   std::vector<Figure> figures;
   figures.swap(m_path);
   const bool winds = m_pathWinds;
   m_pathWinds = false;
   if (fill) {
-    std::vector<POINT> all;
+    std::vector<const POINT*> parts;
     std::vector<INT> counts;
-    Enclosing(figures, &all, &counts);
-    if (!stroke) std::vector<Figure>().swap(figures);
+    for (const Figure& f : figures) {
+      if (f.points.size() < 3) continue;
+      parts.push_back(f.points.data());
+      counts.push_back(static_cast<INT>(f.points.size()));
+    }
     if (!counts.empty() && Tools(false, true)) {
       const int mode = winds ? ::SetPolyFillMode(m_dc, WINDING) : 0;
-      ::PolyPolygon(m_dc, all.data(), counts.data(), static_cast<int>(counts.size()));
+      ::GdiPolyPolygonParts(m_dc, parts.data(), counts.data(), static_cast<int>(counts.size()));
       if (winds) ::SetPolyFillMode(m_dc, mode);
     }
   }

@@ -53,11 +53,19 @@ HBITMAP CRgbImage::MakeBitmap(const CRgbImage* image, RECT* part) {
 }
 
 void CRgbImage::DrawStretched(HDC dc, const RECT* dst, const CRgbImage* image, int x, int y) {
+  SetStretchBltMode(dc, COLORONCOLOR);
+  if (x == 0 && y == 0) {
+    // The part is the whole image: drawn from its own rows, with no bitmap made of them.
+    BITMAPINFOHEADER h;
+    GetInfoHeader(image, &h);
+    StretchDIBits(dc, dst->left, dst->top, dst->right - dst->left, dst->bottom - dst->top, 0, 0, image->width,
+                  image->height, image->pixels, reinterpret_cast<const BITMAPINFO*>(&h), DIB_RGB_COLORS, SRCCOPY);
+    return;
+  }
   RECT part{x, y, x + image->width, y + image->height};
   HBITMAP bmp = MakeBitmap(image, &part);
   HDC mem = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(mem, bmp);
-  SetStretchBltMode(dc, COLORONCOLOR);
   StretchBlt(dc, dst->left, dst->top, dst->right - dst->left, dst->bottom - dst->top, mem, 0, 0, image->width,
              image->height, SRCCOPY);
   SelectObject(mem, old);

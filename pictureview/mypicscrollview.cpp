@@ -25,10 +25,16 @@ struct mypicscrollview::Loaded {
 
 namespace {
 
-// The rows of the decoded picture are the image's own.
+// The rows of the decoded picture are the image's own, as much of them as the view can show (a side
+// of 0: all of that side).
 class ImageTarget : public JpegTarget {
  public:
-  ImageTarget() : JpegTarget(Layout::kBgr) {}
+  ImageTarget(UINT shownWidth, UINT shownHeight)
+      : JpegTarget(Layout::kBgr), shownWidth_(shownWidth), shownHeight_(shownHeight) {}
+  void Keep(UINT* width, UINT* height) override {
+    if (shownWidth_ != 0 && shownWidth_ < *width) *width = shownWidth_;
+    if (shownHeight_ != 0 && shownHeight_ < *height) *height = shownHeight_;
+  }
   BYTE* Rows(UINT width, UINT height, std::size_t* stride) override {
     try {
       image_ = std::make_unique<CRgbImage>(static_cast<int>(width), static_cast<int>(height), 0);
@@ -41,6 +47,7 @@ class ImageTarget : public JpegTarget {
   std::unique_ptr<CRgbImage> Take() { return std::move(image_); }
 
  private:
+  UINT shownWidth_, shownHeight_;
   std::unique_ptr<CRgbImage> image_;
 };
 
@@ -52,8 +59,8 @@ mypicscrollview::~mypicscrollview() = default;
 // The picture is decoded quietly, on whatever thread loads it (the download's worker among them):
 // a file that is no JPEG is traced by the caller, never shown in a box.
 std::unique_ptr<CRgbImage> mypicscrollview::DecodePicture(const char* path, SIZE shown) {
-  ImageTarget target;
   const auto side = [](LONG n) { return static_cast<UINT>(n > 0 ? n : 0); };
+  ImageTarget target(side(shown.cx), side(shown.cy));
   if (!DecodeJpegFileInto(path, side(shown.cx), side(shown.cy), &target)) return nullptr;
   return target.Take();
 }

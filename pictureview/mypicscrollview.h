@@ -23,8 +23,9 @@ class mypicscrollview : public CScrollView {
   // thread: the decoding runs on the caller's, the view changes on its own.
   BOOL ShowPictureFile(const char* pictureId, const char* path);
   // The picture in the orientation of the file, pixels as blue, green, red, at the smallest of the
-  // decoder's scales that still covers `shown` (pictures smaller than that at their own size); null
-  // when none decodes.
+  // decoder's scales that still covers `shown` (pictures smaller than that at their own size), of
+  // which only the top-left corner that `shown` holds is decoded and kept: the view never shows
+  // more. Null when none decodes.
   static std::unique_ptr<CRgbImage> DecodePicture(const char* path, SIZE shown);
   // What the view can show: its client area, or the scroll range where that is larger.
   SIZE ShownSize() const;

@@ -1,8 +1,8 @@
 // Many-record metafiles through the player beside the same shapes drawn straight onto the
 // surface with the drawing layer and through cairo, at 1000 x 1000 pixels: 100,000 ellipses (a brush
 // made for each, as writers do: deleted again, kept around a saved state, or never deleted; or all in
-// one path), a clip path of 17,500 points reaching far beyond the picture, and 20 polylines of 16,000
-// points.
+// one path), one path of 1,000 ellipses far larger than the picture, a clip path of 17,500 points
+// reaching far beyond the picture, and 20 polylines of 16,000 points.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -109,6 +109,34 @@ Bytes EllipsePathMetafile() {
   e.Record(59, {});
   for (const RECT& r : s.ellipses) e.Raw(42, Fields().I32(r.left).I32(r.top).I32(r.right).I32(r.bottom));
   e.Record(60, {}).Record(63, {0, 0, kSide, kSide});
+  return e.Handles(4).Finish(kFrame, kFrame);
+}
+
+constexpr int kHugeEllipses = 1000;
+
+// Ellipses far larger than the picture (radii of 2,000 to 200,000 pixels, centres inside it): each
+// becomes an outline of the most points an ellipse takes.
+const std::vector<RECT>& HugeEllipses() {
+  static const std::vector<RECT> ellipses = [] {
+    std::vector<RECT> out;
+    std::mt19937 random(61);
+    std::uniform_int_distribution<int> at(0, kSide - 1), radius(2000, 200000);
+    for (int i = 0; i < kHugeEllipses; ++i) {
+      const int x = at(random), y = at(random), rx = radius(random), ry = radius(random);
+      out.push_back({x - rx, y - ry, x + rx, y + ry});
+    }
+    return out;
+  }();
+  return ellipses;
+}
+
+// The huge ellipses as one path, filled (even-odd) with one brush.
+Bytes HugeEllipsePathMetafile() {
+  EmfWriter e;
+  e.Record(39, {1, BS_SOLID, RGB(0, 120, 200), 0}).Record(37, {1});
+  e.Record(59, {});
+  for (const RECT& r : HugeEllipses()) e.Raw(42, Fields().I32(r.left).I32(r.top).I32(r.right).I32(r.bottom));
+  e.Record(60, {}).Record(62, {0, 0, kSide, kSide});
   return e.Handles(4).Finish(kFrame, kFrame);
 }
 
@@ -240,16 +268,15 @@ void BM_PlayerEllipsePath(benchmark::State& state) {
   Play(state, bytes);
 }
 
-// The ellipses as one path through cairo: filled even-odd, then outlined one pixel wide.
-void BM_CairoEllipsePath(benchmark::State& state) {
-  const Shapes& s = TheShapes();
+// Ellipses as one path through cairo: filled even-odd, then, with `stroke`, outlined one pixel wide.
+void CairoEllipsePath(benchmark::State& state, const std::vector<RECT>& ellipses, bool stroke) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
   cairo_t* cr = cairo_create(surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_set_line_width(cr, 1);
   for (auto _ : state) {
-    for (const RECT& r : s.ellipses) {
+    for (const RECT& r : ellipses) {
       const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
       cairo_save(cr);
       cairo_translate(cr, r.left + rx, r.top + ry);
@@ -260,14 +287,31 @@ void BM_CairoEllipsePath(benchmark::State& state) {
       cairo_restore(cr);
     }
     cairo_set_source_rgb(cr, 0, 120 / 255.0, 200 / 255.0);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_stroke(cr);
+    if (stroke) {
+      cairo_fill_preserve(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_stroke(cr);
+    } else {
+      cairo_fill(cr);
+    }
     cairo_surface_flush(surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
+}
+
+void BM_CairoEllipsePath(benchmark::State& state) {
+  CairoEllipsePath(state, TheShapes().ellipses, true);
+}
+
+void BM_PlayerHugeEllipsePath(benchmark::State& state) {
+  static const Bytes bytes = HugeEllipsePathMetafile();
+  Play(state, bytes);
+}
+
+void BM_CairoHugeEllipsePath(benchmark::State& state) {
+  CairoEllipsePath(state, HugeEllipses(), false);
 }
 
 void BM_PlayerClipPath(benchmark::State& state) {
@@ -323,6 +367,8 @@ BENCHMARK(BM_PlayerSavedEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerKeptBrushEllipses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerEllipsePath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoEllipsePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerHugeEllipsePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoHugeEllipsePath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerClipPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoClipPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerPolylines)->Unit(benchmark::kMillisecond);

@@ -2,19 +2,20 @@
 // an icon holding a few kilobytes of PNG that state 4096 x 4096 (beside libpng decoding the PNG and
 // premultiplying it), an icon holding a 2048 x 2048 32-bit DIB (beside copying its rows and
 // weighing them by their alpha), a white 8192 x 8192 GIF and a 32-byte GIF stating that size
-// (beside giflib reading the image), and 1,000 bytes of a JPEG stating 8192 x 8192 as the
-// picture view decodes it (beside libjpeg at the same scale). The *Loaded figures add the drawing
-// over a background that CPictureBitmap::LoadFromFile does after the decode (beside libpng's
-// picture drawn over a background the same way).
+// (beside giflib reading the image), and 1,000 bytes of JPEGs stating 8192 x 8192 and 562 x 65296
+// as the picture view decodes them for a banner (beside libjpeg decoding the part the banner shows at
+// the same scale), and a paint of the tall one's picture into the banner (beside cairo painting the
+// same pixels). The *Loaded figures add the drawing over a background that
+// CPictureBitmap::LoadFromFile does after the decode (beside libpng's picture drawn over a
+// background the same way).
 //
 // Peak memory is the process's: run one benchmark a process (--benchmark_filter) under
 // /usr/bin/time -f %M.
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <gif_lib.h>
-#include <png.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+#include "LibpngDecode.h"
 #include "imaging/JpegFile.h"
 #include "imaging/Picture.h"
 #include "imaging/TransBitmap.h"
@@ -74,20 +76,30 @@ const Bytes& CutGif8192() {
   return gif;
 }
 
-// 1,000 bytes of a 256 x 256 picture of noise whose header states 8192 x 8192.
+// 1,000 bytes of a 256 x 256 picture of noise whose header states width x height.
+std::string CutJpeg(int width, int height) {
+  std::vector<BYTE> noise(256 * 256 * 3);
+  std::uint32_t seed = 3;
+  for (BYTE& b : noise) b = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 16);
+  std::string out(noise.size() + 65536, '\0');
+  const int n = JpegFile::EncodeToMemory(reinterpret_cast<BYTE*>(out.data()), static_cast<UINT>(out.size()),
+                                         noise.data(), 256, 256, TRUE, 90);
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  const std::size_t frame = out.find("\xFF\xC0");
+  const char sides[4] = {static_cast<char>(height >> 8), static_cast<char>(height), static_cast<char>(width >> 8),
+                         static_cast<char>(width)};
+  if (frame != std::string::npos) out.replace(frame + 5, 4, std::string(sides, 4));
+  return out.substr(0, 1000);
+}
+
 const std::string& CutJpeg8192() {
-  static const std::string jpeg = [] {
-    std::vector<BYTE> noise(256 * 256 * 3);
-    std::uint32_t seed = 3;
-    for (BYTE& b : noise) b = static_cast<BYTE>((seed = seed * 1103515245u + 12345u) >> 16);
-    std::string out(noise.size() + 65536, '\0');
-    const int n = JpegFile::EncodeToMemory(reinterpret_cast<BYTE*>(out.data()), static_cast<UINT>(out.size()),
-                                           noise.data(), 256, 256, TRUE, 90);
-    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    const std::size_t frame = out.find("\xFF\xC0");
-    if (frame != std::string::npos) out.replace(frame + 5, 4, std::string("\x20\x00\x20\x00", 4));
-    return out.substr(0, 1000);
-  }();
+  static const std::string jpeg = CutJpeg(8192, 8192);
+  return jpeg;
+}
+
+// A tall picture narrower than the view: the view shows it at its own scale.
+const std::string& TallJpeg() {
+  static const std::string jpeg = CutJpeg(562, 65296);
   return jpeg;
 }
 
@@ -125,44 +137,12 @@ void BM_GifCut8192(benchmark::State& state) {
   LoadPicture(state, CutGif8192(), false);
 }
 
-// libpng alone: the palette expanded with its alpha to 8-bit red, green, blue, alpha, then each
-// pixel premultiplied into a word as a section holds it; with `over`, then drawn over a background
-// into a second picture, as a load keeps it.
+// libpng alone: the picture decoded into premultiplied words as a section holds them; with `over`,
+// then drawn over a background into a second picture, as a load keeps it.
 void DecodeWithLibpng(benchmark::State& state, bool over) {
   const Bytes& file = Png4096();
   for (auto _ : state) {
-    struct Reader {
-      const Bytes* file;
-      std::size_t at;
-    } reader{&file, 0};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<std::uint32_t> px(std::size_t{4096} * 4096);
-    std::vector<png_bytep> rows(4096);
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = reinterpret_cast<png_bytep>(px.data() + y * 4096);
-    if (setjmp(png_jmpbuf(png)) == 0) {
-      png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, png_size_t n) {
-        auto* r = static_cast<Reader*>(png_get_io_ptr(p));
-        std::memcpy(out, r->file->data() + r->at, n);
-        r->at += n;
-      });
-      png_read_info(png, info);
-      png_set_palette_to_rgb(png);
-      png_set_tRNS_to_alpha(png);
-      png_read_update_info(png, info);
-      png_read_image(png, rows.data());
-      png_read_end(png, info);
-      for (std::uint32_t& v : px) {
-        const auto* b = reinterpret_cast<const std::uint8_t*>(&v);
-        const std::uint32_t a = b[3];
-        const auto weigh = [a](std::uint32_t c) {
-          const std::uint32_t t = a * c + 0x80;
-          return (t + (t >> 8)) >> 8;
-        };
-        v = (a << 24) | (weigh(b[0]) << 16) | (weigh(b[1]) << 8) | weigh(b[2]);
-      }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
+    const std::vector<std::uint32_t> px = libpng_decode::Decode(file.data(), file.size(), 4096, true, false);
     if (over) {
       std::vector<std::uint32_t> out(px.size());
       const std::uint32_t back = 0x010203;
@@ -239,47 +219,120 @@ void BM_GiflibWhite8192(benchmark::State& state) {
   }
 }
 
-std::string CutJpegFile() {
-  static const std::string path = [] {
-    const std::string p = "/tmp/picture-bench-" + std::to_string(::getpid()) + ".jpg";
-    if (FILE* f = std::fopen(p.c_str(), "wb")) {
-      std::fwrite(CutJpeg8192().data(), 1, CutJpeg8192().size(), f);
-      std::fclose(f);
-    }
-    return p;
-  }();
+// The bytes as a file of their own, for the view's decoder.
+std::string FileOf(const std::string& bytes, const char* name) {
+  const std::string path = "/tmp/picture-bench-" + std::to_string(::getpid()) + "-" + name + ".jpg";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
   return path;
 }
 
 void BM_ViewJpegCut8192(benchmark::State& state) {
-  const std::string path = CutJpegFile();
+  static const std::string path = FileOf(CutJpeg8192(), "cut");
   for (auto _ : state) benchmark::DoNotOptimize(mypicscrollview::DecodePicture(path.c_str(), kViewShows));
 }
 
-// libjpeg alone at the scale the view takes (1/8), rows into one buffer of the picture's size.
-void BM_LibjpegCut8192(benchmark::State& state) {
-  const std::string& jpeg = CutJpeg8192();
+void BM_ViewJpegTall(benchmark::State& state) {
+  static const std::string path = FileOf(TallJpeg(), "tall");
+  for (auto _ : state) benchmark::DoNotOptimize(mypicscrollview::DecodePicture(path.c_str(), kViewShows));
+}
+
+// libjpeg alone decoding what the view shows from the same file: at the scale the view takes
+// (eighths), the columns and rows of the banner (the columns up to the next iMCU), into one buffer of
+// that size.
+void LibjpegShown(benchmark::State& state, const std::string& path, unsigned eighths) {
   for (auto _ : state) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+      state.SkipWithError("no file");
+      return;
+    }
     jpeg_decompress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
     err.output_message = [](j_common_ptr) {};
     jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+    jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.scale_num = 1;
+    cinfo.scale_num = eighths;
     cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
+    if (cinfo.output_width > static_cast<JDIMENSION>(kViewShows.cx)) {
+      JDIMENSION left = 0, width = static_cast<JDIMENSION>(kViewShows.cx);
+      jpeg_crop_scanline(&cinfo, &left, &width);
+    }
+    const JDIMENSION rows = std::min<JDIMENSION>(cinfo.output_height, static_cast<JDIMENSION>(kViewShows.cy));
     const std::size_t stride = std::size_t{cinfo.output_width} * cinfo.output_components;
-    std::vector<JSAMPLE> px(stride * cinfo.output_height);
-    while (cinfo.output_scanline < cinfo.output_height) {
+    std::vector<JSAMPLE> px(stride * rows);
+    while (cinfo.output_scanline < rows) {
       JSAMPROW row = px.data() + stride * cinfo.output_scanline;
       jpeg_read_scanlines(&cinfo, &row, 1);
     }
-    jpeg_finish_decompress(&cinfo);
+    jpeg_abort_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
     benchmark::DoNotOptimize(px.data());
   }
+}
+
+void BM_LibjpegCut8192(benchmark::State& state) {
+  static const std::string path = FileOf(CutJpeg8192(), "cut-libjpeg");
+  LibjpegShown(state, path, 1);
+}
+
+void BM_LibjpegTall(benchmark::State& state) {
+  static const std::string path = FileOf(TallJpeg(), "tall-libjpeg");
+  LibjpegShown(state, path, 8);
+}
+
+// A paint of the view's picture of the tall JPEG: its image drawn at its own size into a banner.
+void BM_ViewPaintTall(benchmark::State& state) {
+  static const std::string path = FileOf(TallJpeg(), "paint");
+  const std::unique_ptr<CRgbImage> image = mypicscrollview::DecodePicture(path.c_str(), kViewShows);
+  if (!image) {
+    state.SkipWithError("refused");
+    return;
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP banner = CreateBitmap(kViewShows.cx, kViewShows.cy, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, banner);
+  const RECT whole{0, 0, image->width, image->height};
+  for (auto _ : state) CRgbImage::DrawStretched(dc, &whole, image.get(), 0, 0);
+  SelectObject(dc, old);
+  DeleteObject(banner);
+  DeleteDC(dc);
+}
+
+// cairo painting the banner's part of the same picture (its pixels as words) into a banner.
+void BM_CairoPaintTall(benchmark::State& state) {
+  static const std::string path = FileOf(TallJpeg(), "cairo");
+  const std::unique_ptr<CRgbImage> image = mypicscrollview::DecodePicture(path.c_str(), kViewShows);
+  if (!image) {
+    state.SkipWithError("refused");
+    return;
+  }
+  const int w = std::min<int>(image->width, kViewShows.cx), h = std::min<int>(image->height, kViewShows.cy);
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(picture);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(picture) +
+                                                 static_cast<std::size_t>(y) * cairo_image_surface_get_stride(picture));
+    for (int x = 0; x < w; ++x) row[x] = RgbPixel::GetRgb(image->At(x, y));
+  }
+  cairo_surface_mark_dirty(picture);
+  cairo_surface_t* banner = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kViewShows.cx, kViewShows.cy);
+  cairo_t* cr = cairo_create(banner);
+  for (auto _ : state) {
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_flush(banner);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(banner));
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(banner);
+  cairo_surface_destroy(picture);
 }
 
 }  // namespace
@@ -296,4 +349,8 @@ BENCHMARK(BM_GiflibWhite8192)->Unit(benchmark::kMillisecond)->MeasureProcessCPUT
 BENCHMARK(BM_GifCut8192)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ViewJpegCut8192)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_LibjpegCut8192)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ViewJpegTall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_LibjpegTall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ViewPaintTall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_CairoPaintTall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK_MAIN();

@@ -135,19 +135,39 @@ BOOL PolylineTo(HDC h, const POINT* pts, DWORD n) {
   return TRUE;
 }
 
-BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
+namespace {
+
+// The polygons filled with the brush, then each outlined with the pen.
+BOOL FillPolygons(HDC h, const Polygons& polys) {
   Canvas c(LookupDc(h));
-  if (!c.dc || !pts || !counts || polygons <= 0) return FALSE;
-  for (int i = 0; i < polygons; ++i) {
-    if (counts[i] < 0) return FALSE;
+  if (!c.dc || !polys.counts || polys.count <= 0) return FALSE;
+  for (int i = 0; i < polys.count; ++i) {
+    if (polys.counts[i] < 0 || (polys.parts != nullptr && polys.counts[i] > 0 && polys.parts[i] == nullptr))
+      return FALSE;
   }
   if (!c.Valid()) return TRUE;
   LONG top = 0;
-  Rows rows = PolygonRows({pts, counts, polygons}, c.dc->st.polyFillMode == WINDING, c.LogicalClipBox(), &top);
+  Rows rows = PolygonRows(polys, c.dc->st.polyFillMode == WINDING, c.LogicalClipBox(), &top);
   PaintRowsBrush(c, top, rows, BrushSampler(c, c.dc->st.brush), BrushCode(c));
   rows = Rows();
-  for (int i = 0; i < polygons; pts += counts[i++]) StrokePolyline(c, pts, counts[i], true);
+  std::size_t at = 0;
+  for (int i = 0; i < polys.count; ++i) {
+    StrokePolyline(c, polys.parts != nullptr ? polys.parts[i] : polys.points + at, polys.counts[i], true);
+    at += static_cast<std::size_t>(polys.counts[i]);
+  }
   return TRUE;
+}
+
+}  // namespace
+
+BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polygons) {
+  if (!pts) return FALSE;
+  return FillPolygons(h, {pts, counts, polygons});
+}
+
+BOOL GdiPolyPolygonParts(HDC h, const POINT* const* parts, const INT* counts, int polygons) {
+  if (!parts) return FALSE;
+  return FillPolygons(h, {nullptr, counts, polygons, parts});
 }
 
 BOOL Polygon(HDC h, const POINT* pts, int n) {

@@ -13,6 +13,8 @@ PLATFORM_API BOOL Polyline(HDC dc, const POINT* pts, int n);
 PLATFORM_API BOOL PolylineTo(HDC dc, const POINT* pts, DWORD n);
 PLATFORM_API BOOL Polygon(HDC dc, const POINT* pts, int n);
 PLATFORM_API BOOL PolyPolygon(HDC dc, const POINT* pts, const INT* counts, int polygons);
+// PolyPolygon of polygons that each keep their points in a block of their own: nothing is gathered.
+PLATFORM_API BOOL GdiPolyPolygonParts(HDC dc, const POINT* const* parts, const INT* counts, int polygons);
 // Right and bottom are exclusive; the pen is drawn inside the rectangle.
 PLATFORM_API BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 PLATFORM_API BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int w, int h);

@@ -14,11 +14,11 @@ constexpr long kMostImageSide = 16384;
 struct Image {
   int w = 0, h = 0;
   std::vector<std::uint32_t> px;        // 0xAARRGGBB, straight alpha
-  std::vector<std::uint8_t> clear;      // 1 where the mask makes the pixel transparent
+  std::vector<std::uint8_t> clear;      // 1 where the mask makes the pixel transparent; empty: none
   bool alpha = false;                   // per-pixel alpha in px
   std::uint32_t& At(int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; }
   std::uint32_t At(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
-  bool Clear(int x, int y) const { return clear[static_cast<std::size_t>(y) * w + x] != 0; }
+  bool Clear(int x, int y) const { return !clear.empty() && clear[static_cast<std::size_t>(y) * w + x] != 0; }
 };
 
 // Reads a bitmap (any depth) into an image; the mask (1-bit, or null) marks transparent pixels.

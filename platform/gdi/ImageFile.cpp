@@ -196,17 +196,30 @@ bool ReadIconDib(const std::uint8_t* d, std::size_t size, IconDib* out) {
   return true;
 }
 
+// A PNG as an icon keeps it, decoded once into the icon's image: the file's colours beside their alpha,
+// which alone says what shows (nothing is masked).
+HICON IconFromPng(const std::uint8_t* p, std::size_t n) {
+  Image img;
+  const bool ok = DecodePngInto(p, n, PngWords::kStraight,
+                                [&img](std::uint32_t w, std::uint32_t h, std::vector<std::uint8_t*>* rows) {
+                                  img.w = static_cast<int>(w);
+                                  img.h = static_cast<int>(h);
+                                  img.px.assign(static_cast<std::size_t>(w) * h, 0);
+                                  rows->resize(h);
+                                  for (std::uint32_t y = 0; y < h; ++y)
+                                    (*rows)[y] = reinterpret_cast<std::uint8_t*>(img.px.data() + std::size_t{y} * w);
+                                  return true;
+                                });
+  if (!ok) return nullptr;
+  img.alpha = HasAlpha(img);
+  return NewIcon(std::move(img));
+}
+
 HICON FromIco(const std::uint8_t* p, std::size_t n, int cx, int cy) {
   std::size_t size = 0;
   const std::uint8_t* d = IcoImage(p, n, cx, cy, &size);
   if (!d) return nullptr;
-  if (IsPng(d, size)) {
-    HBITMAP b = DecodePng(d, size);
-    if (!b) return nullptr;
-    HICON icon = NewIcon(StraightAlpha(b));
-    DeleteObject(b);
-    return icon;
-  }
+  if (IsPng(d, size)) return IconFromPng(d, size);
   IconDib dib;
   if (!ReadIconDib(d, size, &dib)) return nullptr;
   Image img = ImageFromBitmaps(LookupBitmap(dib.colour), nullptr);
@@ -225,25 +238,19 @@ bool AnyAlpha(const std::uint32_t* px, std::size_t count) {
   return false;
 }
 
-// What a channel of a pixel becomes under its alpha as an icon draws it: colour x alpha / 255
-// rounded down. A PNG's straight channels come premultiplied from its decoder, and the icon keeps
-// them made straight again (held at 255) before it weighs them.
-AlphaChannels MakeIconChannels(bool png) {
+// What a straight channel of a pixel becomes under its alpha as an icon draws it: colour x alpha / 255
+// rounded down.
+AlphaChannels MakeIconChannels() {
   AlphaChannels t{};
   for (std::uint32_t a = 0; a < 256; ++a) {
-    for (std::uint32_t c = 0; c < 256; ++c) {
-      std::uint32_t straight = c;
-      if (png && a != 255)
-        straight = a == 0 ? 0 : std::min<std::uint32_t>(255, PremultipliedChannel(a, c) * 255 / a);
-      t[a][c] = static_cast<std::uint8_t>(straight * a / 255);
-    }
+    for (std::uint32_t c = 0; c < 256; ++c) t[a][c] = static_cast<std::uint8_t>(c * a / 255);
   }
   return t;
 }
 
-const AlphaChannels& IconChannels(bool png) {
-  static const AlphaChannels ofDib = MakeIconChannels(false), ofPng = MakeIconChannels(true);
-  return png ? ofPng : ofDib;
+const AlphaChannels& IconChannels() {
+  static const AlphaChannels table = MakeIconChannels();
+  return table;
 }
 
 // The icon image in place as an icon handle draws it over nothing: pixels with alpha of their own
@@ -292,6 +299,7 @@ HICON GdiLoadIconMemorySized(const void* data, std::size_t size, int cx, int cy)
   auto* p = static_cast<const std::uint8_t*>(data);
   if (!p) return nullptr;
   if (size >= 4 && U16(p) == 0 && (U16(p + 2) == 1 || U16(p + 2) == 2)) return FromIco(p, size, cx, cy);
+  if (IsPng(p, size)) return IconFromPng(p, size);
   HBITMAP b = GdiLoadBitmapMemory(p, size);
   if (!b) return nullptr;
   HICON icon = NewIcon(StraightAlpha(b));
@@ -307,13 +315,13 @@ HBITMAP GdiLoadIconBitmapMemorySized(const void* data, std::size_t size, int cx,
   if (!d) return nullptr;
   if (IsPng(d, bytes)) {
     // Weighed as each row arrives.
-    HBITMAP b = DecodePng(d, bytes, &IconChannels(true));
+    HBITMAP b = DecodePng(d, bytes, &IconChannels());
     if (b) AsIconDraws(b, nullptr, nullptr);
     return b;
   }
   IconDib dib;
   if (!ReadIconDib(d, bytes, &dib)) return nullptr;
-  AsIconDraws(dib.colour, &IconChannels(false), &dib);
+  AsIconDraws(dib.colour, &IconChannels(), &dib);
   return dib.colour;
 }
 

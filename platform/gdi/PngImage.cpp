@@ -5,6 +5,8 @@
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/Image.h"
@@ -26,9 +28,10 @@ struct PngJob {
   std::size_t left = 0;
   png_structp png = nullptr;
   png_infop info = nullptr;
-  HBITMAP bitmap = nullptr;
-  std::vector<png_bytep> rows;
+  std::vector<std::uint8_t*> rows;
+  PngWords words = PngWords::kPremultiplied;
   const AlphaChannels* channels = nullptr;
+  const PngPlacement* place = nullptr;
 };
 
 void ReadBytes(png_structp png, png_bytep out, png_size_t length) {
@@ -72,6 +75,17 @@ void ByTable(png_structp png, png_row_infop row, png_bytep data) {
   }
 }
 
+// Red, green, blue, alpha bytes into words of the same channels; a clear pixel's are 0.
+void Straight(png_structp, png_row_infop row, png_bytep data) {
+  for (png_size_t i = 0; i < row->rowbytes; i += 4) {
+    png_bytep px = data + i;
+    const std::uint32_t a = px[3];
+    const std::uint32_t word =
+        a == 0 ? 0 : (a << 24) | (std::uint32_t{px[0]} << 16) | (std::uint32_t{px[1]} << 8) | px[2];
+    std::memcpy(px, &word, 4);
+  }
+}
+
 // Red, green, blue and a filler byte into opaque words.
 void Opaque(png_structp, png_row_infop row, png_bytep data) {
   for (png_size_t i = 0; i < row->rowbytes; i += 4) {
@@ -82,8 +96,22 @@ void Opaque(png_structp, png_row_infop row, png_bytep data) {
   }
 }
 
+png_user_transform_ptr WordsOf(const PngJob& job, bool alpha) {
+  if (!alpha) return &Opaque;
+  if (job.channels != nullptr) return &ByTable;
+  return job.words == PngWords::kStraight ? &Straight : &Premultiply;
+}
+
+bool Place(const PngJob& job, png_uint_32 width, png_uint_32 height, std::vector<std::uint8_t*>* rows) {
+  try {
+    return (*job.place)(width, height, rows) && rows->size() == height;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // Every kind of PNG becomes 8-bit red, green, blue and alpha (or a filler where the file has no
-// transparency), decoded row by row straight into the section.
+// transparency), decoded row by row straight into the placement's rows.
 bool RunDecode(PngJob* job) {
   if (setjmp(png_jmpbuf(job->png))) return false;
   png_structp png = job->png;
@@ -103,15 +131,8 @@ bool RunDecode(PngJob* job) {
   png_read_update_info(png, job->info);
   png_get_IHDR(png, job->info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
   if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA)) return false;
-  png_set_read_user_transform_fn(png, colour != PNG_COLOR_TYPE_RGB_ALPHA ? &Opaque
-                                      : job->channels != nullptr         ? &ByTable
-                                                                         : &Premultiply);
-  std::uint32_t* px = nullptr;
-  job->bitmap = NewDib32(static_cast<int>(width), static_cast<int>(height), &px);
-  if (job->bitmap == nullptr || px == nullptr) return false;
-  job->rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y)
-    job->rows[y] = reinterpret_cast<png_bytep>(px + std::size_t{y} * width);
+  png_set_read_user_transform_fn(png, WordsOf(*job, colour == PNG_COLOR_TYPE_RGB_ALPHA));
+  if (!Place(*job, width, height, &job->rows)) return false;
   png_read_image(png, job->rows.data());
   png_read_end(png, job->info);
   return true;
@@ -137,23 +158,109 @@ bool ReadPngHeader(const std::uint8_t* p, std::size_t n, PngHeader* out) {
   return out->width > 0 && out->height > 0;
 }
 
-HBITMAP DecodePng(const std::uint8_t* p, std::size_t n, const AlphaChannels* channels) {
+namespace {
+
+bool Decode(const std::uint8_t* p, std::size_t n, PngWords words, const AlphaChannels* channels,
+            const PngPlacement& place) {
   PngHeader h;
   if (!ReadPngHeader(p, n, &h) || h.width > kMostImageSide || h.height > kMostImageSide ||
       std::uint64_t{h.width} * h.height > kPngMostPixels)
-    return nullptr;
+    return false;
   g_decodesStarted.fetch_add(1, std::memory_order_relaxed);
   PngJob job;
   job.p = p;
   job.left = n;
+  job.words = words;
   job.channels = channels;
+  job.place = &place;
   job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &OnError, &OnWarning);
   if (job.png != nullptr) job.info = png_create_info_struct(job.png);
   const bool ok = job.info != nullptr && RunDecode(&job);
   png_destroy_read_struct(&job.png, &job.info, nullptr);
-  if (ok) return job.bitmap;
-  if (job.bitmap != nullptr) DeleteObject(job.bitmap);
+  return ok;
+}
+
+}  // namespace
+
+HBITMAP DecodePng(const std::uint8_t* p, std::size_t n, const AlphaChannels* channels) {
+  HBITMAP bitmap = nullptr;
+  const bool ok = Decode(p, n, PngWords::kPremultiplied, channels,
+                         [&bitmap](std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t*>* rows) {
+                           std::uint32_t* px = nullptr;
+                           bitmap = NewDib32(static_cast<int>(width), static_cast<int>(height), &px);
+                           if (bitmap == nullptr || px == nullptr) return false;
+                           rows->resize(height);
+                           for (std::uint32_t y = 0; y < height; ++y)
+                             (*rows)[y] = reinterpret_cast<std::uint8_t*>(px + std::size_t{y} * width);
+                           return true;
+                         });
+  if (ok) return bitmap;
+  if (bitmap != nullptr) DeleteObject(bitmap);
   return nullptr;
+}
+
+bool DecodePngInto(const std::uint8_t* p, std::size_t n, PngWords words, const PngPlacement& place) {
+  return Decode(p, n, words, nullptr, place);
+}
+
+namespace {
+
+// libpng reports failures by jumping back to RunEncode's recovery point; what it leaves lives here.
+struct EncodeJob {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::uint32_t width = 0, height = 0;
+  const PngRowSource* row = nullptr;
+  std::string* out = nullptr;
+};
+
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+  bool full = false;
+  try {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    full = true;
+  }
+  if (full) png_error(png, "out of memory");
+}
+
+void FlushBytes(png_structp) {}
+
+bool RunEncode(EncodeJob* job) {
+  if (setjmp(png_jmpbuf(job->png))) return false;
+  png_structp png = job->png;
+  png_set_write_fn(png, job->out, &WriteBytes, &FlushBytes);
+  png_set_IHDR(png, job->info, job->width, job->height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, job->info);
+  // Words in memory are blue, green, red and a byte left out.
+  png_set_bgr(png);
+  png_set_filler(png, 0, PNG_FILLER_AFTER);
+  for (std::uint32_t y = 0; y < job->height; ++y) {
+    const std::uint8_t* row = (*job->row)(y);
+    if (row == nullptr) png_error(png, "a row is missing");
+    png_write_row(png, row);
+  }
+  png_write_end(png, job->info);
+  return true;
+}
+
+}  // namespace
+
+bool EncodePng(std::uint32_t width, std::uint32_t height, const PngRowSource& row, std::string* out) {
+  if (width == 0 || height == 0 || out == nullptr) return false;
+  const std::size_t before = out->size();
+  EncodeJob job;
+  job.width = width;
+  job.height = height;
+  job.row = &row;
+  job.out = out;
+  job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &OnError, &OnWarning);
+  if (job.png != nullptr) job.info = png_create_info_struct(job.png);
+  const bool ok = job.info != nullptr && RunEncode(&job);
+  png_destroy_write_struct(&job.png, &job.info);
+  if (!ok) out->resize(before);
+  return ok;
 }
 
 std::uint64_t PngDecodesStarted() { return g_decodesStarted.load(std::memory_order_relaxed); }

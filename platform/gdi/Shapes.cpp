@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "platform/gdi/RasterWork.h"
 
@@ -126,58 +128,120 @@ Rows RoundRectRows(const RECT& rc, int w, int h, const RECT& window) {
 
 Rows RectRows(const RECT& rc, const RECT& window) { return ShapeRows(rc, window, RectSpans(rc)); }
 
-Rows PolygonRows(const Polygons& polys, bool winding, const RECT& window, LONG* top) {
-  // Edges go by number, four bytes each, and read their ends from the caller's points: below `total`,
-  // edge i runs from point i to point i + 1 of its polygon; edge total + k closes the k-th polygon
-  // that has points, from its last point back to its first.
-  const POINT* pts = polys.points;
-  std::size_t total = 0;
-  for (int k = 0; k < polys.count; ++k) total += static_cast<std::size_t>(std::max(polys.counts[k], 0));
+namespace {
+
+// Rows [y0, y1) have their centres on an edge, from its upper end (x0, y0) to its lower one; dir tells
+// which way it runs.
+struct Edge {
+  LONG x0, y0, x1, y1;
+  int dir;
+};
+
+Edge EdgeOf(const POINT& a, const POINT& b) {
+  return a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1};
+}
+
+// Polygons in one block of points. Edges go by number, four bytes each, and read their ends from the
+// caller's points: below `total`, edge i runs from point i to point i + 1 of its polygon; edge total + k
+// closes the k-th polygon, from its last point back to its first.
+class SharedPoints {
+ public:
+  using Id = std::uint32_t;
+  explicit SharedPoints(const Polygons& polys) : polys_(polys), starts_(static_cast<std::size_t>(polys.count) + 1) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(polys.count); ++k)
+      starts_[k + 1] = starts_[k] + static_cast<std::size_t>(std::max(polys.counts[k], 0));
+    total_ = starts_.back();
+  }
+  bool Any() const { return total_ > 0 && total_ + static_cast<std::size_t>(polys_.count) <= UINT32_MAX; }
+  // Each edge with its ends; every point is the first end of one.
+  template <class EdgeFn>
+  void ForEach(EdgeFn edge) const {
+    const POINT* pts = polys_.points;
+    for (std::size_t k = 0; k + 1 < starts_.size(); ++k) {
+      const std::size_t first = starts_[k], end = starts_[k + 1];
+      if (first == end) continue;
+      for (std::size_t i = first; i + 1 < end; ++i) edge(static_cast<Id>(i), pts[i], pts[i + 1]);
+      edge(static_cast<Id>(total_ + k), pts[end - 1], pts[first]);
+    }
+  }
+  const POINT& From(Id id) const {
+    return polys_.points[id < total_ ? id : starts_[id - total_ + 1] - 1];
+  }
+  const POINT& To(Id id) const { return polys_.points[id < total_ ? id + 1 : starts_[id - total_]]; }
+
+ private:
+  Polygons polys_;
+  std::vector<std::size_t> starts_;  // each polygon's first point, then the end of the last
+  std::size_t total_ = 0;
+};
+
+// Polygons each in a block of its own. An edge's number holds its polygon (high half) and its first
+// point (low half); the last point's edge closes the polygon.
+class OwnPoints {
+ public:
+  using Id = std::uint64_t;
+  explicit OwnPoints(const Polygons& polys) : polys_(polys) {}
+  bool Any() const {
+    for (int k = 0; k < polys_.count; ++k) {
+      if (polys_.counts[k] > 0) return true;
+    }
+    return false;
+  }
+  template <class EdgeFn>
+  void ForEach(EdgeFn edge) const {
+    for (int k = 0; k < polys_.count; ++k) {
+      const POINT* pts = polys_.parts[k];
+      const std::uint32_t n = static_cast<std::uint32_t>(std::max(polys_.counts[k], 0));
+      for (std::uint32_t i = 0; i < n; ++i)
+        edge((Id{static_cast<std::uint32_t>(k)} << 32) | i, pts[i], pts[i + 1 < n ? i + 1 : 0]);
+    }
+  }
+  const POINT& From(Id id) const { return polys_.parts[id >> 32][id & 0xFFFFFFFFu]; }
+  const POINT& To(Id id) const {
+    const std::size_t k = static_cast<std::size_t>(id >> 32);
+    const std::uint32_t i = static_cast<std::uint32_t>(id) + 1;
+    return polys_.parts[k][i < static_cast<std::uint32_t>(polys_.counts[k]) ? i : 0];
+  }
+
+ private:
+  Polygons polys_;
+};
+
+template <class Points>
+Rows ScanPolygons(const Points& points, bool winding, const RECT& window, LONG* top) {
+  using Id = typename Points::Id;
   Rows rows;
   *top = 0;
-  if (total == 0 || total + static_cast<std::size_t>(polys.count) > UINT32_MAX) return rows;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> closing;  // last point, first point
-  std::vector<std::uint32_t> edges;
-  edges.reserve(total);
-  LONG minY = pts[0].y, maxY = pts[0].y;
-  std::size_t first = 0;
-  for (int k = 0; k < polys.count; ++k) {
-    const std::size_t n = static_cast<std::size_t>(std::max(polys.counts[k], 0)), end = first + n;
-    for (std::size_t i = first; i < end; ++i) {
-      minY = std::min(minY, pts[i].y);
-      maxY = std::max(maxY, pts[i].y);
-      if (i + 1 < end && pts[i].y != pts[i + 1].y) edges.push_back(static_cast<std::uint32_t>(i));
-    }
-    if (n > 0 && pts[end - 1].y != pts[first].y) {
-      edges.push_back(static_cast<std::uint32_t>(total + closing.size()));
-      closing.push_back({static_cast<std::uint32_t>(end - 1), static_cast<std::uint32_t>(first)});
-    }
-    first = end;
-  }
-  // Rows [y0, y1) have their centres on an edge, from its upper end (x0, y0) to its lower one; dir tells
-  // which way it runs.
-  struct Edge {
-    LONG x0, y0, x1, y1;
-    int dir;
+  if (!points.Any()) return rows;
+  // A level edge crosses no row's centre, and one wholly above or below the window's rows none of
+  // those: only the others are kept, counted first so that their list is made once.
+  const auto crosses = [&window](const POINT& a, const POINT& b) {
+    return a.y != b.y && std::max(a.y, b.y) > window.top && std::min(a.y, b.y) < window.bottom;
   };
-  const auto edge = [&](std::uint32_t id) {
-    const POINT& a = id < total ? pts[id] : pts[closing[id - total].first];
-    const POINT& b = id < total ? pts[id + 1] : pts[closing[id - total].second];
-    return a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 1} : Edge{b.x, b.y, a.x, a.y, -1};
-  };
+  LONG minY = std::numeric_limits<LONG>::max(), maxY = std::numeric_limits<LONG>::min();
+  std::size_t crossing = 0;
+  points.ForEach([&](Id, const POINT& a, const POINT& b) {
+    minY = std::min(minY, a.y);
+    maxY = std::max(maxY, a.y);
+    crossing += crosses(a, b) ? 1 : 0;
+  });
   const std::int64_t from = std::max<std::int64_t>(minY, window.top), to = std::min<std::int64_t>(maxY, window.bottom);
   *top = static_cast<LONG>(std::max<std::int64_t>(from, minY));
   if (to <= from) return rows;
+  std::vector<Id> edges;
+  edges.reserve(crossing);
+  points.ForEach([&](Id id, const POINT& a, const POINT& b) {
+    if (crosses(a, b)) edges.push_back(id);
+  });
+  ThreadRasterWork().edges += edges.size();
+  const auto edge = [&](Id id) { return EdgeOf(points.From(id), points.To(id)); };
   rows.resize(static_cast<std::size_t>(to - from));
   // The edges in the order their rows begin; each row crosses only the active ones, which are held
   // whole in slots that ended edges give back. Crossings well left of the window only add to the
   // winding and those well right of it show nothing: only the ones near it are sorted, and the active
   // list keeps them in that order for the next row, where it changes little.
-  const auto upper = [&](std::uint32_t id) {
-    return id < total ? std::min(pts[id].y, pts[id + 1].y)
-                      : std::min(pts[closing[id - total].first].y, pts[closing[id - total].second].y);
-  };
-  std::sort(edges.begin(), edges.end(), [&](std::uint32_t a, std::uint32_t b) { return upper(a) < upper(b); });
+  const auto upper = [&](Id id) { return std::min(points.From(id).y, points.To(id).y); };
+  std::sort(edges.begin(), edges.end(), [&](Id a, Id b) { return upper(a) < upper(b); });
   struct Crossing {
     double x;
     int dir;
@@ -250,6 +314,13 @@ Rows PolygonRows(const Polygons& polys, bool winding, const RECT& window, LONG* 
     if (!ended) span(right);
   }
   return rows;
+}
+
+}  // namespace
+
+Rows PolygonRows(const Polygons& polys, bool winding, const RECT& window, LONG* top) {
+  if (polys.parts != nullptr) return ScanPolygons(OwnPoints(polys), winding, window, top);
+  return ScanPolygons(SharedPoints(polys), winding, window, top);
 }
 
 }  // namespace gdi

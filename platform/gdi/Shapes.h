@@ -66,14 +66,17 @@ Rows RoundRectRows(const RECT& rc, int w, int h, const RECT& window = kEverywher
 // rc itself.
 Rows RectRows(const RECT& rc, const RECT& window = kEverywhere);
 
-// Polygons as their points one after the other and each one's count (a count below zero counts none).
+// Polygons as their points one after the other and each one's count (a count below zero counts none);
+// or, with `parts`, each polygon's points in a block of its own (`points` is then not read).
 struct Polygons {
   const POINT* points;
   const INT* counts;
   int count;
+  const POINT* const* parts = nullptr;
 };
 // Pixels whose centres lie inside the polygons, for the rows of `window` only and cut to its columns;
-// *top receives the first row given. Besides the rows it takes a few bytes for each point.
+// *top receives the first row given. Besides the rows it takes a few bytes for each point (four, or
+// eight for polygons in blocks of their own).
 Rows PolygonRows(const Polygons& polys, bool winding, const RECT& window, LONG* top);
 
 }  // namespace gdi

@@ -3,6 +3,7 @@
 // over, counted by the drawing layer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -63,6 +64,16 @@ std::uint64_t PlayedRows(const Bytes& bytes, const Target& target) {
   return gdi::ThreadRasterWork().rows;
 }
 
+// The most bytes operator new held at once while the metafile played onto the target.
+std::size_t PeakOfPlay(const Bytes& bytes, const Target& target) {
+  const auto picture = CMetafile::Read(bytes.data(), bytes.size());
+  EXPECT_TRUE(picture);
+  if (!picture) return 0;
+  AllocationProbe probe;
+  picture->Play(target.dc(), kSide, kSide);
+  return probe.Peak();
+}
+
 // A path of `count` ellipses ten units across, scattered over the picture, then `end` (a path record).
 Bytes EllipsePath(int count, std::uint32_t end) {
   EmfWriter e;
@@ -101,17 +112,8 @@ TEST(MetafileCostTest, PathOfManyEllipsesTakesAFewBytesAPoint) {
                {"clip", 67, RGB(0, 0, 200)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Bytes bytes = EllipsePath(kEllipses, c.record);
-    const auto picture = CMetafile::Read(bytes.data(), bytes.size());
-    ASSERT_TRUE(picture);
     Target t;
-    std::size_t peak = 0;
-    {
-      AllocationProbe probe;
-      picture->Play(t.dc(), kSide, kSide);
-      peak = probe.Peak();
-    }
-    EXPECT_LE(peak, kPoints * 4 * sizeof(POINT));
+    EXPECT_LE(PeakOfPlay(EllipsePath(kEllipses, c.record), t), kPoints * 4 * sizeof(POINT));
     EXPECT_GT(t.Count(c.shows), kSide * kSide / 10);
   }
 }
@@ -188,6 +190,38 @@ TEST(MetafileCostTest, TurnedRegionsFarBeyondThePictureAreBuiltOverThePicture) {
       EXPECT_EQ(row, c.row) << "row " << y;
     }
   }
+}
+
+// A filled path of ellipses far larger than the picture whose outlines cross it: the layer fills the
+// figures where the player holds them, with no copy of their points, and lists and sorts only the edges
+// that reach the picture's rows (a few in a hundred of them here).
+TEST(MetafileCostTest, PathOfHugeEllipsesIsFilledWhereItsFiguresLie) {
+  constexpr int kEllipses = 1000;
+  // Outlines this large take the most points an ellipse takes.
+  constexpr std::size_t kPoints = std::size_t{kEllipses} * 256;
+  EmfWriter e;
+  e.Record(39, {1, BS_SOLID, RGB(0, 0, 200), 0}).Record(37, {1}).Record(37, {0x80000008u});
+  e.Record(59, {});
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> radius(3000, 30000), turn(0, 359);
+  for (int i = 0; i < kEllipses; ++i) {
+    // Centred a radius away from the picture's centre, in any direction.
+    const int r = radius(random);
+    const double at = turn(random) * M_PI / 180;
+    const int x = kSide / 2 + static_cast<int>(r * std::cos(at)), y = kSide / 2 + static_cast<int>(r * std::sin(at));
+    e.Raw(42, Fields().I32(x - r).I32(y - r).I32(x + r).I32(y + r));
+  }
+  e.Record(60, {}).Record(62, {0, 0, kSide, kSide});
+  const Bytes bytes = e.Handles(2).Finish(kFrame, kFrame);
+  Target t;
+  // The figures' points and a quarter of them beside.
+  EXPECT_LE(PeakOfPlay(bytes, t), kPoints * sizeof(POINT) * 5 / 4);
+  PlayedRows(bytes, t);  // the layer's account of one more play
+  EXPECT_LT(gdi::ThreadRasterWork().edges, kPoints / 10);
+  const int shown = t.Count(RGB(0, 0, 200));
+  EXPECT_GT(shown, kSide * kSide / 10);
+  EXPECT_LT(shown, kSide * kSide * 9 / 10);
+  EXPECT_TRUE(t.Save("metafile_huge_ellipse_path.png"));
 }
 
 }  // namespace

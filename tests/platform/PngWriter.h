@@ -32,6 +32,36 @@ inline std::size_t RowBytes(const PngSpec& spec) {
   return (static_cast<std::size_t>(spec.width) * channels * spec.depth + 7) / 8;
 }
 
+// 13 x 7 pixels of seeded noise of the type and depth, over a palette as large as the depth allows; an
+// 8-bit RGBA picture holds a whole and a clear pixel among the partly transparent ones.
+inline PngSpec Noise(int colourType, int depth, bool interlaced, std::uint32_t seed) {
+  PngSpec spec;
+  spec.width = 13;
+  spec.height = 7;
+  spec.colourType = colourType;
+  spec.depth = depth;
+  spec.interlaced = interlaced;
+  const auto next = [&seed] { return static_cast<png_byte>((seed = seed * 1103515245u + 12345u) >> 16); };
+  if (colourType == PNG_COLOR_TYPE_PALETTE) {
+    for (int i = 0; i < (1 << depth); ++i) {
+      const png_byte red = next(), green = next(), blue = next();
+      spec.palette.push_back({red, green, blue});
+    }
+  }
+  for (int y = 0; y < spec.height; ++y) {
+    std::vector<std::uint8_t> row(RowBytes(spec));
+    for (auto& b : row) b = next();
+    if (colourType == PNG_COLOR_TYPE_RGB_ALPHA && depth == 8) row[3] = 255, row[7] = 0;
+    spec.rows.push_back(row);
+  }
+  return spec;
+}
+
+inline PngSpec WithPaletteAlpha(PngSpec spec, const std::vector<std::uint8_t>& alpha) {
+  spec.paletteAlpha = alpha;
+  return spec;
+}
+
 // The file, or empty when libpng refuses the spec.
 inline std::string WritePng(const PngSpec& spec) {
   std::string out;

@@ -616,4 +616,51 @@ TEST(FillStroke, Picture) {
   GdiDestroySurface(s);
 }
 
+// Polygons that each keep their points in a block of their own fill as the reference scan does, and with
+// a pen they draw what the same polygons in one block draw.
+TEST(FillStroke, PolygonsInBlocksOfTheirOwnDrawAsInOneBlock) {
+  Random rnd(11);
+  for (int round = 0; round < 200; ++round) {
+    Polys polys;
+    const int reach = round % 4 == 3 ? 2000 : 0;
+    for (int k = rnd.In(1, 4); k > 0; --k) polys.push_back(RandomPoints(rnd, rnd.In(1, 10), -15 - reach, 55 + reach));
+    const bool winding = round % 4 >= 2;
+    std::vector<const POINT*> parts;
+    std::vector<POINT> all;
+    std::vector<INT> counts;
+    for (const auto& p : polys) {
+      parts.push_back(p.data());
+      all.insert(all.end(), p.begin(), p.end());
+      counts.push_back(static_cast<INT>(p.size()));
+    }
+    Canvas32 own(kW, kH), shared(kW, kH);
+    const Placement at = Place(own.dc(), round, kW, kH);
+    Place(shared.dc(), round, kW, kH);
+    for (HDC dc : {own.dc(), shared.dc()}) {
+      SetPolyFillMode(dc, winding ? WINDING : ALTERNATE);
+      SelectObject(dc, GetStockObject(NULL_PEN));
+      SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    }
+    ASSERT_TRUE(GdiPolyPolygonParts(own.dc(), parts.data(), counts.data(), static_cast<int>(counts.size())));
+    Grid want(kW, kH, at.offset, at.clip);
+    reference::Polygon(polys, winding, &want);
+    ASSERT_EQ(Chars(own, kW, kH), want.Text()) << "round " << round;
+    HPEN pen = CreatePen(PS_SOLID, 1 + round % 3, kRed);
+    for (HDC dc : {own.dc(), shared.dc()}) SelectObject(dc, pen);
+    ASSERT_TRUE(GdiPolyPolygonParts(own.dc(), parts.data(), counts.data(), static_cast<int>(counts.size())));
+    ASSERT_TRUE(PolyPolygon(shared.dc(), all.data(), counts.data(), static_cast<int>(counts.size())));
+    for (HDC dc : {own.dc(), shared.dc()}) SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    ASSERT_EQ(Chars(own, kW, kH), Chars(shared, kW, kH)) << "round " << round;
+  }
+  // A polygon with points but no block, or a count below zero, is refused.
+  const POINT three[] = {{0, 0}, {9, 0}, {0, 9}};
+  const POINT* parts[] = {three, nullptr};
+  const INT counts[] = {3, 3}, below[] = {3, -1};
+  Canvas32 cv(kW, kH);
+  EXPECT_FALSE(GdiPolyPolygonParts(cv.dc(), parts, counts, 2));
+  EXPECT_FALSE(GdiPolyPolygonParts(cv.dc(), parts, below, 2));
+  EXPECT_TRUE(GdiPolyPolygonParts(cv.dc(), parts, counts, 1));
+}
+
 }  // namespace

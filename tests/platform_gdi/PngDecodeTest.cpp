@@ -15,7 +15,9 @@
 
 namespace {
 
+using png_writer::Noise;
 using png_writer::PngSpec;
+using png_writer::WithPaletteAlpha;
 
 // Pixels of a picture as 32-bit words, or nothing when it was refused.
 struct Words {
@@ -75,36 +77,6 @@ Words ByLayer(const std::string& file) {
   return w;
 }
 
-// Rows of seeded noise for the spec's type and depth, over a palette as large as the depth allows.
-PngSpec Noise(int colourType, int depth, bool interlaced, std::uint32_t seed) {
-  PngSpec spec;
-  spec.width = 13;
-  spec.height = 7;
-  spec.colourType = colourType;
-  spec.depth = depth;
-  spec.interlaced = interlaced;
-  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  if (colourType == PNG_COLOR_TYPE_PALETTE) {
-    for (int i = 0; i < (1 << depth); ++i) {
-      spec.palette.push_back(
-          {static_cast<png_byte>(next()), static_cast<png_byte>(next()), static_cast<png_byte>(next())});
-    }
-  }
-  for (int y = 0; y < spec.height; ++y) {
-    std::vector<std::uint8_t> row(png_writer::RowBytes(spec));
-    for (auto& b : row) b = static_cast<std::uint8_t>(next());
-    // Some whole and some clear pixels among the partly transparent ones.
-    if (colourType == PNG_COLOR_TYPE_RGB_ALPHA && depth == 8) row[3] = 255, row[7] = 0;
-    spec.rows.push_back(row);
-  }
-  return spec;
-}
-
-PngSpec With(PngSpec spec, const std::vector<std::uint8_t>& paletteAlpha) {
-  spec.paletteAlpha = paletteAlpha;
-  return spec;
-}
-
 PngSpec Keyed(PngSpec spec) {
   // The key is the first pixel's colour, so some pixels are transparent.
   const auto& row = spec.rows[0];
@@ -154,9 +126,9 @@ TEST(PngDecode, EveryKindReadsAsCairoReadsIt) {
       {"palette 4", Noise(PNG_COLOR_TYPE_PALETTE, 4, false, 13)},
       {"palette 8", Noise(PNG_COLOR_TYPE_PALETTE, 8, false, 14)},
       {"palette 4 with alpha for some entries",
-       With(Noise(PNG_COLOR_TYPE_PALETTE, 4, false, 15), {0, 128, 255, 7})},
+       WithPaletteAlpha(Noise(PNG_COLOR_TYPE_PALETTE, 4, false, 15), {0, 128, 255, 7})},
       {"palette 8 with alpha for some entries",
-       With(Noise(PNG_COLOR_TYPE_PALETTE, 8, false, 16), {200, 0, 1})},
+       WithPaletteAlpha(Noise(PNG_COLOR_TYPE_PALETTE, 8, false, 16), {200, 0, 1})},
       {"rgb 8", Noise(PNG_COLOR_TYPE_RGB, 8, false, 17)},
       {"rgb 16", Noise(PNG_COLOR_TYPE_RGB, 16, false, 18)},
       {"rgb 8 with a transparent colour", Keyed(Noise(PNG_COLOR_TYPE_RGB, 8, false, 19))},
