@@ -154,6 +154,7 @@ Rows PolygonRows(const Polygons& polys, bool winding, const RECT& window, LONG* 
     }
     first = end;
   }
+  ThreadRasterWork().edges += edges.size();
   // Rows [y0, y1) have their centres on an edge, from its upper end (x0, y0) to its lower one; dir tells
   // which way it runs.
   struct Edge {
