@@ -15,4 +15,6 @@ class AllocationProbe {
   std::size_t Largest() const;
   // The most bytes this thread held at once since the probe began, beyond what it held then.
   std::size_t Peak() const;
+  // All the bytes asked for since the probe began, whether given back or not: what copies cost.
+  std::size_t Total() const;
 };
