@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -18,10 +17,8 @@ thread_local long long t_peak = 0;
 thread_local std::size_t t_total = 0;
 
 void* TakeOrNull(std::size_t size) noexcept {
-  if (t_probes > 0) {
-    t_largest = std::max(t_largest, size);
-    t_total += size;
-  }
+  if (t_probes > 0 && size > t_largest) t_largest = size;
+  if (t_probes > 0) t_total += size;
   void* p = std::malloc(size ? size : 1);
   if (p == nullptr) return nullptr;
   t_held += static_cast<long long>(malloc_usable_size(p));
@@ -51,7 +48,9 @@ AllocationProbe::AllocationProbe() {
 }
 AllocationProbe::~AllocationProbe() { --t_probes; }
 std::size_t AllocationProbe::Largest() const { return t_largest; }
-std::size_t AllocationProbe::Total() const { return t_total; }
+std::size_t AllocationProbe::Total() const {
+  return t_total;
+}
 std::size_t AllocationProbe::Peak() const {
   return t_peak > t_base ? static_cast<std::size_t>(t_peak - t_base) : 0;
 }

@@ -15,6 +15,7 @@ class AllocationProbe {
   std::size_t Largest() const;
   // The most bytes this thread held at once since the probe began, beyond what it held then.
   std::size_t Peak() const;
-  // All the bytes asked for since the probe began, whether given back or not: what copies cost.
+  // All the bytes asked for since the probe began: the work of code that makes a buffer for what
+  // it draws.
   std::size_t Total() const;
 };

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "AllocationProbe.h"
 #include "MetafileCostFixtures.h"
+#include "WhiteSurface.h"
 #include "imaging/Metafile.h"
 #include "imaging/MetafilePlayer.h"
 #include "platform/gdi/Gdi.h"
@@ -25,39 +25,16 @@ using namespace metafile_cost_fixtures;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-class Surface {
+class Surface : public WhiteSurface {
  public:
-  explicit Surface(int side)
-      : side_(side), surface_(GdiCreateSurface(side, side)), dc_(GdiCreateSurfaceDC(surface_, {0, 0}, nullptr, nullptr)) {
-    RECT all{0, 0, side, side};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~Surface() {
-    DeleteDC(dc_);
-    GdiDestroySurface(surface_);
-  }
-  HDC dc() const { return dc_; }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-  int Count(COLORREF c) const {
-    int n = 0;
-    for (int y = 0; y < side_; ++y)
-      for (int x = 0; x < side_; ++x) n += At(x, y) == c;
-    return n;
-  }
+  using WhiteSurface::WhiteSurface;
   // The picture for people to look at, and the fixture as a seed of the fuzz targets, at a size they
   // draw in a few milliseconds.
   void Save(const std::string& name, const Bytes& file, bool enhanced) const {
-    const std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(GdiSaveSurfacePng(surface_, (dir + "/metafile-cost-" + name + ".png").c_str()));
-    std::ofstream(dir + "/cost-" + name + (enhanced ? ".emf" : ".wmf"), std::ios::binary)
+    EXPECT_TRUE(WhiteSurface::Save("metafile-cost-" + name + ".png"));
+    std::ofstream(ArtifactDir() + "/cost-" + name + (enhanced ? ".emf" : ".wmf"), std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
-
- private:
-  int side_;
-  GdiSurface* surface_;
-  HDC dc_;
 };
 
 struct Cost {
@@ -137,7 +114,7 @@ TEST(MetafileFixtureCostTest, TinyRoundCappedDashesOfAWidePenDrawAsOneOutline) {
   // Each segment is a band of four edges, each corner a round join of at most half a turn.
   EXPECT_LE(cost.work.edges, std::uint64_t{kPenPoints} * 160);
   EXPECT_EQ(played.Count(RGB(200, 0, 0)), kPenSide * kPenSide);
-  played.Save("dashed-round-pen", DashedRoundPen(100, 100), true);
+  played.Save("dashed-round-pen", DashedRoundPen(100, 30), true);
 }
 
 // Ten PLGBLTs onto slivers a pixel across whose boxes are the whole picture: the player reads and
@@ -162,7 +139,7 @@ TEST(MetafileFixtureCostTest, APlgBltOntoASliverWorksTheSliverNotItsBox) {
       EXPECT_LE(drawn, 2) << i << " " << y;
     }
   }
-  played.Save("sliver-plgblts", SliverPlgBlts(64), true);
+  played.Save("sliver-plgblts", SliverPlgBlts(32), true);
 }
 
 // Bitmaps onto parallelograms turned, sheared and mirrored any way, in bands: every pixel whose centre
