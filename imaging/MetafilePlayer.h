@@ -291,11 +291,6 @@ class CMetafilePlayer {
   // clip moved by up to the picture's size keeps what it brings in, while what a clip costs
   // stays within a few pictures' worth.
   RECT ClipWindow() const { return {-m_width, -m_height, 2 * m_width, 2 * m_height}; }
-  // Combines a region of target pixels (taken over) into the clip, inside the target's own clip.
-  void ClipWith(HRGN region, int mode);
-  // The records' clip on the target, inside the target's own clip; nothing to do when the target
-  // already has it.
-  void ApplyClip();
   // Regions made the clip as they stand: the same rectangles under the same mapping again take the
   // clip they made before instead of building it anew (files select a few region objects thousands of
   // times).
@@ -307,6 +302,11 @@ class CMetafilePlayer {
   };
   bool ReuseClip(bool logical, const std::vector<RECT>& rects);
   void KeepClip(bool logical, const std::vector<RECT>& rects);
+  // Combines a region of target pixels (taken over) into the clip, inside the target's own clip.
+  void ClipWith(HRGN region, int mode);
+  // The records' clip on the target, inside the target's own clip; nothing to do when the target
+  // already has it.
+  void ApplyClip();
   // Text under a transform that turns or shears: drawn level, then mapped onto the target.
   void TurnedText(Point at, const std::string& text, UINT options, const Point* clip,
                   const std::vector<double>* advances);
