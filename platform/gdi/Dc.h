@@ -94,11 +94,17 @@ class Canvas {
   void ForSpan(int y, int x0, int x1, Fn&& fn) const {
     if (y < clipBox.top || y >= clipBox.bottom || x0 >= x1) return;
     // A clip of one rectangle needs no search: the rows are its box's.
-    for (const RECT* rc = clipEnd_ - clipBegin_ == 1 ? clipBegin_ : RowFrom(y, x0);
-         rc != clipEnd_ && rc->top <= y && rc->left < x1; ++rc) {
+    const RECT* rc = clipBegin_;
+    if (clipEnd_ - rc != 1) {
+      rc = RowFrom(y, x0);
+      if (rc == clipEnd_ || rc->top > y) return;
+    }
+    // From a piece of row y on, its pieces follow in order of their columns until the next row's.
+    do {
+      if (rc->left >= x1) return;
       const int a = std::max<int>(x0, rc->left), b = std::min<int>(x1, rc->right);
       if (a < b) fn(y, a, b);
-    }
+    } while (++rc != clipEnd_ && rc->top <= y);
   }
   bool InClip(int x, int y) const;
 
