@@ -11,6 +11,7 @@
 #include "imaging/MetafileNumbers.h"
 #include "imaging/MetafilePlayer.h"
 #include "imaging/MetafileSection.h"
+#include "platform/gdi/RasterWork.h"
 
 namespace {
 
@@ -72,6 +73,131 @@ HRGN SpansRegion(const std::vector<RECT>& spans) {
                            reinterpret_cast<const RGNDATA*>(data.data()));
 }
 
+// Pixels a warped bitmap draws in each band, at most: its bitmap and mask are made a band at a time.
+constexpr std::int64_t kBandPixels = 1 << 15;
+
+// A bitmap record's source on the parallelogram o, o + across, o + down (target pixels): each target
+// pixel whose centre the parallelogram holds takes the source pixel there, and the mask's bit (or
+// whether it differs from the transparent colour).
+class Warp {
+ public:
+  using Point = CMetafilePlayer::Point;
+  Warp(Point o, Point right, Point below, const MetafileDib& src, const MetafileDib* mask,
+       const CMetafilePlayer::Blit& b)
+      : m_o(o),
+        m_across{right.x - o.x, right.y - o.y},
+        m_down{below.x - o.x, below.y - o.y},
+        m_det(m_across.x * m_down.y - m_across.y * m_down.x),
+        m_src(src),
+        m_mask(mask),
+        m_b(b),
+        m_key(b.transparent ? GetRValue(*b.transparent) << 16 | GetGValue(*b.transparent) << 8 |
+                                  GetBValue(*b.transparent)
+                            : 0) {}
+
+  bool Valid() const { return std::fabs(m_det) > 1e-9; }
+  // The parallelogram's box, cut to the picture.
+  RECT Box(int width, int height) const {
+    const Point c[4] = {m_o, {m_o.x + m_across.x, m_o.y + m_across.y}, {m_o.x + m_down.x, m_o.y + m_down.y},
+                        {m_o.x + m_across.x + m_down.x, m_o.y + m_across.y + m_down.y}};
+    double l = c[0].x, r = l, t = c[0].y, bt = t;
+    for (const Point& p : c) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), bt = std::max(bt, p.y);
+    return {static_cast<LONG>(Pin(std::floor(l), 0, width)), static_cast<LONG>(Pin(std::floor(t), 0, height)),
+            static_cast<LONG>(Pin(std::ceil(r), 0, width)), static_cast<LONG>(Pin(std::ceil(bt), 0, height))};
+  }
+
+  // Row y's pixels [*left, *right) within the box: found from where the row's centre line crosses the
+  // parallelogram's sides, each pixel near them settled by the test itself.
+  bool Row(LONG y, const RECT& box, LONG* left, LONG* right, gdi::RasterWork* work) const {
+    double lo = box.left, hi = box.right;
+    const double dy = y + 0.5 - m_o.y;
+    // u and v of the pixel centres of this row grow along it by these steps.
+    Narrow(m_down.y / m_det, U(box.left + 0.5 - m_o.x, dy), box.left, &lo, &hi);
+    Narrow(-m_across.y / m_det, V(box.left + 0.5 - m_o.x, dy), box.left, &lo, &hi);
+    if (!(lo <= hi)) return false;
+    const LONG from = static_cast<LONG>(Pin(std::floor(lo) - 1, box.left, box.right));
+    const LONG to = static_cast<LONG>(Pin(std::ceil(hi) + 1, box.left, box.right));
+    *left = *right = 0;
+    for (LONG x = from; x < to; ++x) {
+      ++work->looked;
+      if (!Inside(x, y)) continue;
+      if (*left == *right) *left = x;
+      *right = x + 1;
+    }
+    return *left < *right;
+  }
+
+  // The band's rows (spans of target pixels within `bounds`) drawn onto the target.
+  void Draw(HDC dc, const std::vector<RECT>& spans, const RECT& bounds, DWORD rop) const {
+    const int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+    CMetafileSection image(dc, w, h);
+    if (!image.Made()) return;
+    const std::size_t words = static_cast<std::size_t>((w + 15) / 16 * 2);
+    std::vector<BYTE> bits(words * static_cast<std::size_t>(h), 0);
+    for (const RECT& s : spans) {
+      for (LONG x = s.left; x < s.right; ++x) {
+        bool set = true;
+        const int ix = x - bounds.left, iy = s.top - bounds.top;
+        image.Pixels()[static_cast<std::size_t>(iy) * w + ix] = Sample(x, s.top, &set);
+        if (set) bits[static_cast<std::size_t>(iy) * words + static_cast<std::size_t>(ix / 8)] |= 0x80 >> (ix % 8);
+      }
+    }
+    HRGN inside = SpansRegion(spans);
+    POINT origin{0, 0};
+    ::LPtoDP(dc, &origin, 1);
+    ::OffsetRgn(inside, origin.x, origin.y);
+    HBITMAP maskBitmap = m_mask || m_b.transparent ? ::CreateBitmap(w, h, 1, 1, bits.data()) : nullptr;
+    ::SaveDC(dc);
+    ::ExtSelectClipRgn(dc, inside, RGN_AND);
+    ::MaskBlt(dc, bounds.left, bounds.top, w, h, image.Dc(), 0, 0, maskBitmap, 0, 0, rop);
+    ::RestoreDC(dc, -1);
+    if (maskBitmap) ::DeleteObject(maskBitmap);
+    ::DeleteObject(inside);
+  }
+
+ private:
+  double U(double dx, double dy) const { return (dx * m_down.y - dy * m_down.x) / m_det; }
+  double V(double dx, double dy) const { return (m_across.x * dy - m_across.y * dx) / m_det; }
+  bool Inside(LONG x, LONG y) const {
+    const double dx = x + 0.5 - m_o.x, dy = y + 0.5 - m_o.y;
+    const double u = U(dx, dy), v = V(dx, dy);
+    return u >= 0 && u < 1 && v >= 0 && v < 1;
+  }
+  // Narrows [lo, hi] to the pixels x whose value at + step * (x - from) lies in [0, 1).
+  static void Narrow(double step, double at, LONG from, double* lo, double* hi) {
+    if (step == 0) {
+      if (!(at >= 0 && at < 1)) *lo = 1, *hi = 0;
+      return;
+    }
+    const double a = from - at / step, b = from + (1 - at) / step;
+    *lo = std::max(*lo, std::min(a, b));
+    *hi = std::min(*hi, std::max(a, b));
+  }
+  std::uint32_t Sample(LONG x, LONG y, bool* set) const {
+    const double dx = x + 0.5 - m_o.x, dy = y + 0.5 - m_o.y;
+    const CMetafilePlayer::Blit& b = m_b;
+    const int su = std::min(b.sw - 1, static_cast<int>(U(dx, dy) * b.sw));
+    const int sv = std::min(b.sh - 1, static_cast<int>(V(dx, dy) * b.sh));
+    const std::uint32_t colour = m_src.Colour(b.sx + su, b.sy + sv);
+    if (b.transparent) {
+      *set = colour != m_key;
+    } else if (m_mask) {
+      const long mx = static_cast<long>(b.mx) + su, my = static_cast<long>(b.my) + sv;
+      const std::uint32_t m =
+          mx >= 0 && my >= 0 && mx < m_mask->width && my < m_mask->Rows() ? m_mask->Colour(mx, my) : 0;
+      *set = ((m >> 16 & 0xFF) + (m >> 8 & 0xFF) + (m & 0xFF)) >= 384;
+    }
+    return colour;
+  }
+
+  Point m_o, m_across, m_down;
+  double m_det;
+  const MetafileDib& m_src;
+  const MetafileDib* m_mask;
+  const CMetafilePlayer::Blit& m_b;
+  std::uint32_t m_key;
+};
+
 TRIVERTEX Trivertex(const ColouredPoint& p) {
   const auto c = [](double v) { return static_cast<COLOR16>(std::clamp(v, 0.0, 65535.0)); };
   return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y)), c(p.r), c(p.g), c(p.b), 0};
@@ -128,75 +254,34 @@ void CMetafilePlayer::WarpDib(const Point corners[3], const Blit& b) {
     mask = MetafileDib::Read(b.maskInfo, b.maskInfoBytes, b.maskBits, b.maskBitsBytes);
     if (!mask || mask->depth != 1) return;
   }
-  const Xform t = ToTargetXform();
-  const double far = Reach().right;
-  const auto target = [&](Point p) {
-    return Point{Pin(p.x * t.m11 + p.y * t.m21 + t.dx, -far, far),
-                 Pin(p.x * t.m12 + p.y * t.m22 + t.dy, -far, far)};
-  };
-  const Point o = target(corners[0]), right = target(corners[1]), below = target(corners[2]);
-  const Point across{right.x - o.x, right.y - o.y}, down{below.x - o.x, below.y - o.y};
-  const double det = across.x * down.y - across.y * down.x;
-  if (!(std::fabs(det) > 1e-9)) return;
-  const double xs[4] = {o.x, right.x, below.x, right.x + down.x},
-               ys[4] = {o.y, right.y, below.y, right.y + down.y};
-  const int x0 = static_cast<int>(Pin(std::floor(*std::min_element(xs, xs + 4)), 0, m_width));
-  const int x1 = static_cast<int>(Pin(std::ceil(*std::max_element(xs, xs + 4)), 0, m_width));
-  const int y0 = static_cast<int>(Pin(std::floor(*std::min_element(ys, ys + 4)), 0, m_height));
-  const int y1 = static_cast<int>(Pin(std::ceil(*std::max_element(ys, ys + 4)), 0, m_height));
-  if (x1 <= x0 || y1 <= y0) return;
-  const int w = x1 - x0, h = y1 - y0;
-  CMetafileSection image(m_dc, w, h);
-  if (!image.Made()) return;
-  // Each target pixel whose centre the parallelogram holds takes the source pixel there, and the
-  // mask's bit (or whether it differs from the transparent colour).
-  const std::size_t words = static_cast<std::size_t>((w + 15) / 16 * 2);
-  std::vector<BYTE> bits(words * static_cast<std::size_t>(h), 0);
-  std::vector<RECT> spans;
-  const std::uint32_t key = b.transparent ? GetRValue(*b.transparent) << 16 | GetGValue(*b.transparent) << 8 |
-                                                GetBValue(*b.transparent)
-                                          : 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const double dx = x0 + x + 0.5 - o.x, dy = y0 + y + 0.5 - o.y;
-      const double u = (dx * down.y - dy * down.x) / det, v = (across.x * dy - across.y * dx) / det;
-      if (!(u >= 0 && u < 1 && v >= 0 && v < 1)) continue;
-      const int su = std::min(b.sw - 1, static_cast<int>(u * b.sw));
-      const int sv = std::min(b.sh - 1, static_cast<int>(v * b.sh));
-      const std::uint32_t colour = src->Colour(b.sx + su, b.sy + sv);
-      image.Pixels()[static_cast<std::size_t>(y) * w + x] = colour;
-      bool set = true;
-      if (b.transparent) {
-        set = colour != key;
-      } else if (mask) {
-        const long mx = static_cast<long>(b.mx) + su, my = static_cast<long>(b.my) + sv;
-        const std::uint32_t m =
-            mx >= 0 && my >= 0 && mx < mask->width && my < mask->Rows() ? mask->Colour(mx, my) : 0;
-        set = ((m >> 16 & 0xFF) + (m >> 8 & 0xFF) + (m & 0xFF)) >= 384;
-      }
-      if (set) bits[static_cast<std::size_t>(y) * words + static_cast<std::size_t>(x / 8)] |= 0x80 >> (x % 8);
-      if (!spans.empty() && spans.back().top == y0 + y && spans.back().right == x0 + x) {
-        ++spans.back().right;
-      } else {
-        spans.push_back({x0 + x, y0 + y, x0 + x + 1, y0 + y + 1});
-      }
-    }
-  }
-  if (spans.empty()) return;
+  // The corners as they fall, however far: the rows are found within the picture from the sides.
+  const Warp warp(TargetPoint(corners[0]), TargetPoint(corners[1]), TargetPoint(corners[2]), *src,
+                  mask ? &*mask : nullptr, b);
+  if (!warp.Valid()) return;
+  const RECT box = warp.Box(m_width, m_height);
+  if (box.right <= box.left || box.bottom <= box.top) return;
   const DWORD rop = b.transparent ? MAKEROP4(SRCCOPY, 0x00AA0029u) : b.rop;
   if (UsesPattern(static_cast<std::uint8_t>(rop >> 16)) || UsesPattern(static_cast<std::uint8_t>(rop >> 24)))
     Tools(false, true);
-  HRGN inside = SpansRegion(spans);
-  POINT origin{0, 0};
-  ::LPtoDP(m_dc, &origin, 1);
-  ::OffsetRgn(inside, origin.x, origin.y);
-  HBITMAP maskBitmap = mask || b.transparent ? ::CreateBitmap(w, h, 1, 1, bits.data()) : nullptr;
-  ::SaveDC(m_dc);
-  ::ExtSelectClipRgn(m_dc, inside, RGN_AND);
-  ::MaskBlt(m_dc, x0, y0, w, h, image.Dc(), 0, 0, maskBitmap, 0, 0, rop);
-  ::RestoreDC(m_dc, -1);
-  if (maskBitmap) ::DeleteObject(maskBitmap);
-  ::DeleteObject(inside);
+  // The rows go across in bands of a bounded number of pixels, each band its rows' spans: a
+  // parallelogram costs its own pixels, not its box's.
+  std::vector<RECT> band;
+  RECT bounds{0, 0, 0, 0};
+  const auto flush = [&] {
+    if (!band.empty()) warp.Draw(m_dc, band, bounds, rop);
+    band.clear();
+  };
+  gdi::RasterWork& work = gdi::ThreadRasterWork();
+  for (LONG y = box.top; y < box.bottom; ++y) {
+    LONG left = 0, right = 0;
+    if (!warp.Row(y, box, &left, &right, &work)) continue;
+    const RECT grown{std::min(bounds.left, left), bounds.top, std::max(bounds.right, right), y + 1};
+    if (!band.empty() && static_cast<std::int64_t>(grown.right - grown.left) * (grown.bottom - grown.top) > kBandPixels)
+      flush();
+    bounds = band.empty() ? RECT{left, y, right, y + 1} : grown;
+    band.push_back({left, y, right, y + 1});
+  }
+  flush();
 }
 
 void CMetafilePlayer::AlphaDib(Point a, Point b, int sx, int sy, int sw, int sh, const BYTE* info,
@@ -248,10 +333,11 @@ void CMetafilePlayer::PatBlt(Point a, Point b, DWORD rop) {
 void CMetafilePlayer::GradientFill(const std::vector<Vertex>& vertices, const std::vector<std::uint32_t>& indices,
                                    ULONG mode) {
   if (m_state.inPath) return;
+  // Vertices as they fall, however far: the cuts to the picture below keep their colours where they
+  // cross it.
   const auto at = [&](std::uint32_t i) {
-    const POINT t = ToTarget(vertices[i].at);
-    return ColouredPoint{double(t.x), double(t.y), double(vertices[i].red), double(vertices[i].green),
-                         double(vertices[i].blue)};
+    const Point t = TargetPoint(vertices[i].at);
+    return ColouredPoint{t.x, t.y, double(vertices[i].red), double(vertices[i].green), double(vertices[i].blue)};
   };
   // Triangles are cut to the picture first, so that one far outside costs no more than the
   // picture's own pixels; rectangles turned by the mapping become two triangles each.
@@ -267,8 +353,8 @@ void CMetafilePlayer::GradientFill(const std::vector<Vertex>& vertices, const st
                                {{u.at.x, v.at.y}, across ? u.red : v.red, across ? u.green : v.green, across ? u.blue : v.blue}};
     ColouredPoint c[4];
     for (int k = 0; k < 4; ++k) {
-      const POINT t = ToTarget(corners[k].at);
-      c[k] = {double(t.x), double(t.y), double(corners[k].red), double(corners[k].green), double(corners[k].blue)};
+      const Point t = TargetPoint(corners[k].at);
+      c[k] = {t.x, t.y, double(corners[k].red), double(corners[k].green), double(corners[k].blue)};
     }
     triangles.push_back({c[0], c[1], c[2]});
     triangles.push_back({c[0], c[2], c[3]});
@@ -295,9 +381,11 @@ void CMetafilePlayer::GradientFill(const std::vector<Vertex>& vertices, const st
         const ColouredPoint qc = to > from && to > hi ? Between(p, q, (hi - from) / (to - from)) : q;
         TRIVERTEX tv[2] = {Trivertex(pc), Trivertex(qc)};
         if (across) {
-          tv[0].y = static_cast<LONG>(std::clamp(p.y, lo, hiY)), tv[1].y = static_cast<LONG>(std::clamp(q.y, lo, hiY));
+          tv[0].y = static_cast<LONG>(std::lround(std::clamp(p.y, lo, hiY)));
+          tv[1].y = static_cast<LONG>(std::lround(std::clamp(q.y, lo, hiY)));
         } else {
-          tv[0].x = static_cast<LONG>(std::clamp(p.x, lo, hiX)), tv[1].x = static_cast<LONG>(std::clamp(q.x, lo, hiX));
+          tv[0].x = static_cast<LONG>(std::lround(std::clamp(p.x, lo, hiX)));
+          tv[1].x = static_cast<LONG>(std::lround(std::clamp(q.x, lo, hiX)));
         }
         GRADIENT_RECT gr{0, 1};
         ::GradientFill(m_dc, tv, 2, &gr, 1, mode);

@@ -60,8 +60,8 @@ void CMetafilePlayer::Arc(Curve curve, Point a, Point b, Point start, Point end)
     return;
   }
   if (curve == Curve::kPie) points.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2});  // the centre closes it
-  std::vector<POINT> target = ToTarget(points);
   const bool closed = curve != Curve::kArc;
+  std::vector<POINT> target = ToTarget(points, closed);
   if (m_state.inPath) {
     AddFigure(std::move(target), closed);
     return;
@@ -124,7 +124,7 @@ void CMetafilePlayer::PolyDraw(const std::vector<Point>& points, const std::vect
   std::vector<std::vector<POINT>> closed, open;
   for (const Run& run : runs) {
     if (run.points.size() < 2) continue;
-    std::vector<POINT> target = ToTarget(run.points);
+    std::vector<POINT> target = ToTarget(run.points, run.closed);
     if (m_state.inPath) {
       AddFigure(std::move(target), run.closed);
       continue;

@@ -30,7 +30,7 @@ void CMetafilePlayer::AddFigure(std::vector<POINT> points, bool closed) {
 }
 
 std::vector<POINT> CMetafilePlayer::RectOutline(Point a, Point b) const {
-  return ToTarget(std::vector<Point>{a, {b.x, a.y}, b, {a.x, b.y}});
+  return ToTarget(std::vector<Point>{a, {b.x, a.y}, b, {a.x, b.y}}, true);
 }
 
 void CMetafilePlayer::MoveTo(Point p) {
@@ -44,11 +44,11 @@ void CMetafilePlayer::LineTo(Point p) {
 
 void CMetafilePlayer::Polyline(const std::vector<Point>& points, bool fromCurrent) {
   if (points.empty()) return;
-  std::vector<POINT> target;
-  target.reserve(points.size() + 1);
-  if (fromCurrent) target.push_back(ToTarget(m_state.current));
-  const std::vector<POINT> rest = ToTarget(points);
-  target.insert(target.end(), rest.begin(), rest.end());
+  std::vector<Point> line;
+  line.reserve(points.size() + 1);
+  if (fromCurrent) line.push_back(m_state.current);
+  line.insert(line.end(), points.begin(), points.end());
+  std::vector<POINT> target = ToTarget(line, false);
   if (fromCurrent || points.size() > 1) m_state.current = points.back();
   if (m_state.inPath) {
     if (fromCurrent && !m_path.empty() && !m_path.back().closed) {
@@ -94,7 +94,7 @@ void CMetafilePlayer::PolyPolygon(const std::vector<std::vector<Point>>& polygon
   std::vector<std::vector<POINT>> target;
   for (const auto& polygon : polygons) {
     if (polygon.size() < 2) continue;
-    target.push_back(ToTarget(polygon));
+    target.push_back(ToTarget(polygon, true));
     if (m_state.inPath) AddFigure(target.back(), true);
   }
   if (m_state.inPath || target.empty()) return;
@@ -117,7 +117,7 @@ void CMetafilePlayer::Rectangle(Point a, Point b) {
     Fill({std::move(outline)}, true);
     return;
   }
-  const POINT p = ToTarget(a), q = ToTarget(b);
+  const POINT p = ToTargetBox(a), q = ToTargetBox(b);
   if (Tools(true, true))
     ::Rectangle(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
 }
@@ -137,13 +137,13 @@ void CMetafilePlayer::RoundRect(Point a, Point b, double w, double h) {
       }
     }
     if (m_state.inPath) {
-      AddFigure(ToTarget(outline), true);
+      AddFigure(ToTarget(outline, true), true);
       return;
     }
-    Fill({ToTarget(outline)}, true);
+    Fill({ToTarget(outline, true)}, true);
     return;
   }
-  const POINT p = ToTarget(a), q = ToTarget(b);
+  const POINT p = ToTargetBox(a), q = ToTargetBox(b);
   const int cw = static_cast<int>(Pin(std::fabs(w * ScaleX()), 0, std::abs(q.x - p.x)));
   const int ch = static_cast<int>(Pin(std::fabs(h * ScaleY()), 0, std::abs(q.y - p.y)));
   if (Tools(true, true))
@@ -162,13 +162,13 @@ void CMetafilePlayer::Ellipse(Point a, Point b) {
       outline.push_back({c.x + rx * std::cos(t), c.y + ry * std::sin(t)});
     }
     if (m_state.inPath) {
-      AddFigure(ToTarget(outline), true);
+      AddFigure(ToTarget(outline, true), true);
       return;
     }
-    Fill({ToTarget(outline)}, true);
+    Fill({ToTarget(outline, true)}, true);
     return;
   }
-  const POINT p = ToTarget(a), q = ToTarget(b);
+  const POINT p = ToTargetBox(a), q = ToTargetBox(b);
   if (Tools(true, true))
     ::Ellipse(m_dc, std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
 }

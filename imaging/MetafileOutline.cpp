@@ -10,6 +10,9 @@ namespace {
 using Vec = CMetafileOutline::Vec;
 
 constexpr double kTiny = 1e-9;
+// How far the round caps on either side of a gap may leave a notch in the pen's edges, in pixels, for
+// the gap to be drawn through: no pixel centre lies in a notch that shallow but by rounding.
+constexpr double kNotch = 0.125;
 
 Vec Plus(Vec a, Vec b) {
   return {a.x + b.x, a.y + b.y};
@@ -68,11 +71,20 @@ CMetafileOutline::CMetafileOutline(Shape shape, const RECT& window, Emit emit)
   if (!(total >= 2) || dashes.size() % 2 != 0) dashes.clear();
   // Round and square caps reach half a width past each dash's ends: the dash gives that up to
   // the gaps, so that the pattern keeps its lengths as drawn.
+  m_bridged.assign(dashes.size(), false);
   if (m_shape.cap == PS_ENDCAP_FLAT) return;
   for (std::size_t i = 0; i + 1 < dashes.size(); i += 2) {
     const double caps = std::min(dashes[i], m_shape.width);
     dashes[i] -= caps;
     dashes[i + 1] += caps;
+  }
+  // Square caps close a gap no longer than the pen is wide; round ones one whose middle they cover
+  // but for a notch of at most kNotch.
+  for (std::size_t i = 1; i < dashes.size(); i += 2) {
+    const double half = dashes[i] / 2;
+    m_bridged[i] = m_shape.cap == PS_ENDCAP_SQUARE
+                       ? half <= m_half
+                       : half < m_half && m_half - std::sqrt(m_half * m_half - half * half) <= kNotch;
   }
 }
 
@@ -110,15 +122,33 @@ void CMetafileOutline::Dash(const std::vector<Vec>& points) {
       next();
     }
   };
+  // The run being drawn: a dash, or dashes and the bridged gaps between them. It ends at its last
+  // dash's end (`drawn` points, the last of them `drawnEnd`); pieces along one segment of the line
+  // move its last point on instead of adding points.
   std::vector<Vec> run;
+  std::size_t drawn = 0, segment = 0;
+  Vec drawnEnd{0, 0};
   Vec along{1, 0};
   const auto finish = [&] {
+    run.resize(drawn);
+    if (drawn > 0) run.back() = drawnEnd;
     if (run.size() == 2 && std::hypot(run[1].x - run[0].x, run[1].y - run[0].y) <= kTiny) {
       Dot(run[0], along);
     } else if (run.size() >= 2) {
       Run(run, false);
     }
     run.clear();
+    drawn = 0;
+  };
+  const auto extend = [&](std::size_t i, Vec from, Vec to, bool dash) {
+    if (run.empty()) run.push_back(from);
+    if (run.size() >= 2 && segment == i) {
+      run.back() = to;
+    } else {
+      run.push_back(to);
+    }
+    segment = i;
+    if (dash) drawn = run.size(), drawnEnd = to;
   };
   const double margin = m_half + 2;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -140,14 +170,12 @@ void CMetafileOutline::Dash(const std::vector<Vec>& points) {
     }
     for (double t = t0; t < t1;) {
       const double end = left >= t1 - t ? t1 : t + left;
-      if (k % 2 == 0) {
-        if (run.empty()) run.push_back(Plus(a, Times(d, t)));
-        run.push_back(Plus(a, Times(d, end)));
-      }
+      const bool dash = k % 2 == 0;
+      if (dash || (m_bridged[k] && !run.empty())) extend(i, Plus(a, Times(d, t)), Plus(a, Times(d, end)), dash);
       left -= end - t;
       t = end;
       if (left <= kTiny) {
-        if (k % 2 == 0) finish();
+        if (dash && !m_bridged[(k + 1) % pattern.size()]) finish();
         next();
       }
     }

@@ -46,6 +46,10 @@ class CMetafileOutline {
   bool Outside(const Vec* corners, std::size_t count) const;
 
   Shape m_shape;
+  // Gaps (odd places of the dashes) that the caps of the dashes on either side close: the line
+  // goes on through them, so that dashes far shorter than the pen is wide draw one outline, not a
+  // pen-wide cap for each.
+  std::vector<bool> m_bridged;
   double m_half;
   RECT m_window;
   Emit m_emit;

@@ -12,6 +12,13 @@ using metafile_numbers::Pin;
 // Shapes far outside the picture are pulled in to this margin, so that hostile coordinates cost
 // no more than a shape of the picture's own size.
 constexpr double kMargin = 4096;
+// Where target coordinates are pinned before they are cut to that margin: far enough that the cut
+// sees a shape's true direction, near enough that where an edge crosses the margin is found to a
+// small part of a pixel.
+constexpr double kFarthest = 1e12;
+// How far the corners of an upright box may reach: the layer draws boxes over the rows and columns
+// of its clip alone, and a box pinned any nearer would bend the curves of the ellipses in it.
+constexpr double kBoxReach = 1 << 29;
 
 // Millimetres in one unit of the metric map modes, from kLoMetric on.
 constexpr double kMmPerUnit[] = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
@@ -197,14 +204,50 @@ POINT CMetafilePlayer::ToTarget(Point p) const {
           static_cast<LONG>(std::lround(Pin(p.x * t.m12 + p.y * t.m22 + t.dy, -far, far)))};
 }
 
-std::vector<POINT> CMetafilePlayer::ToTarget(const std::vector<Point>& points) const {
+CMetafilePlayer::Point CMetafilePlayer::TargetPoint(Point p) const {
   const Xform t = ToTargetXform();
+  return {Pin(p.x * t.m11 + p.y * t.m21 + t.dx, -kFarthest, kFarthest),
+          Pin(p.x * t.m12 + p.y * t.m22 + t.dy, -kFarthest, kFarthest)};
+}
+
+POINT CMetafilePlayer::ToTargetBox(Point p) const {
+  const Point q = TargetPoint(p);
+  return {static_cast<LONG>(std::lround(Pin(q.x, -kBoxReach, kBoxReach))),
+          static_cast<LONG>(std::lround(Pin(q.y, -kBoxReach, kBoxReach)))};
+}
+
+std::vector<POINT> CMetafilePlayer::ToTarget(const std::vector<Point>& points, bool closed) const {
+  // Each edge is cut where it crosses the lines of the reach, and the pieces beyond are pinned to
+  // it: they run along its sides, where nothing shows, and what lies within keeps its shape and
+  // direction (pinning the points alone turns a shape's far edges, down to a diagonal line).
   const double far = kMargin + std::max(m_width, m_height);
   std::vector<POINT> out;
-  out.reserve(points.size());
-  for (const Point& p : points) {
-    out.push_back({static_cast<LONG>(std::lround(Pin(p.x * t.m11 + p.y * t.m21 + t.dx, -far, far))),
-                   static_cast<LONG>(std::lround(Pin(p.x * t.m12 + p.y * t.m22 + t.dy, -far, far)))});
+  out.reserve(points.size() + 2);
+  const auto put = [&](Point p) {
+    const POINT q{static_cast<LONG>(std::lround(Pin(p.x, -far, far))),
+                  static_cast<LONG>(std::lround(Pin(p.y, -far, far)))};
+    if (out.empty() || out.back().x != q.x || out.back().y != q.y) out.push_back(q);
+  };
+  const auto edge = [&](Point a, Point b) {
+    double cuts[4];
+    int n = 0;
+    for (const double line : {-far, far}) {
+      if ((a.x - line) * (b.x - line) < 0) cuts[n++] = (line - a.x) / (b.x - a.x);
+      if ((a.y - line) * (b.y - line) < 0) cuts[n++] = (line - a.y) / (b.y - a.y);
+    }
+    std::sort(cuts, cuts + n);
+    for (int i = 0; i < n; ++i) put({a.x + (b.x - a.x) * cuts[i], a.y + (b.y - a.y) * cuts[i]});
+  };
+  Point last{0, 0};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point p = TargetPoint(points[i]);
+    if (i > 0) edge(last, p);
+    put(p);
+    last = p;
+  }
+  if (closed && points.size() > 1) {
+    edge(last, TargetPoint(points.front()));
+    if (out.size() > 1 && out.back().x == out.front().x && out.back().y == out.front().y) out.pop_back();
   }
   return out;
 }
@@ -262,6 +305,8 @@ void CMetafilePlayer::Restore(int level) {
   m_state = m_saved[static_cast<std::size_t>(saved - back)];
   m_saved.resize(static_cast<std::size_t>(saved - back));
   ::RestoreDC(m_dc, -static_cast<int>(back));
+  // The target's clip is back to the one set when the state was saved.
+  m_appliedClip = m_state.clip;
 }
 
 RECT CMetafilePlayer::Reach() const {
@@ -271,8 +316,11 @@ RECT CMetafilePlayer::Reach() const {
 
 HRGN CMetafilePlayer::BoxRegion(Point a, Point b) const {
   if (!Upright()) {
+    // Built over the window the clip is kept over: the clip takes no more of it.
     const std::vector<POINT> outline = RectOutline(a, b);
-    return ::CreatePolygonRgn(outline.data(), 4, ALTERNATE);
+    const INT count = static_cast<INT>(outline.size());
+    if (count < 3) return ::CreateRectRgn(0, 0, 0, 0);
+    return ::GdiCreatePolyPolygonRgnIn(outline.data(), &count, 1, ALTERNATE, ClipWindow());
   }
   const POINT p = ToTarget(a), q = ToTarget(b);
   return ::CreateRectRgn(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));

@@ -245,7 +245,12 @@ class CMetafilePlayer {
   // The whole logical-to-target mapping as one affine transform.
   Xform ToTargetXform() const;
   POINT ToTarget(Point p) const;
-  std::vector<POINT> ToTarget(const std::vector<Point>& points) const;
+  // A point on the target, in floating point, pinned only where arithmetic on it would lose a pixel.
+  Point TargetPoint(Point p) const;
+  // A corner of an upright box on the target.
+  POINT ToTargetBox(Point p) const;
+  // A line's points on the target, or a polygon's when `closed`, kept within the reach.
+  std::vector<POINT> ToTarget(const std::vector<Point>& points, bool closed) const;
   // True while the mapping keeps axes apart (no turn or shear): boxes stay boxes.
   bool Upright() const;
   // Page units for one logical unit after the world transform, across and down.
@@ -288,9 +293,21 @@ class CMetafilePlayer {
   // clip moved by up to the picture's size keeps what it brings in, while what a clip costs
   // stays within a few pictures' worth.
   RECT ClipWindow() const { return {-m_width, -m_height, 2 * m_width, 2 * m_height}; }
+  // Regions made the clip as they stand: the same rectangles under the same mapping again take the
+  // clip they made before instead of building it anew (files select a few region objects thousands of
+  // times).
+  struct KeptClip {
+    bool logical = false;
+    Xform mapping;
+    std::vector<RECT> rects;
+    std::shared_ptr<const Region> clip;
+  };
+  bool ReuseClip(bool logical, const std::vector<RECT>& rects);
+  void KeepClip(bool logical, const std::vector<RECT>& rects);
   // Combines a region of target pixels (taken over) into the clip, inside the target's own clip.
   void ClipWith(HRGN region, int mode);
-  // The records' clip on the target, inside the target's own clip.
+  // The records' clip on the target, inside the target's own clip; nothing to do when the target
+  // already has it.
   void ApplyClip();
   // The affine map between a turned text's glyph pixels and target pixels:
   // target = origin + u across + v down.
@@ -357,4 +374,8 @@ class CMetafilePlayer {
   HGDIOBJ m_oldPen = nullptr, m_oldBrush = nullptr;
   // The clip the target had before the first record: records clip inside it.
   HRGN m_baseClip = nullptr;
+  // The records' clip the target has (none at first, and after a restore the restored one).
+  std::shared_ptr<const Region> m_appliedClip;
+  std::vector<KeptClip> m_keptClips;
+  std::size_t m_nextKept = 0;
 };

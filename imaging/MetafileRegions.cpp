@@ -12,6 +12,8 @@ namespace {
 
 // The widest frame a frame record draws, in target pixels.
 constexpr double kMostFrame = 64;
+// Regions made the clip that are kept to be made the clip again.
+constexpr std::size_t kKeptClips = 8;
 
 // The window and a margin as wide as the widest frame: a frame is found from the pixels beside it, so
 // a region cut there frames the window's pixels as the whole region would.
@@ -67,11 +69,15 @@ HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects, const RECT& windo
     if (r.left >= r.right || r.top >= r.bottom) continue;
     const std::vector<POINT> outline =
         RectOutline({double(r.left), double(r.top)}, {double(r.right), double(r.bottom)});
-    const auto [left, right] = std::minmax({outline[0].x, outline[1].x, outline[2].x, outline[3].x});
-    const auto [top, bottom] = std::minmax({outline[0].y, outline[1].y, outline[2].y, outline[3].y});
-    if (right < around.left || bottom < around.top || left > around.right || top > around.bottom) continue;
+    if (outline.size() < 3) continue;
+    const auto [left, right] = std::minmax_element(outline.begin(), outline.end(),
+                                                   [](const POINT& p, const POINT& q) { return p.x < q.x; });
+    const auto [top, bottom] = std::minmax_element(outline.begin(), outline.end(),
+                                                   [](const POINT& p, const POINT& q) { return p.y < q.y; });
+    if (right->x < around.left || bottom->y < around.top || left->x > around.right || top->y > around.bottom)
+      continue;
     all.insert(all.end(), outline.begin(), outline.end());
-    counts.push_back(4);
+    counts.push_back(static_cast<INT>(outline.size()));
   }
   if (counts.empty()) return ::CreateRectRgn(0, 0, 0, 0);
   return PolygonsRegion(all, counts, WINDING, around);
@@ -104,6 +110,8 @@ void CMetafilePlayer::ClipWith(HRGN region, int mode) {
 }
 
 void CMetafilePlayer::ApplyClip() {
+  if (m_appliedClip == m_state.clip) return;
+  m_appliedClip = m_state.clip;
   if (!m_state.clip) {
     ::SelectClipRgn(m_dc, m_baseClip);
     return;
@@ -119,11 +127,39 @@ void CMetafilePlayer::ApplyClip() {
   ::DeleteObject(device);
 }
 
+bool CMetafilePlayer::ReuseClip(bool logical, const std::vector<RECT>& rects) {
+  const Xform t = ToTargetXform();
+  for (const KeptClip& k : m_keptClips) {
+    const Xform& m = k.mapping;
+    if (k.logical != logical || k.rects.size() != rects.size() ||
+        (logical && (m.m11 != t.m11 || m.m12 != t.m12 || m.m21 != t.m21 || m.m22 != t.m22 || m.dx != t.dx ||
+                     m.dy != t.dy)) ||
+        (!rects.empty() && std::memcmp(k.rects.data(), rects.data(), rects.size() * sizeof(RECT)) != 0))
+      continue;
+    m_state.clip = k.clip;
+    ApplyClip();
+    return true;
+  }
+  return false;
+}
+
+void CMetafilePlayer::KeepClip(bool logical, const std::vector<RECT>& rects) {
+  if (!m_state.clip) return;
+  KeptClip kept{logical, ToTargetXform(), rects, m_state.clip};
+  if (m_keptClips.size() < kKeptClips) {
+    m_keptClips.push_back(std::move(kept));
+    return;
+  }
+  m_keptClips[m_nextKept] = std::move(kept);
+  m_nextKept = (m_nextKept + 1) % kKeptClips;
+}
+
 void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode) {
   if (!rects) {
     ClipWith(nullptr, mode);
     return;
   }
+  if (mode == RGN_COPY && ReuseClip(false, *rects)) return;
   // These rectangles are in the reference device's pixels: only the picture's place maps them.
   std::vector<RECT> target(rects->size());
   const double far = Reach().right;
@@ -137,10 +173,13 @@ void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode)
     target[i] = {std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b)};
   }
   ClipWith(RectsRegion(target, ClipWindow()), mode);
+  if (mode == RGN_COPY) KeepClip(false, *rects);
 }
 
 void CMetafilePlayer::SelectLogicalClip(const std::vector<RECT>& rects) {
+  if (ReuseClip(true, rects)) return;
   ClipWith(RegionOf(rects, ClipWindow()), RGN_COPY);
+  KeepClip(true, rects);
 }
 
 void CMetafilePlayer::OffsetClip(Point offset) {

@@ -9,6 +9,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/RasterWork.h"
 
 namespace gdi {
 namespace {
@@ -26,15 +27,17 @@ RECT Intersect(const RECT& a, const RECT& b) {
   return r;
 }
 
-// Narrows `rects` (banded) to the region `r`.
-void NarrowTo(std::vector<RECT>& rects, const Rgn& r) {
-  if (rects.size() == 1 && r.Rects().size() == 1) {
-    RECT x = Intersect(rects[0], r.Rects()[0]);
-    rects.clear();
-    if (x.right > x.left) rects.push_back(x);
-    return;
-  }
-  rects = Rgn::Combine(Rgn::FromRects(rects), r, Rgn::kAnd).Rects();
+bool Holds(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// The part of `clip` in the region `r`: a region inside a clip of one rectangle is what is left of
+// it, shared rather than made again.
+Rgn Narrowed(const Rgn& clip, const Rgn& r) {
+  if (clip.Rects().size() == 1 && Holds(clip.Box(), r.Box())) return r;
+  if (clip.Rects().size() == 1 && r.Rects().size() == 1) return Rgn(Intersect(clip.Box(), r.Box()));
+  return Rgn::Combine(clip, r, Rgn::kAnd);
 }
 
 template <class T>
@@ -109,30 +112,29 @@ Canvas::Canvas(DcObj* d) : dc(d) {
   devOrigin = dc->origin;
   ox = dc->st.vpOrg.x - dc->st.winOrg.x + dc->origin.x;
   oy = dc->st.vpOrg.y - dc->st.winOrg.y + dc->origin.y;
-  if (!dc->clipDirty && dc->clipBits == t.bits && dc->clipW == t.w && dc->clipH == t.h) {
-    clip = dc->clipCache;
-  } else {
-    clip.push_back({0, 0, t.w, t.h});
-    if (dc->vis) NarrowTo(clip, *dc->vis);
-    if (dc->st.clip && !clip.empty()) {
+  if (dc->clipDirty || !dc->clipCache || dc->clipBits != t.bits || dc->clipW != t.w || dc->clipH != t.h) {
+    Rgn clip(RECT{0, 0, t.w, t.h});
+    if (dc->vis) clip = Narrowed(clip, *dc->vis);
+    if (dc->st.clip && !clip.Empty()) {
       Rgn c = *dc->st.clip;
       c.Offset(dc->origin.x, dc->origin.y);
-      NarrowTo(clip, c);
+      clip = Narrowed(clip, c);
     }
-    dc->clipCache = clip;
+    dc->clipCache = clip.SharedRects();
+    dc->clipCacheBox = clip.Box();
     dc->clipBits = t.bits;
     dc->clipW = t.w;
     dc->clipH = t.h;
     dc->clipDirty = false;
   }
-  if (!clip.empty()) {
-    clipBox = clip.front();
-    for (const RECT& rc : clip) {
-      clipBox.left = std::min(clipBox.left, rc.left);
-      clipBox.right = std::max(clipBox.right, rc.right);
-      clipBox.bottom = std::max(clipBox.bottom, rc.bottom);
-    }
-  }
+  clip_ = dc->clipCache;
+  clipBegin_ = clip_->data();
+  clipEnd_ = clipBegin_ + clip_->size();
+  clipBox = dc->clipCacheBox;
+}
+
+Canvas::~Canvas() {
+  if (looks_) ThreadRasterWork().clipLooks += looks_;
 }
 
 RECT Canvas::LogicalClipBox() const {
@@ -175,6 +177,17 @@ Rgn DeviceClip(DcObj* dc) {
   if (dc->st.clip) r = Rgn::Combine(r, *dc->st.clip, Rgn::kAnd);
   return r;
 }
+
+namespace {
+
+// The kind of region the effective clip is, without making it where the clip lies within the DC.
+int ClipComplexity(DcObj* dc) {
+  if (dc->st.clip && (dc->memory || !dc->vis) && Holds(DeviceBounds(dc), dc->st.clip->Box()))
+    return dc->st.clip->Complexity();
+  return DeviceClip(dc).Complexity();
+}
+
+}  // namespace
 
 DcObj* CreateSurfaceDc(GdiSurface* s, POINT origin, HRGN clip, HWND hwnd) {
   DcObj* dc = NewDc(false);
@@ -380,7 +393,7 @@ int ExtSelectClipRgn(HDC h, HRGN rgn, int mode) {
   if (!r) {
     if (mode != RGN_COPY) return ERROR;
     dc->st.clip.reset();
-    return DeviceClip(dc).Complexity();
+    return ClipComplexity(dc);
   }
   if (mode == RGN_COPY) {
     dc->st.clip = r->rgn;
@@ -389,7 +402,7 @@ int ExtSelectClipRgn(HDC h, HRGN rgn, int mode) {
     Rgn base = dc->st.clip ? *dc->st.clip : Rgn(DeviceBounds(dc));
     dc->st.clip = Rgn::Combine(base, r->rgn, mode);
   }
-  return DeviceClip(dc).Complexity();
+  return ClipComplexity(dc);
 }
 
 int SelectClipRgn(HDC h, HRGN rgn) { return ExtSelectClipRgn(h, rgn, RGN_COPY); }
@@ -402,7 +415,7 @@ static int ClipWithRect(HDC h, int l, int t, int r, int b, int op) {
   dc->clipDirty = true;
   Rgn base = dc->st.clip ? *dc->st.clip : Rgn(op == Rgn::kAnd ? RECT{-kFar, -kFar, kFar, kFar} : DeviceBounds(dc));
   dc->st.clip = Rgn::Combine(base, rect, op);
-  return DeviceClip(dc).Complexity();
+  return ClipComplexity(dc);
 }
 
 int IntersectClipRect(HDC h, int l, int t, int r, int b) { return ClipWithRect(h, l, t, r, b, Rgn::kAnd); }
@@ -413,7 +426,7 @@ int OffsetClipRgn(HDC h, int dx, int dy) {
   if (!dc) return ERROR;
   dc->clipDirty = true;
   if (dc->st.clip) dc->st.clip->Offset(dx, dy);
-  return DeviceClip(dc).Complexity();
+  return ClipComplexity(dc);
 }
 
 int GetClipBox(HDC h, LPRECT rc) {

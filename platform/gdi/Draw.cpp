@@ -360,48 +360,6 @@ BOOL DrawEdge(HDC h, LPRECT prc, UINT edge, UINT flags) {
   return TRUE;
 }
 
-BOOL FloodFill(HDC h, int x, int y, COLORREF border) { return ExtFloodFill(h, x, y, border, FLOODFILLBORDER); }
-
-BOOL ExtFloodFill(HDC h, int x, int y, COLORREF color, UINT type) {
-  Canvas c(LookupDc(h));
-  if (!c.Valid()) return FALSE;
-  POINT s = c.ToTarget(x, y);
-  if (!c.InClip(s.x, s.y)) return FALSE;
-  std::uint32_t key = c.t.Snap(ToPixel(ResolveColor(color)));
-  bool surface = type == FLOODFILLSURFACE;
-  auto fillable = [&](int px, int py) {
-    bool same = c.t.Get(px, py) == key;
-    return surface ? same : !same;
-  };
-  if (!fillable(s.x, s.y)) return FALSE;
-  // Mark the area first, then paint it, so the brush colour cannot stop the walk.
-  std::vector<std::uint8_t> seen(static_cast<std::size_t>(c.t.w) * c.t.h, 0);
-  auto idx = [&](int px, int py) { return static_cast<std::size_t>(py) * c.t.w + px; };
-  std::vector<POINT> stack{s};
-  std::vector<std::pair<int, Span>> spans;
-  while (!stack.empty()) {
-    POINT p = stack.back();
-    stack.pop_back();
-    if (seen[idx(p.x, p.y)] || !fillable(p.x, p.y) || !c.InClip(p.x, p.y)) continue;
-    int l = p.x, r = p.x;
-    while (l > 0 && !seen[idx(l - 1, p.y)] && fillable(l - 1, p.y) && c.InClip(l - 1, p.y)) --l;
-    while (r + 1 < c.t.w && !seen[idx(r + 1, p.y)] && fillable(r + 1, p.y) && c.InClip(r + 1, p.y)) ++r;
-    for (int i = l; i <= r; ++i) seen[idx(i, p.y)] = 1;
-    spans.push_back({p.y, {l, r + 1}});
-    for (int ny : {p.y - 1, p.y + 1}) {
-      if (ny < 0 || ny >= c.t.h) continue;
-      for (int i = l; i <= r; ++i) {
-        if (!seen[idx(i, ny)] && fillable(i, ny) && (i == l || seen[idx(i - 1, ny)] || !fillable(i - 1, ny))) {
-          stack.push_back({i, ny});
-        }
-      }
-    }
-  }
-  BrushSampler bs(c, c.dc->st.brush);
-  for (const auto& [py, sp] : spans) PaintSpanBrush(c, py, sp.first, sp.second, bs, 0xF0);
-  return TRUE;
-}
-
 namespace {
 
 std::uint32_t Mix16(const TRIVERTEX& a, const TRIVERTEX& b, long num, long den) {

@@ -105,11 +105,18 @@ void PaintSpanBrush(Canvas& c, int ty, int x0, int x1, const BrushSampler& bs, s
     PaintSpan(c, ty, x0, x1, bs.Value(), code);
     return;
   }
+  const bool words = c.t.bpp == 32 && !c.t.masks[0];
   c.ForSpan(ty, x0, x1, [&](int y, int a, int b) {
+    std::uint32_t* row = words ? c.t.Row32(y) : nullptr;
     for (int x = a; x < b; ++x) {
       bool skip;
       std::uint32_t p = bs.At(x, y, &skip);
-      if (!skip) c.t.Put(x, y, Rop3(code, p, 0, c.t.Get(x, y)));
+      if (skip) continue;
+      if (row) {
+        row[x] = (code == 0xF0 ? p : Rop3(code, p, 0, row[x] & 0xFFFFFF)) & 0xFFFFFF;
+      } else {
+        c.t.Put(x, y, Rop3(code, p, 0, c.t.Get(x, y)));
+      }
     }
   });
 }

@@ -1,6 +1,8 @@
-// The region value behind HRGN: disjoint rectangles banded by y, then x.
+// The region value behind HRGN: disjoint rectangles banded by y, then x. Copies share the rectangles
+// (a region is never changed in place), so that a region handed on as a clip costs nothing to copy.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -9,12 +11,6 @@
 namespace gdi {
 
 using Span = std::pair<LONG, LONG>;  // [first, second)
-
-struct Band {
-  LONG top;
-  LONG bottom;
-  std::vector<Span> spans;
-};
 
 class Rgn {
  public:
@@ -27,8 +23,10 @@ class Rgn {
   enum Op { kAnd = 1, kOr, kXor, kDiff };
   static Rgn Combine(const Rgn& a, const Rgn& b, int op);
 
-  const std::vector<RECT>& Rects() const { return rects_; }
-  bool Empty() const { return rects_.empty(); }
+  const std::vector<RECT>& Rects() const;
+  // The rectangles, shared with the region.
+  std::shared_ptr<const std::vector<RECT>> SharedRects() const;
+  bool Empty() const { return !data_; }
   RECT Box() const;
   int Complexity() const;  // NULLREGION, SIMPLEREGION or COMPLEXREGION
   void Offset(LONG dx, LONG dy);
@@ -38,9 +36,13 @@ class Rgn {
   void Intersect(const RECT& rc) { *this = Combine(*this, Rgn(rc), kAnd); }
 
  private:
-  static Rgn FromBands(const std::vector<Band>& bands);
-  std::vector<Band> Bands() const;
-  std::vector<RECT> rects_;
+  struct Data {
+    std::vector<RECT> rects;
+    RECT box;
+  };
+  // A region of the rectangles written (banded and joined).
+  static Rgn Of(std::vector<RECT>&& rects);
+  std::shared_ptr<const Data> data_;  // none for the empty region
 };
 
 }  // namespace gdi

@@ -5,13 +5,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "AllocationProbe.h"
 #include "MetafileWriter.h"
+#include "WhiteSurface.h"
 #include "imaging/Metafile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RasterWork.h"
@@ -24,34 +24,10 @@ constexpr int kSide = 192;
 // kSide reference pixels at 96 dpi, in 0.01 mm: a logical unit is one pixel of the picture.
 constexpr int kFrame = kSide * 2540 / 96;
 
-class Target {
+// The picture at its own size: a logical unit is one pixel.
+class Target : public WhiteSurface {
  public:
-  Target() : surface_(GdiCreateSurface(kSide, kSide)), dc_(GdiCreateSurfaceDC(surface_, {0, 0}, nullptr, nullptr)) {
-    RECT all{0, 0, kSide, kSide};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~Target() {
-    DeleteDC(dc_);
-    GdiDestroySurface(surface_);
-  }
-  HDC dc() const { return dc_; }
-  // Saved for people to look at, in build/test-artifacts.
-  bool Save(const std::string& name) const {
-    const std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
-    std::filesystem::create_directories(dir);
-    return GdiSaveSurfacePng(surface_, (dir + "/" + name).c_str());
-  }
-  COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
-  int Count(COLORREF c) const {
-    int n = 0;
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) n += At(x, y) == c;
-    return n;
-  }
-
- private:
-  GdiSurface* surface_;
-  HDC dc_;
+  Target() : WhiteSurface(kSide) {}
 };
 
 // The metafile played onto the target; the rows the drawing layer went through.

@@ -3,9 +3,11 @@
 // in pieces.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "imaging/MetafileOutline.h"
+#include "platform/gdi/Gdi.h"
 
 namespace {
 
@@ -64,6 +66,67 @@ TEST(MetafileOutlineTest, ALongLineCostsWhatTheWindowShows) {
   EXPECT_TRUE(Outline(round, far, true).empty());
   EXPECT_EQ(Outline(round, {{-20000, 50}, {20000, 50}}, false).size(), 1u)
       << "the band; both ends lie far out";
+}
+
+// The outline's pieces filled as the player fills them (winding) on a 100 x 100 picture; each row a
+// string of '#' and '.'.
+std::vector<std::string> Filled(const std::vector<std::vector<POINT>>& pieces) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(100, 100, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all{0, 0, 100, 100};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  SetPolyFillMode(dc, WINDING);
+  std::vector<POINT> points;
+  std::vector<INT> counts;
+  for (const auto& p : pieces) {
+    points.insert(points.end(), p.begin(), p.end());
+    counts.push_back(static_cast<INT>(p.size()));
+  }
+  if (!counts.empty()) PolyPolygon(dc, points.data(), counts.data(), static_cast<int>(counts.size()));
+  std::vector<std::string> rows(100, std::string(100, '.'));
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) rows[y][x] = GetPixel(dc, x, y) == RGB(0, 0, 0) ? '#' : '.';
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return rows;
+}
+
+// Dashes whose caps close the gaps between them draw one outline through the gaps, ending at the last
+// dash's end: the same pixels as a square for each dash, or a dot for each (whose notches between
+// them are far shallower than the eighth of a pixel allowed).
+TEST(MetafileOutlineTest, DashesWhoseCapsCloseTheGapsDrawOneOutline) {
+  CMetafileOutline::Shape square;
+  square.width = 10;
+  square.cap = PS_ENDCAP_SQUARE;
+  square.dashes = {4, 6};
+  // Dashes every 10 pixels from 10, the last at 90; the line ends 3 pixels into the gap after it.
+  const auto bridged = Outline(square, {{10, 50}, {93, 50}}, false);
+  EXPECT_LE(bridged.size(), 3u) << "a band and its two caps";
+  std::vector<std::vector<POINT>> squares;
+  for (int t = 10; t <= 90; t += 10) squares.push_back({{t - 5, 45}, {t + 5, 45}, {t + 5, 55}, {t - 5, 55}});
+  EXPECT_EQ(Filled(bridged), Filled(squares));
+
+  CMetafileOutline::Shape round;
+  round.width = 40;
+  round.dashes = {1, 1};
+  const auto sausage = Outline(round, {{20, 50}, {81, 50}}, false);
+  EXPECT_LE(sausage.size(), 3u);
+  // The dot of each dash: a dash of one pixel alone on a pixel of line, its gap too long to close.
+  CMetafileOutline::Shape alone = round;
+  alone.dashes = {1, 1000};
+  std::vector<std::vector<POINT>> dots;
+  for (int t = 20; t <= 80; t += 2) {
+    for (auto& piece : Outline(alone, {{t, 50}, {t + 1, 50}}, false)) dots.push_back(std::move(piece));
+  }
+  const std::vector<std::string> drawn = Filled(sausage), reference = Filled(dots);
+  int unlike = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) unlike += drawn[y][x] != reference[y][x];
+  EXPECT_EQ(unlike, 0);
 }
 
 }  // namespace
