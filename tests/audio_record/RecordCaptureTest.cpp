@@ -1,14 +1,19 @@
 // The capture end to end: SDL's disk driver stands in for the sound card and plays a file of a
 // known tone into the wave input, at the pace of a real card; the recording must decode to that
 // tone, at its frequency, with no samples lost between the capture buffers, and playing it back
-// must send that tone to the card's output file.
+// must send that tone to the card's output file. The wave input keeps what the card gives while
+// the caller is held up with every buffer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -17,7 +22,9 @@
 #include "RecordTestSupport.h"
 #include "audio/RecordPlayback.h"
 #include "audio/RecordSession.h"
+#include "platform/media/WaveIn.h"
 #include "tests/platform/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -70,6 +77,100 @@ ToneSpan FindTone(const std::vector<std::int16_t>& s) {
     span.end = at + kWindow;
   }
   return span;
+}
+
+// How far the card has read its input file, from the kernel's view of this process's files.
+long CardReadBytes(const std::string& input) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd", error)) {
+    if (fs::read_symlink(fd.path(), error) != input) continue;
+    std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+    std::string key;
+    long pos = -1;
+    info >> key >> pos;
+    return pos;
+  }
+  return -1;
+}
+
+// The caller's notice thread, held up on the first filled buffer until the card has read a second
+// beyond it, then queueing each buffer again as the recorder does.
+struct HeldCaller {
+  std::string input;
+  long heldUntil = 0;
+  std::mutex mutex;
+  std::vector<std::int16_t> recorded;
+  bool held = false;
+  std::atomic<bool> requeue{true};
+
+  static void CALLBACK Proc(HWAVEIN device, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR) {
+    if (msg != WIM_DATA) return;
+    auto* self = reinterpret_cast<HeldCaller*>(instance);
+    auto* header = reinterpret_cast<WAVEHDR*>(p1);
+    if (!self->held) {
+      self->held = true;
+      testwait::Until([&] { return CardReadBytes(self->input) >= self->heldUntil; });
+    }
+    {
+      std::lock_guard<std::mutex> lock(self->mutex);
+      const auto* samples = reinterpret_cast<const std::int16_t*>(header->lpData);
+      self->recorded.insert(self->recorded.end(), samples, samples + header->dwBytesRecorded / 2);
+    }
+    if (self->requeue) waveInAddBuffer(device, header, sizeof(WAVEHDR));
+  }
+  size_t Samples() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return recorded.size();
+  }
+};
+
+TEST(WaveInOnACard, KeepsWhatTheCardGivesWhileEveryBufferIsOut) {
+  ASSERT_TRUE(kDiskAudio);
+  TempFolder scratch;
+  // A ramp: each sample one more than the one before, so that a piece lost shows as a step.
+  std::vector<std::int16_t> ramp(static_cast<size_t>(kRate) * 8);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i % 30000);
+  HeldCaller caller;
+  caller.input = scratch.path() + "/card-in.raw";
+  {
+    std::ofstream out(caller.input, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(ramp.data()), static_cast<std::streamsize>(ramp.size() * 2));
+  }
+  setenv("SDL_DISKAUDIOFILEIN", caller.input.c_str(), 1);
+  setenv("SDL_DISKAUDIOFILE", (scratch.path() + "/card-out.raw").c_str(), 1);
+  WAVEFORMATEX format{};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = 1;
+  format.nSamplesPerSec = kRate;
+  format.wBitsPerSample = 16;
+  format.nBlockAlign = 2;
+  format.nAvgBytesPerSec = kRate * 2;
+  HWAVEIN device = nullptr;
+  ASSERT_EQ(MMSYSERR_NOERROR, waveInOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(&HeldCaller::Proc),
+                                         reinterpret_cast<DWORD_PTR>(&caller), CALLBACK_FUNCTION));
+  std::vector<std::vector<char>> buffers(2, std::vector<char>(4096));
+  std::vector<WAVEHDR> headers(buffers.size());
+  for (size_t i = 0; i < buffers.size(); ++i) {
+    headers[i].lpData = buffers[i].data();
+    headers[i].dwBufferLength = 4096;
+    ASSERT_EQ(MMSYSERR_NOERROR, waveInPrepareHeader(device, &headers[i], sizeof(WAVEHDR)));
+    ASSERT_EQ(MMSYSERR_NOERROR, waveInAddBuffer(device, &headers[i], sizeof(WAVEHDR)));
+  }
+  caller.heldUntil = std::max(0L, CardReadBytes(caller.input)) + kRate * 2;
+  ASSERT_EQ(MMSYSERR_NOERROR, waveInStart(device));
+  const size_t wanted = static_cast<size_t>(kRate) * 2;
+  EXPECT_TRUE(testwait::Until([&] { return caller.Samples() >= wanted; }));
+  caller.requeue = false;
+  waveInStop(device);
+  waveInReset(device);
+  for (WAVEHDR& header : headers) waveInUnprepareHeader(device, &header, sizeof(WAVEHDR));
+  ASSERT_EQ(MMSYSERR_NOERROR, waveInClose(device));
+
+  ASSERT_GE(caller.recorded.size(), wanted);
+  int steps = 0;
+  for (size_t i = 1; i < wanted; ++i) steps += (caller.recorded[i] - caller.recorded[i - 1] + 30000) % 30000 != 1;
+  EXPECT_EQ(0, steps) << "the recording lost pieces while the caller was held up";
 }
 
 TEST(RecordCapture, RecordsAToneWithoutGaps) {
