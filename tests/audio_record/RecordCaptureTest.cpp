@@ -3,7 +3,10 @@
 // tone, at its frequency, with no samples lost between the capture buffers, and playing it back
 // must send that tone to the card's output file. The wave input keeps what the card gives while
 // the caller is held up with every buffer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,19 +38,41 @@ constexpr double kToneHz = 997;  // no whole number of samples per period: a los
 constexpr double kLeadSeconds = 0.5;
 constexpr double kToneSeconds = 2.0;
 
-// Writes the card's input, silence then the tone, and points the disk driver at it.
-void PrepareCardInput(const std::string& folder) {
-  std::vector<std::int16_t> input(static_cast<size_t>(kRate * kLeadSeconds), 0);
-  const std::vector<std::int16_t> tone = record_test::Tone(kRate, kToneHz, kToneSeconds, 12000);
-  input.insert(input.end(), tone.begin(), tone.end());
-  const std::string in = folder + "/card-in.raw";
-  FILE* f = std::fopen(in.c_str(), "wb");
-  ASSERT_NE(nullptr, f);
-  std::fwrite(input.data(), 2, input.size(), f);
-  std::fclose(f);
-  setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
-  setenv("SDL_DISKAUDIOFILE", (folder + "/card-out.raw").c_str(), 1);
-}
+// The card's input, silence then the tone, through a pipe the disk driver reads: the card waits
+// for it, so none of it passes before the recording has started, however long that takes.
+class CardInput {
+ public:
+  explicit CardInput(const std::string& folder) {
+    const std::string in = folder + "/card-in.raw";
+    // Held open for writing from here on, so that the driver's open does not wait for a writer.
+    if (mkfifo(in.c_str(), 0600) == 0) fd_ = ::open(in.c_str(), O_RDWR | O_CLOEXEC);
+    setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", (folder + "/card-out.raw").c_str(), 1);
+  }
+  ~CardInput() { End(); }
+  CardInput(const CardInput&) = delete;
+  CardInput& operator=(const CardInput&) = delete;
+
+  bool Open() const { return fd_ >= 0; }
+  // Hands the whole input to the card at once and ends it: after it the card gives silence.
+  bool Play() {
+    std::vector<std::int16_t> input(static_cast<size_t>(kRate * kLeadSeconds), 0);
+    const std::vector<std::int16_t> tone = record_test::Tone(kRate, kToneHz, kToneSeconds, 12000);
+    input.insert(input.end(), tone.begin(), tone.end());
+    const auto bytes = static_cast<ssize_t>(input.size() * 2);
+    const bool fits = fcntl(fd_, F_SETPIPE_SZ, static_cast<int>(bytes)) >= bytes;
+    const bool written = fits && ::write(fd_, input.data(), static_cast<size_t>(bytes)) == bytes;
+    End();
+    return written;
+  }
+
+ private:
+  void End() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
+};
 
 std::vector<std::int16_t> ReadSamples(const std::string& path) {
   std::vector<std::int16_t> samples;
@@ -177,13 +202,15 @@ TEST(RecordCapture, RecordsAToneWithoutGaps) {
   ASSERT_TRUE(kDiskAudio);
   TempFolder scratch;
   const std::string& folder = scratch.path();
-  PrepareCardInput(folder);
+  CardInput card(folder);
+  ASSERT_TRUE(card.Open());
   RecordOptions options;
   options.encoder = record_test::RealEncoder();
   options.settings = record_test::Mono22k();
   RecordSession& session = RecordSession::Instance();
   ASSERT_EQ(0, session.Start(options));
   EXPECT_TRUE(session.Recording());
+  ASSERT_TRUE(card.Play());
   const std::int64_t wanted = static_cast<std::int64_t>((kLeadSeconds + kToneSeconds + 0.5) * kRate * 2);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (session.RecordedPcmBytes() < wanted && std::chrono::steady_clock::now() < deadline) {
