@@ -1,6 +1,8 @@
 #include "platform/media/WaveIn.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/media/WaveDevice.h"
 
@@ -13,12 +15,17 @@ class WaveInDevice final : public WaveDevice {
   MMRESULT Add(WAVEHDR* header) {
     std::lock_guard<std::mutex> lock(mutex_);
     const MMRESULT result = QueueLocked(header);
-    if (result == MMSYSERR_NOERROR) header->dwBytesRecorded = 0;
+    if (result != MMSYSERR_NOERROR) return result;
+    header->dwBytesRecorded = 0;
+    DrainHeldLocked();
     return result;
   }
 
   void SetRecording(bool on) {
     std::lock_guard<std::mutex> lock(mutex_);
+    // What came before the stop belongs to the recording, as far as the queued buffers hold it.
+    if (!on) DrainHeldLocked();
+    held_.clear();
     recording_ = on;
     if (!on && !queue_.empty() && frontDone_ > 0) ReturnFrontLocked(WIM_DATA);
   }
@@ -27,6 +34,7 @@ class WaveInDevice final : public WaveDevice {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       recording_ = false;
+      held_.clear();
       while (!queue_.empty()) ReturnFrontLocked(WIM_DATA);
     }
     WaitDelivered();
@@ -34,11 +42,10 @@ class WaveInDevice final : public WaveDevice {
 
  protected:
   void Transfer(std::uint8_t* stream, int length) override {
-    PumpLocked(stream, static_cast<DWORD>(length), recording_, WIM_DATA,
-               [](WAVEHDR* header, DWORD at, const std::uint8_t* from, DWORD bytes) {
-                 std::memcpy(header->lpData + at, from, bytes);
-                 header->dwBytesRecorded = at + bytes;
-               });
+    DrainHeldLocked();
+    DWORD left = static_cast<DWORD>(length);
+    if (held_.empty()) left = PumpIntoQueueLocked(stream, left);
+    HoldLocked(stream + (static_cast<DWORD>(length) - left), left);
   }
 
   void Deliver(UINT msg, DWORD_PTR callback, DWORD_PTR instance, DWORD_PTR param1) override {
@@ -47,7 +54,33 @@ class WaveInDevice final : public WaveDevice {
   }
 
  private:
+  // The card does not wait while every buffer is out with the caller (its notice thread held up
+  // by a busy machine): what it gives meanwhile waits here, up to a bound, for the next buffer.
+  static constexpr DWORD kHeldSeconds = 10;
+
+  DWORD PumpIntoQueueLocked(std::uint8_t* from, DWORD bytes) {
+    return PumpLocked(from, bytes, recording_, WIM_DATA,
+                      [](WAVEHDR* header, DWORD at, const std::uint8_t* piece, DWORD n) {
+                        std::memcpy(header->lpData + at, piece, n);
+                        header->dwBytesRecorded = at + n;
+                      });
+  }
+
+  void DrainHeldLocked() {
+    if (held_.empty()) return;
+    const DWORD left = PumpIntoQueueLocked(held_.data(), static_cast<DWORD>(held_.size()));
+    held_.erase(held_.begin(), held_.end() - left);
+  }
+
+  void HoldLocked(const std::uint8_t* from, DWORD bytes) {
+    if (!recording_ || bytes == 0) return;
+    const std::size_t most = static_cast<std::size_t>(format_.nAvgBytesPerSec) * kHeldSeconds;
+    const std::size_t take = std::min<std::size_t>(bytes, most - std::min(most, held_.size()));
+    held_.insert(held_.end(), from, from + take);
+  }
+
   bool recording_ = false;
+  std::vector<std::uint8_t> held_;
 };
 
 WaveInDevice* Find(HWAVEIN hwi) {

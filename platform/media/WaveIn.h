@@ -1,5 +1,6 @@
 // Wave input: queued buffers are filled from the capture device in order and
-// returned through WIM_DATA on the device's notice thread.
+// returned through WIM_DATA on the device's notice thread. What the device gives while no buffer
+// is queued waits, up to ten seconds of it, for the next buffer queued.
 #pragma once
 
 #include "platform/media/MmSystem.h"

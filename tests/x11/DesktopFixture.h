@@ -261,7 +261,8 @@ class DesktopOnX11 : public ::testing::Test {
   // from the screen before it opened.
   void ExpectShownOnTop(const XClient& w, const std::vector<std::uint32_t>& before, const char* shot) {
     ASSERT_NE(w.window, 0u) << shot << ": no window opened";
-    const std::vector<std::uint32_t> now = Settled();
+    // A window shows some time after it maps, when the program gets to paint it.
+    const std::vector<std::uint32_t> now = ChangedFrom(before, w.rect, w.rect.w * w.rect.h / 3);
     ASSERT_TRUE(screen->SavePng(now, Shot(shot)));
     const ScreenRect& r = w.rect;
     EXPECT_EQ(TopmostAt(r.x + r.w / 2, r.y + r.h / 2).window, w.window) << shot << " is not on top; " << Stack();

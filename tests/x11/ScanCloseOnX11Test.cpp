@@ -168,6 +168,9 @@ TYPED_TEST(ScanCloseOnX11, TheProgressWindowStaysAboveTheMainWindowClickedDuring
   const ScreenRect line{progress.rect.x + 4, progress.rect.y + 4, progress.rect.w - 8, 24};
   const std::vector<std::uint32_t> before = this->screen->Grab();
   this->Click(main, main.rect.w / 3, kCaptionHeight / 2);
+  // Under a window manager the keyboard moves before the click reaches the program; a click sent
+  // before then would move the caption's held release onto the close box: a drag.
+  ASSERT_TRUE(testwait::Until([&] { return this->screen->PointerFree(); })) << "the click was not let through";
   EXPECT_TRUE(testwait::Until([&] { return this->screen->Focus() == main.window; })) << "the click gave no keyboard";
   this->Click(main, main.rect.w - kCloseFromRight, kCloseY);
   const XClient box = this->Titled("Ardento", {main.window, progress.window}, 60);

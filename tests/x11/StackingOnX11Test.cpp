@@ -138,7 +138,7 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
     EXPECT_TRUE(this->Gone(box.window)) << "Enter did not close the box";
     before = this->Settled();
     this->Click(main, kMixTabX, kTabRowY);
-    now = this->Settled();
+    now = this->ChangedFrom(before, body, body.w * body.h / 20);
     ASSERT_TRUE(screen.SavePng(now, this->Shot("after-box")));
     EXPECT_GT(Differing(before, now, body), body.w * body.h / 20) << "the main window takes no click after the box";
   }

@@ -317,6 +317,15 @@ unsigned long XScreen::Focus() {
   return focus;
 }
 
+bool XScreen::PointerFree() {
+  if (XGrabPointer(dpy_, DefaultRootWindow(dpy_), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) !=
+      GrabSuccess)
+    return false;
+  XUngrabPointer(dpy_, CurrentTime);
+  XSync(dpy_, False);
+  return true;
+}
+
 unsigned long XScreen::Cover(const ScreenRect& r, std::uint32_t colour) {
   XSetWindowAttributes a{};
   a.override_redirect = True;

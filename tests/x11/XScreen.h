@@ -75,6 +75,10 @@ class XScreen {
   void Activate(unsigned long window);
   // The window with the keyboard focus (0 for None, 1 for PointerRoot).
   unsigned long Focus();
+  // No client holds the pointer: a click's release has been delivered. A window manager that
+  // grabs a click on a window without the keyboard freezes the pointer till it lets the click
+  // through; input sent meanwhile moves the pointer under the held release.
+  bool PointerFree();
   // A plain window of another client laid over the area, outside any window manager's control.
   unsigned long Cover(const ScreenRect& r, std::uint32_t colour);
   void Uncover(unsigned long window);
