@@ -7,6 +7,7 @@
 
 #include "imaging/MetafileBytes.h"
 #include "imaging/MetafileDib.h"
+#include "imaging/MetafileNumbers.h"
 #include "platform/base/CodePage.h"
 
 namespace {
@@ -19,6 +20,11 @@ constexpr long kMostPixels = 8192;
 
 using Point = CMetafilePlayer::Point;
 using Object = CMetafilePlayer::Object;
+
+// Records that change only the clip, the mapping or the objects and draw nothing: the clip they
+// leave is set on the target before the next record that may draw.
+constexpr metafile_numbers::NumberSet<128> kLeaveTheTarget({9, 10, 11, 12, 17, 26, 29, 30, 31, 32, 35, 36, 37,
+                                                            38, 39, 40, 67, 75});
 
 Point At32(const CMetafileBytes& r, std::size_t at) {
   return {double(r.I32(at)), double(r.I32(at + 4))};
@@ -335,8 +341,10 @@ void CEmfFile::Play(HDC dc, int width, int height) const {
                         static_cast<double>(m_devicePixels.cy) / m_deviceMm.cy);
   const CMetafileBytes all(m_records.data(), m_records.size());
   for (std::size_t at = 0; at < m_records.size();) {
+    const std::uint32_t type = all.U32(at);
     const std::size_t size = all.U32(at + 4);
-    PlayRecord(player, all.U32(at), CMetafileBytes(all.At(at), size));
+    if (!kLeaveTheTarget.Has(type)) player.ClipTarget();
+    PlayRecord(player, type, CMetafileBytes(all.At(at), size));
     at += size;
   }
 }

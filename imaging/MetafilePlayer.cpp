@@ -277,7 +277,7 @@ void CMetafilePlayer::SelectObject(std::uint32_t slot) {
   if (o->kind == Object::kBrush) m_state.brush = *o;
   if (o->kind == Object::kFont) m_state.font = *o;
   // A region selected is the clip, as the platform's SelectObject makes it.
-  if (o->kind == Object::kRegion && o->rects) SelectLogicalClip(*o->rects);
+  if (o->kind == Object::kRegion) SelectLogicalClip(o->rects);
 }
 
 void CMetafilePlayer::SelectStockObject(std::uint32_t stock) {
@@ -294,6 +294,8 @@ void CMetafilePlayer::DeleteObject(std::uint32_t slot) {
 void CMetafilePlayer::Save() {
   // Hostile files may save without end; past this depth a save is refused as GDI would run dry.
   if (m_saved.size() >= 1024) return;
+  // The target saves the clip it has: it must be the records' clip.
+  ClipTarget();
   m_saved.push_back(m_state);
   ::SaveDC(m_dc);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "imaging/MetafileObjectTable.h"
@@ -102,11 +103,17 @@ class CMetafilePlayer {
   // The rectangles of a region (reference device pixels) combined into the clip; none with
   // RGN_COPY takes the clip away.
   void SelectClipRegion(const std::vector<RECT>* rects, int mode);
-  // A region in logical units as the clip.
-  void SelectLogicalClip(const std::vector<RECT>& rects);
+  // A region object's rectangles (logical units) as the clip.
+  void SelectLogicalClip(const std::shared_ptr<const std::vector<RECT>>& rects);
   void SelectClipPath(int mode);
   // The clip moved by a logical offset.
   void OffsetClip(Point offset);
+  // Sets the records' clip on the target where it is not there yet. The clip records leave that to
+  // be done before the next record that may draw, so that a clip moved or selected again and again
+  // is made only for what is drawn through it.
+  void ClipTarget() {
+    if (m_state.clip.selected || !(m_appliedClip == m_state.clip)) SetTargetClip();
+  }
 
   void MoveTo(Point p);
   void LineTo(Point p);
@@ -202,6 +209,30 @@ class CMetafilePlayer {
     Region& operator=(const Region&) = delete;
     HRGN handle;
   };
+  // Rectangles selected as the clip, to be made a region when something is drawn through them: a
+  // clip selected again before that is never made. Logical ones under an upright mapping keep its
+  // scale and its offset's fractions of a pixel in `mapping` and the offset's whole pixels in `at`.
+  struct Selected {
+    bool logical = false;
+    std::shared_ptr<const std::vector<RECT>> rects;
+    Xform mapping;
+    Point at{0, 0};
+  };
+  // The records' clip: a region (or rectangles selected) moved by whole pixels, then cut to a box of
+  // target pixels. Neither clips nothing but what the target clipped before. A move is kept beside
+  // the region and made once the clip is set on the target.
+  struct Clip {
+    std::shared_ptr<const Region> region;
+    std::shared_ptr<const Selected> selected;
+    POINT shift{0, 0};
+    RECT cut{0, 0, 0, 0};
+    bool None() const { return !region && !selected; }
+    bool operator==(const Clip& o) const {
+      return region == o.region && selected == o.selected && shift.x == o.shift.x && shift.y == o.shift.y &&
+             cut.left == o.cut.left && cut.top == o.cut.top && cut.right == o.cut.right &&
+             cut.bottom == o.cut.bottom;
+    }
+  };
   struct State {
     int mapMode = kText;
     Point winOrg{0, 0}, winExt{1, 1}, vpOrg{0, 0}, vpExt{1, 1};
@@ -212,8 +243,8 @@ class CMetafilePlayer {
     double charExtra = 0;
     bool inPath = false;
     bool clockwise = false;
-    // The records' clip; none clips nothing but what the target clipped before.
-    std::shared_ptr<const Region> clip;
+    // The records' clip.
+    Clip clip;
   };
   struct Figure {
     std::vector<POINT> points;
@@ -293,22 +324,36 @@ class CMetafilePlayer {
   // clip moved by up to the picture's size keeps what it brings in, while what a clip costs
   // stays within a few pictures' worth.
   RECT ClipWindow() const { return {-m_width, -m_height, 2 * m_width, 2 * m_height}; }
-  // Regions made the clip as they stand: the same rectangles under the same mapping again take the
-  // clip they made before instead of building it anew (files select a few region objects thousands of
-  // times).
+  // Where region edges are pinned: beyond that window and its margin.
+  double RegionReach() const;
+  // Rectangles selected as a region cut to that window, and whether nothing of them was cut away.
+  HRGN SelectedRegion(const Selected& selected, bool* whole) const;
+  // A region object's rectangles as selected under the mapping.
+  Selected LogicalSelection(std::shared_ptr<const std::vector<RECT>> rects) const;
+  // Regions made the clip, kept by their rectangles: the same rectangles again, under the same mapping
+  // or one that differs from it by whole pixels of offset, take the region made before, moved by
+  // those pixels (files select a few region objects thousands of times, from many window origins).
   struct KeptClip {
-    bool logical = false;
-    Xform mapping;
-    std::vector<RECT> rects;
-    std::shared_ptr<const Region> clip;
+    Selected made;
+    // Nothing of it was cut away: moved, it is the region made where it is moved to.
+    bool movable = false;
+    std::shared_ptr<const Region> region;
+    std::size_t count = 0;  // its rectangles
   };
-  bool ReuseClip(bool logical, const std::vector<RECT>& rects);
-  void KeepClip(bool logical, const std::vector<RECT>& rects);
-  // Combines a region of target pixels (taken over) into the clip, inside the target's own clip.
+  const KeptClip* FindKept(bool logical, const std::vector<RECT>& rects) const;
+  void Keep(KeptClip kept);
+  // The clip with its selected rectangles made a region: a kept one, moved, or one made and kept.
+  Clip MadeClip(const Clip& clip);
+  Clip MakeClip(const Selected& selected);
+  // A region of target pixels (taken over) cut to the window the clip is kept over, as a clip.
+  Clip CutClip(HRGN region) const;
+  // Combines a region of target pixels (taken over) into the clip.
   void ClipWith(HRGN region, int mode);
-  // The records' clip on the target, inside the target's own clip; nothing to do when the target
-  // already has it.
-  void ApplyClip();
+  void SetTargetClip();
+  // A clip made a region as a new region, moved on by `by` (owned by the caller).
+  static HRGN ClipRegion(const Clip& clip, POINT by);
+  // The clip moved by whole pixels.
+  Clip Moved(Clip clip, double dx, double dy) const;
   // The affine map between a turned text's glyph pixels and target pixels:
   // target = origin + u across + v down.
   struct GlyphPlane {
@@ -375,7 +420,8 @@ class CMetafilePlayer {
   // The clip the target had before the first record: records clip inside it.
   HRGN m_baseClip = nullptr;
   // The records' clip the target has (none at first, and after a restore the restored one).
-  std::shared_ptr<const Region> m_appliedClip;
-  std::vector<KeptClip> m_keptClips;
-  std::size_t m_nextKept = 0;
+  Clip m_appliedClip;
+  // By a hash of their rectangles.
+  std::unordered_multimap<std::size_t, KeptClip> m_keptClips;
+  std::size_t m_keptRects = 0;
 };

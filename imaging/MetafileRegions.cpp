@@ -1,19 +1,22 @@
-// Region records, flood fills and clipping by regions and paths. Regions arrive as rectangles in
-// logical units; the records' clip is kept apart, so that it can be combined and moved, and is
-// set on the target inside the clip the target had when playing began.
+// Region records, flood fills, and the regions of target pixels that region records and the records'
+// clip are made of: rectangles in logical units or in the reference device's pixels, and paths.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "imaging/MetafileNumbers.h"
 #include "imaging/MetafilePlayer.h"
 
 namespace {
 
+using metafile_numbers::Pin;
+
 // The widest frame a frame record draws, in target pixels.
 constexpr double kMostFrame = 64;
-// Regions made the clip that are kept to be made the clip again.
-constexpr std::size_t kKeptClips = 8;
+// Offsets of a mapping beyond which everything lands beyond any picture alike: their fractions of
+// a pixel are still exact.
+constexpr double kFarOffset = 1e15;
 
 // The window and a margin as wide as the widest frame: a frame is found from the pixels beside it, so
 // a region cut there frames the window's pixels as the whole region would.
@@ -48,19 +51,48 @@ HRGN PolygonsRegion(const std::vector<POINT>& points, const std::vector<INT>& co
                                      window);
 }
 
+// Where one axis of an upright mapping puts a logical coordinate: at the pixel edge nearest to
+// v * scale + offset (halves upwards), with the offset's whole pixels added apart from its fraction,
+// so that coordinates put under two offsets that differ by whole pixels differ by those pixels exactly.
+struct Axis {
+  double scale, fraction, whole;
+  double Edge(double v) const { return std::floor(v * scale + fraction + 0.5) + whole; }
+};
+
+Axis AxisOf(double scale, double offset) {
+  const double o = Pin(offset, -kFarOffset, kFarOffset);
+  const double whole = std::floor(o);
+  return {scale, o - whole, whole};
+}
+
+// Logical rectangles put by the two axes as a region cut to the window, and whether nothing of them
+// was cut away. Edges are pinned at `reach`, beyond the window and its margin.
+HRGN UprightRegion(const std::vector<RECT>& rects, const Axis& x, const Axis& y, double reach,
+                   const RECT& window, bool* whole) {
+  const auto pin = [reach](double v) { return static_cast<LONG>(Pin(v, -reach, reach)); };
+  std::vector<RECT> target;
+  target.reserve(rects.size());
+  bool inside = true;
+  for (const RECT& r : rects) {
+    const double l = x.Edge(r.left), rr = x.Edge(r.right), t = y.Edge(r.top), b = y.Edge(r.bottom);
+    const double left = std::min(l, rr), right = std::max(l, rr), top = std::min(t, b),
+                 bottom = std::max(t, b);
+    if (!(left < right && top < bottom)) continue;
+    inside = inside && left >= window.left && right <= window.right && top >= window.top &&
+             bottom <= window.bottom;
+    target.push_back({pin(left), pin(top), pin(right), pin(bottom)});
+  }
+  if (whole) *whole = inside;
+  return RectsRegion(target, window);
+}
+
 }  // namespace
 
 HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects, const RECT& window) const {
   if (Upright()) {
     // Boxes stay boxes: the region straight from the rectangles.
-    std::vector<RECT> target;
-    target.reserve(rects.size());
-    for (const RECT& r : rects) {
-      const POINT p = ToTarget(Point{double(r.left), double(r.top)});
-      const POINT q = ToTarget(Point{double(r.right), double(r.bottom)});
-      target.push_back({std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
-    }
-    return RectsRegion(target, window);
+    const Xform m = ToTargetXform();
+    return UprightRegion(rects, AxisOf(m.m11, m.dx), AxisOf(m.m22, m.dy), RegionReach(), window, nullptr);
   }
   const RECT around = Around(window);
   std::vector<POINT> all;
@@ -83,117 +115,43 @@ HRGN CMetafilePlayer::RegionOf(const std::vector<RECT>& rects, const RECT& windo
   return PolygonsRegion(all, counts, WINDING, around);
 }
 
-void CMetafilePlayer::ClipWith(HRGN region, int mode) {
-  if (mode < RGN_AND || mode > RGN_COPY) {
-    if (region) ::DeleteObject(region);
-    return;
-  }
-  if (!region) {
-    if (mode != RGN_COPY) return;
-    m_state.clip.reset();
-    ApplyClip();
-    return;
-  }
-  // No clip yet clips to the whole window the clip is kept over, and no clip reaches past it.
-  const RECT kept = ClipWindow();
-  HRGN window = ::CreateRectRgnIndirect(&kept);
-  if (mode != RGN_COPY) {
-    HRGN combined = ::CreateRectRgn(0, 0, 0, 0);
-    ::CombineRgn(combined, m_state.clip ? m_state.clip->handle : window, region, mode);
-    ::DeleteObject(region);
-    region = combined;
-  }
-  ::CombineRgn(region, region, window, RGN_AND);
-  ::DeleteObject(window);
-  m_state.clip = std::make_shared<const Region>(region);
-  ApplyClip();
+double CMetafilePlayer::RegionReach() const {
+  // Beyond the window the clip is kept over, whatever the offset: what the window holds is the same.
+  return std::min(Reach().right + 2.0 * std::max(m_width, m_height), double{1 << 30});
 }
 
-void CMetafilePlayer::ApplyClip() {
-  if (m_appliedClip == m_state.clip) return;
-  m_appliedClip = m_state.clip;
-  if (!m_state.clip) {
-    ::SelectClipRgn(m_dc, m_baseClip);
-    return;
+HRGN CMetafilePlayer::SelectedRegion(const Selected& s, bool* whole) const {
+  const RECT window = ClipWindow();
+  *whole = false;
+  if (s.logical) {
+    const Axis x{s.mapping.m11, s.mapping.dx, s.at.x}, y{s.mapping.m22, s.mapping.dy, s.at.y};
+    return UprightRegion(*s.rects, x, y, RegionReach(), window, whole);
   }
-  // Target pixels are the context's logical units; clip regions are in its device units.
-  HRGN device = ::CreateRectRgn(0, 0, 0, 0);
-  ::CombineRgn(device, m_state.clip->handle, nullptr, RGN_COPY);
-  POINT origin{0, 0};
-  ::LPtoDP(m_dc, &origin, 1);
-  ::OffsetRgn(device, origin.x, origin.y);
-  ::SelectClipRgn(m_dc, device);
-  if (m_baseClip) ::ExtSelectClipRgn(m_dc, m_baseClip, RGN_AND);
-  ::DeleteObject(device);
-}
-
-bool CMetafilePlayer::ReuseClip(bool logical, const std::vector<RECT>& rects) {
-  const Xform t = ToTargetXform();
-  for (const KeptClip& k : m_keptClips) {
-    const Xform& m = k.mapping;
-    if (k.logical != logical || k.rects.size() != rects.size() ||
-        (logical && (m.m11 != t.m11 || m.m12 != t.m12 || m.m21 != t.m21 || m.m22 != t.m22 || m.dx != t.dx ||
-                     m.dy != t.dy)) ||
-        (!rects.empty() && std::memcmp(k.rects.data(), rects.data(), rects.size() * sizeof(RECT)) != 0))
-      continue;
-    m_state.clip = k.clip;
-    ApplyClip();
-    return true;
-  }
-  return false;
-}
-
-void CMetafilePlayer::KeepClip(bool logical, const std::vector<RECT>& rects) {
-  if (!m_state.clip) return;
-  KeptClip kept{logical, ToTargetXform(), rects, m_state.clip};
-  if (m_keptClips.size() < kKeptClips) {
-    m_keptClips.push_back(std::move(kept));
-    return;
-  }
-  m_keptClips[m_nextKept] = std::move(kept);
-  m_nextKept = (m_nextKept + 1) % kKeptClips;
-}
-
-void CMetafilePlayer::SelectClipRegion(const std::vector<RECT>* rects, int mode) {
-  if (!rects) {
-    ClipWith(nullptr, mode);
-    return;
-  }
-  if (mode == RGN_COPY && ReuseClip(false, *rects)) return;
-  // These rectangles are in the reference device's pixels: only the picture's place maps them.
-  std::vector<RECT> target(rects->size());
+  // These rectangles are in the reference device's pixels: only the picture's place maps them, and
+  // that stays while the file plays.
+  std::vector<RECT> target(s.rects->size());
   const double far = Reach().right;
   const auto map = [&](double v, double scale, double offset) {
     return static_cast<LONG>(std::lround(std::clamp(v * scale + offset, -far, far)));
   };
-  for (std::size_t i = 0; i < rects->size(); ++i) {
-    const RECT& r = (*rects)[i];
+  for (std::size_t i = 0; i < s.rects->size(); ++i) {
+    const RECT& r = (*s.rects)[i];
     const LONG l = map(r.left, m_sx, m_tx), rr = map(r.right, m_sx, m_tx);
     const LONG t = map(r.top, m_sy, m_ty), b = map(r.bottom, m_sy, m_ty);
     target[i] = {std::min(l, rr), std::min(t, b), std::max(l, rr), std::max(t, b)};
   }
-  ClipWith(RectsRegion(target, ClipWindow()), mode);
-  if (mode == RGN_COPY) KeepClip(false, *rects);
+  return RectsRegion(target, window);
 }
 
-void CMetafilePlayer::SelectLogicalClip(const std::vector<RECT>& rects) {
-  if (ReuseClip(true, rects)) return;
-  ClipWith(RegionOf(rects, ClipWindow()), RGN_COPY);
-  KeepClip(true, rects);
-}
-
-void CMetafilePlayer::OffsetClip(Point offset) {
-  if (!m_state.clip) return;
-  const Xform t = ToTargetXform();
-  const double x = offset.x * t.m11 + offset.y * t.m21, y = offset.x * t.m12 + offset.y * t.m22;
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
-  const double most = 4.0 * (m_width + m_height);
-  const int dx = static_cast<int>(std::lround(std::clamp(x, -most, most)));
-  const int dy = static_cast<int>(std::lround(std::clamp(y, -most, most)));
-  HRGN moved = ::CreateRectRgn(0, 0, 0, 0);
-  ::CombineRgn(moved, m_state.clip->handle, nullptr, RGN_COPY);
-  ::OffsetRgn(moved, dx, dy);
-  ClipWith(moved, RGN_COPY);
+CMetafilePlayer::Selected CMetafilePlayer::LogicalSelection(
+    std::shared_ptr<const std::vector<RECT>> rects) const {
+  // Kept under the mapping's scale and its offset's fractions of a pixel, and moved by the offset's
+  // whole pixels.
+  Xform mapping = ToTargetXform();
+  const Axis x = AxisOf(mapping.m11, mapping.dx), y = AxisOf(mapping.m22, mapping.dy);
+  mapping.dx = x.fraction;
+  mapping.dy = y.fraction;
+  return {true, std::move(rects), mapping, {x.whole, y.whole}};
 }
 
 void CMetafilePlayer::SelectClipPath(int mode) {

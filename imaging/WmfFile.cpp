@@ -7,6 +7,7 @@
 
 #include "imaging/MetafileBytes.h"
 #include "imaging/MetafileDib.h"
+#include "imaging/MetafileNumbers.h"
 
 namespace {
 
@@ -19,6 +20,12 @@ constexpr std::uint16_t kSetWindowExt = 0x020C;
 // A metafile without a placeable header is drawn one logical unit to a pixel of this screen.
 constexpr int kScreenDpi = 96;
 constexpr long kMostPixels = 8192;
+// Records that change only the clip, the mapping or the objects and draw nothing: the clip they
+// leave is set on the target before the next record that may draw.
+constexpr metafile_numbers::NumberSet<0x800> kLeaveTheTarget({0x0103, 0x012C, 0x012D, 0x01F0, 0x020B, 0x020C,
+                                                              0x020D, 0x020E, 0x020F, 0x0211, 0x0220, 0x02FA,
+                                                              0x02FC, 0x0410, 0x0412, 0x0415, 0x0416,
+                                                              0x06FF});
 
 LONG ToHimetric(long units, long perInch) {
   return static_cast<LONG>((units * 2540 + perInch / 2) / perInch);
@@ -262,7 +269,9 @@ void CWmfFile::Play(HDC dc, int width, int height) const {
   const CMetafileBytes all(m_records.data(), m_records.size());
   for (std::size_t at = 0; at < m_records.size();) {
     const std::size_t size = std::size_t{all.U32(at)} * 2;
-    PlayRecord(player, all.U16(at + 4), all.At(at + 6), size - 6);
+    const std::uint16_t function = all.U16(at + 4);
+    if (!kLeaveTheTarget.Has(function)) player.ClipTarget();
+    PlayRecord(player, function, all.At(at + 6), size - 6);
     at += size;
   }
 }
@@ -332,7 +341,7 @@ void CWmfFile::PlayRecord(CMetafilePlayer& player, std::uint16_t function, const
       break;
     case 0x012C:
       if (const auto region = player.ObjectAt(p.U16(0)); region.kind == CMetafilePlayer::Object::kRegion)
-        player.SelectLogicalClip(*region.rects);
+        player.SelectLogicalClip(region.rects);
       break;
     case 0x0220:
       player.OffsetClip(YX(p, 0));

@@ -2,12 +2,15 @@
 // doing the same work on a surface of the same size: a clip of 512 columns under 100 rectangles, a
 // region of 300 overlapping scans made the clip 2000 times, a 512-pixel pen dashed one on, one off
 // with round caps along 999 segments, ten bitmaps onto slivers a pixel across at 8192 pixels, a
-// flood fill pouring down a comb a pixel fine at 8192 pixels (cairo fills the same columns), and 20
-// flood fills of a whole 8192-pixel picture (cairo paints it 20 times).
+// flood fill pouring down a comb a pixel fine at 8192 pixels (cairo fills the same columns), 20
+// flood fills of a whole 8192-pixel picture (cairo paints it 20 times), nine region objects selected
+// in turn 4097 times, one selected from nine window origins in turn, and the clip of 512 columns
+// moved 10,000 times (cairo makes the clip again at each place).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "imaging/Metafile.h"
@@ -113,17 +116,25 @@ void BM_PlayerRegionSelects(benchmark::State& state) {
   Play(state, bytes, kRegionSide);
 }
 
+// The scans made cairo's clip `selects` times, the k-th `shift(k)` columns right and rows down, then a
+// fill through the last.
+template <class Shift>
+void CairoScanClips(cairo_t* cr, int selects, Shift shift) {
+  for (int k = 0; k < selects; ++k) {
+    cairo_reset_clip(cr);
+    const auto [right, down] = shift(k);
+    for (int i = 0; i < kRegionScans; ++i) cairo_rectangle(cr, 3 * i + right, i + down, 2, kRegionScans);
+    cairo_clip(cr);
+  }
+  cairo_set_source_rgb(cr, 0, 0, 200 / 255.0);
+  cairo_rectangle(cr, 0, 0, kRegionSide - 1, kRegionSide - 1);
+  cairo_fill(cr);
+  cairo_reset_clip(cr);
+}
+
 void BM_CairoRegionSelects(benchmark::State& state) {
   Cairo(kRegionSide).Run(state, [](cairo_t* cr) {
-    for (int k = 0; k < kRegionSelects; ++k) {
-      cairo_reset_clip(cr);
-      for (int i = 0; i < kRegionScans; ++i) cairo_rectangle(cr, 3 * i, i, 2, kRegionScans);
-      cairo_clip(cr);
-    }
-    cairo_set_source_rgb(cr, 0, 0, 200 / 255.0);
-    cairo_rectangle(cr, 0, 0, kRegionSide - 1, kRegionSide - 1);
-    cairo_fill(cr);
-    cairo_reset_clip(cr);
+    CairoScanClips(cr, kRegionSelects, [](int) { return std::pair{0, 0}; });
   });
 }
 
@@ -226,6 +237,52 @@ void BM_CairoPaints(benchmark::State& state) {
   });
 }
 
+void BM_PlayerRegionObjectsInTurn(benchmark::State& state) {
+  static const Bytes bytes = RegionObjectsInTurn();
+  Play(state, bytes, kRegionSide);
+}
+
+void BM_CairoRegionObjectsInTurn(benchmark::State& state) {
+  Cairo(kRegionSide).Run(state, [](cairo_t* cr) {
+    CairoScanClips(cr, kSelectsInTurn, [](int k) { return std::pair{0, k % kObjectsInTurn}; });
+  });
+}
+
+void BM_PlayerRegionFromOrigins(benchmark::State& state) {
+  static const Bytes bytes = RegionFromOrigins();
+  Play(state, bytes, kRegionSide);
+}
+
+void BM_CairoRegionFromOrigins(benchmark::State& state) {
+  Cairo(kRegionSide).Run(state, [](cairo_t* cr) {
+    CairoScanClips(cr, kSelectsInTurn, [](int k) {
+      return std::pair{k % kOrigins * kOriginStep, k % kOrigins * kOriginStep};
+    });
+  });
+}
+
+void BM_PlayerOffsetClipColumns(benchmark::State& state) {
+  static const Bytes bytes = OffsetClipColumns();
+  Play(state, bytes, kColumnsSide);
+}
+
+// Cairo cannot move a clip: the columns are made the clip again at each place.
+void BM_CairoOffsetClipColumns(benchmark::State& state) {
+  Cairo(kColumnsSide).Run(state, [](cairo_t* cr) {
+    int at = 0;
+    for (int i = 0; i < kClipOffsets; ++i) {
+      at += kClipOffsets - i <= kOffsetAway ? 1 : i % 2 == 0 ? 1 : -1;
+      cairo_reset_clip(cr);
+      for (int c = 0; c < kColumns; ++c) cairo_rectangle(cr, 2 * c + at, at, 1, 2 * (c + 1));
+      cairo_clip(cr);
+    }
+    cairo_set_source_rgb(cr, 0, 0, 200 / 255.0);
+    cairo_rectangle(cr, 0, 0, kColumnsSide - 1, kColumnsSide - 1);
+    cairo_fill(cr);
+    cairo_reset_clip(cr);
+  });
+}
+
 // Each player figure beside its cairo figure, so that both meet the same load.
 BENCHMARK(BM_PlayerClipColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoClipColumns)->Unit(benchmark::kMillisecond);
@@ -239,6 +296,12 @@ BENCHMARK(BM_PlayerCombFloodFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoCombFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerFloodFills)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoPaints)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerRegionObjectsInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoRegionObjectsInTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerRegionFromOrigins)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoRegionFromOrigins)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerOffsetClipColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoOffsetClipColumns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

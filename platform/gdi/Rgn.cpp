@@ -164,6 +164,14 @@ Rgn Rgn::FromRects(const std::vector<RECT>& rects) {
 
 Rgn Rgn::Combine(const Rgn& a, const Rgn& b, int op) {
   if (op == kAnd && (a.Empty() || b.Empty())) return Rgn();
+  // A region inside a rectangle is what is left of either: shared, not walked.
+  const auto inside = [](const Rgn& in, const Rgn& box) {
+    const RECT &i = in.data_->box, &o = box.data_->box;
+    return box.data_->rects.size() == 1 && i.left >= o.left && i.top >= o.top && i.right <= o.right &&
+           i.bottom <= o.bottom;
+  };
+  if (op == kAnd && inside(a, b)) return a;
+  if (op == kAnd && inside(b, a)) return b;
   if (op == kDiff && b.Empty()) return a;
   if ((op == kOr || op == kXor) && b.Empty()) return a;
   if ((op == kOr || op == kXor) && a.Empty()) return b;

@@ -1,8 +1,9 @@
 // Small metafiles that once cost seconds or gigabytes to play, written from their formats: a clip
 // region of many columns under many rectangles, a region object selected again and again, a wide
-// pen of tiny round-capped dashes, bitmaps onto slivers, and flood fills of a comb and of the whole
-// picture. The cost tests play them small; the benchmark plays them at their full size beside cairo,
-// and the fuzz targets keep them as seeds.
+// pen of tiny round-capped dashes, bitmaps onto slivers, flood fills of a comb and of the whole
+// picture, region objects selected in turn or from many window origins, and a clip moved many times.
+// The cost tests play them small; the benchmark plays them at their full size beside cairo, and the
+// fuzz targets keep them as seeds.
 #pragma once
 
 #include <cstdint>
@@ -45,23 +46,37 @@ inline Bytes ClipColumns() {
 // A region object of 300 scans, each 300 rows tall and one row below the last, each holding one span
 // of two pixels beside the last one's: overlapping scans whose region has some 90,000 rectangles. It
 // is made the clip 2000 times, then a rectangle is filled through it. With more `objects`, each a row
-// below the one before, the selects go round them.
+// below the one before, the selects go round them; `drawn`, a white pixel is set through each clip.
 constexpr int kRegionSide = 1024, kRegionScans = 300, kRegionSelects = 2000;
-inline Bytes RegionSelects(int objects = 1) {
+// The region object of those scans (or of fewer), moved `k` rows down.
+inline void ScansRegion(WmfWriter& w, int k, int scans = kRegionScans) {
+  Fields region;
+  const int words = 11 + 6 * scans;
+  region.U16(0)
+      .U16(6)
+      .U32(0)
+      .U16(static_cast<std::uint32_t>(2 * words))
+      .U16(static_cast<std::uint32_t>(scans));
+  region.U16(4)
+      .U16(0)
+      .U16(0)
+      .U16(static_cast<std::uint32_t>(3 * scans))
+      .U16(static_cast<std::uint32_t>(2 * scans));
+  for (int i = 0; i < scans; ++i) {
+    region.U16(2).U16(static_cast<std::uint32_t>(i + k)).U16(static_cast<std::uint32_t>(i + k + scans));
+    region.U16(static_cast<std::uint32_t>(3 * i)).U16(static_cast<std::uint32_t>(3 * i + 2)).U16(2);
+  }
+  w.Raw(0x06FF, region.Get());
+}
+inline Bytes RegionSelects(int objects = 1, int selects = kRegionSelects, bool drawn = false,
+                           int scans = kRegionScans) {
   WmfWriter w;
   w.Objects(objects + 2).Record(0x020B, {0, 0}).Record(0x020C, {kRegionSide, kRegionSide});
-  for (int k = 0; k < objects; ++k) {
-    Fields region;
-    const int words = 11 + 6 * kRegionScans;
-    region.U16(0).U16(6).U32(0).U16(static_cast<std::uint32_t>(2 * words)).U16(kRegionScans).U16(4);
-    region.U16(0).U16(0).U16(3 * kRegionScans).U16(2 * kRegionScans);
-    for (int i = 0; i < kRegionScans; ++i) {
-      region.U16(2).U16(static_cast<std::uint32_t>(i + k)).U16(static_cast<std::uint32_t>(i + k + kRegionScans));
-      region.U16(static_cast<std::uint32_t>(3 * i)).U16(static_cast<std::uint32_t>(3 * i + 2)).U16(2);
-    }
-    w.Raw(0x06FF, region.Get());
+  for (int k = 0; k < objects; ++k) ScansRegion(w, k, scans);
+  for (int i = 0; i < selects; ++i) {
+    w.Record(0x012C, {i % objects});
+    if (drawn) w.Record(0x041F, {0xFFFF, 0x00FF, 1, 1});
   }
-  for (int i = 0; i < kRegionSelects; ++i) w.Record(0x012C, {i % objects});
   w.Record(0x02FC, {BS_SOLID, 0, 200, 0}).Record(0x012D, {objects});  // RGB(0, 0, 200)
   w.Record(0x02FA, {PS_NULL, 0, 0, 0, 0}).Record(0x012D, {objects + 1});
   w.Record(0x041B, {kRegionSide, kRegionSide, 0, 0});
@@ -137,6 +152,54 @@ inline Bytes ManyFloodFills(int side) {
                   FLOODFILLBORDER});
   }
   return e.Finish(Frame(side), Frame(side));
+}
+
+// Region objects selected in turn, more of them than a small cache of clips holds: nine objects of
+// those scans selected 4097 times (65 KB).
+constexpr int kObjectsInTurn = 9, kSelectsInTurn = 4097;
+inline Bytes RegionObjectsInTurn() {
+  return RegionSelects(kObjectsInTurn, kSelectsInTurn);
+}
+
+// One region object of those scans selected from nine window origins in turn, 4097 selects in all:
+// origin k puts the region `k * kOriginStep` pixels right of and below its place. A rectangle is
+// then filled through the last clip from the origin 0.
+constexpr int kOrigins = 9, kOriginStep = 7;
+inline int LastOriginShift(int selects) {
+  return (selects - 1) % kOrigins * kOriginStep;
+}
+inline Bytes RegionFromOrigins(int selects = kSelectsInTurn, int scans = kRegionScans) {
+  WmfWriter w;
+  w.Objects(3).Record(0x020B, {0, 0}).Record(0x020C, {kRegionSide, kRegionSide});
+  ScansRegion(w, 0, scans);
+  for (int i = 0; i < selects; ++i) {
+    const int at = -(i % kOrigins * kOriginStep);
+    w.Record(0x020B, {at, at}).Record(0x012C, {0});
+  }
+  w.Record(0x020B, {0, 0});
+  w.Record(0x02FC, {BS_SOLID, 0, 200, 0}).Record(0x012D, {1});  // RGB(0, 0, 200)
+  w.Record(0x02FA, {PS_NULL, 0, 0, 0, 0}).Record(0x012D, {2});
+  w.Record(0x041B, {kRegionSide, kRegionSide, 0, 0});
+  return w.Finish(false);
+}
+
+// The clip of 512 columns (131,328 rectangles) moved 10,000 times by a pixel back and forth, then
+// `kOffsetAway` pixels right and down in the last moves, and a rectangle filled through it (168 KB).
+constexpr int kClipOffsets = 10000, kOffsetAway = 6;
+inline Bytes OffsetClipColumns(int side = kColumnsSide, int offsets = kClipOffsets) {
+  const int columns = side / 2;
+  std::vector<std::int32_t> rects;
+  for (int i = 0; i < columns; ++i) rects.insert(rects.end(), {2 * i, 0, 2 * i + 1, 2 * (i + 1)});
+  const Fields region = RegionData(rects);
+  EmfWriter e;
+  e.Raw(75, Fields().U32(static_cast<std::uint32_t>(region.Size())).U32(RGN_COPY).Raw(region.Get()));
+  for (int i = 0; i < offsets; ++i) {
+    const int back = offsets - i <= kOffsetAway ? 1 : i % 2 == 0 ? 1 : -1;
+    e.Record(26, {static_cast<std::uint32_t>(back), static_cast<std::uint32_t>(back)});
+  }
+  e.Record(39, {1, BS_SOLID, RGB(0, 0, 200), 0}).Record(37, {1}).Record(37, {0x80000008u});  // no pen
+  e.Raw(43, Fields().I32(0).I32(0).I32(side).I32(side));
+  return e.Handles(2).Finish(Frame(side), Frame(side));
 }
 
 }  // namespace metafile_cost_fixtures

@@ -215,4 +215,76 @@ TEST(MetafileFixtureCostTest, FloodFillsHoldABitAPixel) {
   }
 }
 
+// Nine region objects of some 90,000 rectangles each selected in turn, more than a small cache of
+// clips holds, with nothing drawn between the selects and with a pixel set through each clip; 24 such
+// objects each selected once and drawn through; and one object selected from nine window origins in
+// turn. A clip is made only when something is drawn through it, each object's region is made once,
+// a region another origin puts elsewhere is moved there, and the regions kept to be selected again
+// stay within 16 MB (11 of these) however many objects a file makes (before: every select made its
+// region again, 6 to 12 s for 4097 selects).
+TEST(MetafileFixtureCostTest, RegionObjectsSelectedInTurnOrFromManyOriginsAreBuiltOnce) {
+  constexpr int kSelects = 400, kSeedScans = 30, kMany = 24;
+  const int shift = LastOriginShift(kSelects);
+  const struct {
+    const char* name;
+    Bytes file, seed;
+    int made, held;   // regions made, and held at once at the most
+    int right, down;  // where the last clip puts the scans
+  } cases[] = {
+      {"region-objects-in-turn", RegionSelects(kObjectsInTurn, kSelects),
+       RegionSelects(kObjectsInTurn, 40, false, kSeedScans), 1, 1, 0, (kSelects - 1) % kObjectsInTurn},
+      {"region-objects-drawn-in-turn", RegionSelects(kObjectsInTurn, kSelects, true),
+       RegionSelects(kObjectsInTurn, 40, true, kSeedScans), kObjectsInTurn, kObjectsInTurn, 0,
+       (kSelects - 1) % kObjectsInTurn},
+      {"region-objects-many", RegionSelects(kMany, kMany, true),
+       RegionSelects(kMany, kMany, true, kSeedScans), kMany, 11, 0, kMany - 1},
+      {"region-from-origins", RegionFromOrigins(kSelects), RegionFromOrigins(40, kSeedScans), 1, 1, shift,
+       shift},
+  };
+  const std::size_t regionBytes = std::size_t{kRegionScans} * kRegionScans * sizeof(RECT);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface played(kRegionSide);
+    const Cost cost = Played(c.file, played, kRegionSide);
+    // A region made takes some five times its rectangles' bytes in all, a region held some 1.4 times.
+    EXPECT_LE(cost.total, 8 * c.made * regionBytes);
+    EXPECT_LE(cost.peak, (2 * c.held + 4) * regionBytes);
+    // Scan i covers columns 3i and 3i + 1 from row i down to row i + 299, moved by the last clip.
+    for (int i = 1; i < kRegionScans; i += 23) {
+      const int x = 3 * i + c.right, y = i + c.down;
+      EXPECT_EQ(played.At(x, y), RGB(0, 0, 200)) << i;
+      EXPECT_EQ(played.At(x + 1, y + kRegionScans - 1), RGB(0, 0, 200)) << i;
+      EXPECT_EQ(played.At(x, y - 1), kWhite) << i;
+      EXPECT_EQ(played.At(x - 1, y), kWhite) << i;
+      EXPECT_EQ(played.At(x + 2, y + 1), kWhite) << i;
+      EXPECT_EQ(played.At(x, y + kRegionScans), kWhite) << i;
+    }
+    played.Save(c.name, c.seed, false);
+  }
+}
+
+// The clip of 512 columns (131,328 rectangles) moved by a pixel back and forth, then six pixels
+// right and down, and a rectangle filled through it: a move is a translation of the clip, made once
+// something is drawn through it (before: each move copied the whole clip and cut it to its window
+// again, 20 to 36 s for 10,000 moves).
+TEST(MetafileFixtureCostTest, AClipMovedManyTimesIsMovedWhenItIsDrawnThrough) {
+  constexpr int kMoves = 200;
+  const Bytes bytes = OffsetClipColumns(kColumnsSide, kMoves);
+  Surface played(kColumnsSide);
+  const Cost cost = Played(bytes, played, kColumnsSide);
+  const std::size_t clipBytes = std::size_t{kColumns} * (kColumns + 1) / 2 * sizeof(RECT);
+  EXPECT_LE(cost.total, 16 * clipBytes);
+  EXPECT_LE(cost.work.clipLooks, cost.work.pixels + 64 * cost.work.rows);
+  // Column i is drawn from row 6 down to row 2 (i + 1) + 5, six pixels right of its place.
+  for (int i = 0; i < kColumns - kOffsetAway; i += 37) {
+    const int x = 2 * i + kOffsetAway;
+    EXPECT_EQ(played.At(x, kOffsetAway), RGB(0, 0, 200)) << i;
+    EXPECT_EQ(played.At(x, 2 * i + 1 + kOffsetAway), RGB(0, 0, 200)) << i;
+    EXPECT_EQ(played.At(x, 2 * i + 2 + kOffsetAway), kWhite) << i;
+    EXPECT_EQ(played.At(x, kOffsetAway - 1), kWhite) << i;
+    EXPECT_EQ(played.At(x - 1, kOffsetAway), kWhite) << i;
+  }
+  played.Save("offset-clip-columns", OffsetClipColumns(64, 100), true);
+}
+
 }  // namespace
