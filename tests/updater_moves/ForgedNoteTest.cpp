@@ -148,3 +148,30 @@ TEST_F(ForgedNote, NothingOfTheUsersIsMovedOrRemoved) {
     }
   }
 }
+
+// A note beyond what an update may place is refused as it is read, before any file is looked at or
+// moved: a move at the bottom of a folder chain deeper than an entry may be, and more moves than an
+// archive may hold.
+TEST_F(ForgedNote, ANoteBeyondAnUpdatesBoundsMovesNothing) {
+  std::string deep = "d";
+  for (std::size_t i = 1; i < kDeepestUpdateName; ++i) deep += "/d";
+  const std::string name = deep + "/lib.so";
+  Write(program_ / name, "the old library");
+  Write(staging() / "files" / name, "the new library");
+  for (const int form : {1, 2}) {
+    SCOPED_TRACE("form " + std::to_string(form));
+    Note(form, "softup.rar",
+         {{name, Noted(form, staging() / "files" / name, "the new library"),
+           Noted(form, program_ / name, "the old library")}});
+    EXPECT_EQ(FinishPendingUpdate(program_.string()), PendingOutcome::kStuck);
+    EXPECT_EQ(ReadFile((program_ / name).string()), "the old library");
+    EXPECT_EQ(ReadFile((staging() / "files" / name).string()), "the new library");
+  }
+  std::vector<NotedMove> many(kMostUpdateNames + 1);
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    many[i] = {"n" + std::to_string(i), Noted(2, program_ / "none", "new"), {}};
+  }
+  Note(2, "softup.rar", many);
+  EXPECT_EQ(FinishPendingUpdate(program_.string()), PendingOutcome::kStuck);
+  EXPECT_TRUE(fs::exists(staging() / "moves"));
+}
