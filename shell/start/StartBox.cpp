@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 #include <unistd.h>
@@ -59,6 +58,7 @@ void Fill(cairo_t* cr, double x, double y, double w, double h, unsigned rgb) {
   cairo_fill(cr);
 }
 
+// The box as it shows, painted once into memory.
 void Paint(cairo_surface_t* surface, const BoxShape& shape, const std::string& text) {
   cairo_t* cr = cairo_create(surface);
   Fill(cr, 0, 0, shape.width, shape.height, 0xF0F0F0);
@@ -106,6 +106,26 @@ void Describe(Display* dpy, Window w, const BoxShape& shape, const std::string& 
   XSetWMProtocols(dpy, w, &closeAtom, 1);
 }
 
+// The box is painted in memory and put on the window as it is: the display must take 32-bit words of
+// red, green and blue, as every true-colour display of 24 or 32 bits does.
+bool TakesRgbWords(Display* dpy, int screen) {
+  const Visual* visual = DefaultVisual(dpy, screen);
+  const int depth = DefaultDepth(dpy, screen);
+  return (depth == 24 || depth == 32) && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+         visual->blue_mask == 0xFF;
+}
+
+// The painted box as an image of the display, over the surface's own bytes.
+XImage* ImageOf(Display* dpy, int screen, cairo_surface_t* picture, const BoxShape& shape) {
+  XImage* image = XCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(DefaultDepth(dpy, screen)),
+                               ZPixmap, 0, reinterpret_cast<char*>(cairo_image_surface_get_data(picture)),
+                               static_cast<unsigned>(shape.width), static_cast<unsigned>(shape.height), 32,
+                               cairo_image_surface_get_stride(picture));
+  // The words are in this machine's order; Xlib turns them for a server of the other.
+  if (image != nullptr) image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+  return image;
+}
+
 bool ClosingKey(XKeyEvent* key) {
   const KeySym sym = XLookupKeysym(key, 0);
   return sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape || sym == XK_space;
@@ -118,6 +138,14 @@ bool ShowStartBox(const std::string& title, const std::string& text) {
   if (dpy == nullptr) return false;
   const int screen = DefaultScreen(dpy);
   const BoxShape shape = ShapeFor(text);
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, shape.width, shape.height);
+  Paint(picture, shape, text);
+  XImage* image = TakesRgbWords(dpy, screen) ? ImageOf(dpy, screen, picture, shape) : nullptr;
+  if (image == nullptr) {
+    cairo_surface_destroy(picture);
+    XCloseDisplay(dpy);
+    return false;
+  }
   const int x = std::max(0, (DisplayWidth(dpy, screen) - shape.width) / 2);
   const int y = std::max(0, (DisplayHeight(dpy, screen) - shape.height) / 3);
   const Window w = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), x, y, static_cast<unsigned>(shape.width),
@@ -127,13 +155,15 @@ bool ShowStartBox(const std::string& title, const std::string& text) {
   Describe(dpy, w, shape, title, closeAtom);
   XSelectInput(dpy, w, ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask);
   XMapRaised(dpy, w);
-  cairo_surface_t* surface = cairo_xlib_surface_create(dpy, w, DefaultVisual(dpy, screen), shape.width, shape.height);
   for (bool open = true; open;) {
     XEvent event;
     XNextEvent(dpy, &event);
     switch (event.type) {
       case Expose:
-        if (event.xexpose.count == 0) Paint(surface, shape, text);
+        if (event.xexpose.count == 0) {
+          XPutImage(dpy, w, DefaultGC(dpy, screen), image, 0, 0, 0, 0, static_cast<unsigned>(shape.width),
+                    static_cast<unsigned>(shape.height));
+        }
         break;
       case MapNotify:
         // Without a window manager nothing else gives the box the keyboard.
@@ -153,7 +183,9 @@ bool ShowStartBox(const std::string& title, const std::string& text) {
         break;
     }
   }
-  cairo_surface_destroy(surface);
+  image->data = nullptr;  // the surface's bytes, which go with it
+  XDestroyImage(image);
+  cairo_surface_destroy(picture);
   XDestroyWindow(dpy, w);
   XCloseDisplay(dpy);
   return true;

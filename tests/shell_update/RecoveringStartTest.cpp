@@ -35,6 +35,16 @@ bool HasOpen(pid_t pid, const std::string& path) {
   return false;
 }
 
+// The environment of a start under the tracer. LeakSanitizer cannot look at a process under ptrace:
+// the start's leaks are the other tests' to find.
+std::vector<std::string> TracedEnvironment(const ScratchProgram& run) {
+  std::vector<std::string> environment = run.Environment();
+  for (std::string& variable : environment) {
+    if (variable.rfind("ASAN_OPTIONS=", 0) == 0) variable += ":detect_leaks=0";
+  }
+  return environment;
+}
+
 // Orvane of the folder started under the tracer, its error output into the file; a start that
 // opens the program proper is killed there.
 struct TracedStart {
@@ -46,7 +56,7 @@ TracedStart TraceStart(const Installed& installed, const std::string& errors,
                        const std::function<TraceAction(const TracedCall&)>& onCall) {
   TracedStart start;
   start.status = TraceFileCalls({"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", installed.run.program.File("Orvane"), errors},
-                                installed.run.Environment(), installed.run.cwd.Path(), [&](const TracedCall& call) {
+                                TracedEnvironment(installed.run), installed.run.cwd.Path(), [&](const TracedCall& call) {
                                   if (call.kind == TracedCall::kOpen && EndsWith(call.from, "/libOrvane.so")) {
                                     start.openedProgram = true;
                                     return TraceAction::kKill;
@@ -110,7 +120,8 @@ TEST_F(RecoveringStart, StagingThatCannotBeEndedLoadsNothing) {
   const std::string errors = installed.run.cwd.File("stderr.txt");
   const TracedStart start = TraceStart(installed, errors, [](const TracedCall&) { return TraceAction::kGoOn; });
   EXPECT_FALSE(start.openedProgram) << "the program proper was loaded over a mixed folder";
-  EXPECT_TRUE(WIFEXITED(start.status) && WEXITSTATUS(start.status) != 0) << "status " << start.status;
+  EXPECT_TRUE(WIFEXITED(start.status) && WEXITSTATUS(start.status) != 0) << "status " << start.status << "\n"
+                                                                          << ReadFile(errors);
   EXPECT_NE(ReadFile(errors).find(installed.run.program.Path()), std::string::npos) << ReadFile(errors);
   EXPECT_EQ(installed.FolderState(release_), mixed);
   EXPECT_TRUE(Exists(installed.run.program.File(".update-staging/moves")));

@@ -114,7 +114,7 @@ TYPED_TEST(UpdateOnX11, AStoppedUpdateThatCannotBeEndedShowsABoxAndLoadsNothing)
   EXPECT_NE(ReadFile(errors).find(installed.run.program.Path()), std::string::npos) << ReadFile(errors);
 
   this->screen->Key("Return");
-  EXPECT_EQ(this->Ended(), 1);
+  EXPECT_EQ(this->Ended(), 1) << ReadFile(errors);
   EXPECT_TRUE(Exists(installed.run.program.File(".update-staging/moves")));
 }
 
