@@ -6,8 +6,6 @@
 #include "program/Globals.h"
 #include "webdata/UpdateCrypto.h"
 
-const char kUpdateArchiveName[] = "softup.rar";
-
 namespace {
 
 // The updater may come as "Pelluck.dll", which becomes "Pelluck.exe" before it starts; the build

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-extern const char kUpdateArchiveName[];  // "softup.rar", in the program folder
+#include "common/UpdateArchive.h"
 
 enum class HandOverResult {
   kStarted,         // the updater runs and the program is closing

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/base/CodePage.h"
@@ -300,6 +301,7 @@ int ArchiveUnpacker::Extract(int index, void* target, std::size_t length, int ki
 
 int ArchiveUnpacker::ExtractToFile(int index, void* target, int kind) {
   CloseOpenEntry();
+  systemError_ = 0;
   if (index < 0 || index >= EntryCount()) return kUnpackBadArgument;
   UnpackerEntry entry{};
   if (const int moved = MoveTo(index); moved != kUnpackOk) return moved;
@@ -342,6 +344,7 @@ int ArchiveUnpacker::CreateAbsolute(const std::string& name, const UnpackerEntry
   EnsureFolderPath(nullptr, name.substr(0, split + 1));
   *fd = open(PathToNative(name.c_str()).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
              (entry.attributes & kAttrReadOnly) ? 0444 : 0644);
+  if (*fd < 0) systemError_ = errno;
   return *fd < 0 ? kUnpackNotFound : kUnpackOk;
 }
 
@@ -362,6 +365,7 @@ int ArchiveUnpacker::CreateBelowBase(const std::string& name, const UnpackerEntr
   }
   int folder = -1;
   const StepResult opened = OpenFolderSteps(base, steps, &folder);
+  if (opened != StepResult::kOk) systemError_ = errno;
   close(base);
   if (opened != StepResult::kOk) return opened == StepResult::kRefused ? kUnpackRefusedEntry : kUnpackNotFound;
   if (folderEntry) {
@@ -369,6 +373,7 @@ int ArchiveUnpacker::CreateBelowBase(const std::string& name, const UnpackerEntr
     return kUnpackOk;
   }
   const StepResult created = CreateFileAt(folder, file, (entry.attributes & kAttrReadOnly) ? 0444 : 0644, fd);
+  if (created != StepResult::kOk) systemError_ = errno;
   close(folder);
   if (created != StepResult::kOk) return created == StepResult::kRefused ? kUnpackRefusedEntry : kUnpackNotFound;
   return kUnpackOk;
@@ -438,7 +443,11 @@ int ArchiveUnpacker::StreamEntry(int fd) {
     }
     for (int written = 0; written < got;) {
       const ssize_t n = write(fd, buffer_.data() + written, static_cast<std::size_t>(got - written));
-      if (n <= 0) return CloseCurrent(), kUnpackWriteError;
+      if (n <= 0) {
+        systemError_ = n < 0 ? errno : ENOSPC;  // a file that takes no byte more: the disk is full
+        CloseCurrent();
+        return kUnpackWriteError;
+      }
       written += static_cast<int>(n);
     }
   }

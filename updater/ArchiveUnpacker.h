@@ -32,6 +32,9 @@ class ArchiveUnpacker {
   bool CachedEntryRefused() const { return cachedRefused_; }
   // Permission bits stored by a Unix archiver for that entry, or 0.
   unsigned CachedUnixMode() const { return cachedUnixMode_; }
+  // The system's error number of the create or write that made the last extraction to a file fail
+  // (ENOSPC when the disk filled), or 0.
+  int SystemError() const { return systemError_; }
   // Reads of the archive that went to the system so far.
   std::size_t SystemReads() const { return input_ ? input_->systemReads : 0; }
 
@@ -64,6 +67,7 @@ class ArchiveUnpacker {
   bool hasPassword_ = false;
   std::vector<char> buffer_;
   std::string baseDir_;
+  int systemError_ = 0;
 };
 
 // Creates base (when given) and then every folder of the relative path under it.

@@ -8,7 +8,7 @@ CUpdaterApp theApp;
 }
 
 int main(int argc, char** argv) {
-  // An update stopped in its moves is ended before anything else.
-  FinishPendingUpdateAtStart(argv);
+  // An update stopped in its moves is ended before anything else; finished, it is the one installed.
+  theApp.SetInstalledAtStart(FinishPendingUpdateAtStart(argv) == PendingOutcome::kFinished);
   return AfxWinMain(argc, argv);
 }

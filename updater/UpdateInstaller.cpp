@@ -1,6 +1,7 @@
 #include "updater/UpdateInstaller.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -16,12 +17,15 @@
 #include "platform/base/Trace.h"
 #include "updater/ArchiveUnpacker.h"
 #include "updater/UnpackerApi.h"
+#include "updater/moves/MoveNote.h"
 #include "updater/moves/StagingFolder.h"
 #include "updater/moves/UpdateMoves.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+bool DiskFull(int systemError) { return systemError == ENOSPC || systemError == EDQUOT; }
 
 // Each folder between root and the relative path, outermost first, then the path itself.
 std::vector<std::string> PathSteps(const std::string& relative) {
@@ -76,6 +80,11 @@ bool UpdateInstaller::Fail(Failure kind, std::string message) {
   return false;
 }
 
+bool UpdateInstaller::FailWrite(Failure kind, int systemError, std::string message) {
+  if (DiskFull(systemError)) return Fail(Failure::kNoRoom, message + ": the disk is full");
+  return Fail(kind, std::move(message));
+}
+
 bool UpdateInstaller::WaitForExit(const std::string& programName, int timeoutMs) const {
   const std::string exePath = folder_ + "/" + programName;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -94,8 +103,16 @@ bool UpdateInstaller::Install(const std::string& archiveName) {
   archive_ = folder_ + "/" + archiveName;
   // What a stopped run left is ended first; staging is never removed unread.
   std::string why;
-  if (UpdateMoves(folder_).Recover(&why) == UpdateMoves::Outcome::kStuck) {
-    return Fail(Failure::kNotPlaced, "an earlier update can be neither finished nor rolled back: " + why);
+  switch (UpdateMoves(folder_).Recover(&why)) {
+    case UpdateMoves::Outcome::kStuck:
+      return Fail(Failure::kStuck, "an earlier update can be neither finished nor rolled back: " + why);
+    case UpdateMoves::Outcome::kFinished:
+      // A run of this updater stopped in its moves: the update is in place, its archive gone.
+      ORV_TRACE_INFO("updater", "the update stopped in its moves is finished");
+      return true;
+    case UpdateMoves::Outcome::kRolledBack:
+    case UpdateMoves::Outcome::kNothing:
+      break;
   }
   if (!Unpack(archive_)) return false;
   if (!CheckTargets()) return Fail(failure_, error_);
@@ -109,13 +126,18 @@ bool UpdateInstaller::Unpack(const std::string& archivePath) {
   UnpackerEntry entry{};
   UnpackerGetEntry(handle, -1, &entry);
   const int count = entry.index;
+  if (count > static_cast<int>(kMostUpdateNames)) {
+    UnpackerClose(handle);
+    return Fail(Failure::kTooLarge, "it holds more than " + std::to_string(kMostUpdateNames) + " entries");
+  }
   if (!Fits(handle, count)) {
     UnpackerClose(handle);
     return false;
   }
   if (mkdir(staging_.c_str(), 0700) != 0 || mkdir(unpacked_.c_str(), 0700) != 0) {
+    const int why = errno;
     UnpackerClose(handle);
-    return Fail(Failure::kNotPlaced, "the staging folder cannot be made");
+    return FailWrite(Failure::kNotPlaced, why, "the staging folder cannot be made");
   }
   UnpackerSetBaseDir(handle, NativeToPath(unpacked_).c_str());
   // A second entry of a name would write over the first; a folder and a file of one name cannot both be.
@@ -133,20 +155,38 @@ bool UpdateInstaller::Unpack(const std::string& archivePath) {
     const bool isFolder = (entry.attributes & kAttrDirectory) != 0;
     const std::string name = entry.name;
     const std::string path = NativeEntryPath(name);
+    if (static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) >= kDeepestUpdateName) {
+      UnpackerClose(handle);
+      return Fail(Failure::kTooLarge, "entry " + std::to_string(i) + " is deeper than " +
+                                          std::to_string(kDeepestUpdateName) + " steps");
+    }
     const bool folderAgain = isFolder && std::find(folders_.begin(), folders_.end(), path) != folders_.end();
     if (!names.insert(path).second && !folderAgain) {
       UnpackerClose(handle);
       return Fail(Failure::kNameTwice, "entry " + std::to_string(i) + " has the name \"" + path + "\" of an earlier one");
     }
     if (UnpackerExtract(handle, i, name.c_str()) != kUnpackOk) {
+      const int why = handle->unpacker->SystemError();
       UnpackerClose(handle);
-      return Fail(Failure::kDamaged, "entry " + std::to_string(i) + " did not unpack cleanly");
+      return FailWrite(Failure::kDamaged, why, "entry " + std::to_string(i) + " did not unpack cleanly");
     }
     if (isFolder) folders_.push_back(path);
     else files_.push_back({path, mode});
   }
   UnpackerClose(handle);
-  return true;
+  return FewEnoughNames();
+}
+
+// The files and every folder on their paths, each counted once, are no more than an update places.
+bool UpdateInstaller::FewEnoughNames() {
+  std::set<std::string> names;
+  auto add = [&](const std::string& path) {
+    for (const std::string& step : PathSteps(path)) names.insert(step);
+  };
+  for (const auto& f : folders_) add(f);
+  for (const auto& f : files_) add(f.relative);
+  if (names.size() <= kMostUpdateNames) return true;
+  return Fail(Failure::kTooLarge, "it places " + std::to_string(names.size()) + " names");
 }
 
 bool UpdateInstaller::Fits(UnpackerHandle* handle, int count) {
@@ -218,6 +258,15 @@ bool UpdateInstaller::MoveIntoPlace(const std::string& archiveName) {
   UpdateMoves moves(folder_);
   moves.SetHook(moveHook_);
   std::string why;
-  if (!moves.Run(archiveName, folders_, files, &why)) return Fail(Failure::kNotPlaced, why);
-  return true;
+  switch (moves.Run(archiveName, folders_, files, &why)) {
+    case UpdateMoves::RunResult::kInstalled:
+      return true;
+    case UpdateMoves::RunResult::kNoOneStep:
+      return Fail(Failure::kNoOneStep, why);
+    case UpdateMoves::RunResult::kLeft:
+      return Fail(Failure::kStuck, why);
+    case UpdateMoves::RunResult::kNotInstalled:
+      break;
+  }
+  return FailWrite(Failure::kNotPlaced, moves.SystemError(), why);
 }

@@ -26,8 +26,10 @@ class UpdateInstaller {
     kRefused,     // an entry's name, type or target is refused
     kNameTwice,   // two entries have one name
     kTooLarge,    // it unpacks to more than any update of the program can be
-    kNoRoom,      // it does not fit on the disk
+    kNoRoom,      // it does not fit on the disk, or the disk filled while it unpacked
     kNotPlaced,   // the files cannot be written or moved into place
+    kNoOneStep,   // the file system can replace no file without its name standing empty a while
+    kStuck,       // moves in the folder can be neither finished nor rolled back
   };
 
   // The most that an update of the program folder unpacks to.
@@ -37,6 +39,7 @@ class UpdateInstaller {
 
   // Unpacks the archive (a file name in the program folder) over the folder and
   // deletes it. Returns false and leaves every installed file untouched on failure.
+  // An update of that archive stopped in its moves and finished now counts as installed.
   bool Install(const std::string& archiveName);
   const std::string& Error() const { return error_; }
   Failure FailureKind() const { return failure_; }
@@ -56,11 +59,14 @@ class UpdateInstaller {
   bool Unpack(const std::string& archivePath);
   // Before anything is written: the stated unpacked sizes, summed, fit the bound and the disk.
   bool Fits(UnpackerHandle* handle, int count);
+  bool FewEnoughNames();
   bool TargetIsPlain(const std::string& relative, bool isFile) const;
   bool CheckTargets();
   void SetModes();
   bool MoveIntoPlace(const std::string& archiveName);
   bool Fail(Failure kind, std::string message);
+  // A failure of the system's call: a full disk is told as such.
+  bool FailWrite(Failure kind, int systemError, std::string message);
 
   std::string folder_;
   std::string staging_;

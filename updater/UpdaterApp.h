@@ -5,5 +5,10 @@
 
 class CUpdaterApp : public CWinApp {
  public:
+  // Before the app runs: whether the updater's start finished an update stopped in its moves.
+  void SetInstalledAtStart(bool installed) { installedAtStart_ = installed; }
   BOOL InitInstance() override;
+
+ private:
+  bool installedAtStart_ = false;
 };

@@ -1,6 +1,7 @@
 #include "updater/UpdaterDlg.h"
 
 #include "common/ProgramLock.h"
+#include "common/UpdateArchive.h"
 #include "platform/base/FileLock.h"
 #include "platform/base/Process.h"
 #include "platform/base/ProgramFolder.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 1000;
 constexpr UINT kTicksBeforeUpdate = 3;
-constexpr const char* kArchiveName = "softup.rar";
 constexpr const char* kFailureTitle = "软件升级";
 
 using Failure = UpdateInstaller::Failure;
@@ -28,6 +28,8 @@ const struct {
     {Failure::kTooLarge, "软件升级失败，升级文件解压后超过软件升级的最大范围，继续使用原来的版本"},
     {Failure::kNoRoom, "软件升级失败，磁盘空间不足，无法解压升级文件，继续使用原来的版本"},
     {Failure::kNotPlaced, "软件升级失败，程序文件无法写入或替换，继续使用原来的版本"},
+    {Failure::kNoOneStep, "软件升级失败，程序所在的文件系统不能安全地替换程序文件，继续使用原来的版本"},
+    {Failure::kStuck, "软件升级失败，程序文件夹里的升级既不能完成也不能撤回，请重新安装程序"},
 };
 
 const char* FailureText(Failure failure) {
@@ -46,7 +48,8 @@ BEGIN_MESSAGE_MAP(CUpdaterDlg, CDialog)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CUpdaterDlg::CUpdaterDlg(CWnd* parent) : CDialog(IDD, parent) {
+CUpdaterDlg::CUpdaterDlg(CWnd* parent, bool installedAtStart)
+    : CDialog(IDD, parent), installedAtStart_(installedAtStart) {
   m_hIcon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
 }
 
@@ -84,6 +87,13 @@ void CUpdaterDlg::OnPaint() {
 
 HCURSOR CUpdaterDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
+// The window has no buttons: Enter and Escape, which a dialog takes for OK and Cancel, would end the
+// updater with nothing installed and the program not started. They do nothing; the countdown goes on.
+BOOL CUpdaterDlg::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) return TRUE;
+  return CDialog::PreTranslateMessage(msg);
+}
+
 void CUpdaterDlg::OnTimer(UINT_PTR id) {
   ++m_nTicks;
   if (m_nTicks >= kTicksBeforeUpdate && !FinishUpdate()) m_nTicks = kTicksBeforeUpdate;
@@ -106,7 +116,9 @@ bool CUpdaterDlg::FinishUpdate() {
   }
   KillTimer(kTickTimer);
   UpdateInstaller installer(folder);
-  const char* text = installer.Install(kArchiveName) ? nullptr : FailureText(installer.FailureKind());
+  // The start ended this update's stopped moves already: it is installed, and its archive gone.
+  const bool installed = installedAtStart_ || installer.Install(kUpdateArchiveName);
+  const char* text = installed ? nullptr : FailureText(installer.FailureKind());
   if (text) {
     SetDlgItemText(IDC_COUNTDOWN, text);
     ::MessageBoxA(m_hWnd, text, kFailureTitle, MB_OK | MB_ICONEXCLAMATION);

@@ -9,7 +9,9 @@
 class CUpdaterDlg : public CDialog {
  public:
   static constexpr UINT IDD = IDD_UPDATER;
-  explicit CUpdaterDlg(CWnd* parent = nullptr);
+  // installedAtStart: the updater's start finished the moves of this update, stopped before.
+  explicit CUpdaterDlg(CWnd* parent = nullptr, bool installedAtStart = false);
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -24,4 +26,5 @@ class CUpdaterDlg : public CDialog {
 
   UINT m_nTicks = 0;
   HICON m_hIcon = nullptr;
+  bool installedAtStart_ = false;
 };

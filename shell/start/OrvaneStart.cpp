@@ -1,18 +1,53 @@
 // Entry point of Orvane. An update that was stopped in its moves may have left any mix of old and
 // new files, libraries included; this start needs no library of the program folder, so it runs
 // whatever the mix, ends those moves first and only then loads the program proper, so that the
-// program and every library it needs come from one version.
+// program and every library it needs come from one version. When the moves cannot be ended it
+// loads nothing: it says why in a box of its own and ends with status 1.
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
 
 #include "shell/start/ProgramEntry.h"
+#include "shell/start/StartBox.h"
 #include "updater/moves/PendingUpdate.h"
 
+namespace {
+
+constexpr char kTitle[] = "Orvane";
+
+// What the user is told when the program may not start, around the program folder's path.
+const struct {
+  PendingOutcome outcome;
+  const char8_t* before;
+  const char8_t* after;
+} kCannotStart[] = {
+    {PendingOutcome::kStuck, u8"程序文件夹“",
+     u8"”里的一次升级在替换程序文件时中断了，它既不能完成也不能撤回，所以程序没有启动。"
+     u8"请重新安装程序，或者用升级前的备份替换这个文件夹。"},
+    {PendingOutcome::kBusy, u8"另一个程序正在升级程序文件夹“", u8"”，所以程序没有启动。请等升级结束后再启动程序。"},
+};
+
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// Whether the program proper may be loaded; otherwise the user has been told why.
+bool MayLoadProgram(PendingOutcome outcome, const std::string& folder) {
+  for (const auto& c : kCannotStart) {
+    if (c.outcome != outcome) continue;
+    if (!ShowStartBox(kTitle, Utf8(c.before) + folder + Utf8(c.after))) {
+      std::fprintf(stderr, "Orvane: not started, and no display shows why\n");
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  FinishPendingUpdateAtStart(argv);
+  const PendingOutcome outcome = FinishPendingUpdateAtStart(argv);
   const std::string folder = ThisProgramFolder();
+  if (!MayLoadProgram(outcome, folder)) return 1;
   // Global, as the libraries of a program's own start are: the platform finds its exports there.
   void* program = dlopen((folder + "/" + kProgramLibrary).c_str(), RTLD_NOW | RTLD_GLOBAL);
   const auto entry = program ? reinterpret_cast<ProgramEntry>(dlsym(program, kProgramEntry)) : nullptr;

@@ -46,8 +46,8 @@ RULES = [
      "folders": ["common/"], "only": ["common/", "platform/"]},
     # The update's moves run at a start whatever mix of files an update that was stopped left, so
     # they use no library of the program folder, the window layer among them.
-    {"name": "the update's moves know only themselves and the lock's name",
-     "folders": ["updater/moves/"], "only": ["updater/moves/", "common/ProgramLock.h"]},
+    {"name": "the update's moves know only themselves and the names of the lock and the archive",
+     "folders": ["updater/moves/"], "only": ["updater/moves/", "common/ProgramLock.h", "common/UpdateArchive.h"]},
     {"name": "Orvane's start knows only the update's moves and the program's entry",
      "folders": ["shell/start/"], "only": ["shell/start/", "updater/moves/"]},
     {"name": "dsp/ knows only itself and the platform",
@@ -406,7 +406,7 @@ def self_test():
         'pagebase/PageBase.h:2: includes "pages/MixPage.h" '
         '(the page base includes no main window, page, production or window beside them)',
         'updater/moves/Moves.cpp:3: includes "platform/base/FileLock.h" '
-        '(the update\'s moves know only themselves and the lock\'s name)',
+        '(the update\'s moves know only themselves and the names of the lock and the archive)',
         'shell/start/Start.cpp:2: includes "shell/app/OrvaneDlg.h" '
         '(Orvane\'s start knows only the update\'s moves and the program\'s entry)',
     ]

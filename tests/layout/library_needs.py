@@ -6,6 +6,9 @@ the libraries NEEDS gives it, beside the C and C++ runtime: nothing more, which 
 batch-mates could bring in when sources compile in batches, and nothing less, which leaves the table
 stale. So a plain tree and a batched tree pass only with the same needs.
 
+The start program carries no RUNPATH or RPATH: the loader then never looks in the program folder for
+what it needs (the C++ runtime among it), so no file an update replaces can keep it from starting.
+
 Then a library's NEEDED entries are followed through every library the loader finds for them (what
 `ldd` lists), and each file of FORBIDDEN may reach none of the names it forbids. A break names the
 chain of NEEDED entries that brings the library in. `--self-test <program folder>` shows that the
@@ -35,8 +38,9 @@ FORBIDDEN = {
 # up to ".so"), the runtime left out.
 NEEDS = {
     # The program file ends a stopped update before it opens the program proper, whatever mix of
-    # files the folder holds: it needs no library of the program folder.
-    "Orvane": [],
+    # files the folder holds: it needs no library of the program folder, only the system's X and text
+    # libraries for the box it shows when it cannot.
+    "Orvane": ["libX11", "libpangocairo-1.0", "libpango-1.0", "libgobject-2.0", "libcairo"],
     "libOrvane.so": ["libjpeg", "libmp3kit", "libplatform_speech", "libplatform_inet", "libplatform", "libjsoncpp",
                      "libcrypto", "libvemopcmchange"],
     "Pelluck": ["libplatform", "libminizip", "libz"],
@@ -53,6 +57,9 @@ NEEDS = {
     "windemo": ["libplatform"],
 }
 
+# Files the loader must resolve without the program folder: no RUNPATH or RPATH of their own.
+NO_SEARCH_PATH = ["Orvane"]
+
 # The C and C++ runtime and the sanitizers' runtimes, which every file may need.
 RUNTIME = {"libc", "libm", "libstdc++", "libgcc_s", "ld-linux-x86-64", "libpthread", "libdl", "librt",
            "libasan", "libubsan", "libtsan", "liblsan"}
@@ -65,6 +72,7 @@ BREAKS = {
 
 LDD_LINE = re.compile(r"^\s*(\S+)\s+=>\s+(\S+)")
 NEEDED = re.compile(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]")
+SEARCH_PATH = re.compile(r"\((RUNPATH|RPATH)\)\s+Library r(?:un)?path: \[([^\]]*)\]")
 
 
 def loaded(path):
@@ -84,6 +92,28 @@ def loaded(path):
 def needed(path):
     out = subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True, check=True).stdout
     return NEEDED.findall(out)
+
+
+def search_paths(path):
+    """The RUNPATH and RPATH entries of the file's dynamic section."""
+    out = subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True, check=True).stdout
+    return [f"{kind} {value}" for kind, value in SEARCH_PATH.findall(out)]
+
+
+def own_search_paths(folder, names):
+    """A line for each file of `names` whose dynamic section names a library search path."""
+    found = []
+    for name in names:
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            found.append(f"{name}: not built in {folder}")
+            continue
+        found.extend(f"{name}: carries {entry}, so the loader looks for its runtime in the program folder"
+                     for entry in search_paths(path))
+        inside = os.path.realpath(folder) + os.sep
+        found.extend(f"{name}: loads {lib} from the program folder" for lib, where in sorted(loaded(path).items())
+                     if os.path.realpath(where).startswith(inside))
+    return found
 
 
 def chains(path):
@@ -142,7 +172,7 @@ def needs(folder):
 
 
 def check(folder):
-    found = needs(folder)
+    found = needs(folder) + own_search_paths(folder, NO_SEARCH_PATH)
     for library, forbidden in FORBIDDEN.items():
         path = os.path.join(folder, library)
         if not os.path.exists(path):
@@ -172,9 +202,13 @@ def self_test(folder):
             if not any(f.startswith(line) for f in found):
                 print(f"self-test: the table changed for {name}, and the check did not say '{line}'")
                 failed = 1
+    # A program that does carry a search path is found: Pelluck keeps $ORIGIN for libplatform.so.
+    if not own_search_paths(folder, ["Pelluck"]):
+        print("self-test: Pelluck carries a RUNPATH, and the check of search paths did not say so")
+        failed = 1
     if not failed:
         print(f"self-test: the check finds what each of the {len(BREAKS)} network and speech libraries brings in, "
-              f"and every difference from the table of needs")
+              f"every difference from the table of needs and a program's own library search path")
     return failed
 
 

@@ -46,9 +46,10 @@ inline std::string OwnMounts() {
 
 }  // namespace smalldisk
 
-// checks runs in the child once `folder` is a tmpfs of `bytes` bytes; it returns what failed.
-inline SmallDiskRun OnASmallDisk(const std::string& folder, std::size_t bytes,
-                                 const std::function<std::string()>& checks) {
+// checks runs in the child once `folder` is a tmpfs mounted with the options ("size=4096",
+// "nr_inodes=16" for a disk that runs out of files); it returns what failed.
+inline SmallDiskRun OnATmpfs(const std::string& folder, const std::string& options,
+                             const std::function<std::string()>& checks) {
   int report[2];
   if (pipe(report) != 0) return {false, "no pipe", {}};
   std::fflush(nullptr);
@@ -59,9 +60,8 @@ inline SmallDiskRun OnASmallDisk(const std::string& folder, std::size_t bytes,
     std::string text = smalldisk::OwnMounts();
     char kind = 'S';  // skipped: the text says why
     if (text.empty()) {
-      const std::string size = "size=" + std::to_string(bytes);
       if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+          mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
         text = "no tmpfs may be mounted here";
       } else {
         kind = 'R';  // ran: the text is what failed
@@ -84,4 +84,10 @@ inline SmallDiskRun OnASmallDisk(const std::string& folder, std::size_t bytes,
   }
   if (message[0] == 'S') return {false, message.substr(1), {}};
   return {true, {}, message.substr(1)};
+}
+
+// checks runs in the child once `folder` is a tmpfs of `bytes` bytes; it returns what failed.
+inline SmallDiskRun OnASmallDisk(const std::string& folder, std::size_t bytes,
+                                 const std::function<std::string()>& checks) {
+  return OnATmpfs(folder, "size=" + std::to_string(bytes), checks);
 }

@@ -32,6 +32,10 @@ constexpr CallShape kCalls[] = {
 #ifdef SYS_unlink
     {SYS_unlink, TracedCall::kUnlink, -1, 0, -1, -1},
 #endif
+#ifdef SYS_open
+    {SYS_open, TracedCall::kOpen, -1, 0, -1, -1},
+#endif
+    {SYS_openat, TracedCall::kOpen, 0, 1, -1, -1},
     {SYS_renameat, TracedCall::kRename, 0, 1, 2, 3},
     {SYS_renameat2, TracedCall::kRename, 0, 1, 2, 3},
     {SYS_linkat, TracedCall::kRename, 0, 1, 2, 3},

@@ -1,5 +1,5 @@
 // Runs a program under ptrace and stops it at its renames, as a power cut or a logout would meet
-// it: after each rename, link or unlink of its main thread that succeeded, the test decides
+// it: after each rename, link, unlink or open of its main thread that succeeded, the test decides
 // whether the program goes on, is killed with SIGKILL there, or is sent SIGTERM.
 #pragma once
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 struct TracedCall {
-  enum Kind { kRename, kUnlink } kind;
-  std::string from;  // absolute, as the call named it; the removed name for an unlink
+  enum Kind { kRename, kUnlink, kOpen } kind;
+  std::string from;  // absolute, as the call named it; the removed or opened name for an unlink or an open
   std::string to;    // absolute; empty for an unlink
 };
 

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,11 +18,10 @@
 #include "tests/shell_app/ScratchProgram.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/shell_update/StoppedRelease.h"
 #include "tests/updater/ZipBuilder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr auto kDeadline = std::chrono::seconds(180);
 constexpr unsigned long kExecutable = 0100755ul << 16;
@@ -33,18 +31,6 @@ std::string SampleKey() {
   std::string key = ReadFile(std::string(ORV_CATALOGUE_SAMPLE) + "/update/public-key.txt");
   while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
   return key;
-}
-
-// The processes that run a program file of the folder.
-std::vector<pid_t> RunningFrom(const fs::path& program) {
-  std::vector<pid_t> found;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code ec;
-    if (fs::read_symlink(entry.path() / "exe", ec) == program && !ec) found.push_back(std::stoi(name));
-  }
-  return found;
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -78,7 +64,7 @@ class UpdateProgramTest : public ::testing::Test {
       waitpid(child, nullptr, 0);
     }
     for (const char* exe : {"Orvane", "Pelluck"}) {
-      for (pid_t pid : RunningFrom(fs::path(program.Path()) / exe)) kill(pid, SIGKILL);
+      for (pid_t pid : stopped::RunningFrom(program.File(exe))) kill(pid, SIGKILL);
     }
   }
 
@@ -132,12 +118,12 @@ TEST_F(UpdateProgramTest, TheAnnouncedArchiveIsInstalledAndTheNewProgramStarts) 
   EXPECT_EQ(ReadFile(program.File("update-notes.txt")), "version 9\n");
   EXPECT_FALSE(Exists(program.File("softup.rar"))) << "the updater deletes the installed archive";
   EXPECT_EQ(access(program.File("Orvane").c_str(), X_OK), 0);
-  const auto restarted = RunningFrom(fs::path(program.Path()) / "Orvane");
+  const auto restarted = stopped::RunningFrom(program.File("Orvane"));
   ASSERT_EQ(restarted.size(), 1u);
   EXPECT_EQ(server.Requests("softup.rar"), 1);
 
   kill(restarted.front(), SIGTERM);
-  EXPECT_TRUE(WaitFor([&] { return RunningFrom(fs::path(program.Path()) / "Orvane").empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return stopped::RunningFrom(program.File("Orvane")).empty(); }));
 }
 
 TEST_F(UpdateProgramTest, ATamperedArchiveIsRefusedAndNothingChanges) {
@@ -151,7 +137,7 @@ TEST_F(UpdateProgramTest, ATamperedArchiveIsRefusedAndNothingChanges) {
     return ReadFile(work.File("stderr.txt")).find("the archive is not the announced one") != std::string::npos;
   })) << ReadFile(work.File("stderr.txt"));
   EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the program runs on";
-  EXPECT_TRUE(RunningFrom(fs::path(program.Path()) / "Pelluck").empty());
+  EXPECT_TRUE(stopped::RunningFrom(program.File("Pelluck")).empty());
   EXPECT_FALSE(Exists(program.File("softup.rar")));
   EXPECT_FALSE(Exists(program.File("update-notes.txt")));
   EXPECT_EQ(ReadFile(program.File("resources/Orvane/Orvane.rc")), oldScript);

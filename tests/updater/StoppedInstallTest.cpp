@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ZipBuilder.h"
+#include "tests/updater/NoExchangeFileSystem.h"
 #include "common/ProgramLock.h"
 #include "updater/UpdateInstaller.h"
 #include "updater/moves/PendingUpdate.h"
@@ -170,7 +171,7 @@ TEST_F(StoppedInstall, WhatCannotBeFinishedIsRolledBack) {
   const fs::path staging = folder / ".update-staging";
   fs::rename(staging / "files/Orvane", staging / "backup/0");
   fs::remove(staging / "files/libTelqua.so");
-  EXPECT_TRUE(FinishPendingUpdate(folder.string()));
+  EXPECT_EQ(FinishPendingUpdate(folder.string()), PendingOutcome::kRolledBack);
   EXPECT_TRUE(ImageOf(folder) == allOld_) << "not all old:\n" << Describe(ImageOf(folder));
   EXPECT_FALSE(fs::exists(staging));
 }
@@ -187,12 +188,45 @@ TEST_F(StoppedInstall, StagingThatCanNeitherFinishNorRollBackIsKept) {
   fs::remove(staging / "files/libTelqua.so");
   const FolderImage stopped = ImageOf(folder);
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(FinishPendingUpdate(folder.string()));
+  EXPECT_EQ(FinishPendingUpdate(folder.string()), PendingOutcome::kStuck);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find(".update-staging"), std::string::npos);
   EXPECT_TRUE(ImageOf(folder) == stopped);
 
   UpdateInstaller installer(folder.string());
   EXPECT_FALSE(installer.Install(kArchive));
-  EXPECT_EQ(installer.FailureKind(), UpdateInstaller::Failure::kNotPlaced);
+  EXPECT_EQ(installer.FailureKind(), UpdateInstaller::Failure::kStuck);
   EXPECT_TRUE(ImageOf(folder) == stopped) << Describe(ImageOf(folder));
+}
+
+// A folder copied or restored after a stop (cp -a, rsync -a, a backup, a new disk) holds every file
+// the moves need, under new inodes: its own start ends the update there as in the original.
+TEST_F(StoppedInstall, ACopyOfAStoppedFolderEndsAllOldOrAllNewAtItsStart) {
+  for (const std::size_t after : {std::size_t{0}, kLibraryMove, kMoves - 1}) {
+    SCOPED_TRACE("stopped after move " + std::to_string(after));
+    const fs::path folder = OldFolder("original-" + std::to_string(after));
+    ASSERT_TRUE(WIFSIGNALED(InstallInChild(folder, [&](std::size_t done) {
+      if (done == after) raise(SIGKILL);
+    })));
+    const fs::path copy = root_ / ("copy-" + std::to_string(after));
+    fs::copy(folder, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove_all(folder);
+    EXPECT_EQ(FinishPendingUpdate(copy.string()), PendingOutcome::kFinished);
+    ExpectAllOldOrAllNew(copy);
+  }
+}
+
+// Where the file system cannot exchange two names, each old file gets a second name in staging
+// before the new one takes its name: a kill after any move still ends all old or all new.
+TEST_F(StoppedInstall, WithoutExchangeAKillAfterAnyMoveEndsAllOldOrAllNew) {
+  const NoExchangeFileSystem withLinksOnly(NoExchangeFileSystem::Links::kHard);
+  for (const std::size_t after : {std::size_t{0}, kLibraryMove, kMoves - 1}) {
+    SCOPED_TRACE("stopped after move " + std::to_string(after));
+    const fs::path folder = OldFolder("without-exchange-" + std::to_string(after));
+    ASSERT_TRUE(WIFSIGNALED(InstallInChild(folder, [&](std::size_t done) {
+      if (done == after) raise(SIGKILL);
+    })));
+    EXPECT_TRUE(fs::exists(folder / ".update-staging/backup/0")) << "the old program was not kept by a link";
+    EXPECT_EQ(FinishPendingUpdate(folder.string()), PendingOutcome::kFinished);
+    ExpectAllOldOrAllNew(folder);
+  }
 }

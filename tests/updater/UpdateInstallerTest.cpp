@@ -13,6 +13,7 @@
 #include "common/ProgramLock.h"
 #include "platform/base/FileLock.h"
 #include "platform/base/Trace.h"
+#include "tests/platform/SmallDisk.h"
 #include "tests/support/WaitUntil.h"
 #include "updater/UpdateInstaller.h"
 
@@ -225,6 +226,36 @@ TEST_F(UpdateInstall, ACorruptEntryLeavesEveryOldFile) {
   UpdateInstaller installer(folder_.string());
   EXPECT_FALSE(installer.Install("softup.rar"));
   ExpectOldProgramIntact();
+}
+
+// A disk that fills while the archive unpacks (here it runs out of files, which the check of the
+// free bytes before does not see) is told as a full disk, not as a damaged archive: the user keeps
+// a good download.
+TEST_F(UpdateInstall, ADiskThatFillsWhileUnpackingIsToldAsNoRoom) {
+  const std::string disk = (root_ / "disk").string();
+  fs::create_directories(disk);
+  const SmallDiskRun run = OnATmpfs(disk, "size=64m,nr_inodes=16", [&] {
+    const fs::path folder = fs::path(disk) / "prog";
+    fs::create_directories(folder / "data");
+    WriteFile((folder / "Orvane").string(), "old program");
+    WriteFile((folder / "data/keep.txt").string(), "kept");
+    std::vector<ZipItem> items;
+    for (int i = 0; i < 40; ++i) items.push_back({"notes/n" + std::to_string(i) + ".txt", "note"});
+    if (!WriteZip((folder / "softup.rar").string(), items)) return std::string("no archive");
+    UpdateInstaller installer(folder.string());
+    std::string failed;
+    if (installer.Install("softup.rar")) failed += "installed on a full disk; ";
+    if (installer.FailureKind() != UpdateInstaller::Failure::kNoRoom) {
+      failed += "failure " + std::to_string(static_cast<int>(installer.FailureKind())) + " (" + installer.Error() +
+                "); ";
+    }
+    if (ReadFile((folder / "Orvane").string()) != "old program") failed += "the program changed; ";
+    if (!fs::exists(folder / "softup.rar")) failed += "the archive went; ";
+    if (fs::exists(folder / ".update-staging")) failed += "staging stayed; ";
+    return failed;
+  });
+  if (!run.ran) GTEST_SKIP() << run.why;
+  EXPECT_EQ(run.failures, "");
 }
 
 TEST_F(UpdateInstall, AMissingArchiveChangesNothing) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/display/TestInput.h"
 #include "resources/Pelluck/PelluckIds.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/updater/NoExchangeFileSystem.h"
 #include "tests/updater/ZipBuilder.h"
 #include "updater/UpdaterDlg.h"
 
@@ -99,11 +101,18 @@ TEST(UpdaterDlg, ARefusedArchiveIsToldBeforeTheProgramStartsAgain) {
     const char* what;
     std::vector<ZipItem> archive;
     const char* told;
+    const char* stoppedNote = nullptr;  // the note of an earlier update left in staging
+    bool withoutExchange = false;       // on a file system that neither exchanges nor links
   } cases[] = {
       {"a name that leaves the folder", {{"../outside", "x"}},
        "软件升级失败，升级文件含有不允许的文件名或文件类型，继续使用原来的版本"},
       {"one name twice", {{"data/a.txt", "first"}, {"data/a.txt", "second"}},
        "软件升级失败，升级文件中同一个文件名出现了两次，继续使用原来的版本"},
+      {"an earlier update that can be neither finished nor rolled back", {{"data/a.txt", "new"}},
+       "软件升级失败，程序文件夹里的升级既不能完成也不能撤回，请重新安装程序",
+       "orvane update moves 1\narchive softup.rar\nmove 4000000001 4000000002 notes.txt\nend\n"},
+      {"a file system that cannot replace a file in one step", {{"Orvane", "#!/bin/sh\n"}},
+       "软件升级失败，程序所在的文件系统不能安全地替换程序文件，继续使用原来的版本", nullptr, true},
   };
   SetProgramFolderUtf8(ORV_BIN_DIR);
   ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Pelluck"));
@@ -116,6 +125,12 @@ TEST(UpdaterDlg, ARefusedArchiveIsToldBeforeTheProgramStartsAgain) {
     WriteFile(folder + "/Orvane", "#!/bin/sh\ntouch started.txt\n");
     chmod((folder + "/Orvane").c_str(), 0755);
     ASSERT_TRUE(WriteZip(folder + "/softup.rar", c.archive));
+    if (c.stoppedNote) {
+      std::filesystem::create_directories(folder + "/.update-staging/files");
+      WriteFile(folder + "/.update-staging/moves", c.stoppedNote);
+    }
+    std::optional<NoExchangeFileSystem> plain;
+    if (c.withoutExchange) plain.emplace();
     struct Told {
       std::string text;
       bool programStarted;

@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "ZipBuilder.h"
+#include "tests/platform/SmallDisk.h"
 #include "updater/ArchiveUnpacker.h"
 #include "updater/EntryName.h"
 #include "updater/UnpackerApi.h"
@@ -383,5 +385,41 @@ TEST_F(ZipLayer, DeclaredExtraFieldsPastTheEndCostWorkOnlyForBytesThatExist) {
     }
     EXPECT_LE(handle->unpacker->SystemReads(), 8u + bytes.size() / 16);
     UnpackerClose(handle);
+  }
+}
+
+// An extraction that meets a full disk, whether a file's bytes or a new file or folder no longer fit,
+// keeps the system's reason, so that the installer tells a full disk rather than a damaged archive.
+TEST_F(ZipLayer, AnExtractionThatMeetsAFullDiskKeepsItsReason) {
+  const struct {
+    const char* what;
+    const char* mount;
+    ZipItem entry;
+  } cases[] = {
+      {"bytes past the disk's size", "size=64k", {"big.bin", std::string(1 << 20, 'x')}},
+      {"a file past the disk's files", "nr_inodes=1", {"one.txt", "x"}},
+      {"a folder past the disk's files", "nr_inodes=1", {"sub/one.txt", "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string disk = (root_ / "disk").string();
+    fs::create_directories(disk);
+    ASSERT_TRUE(WriteZip(archive_, {c.entry}));
+    const SmallDiskRun run = OnATmpfs(disk, c.mount, [&] {
+      UnpackerHandle* handle = UnpackerOpen(archive_.c_str(), nullptr);
+      if (handle == nullptr) return std::string("the archive does not open");
+      UnpackerSetBaseDir(handle, disk.c_str());
+      UnpackerEntry entry{};
+      UnpackerGetEntry(handle, 0, &entry);
+      const int result = UnpackerExtract(handle, 0, entry.name);
+      const int reason = handle->unpacker->SystemError();
+      UnpackerClose(handle);
+      std::string failed;
+      if (result == kUnpackOk) failed += "it unpacked; ";
+      if (reason != ENOSPC) failed += "the reason kept is " + std::to_string(reason) + "; ";
+      return failed;
+    });
+    if (!run.ran) GTEST_SKIP() << run.why;
+    EXPECT_EQ(run.failures, "");
   }
 }

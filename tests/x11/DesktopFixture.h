@@ -111,6 +111,21 @@ inline std::string Describe(const ScreenRect& r) {
          std::to_string(r.h);
 }
 
+// A case's desktop: the X server, openbox on it when the case asks, and the test's connection to it;
+// why the case is skipped when the server or the manager cannot run, else empty.
+template <typename Wm>
+std::string OpenDesktop(std::unique_ptr<XvfbServer>* x, std::unique_ptr<Openbox>* wm,
+                        std::unique_ptr<XScreen>* screen) {
+  *x = std::make_unique<XvfbServer>("1024x768x24");
+  if (!(*x)->Running()) return (*x)->Why();
+  if (Wm::kOpenbox) {
+    *wm = std::make_unique<Openbox>((*x)->Display());
+    if (!(*wm)->Running()) return (*wm)->Why();
+  }
+  *screen = std::make_unique<XScreen>((*x)->Display());
+  return "";
+}
+
 template <typename Wm>
 class DesktopOnX11 : public ::testing::Test {
  protected:
@@ -122,13 +137,7 @@ class DesktopOnX11 : public ::testing::Test {
   pid_t child = -1;
 
   void SetUp() override {
-    x = std::make_unique<XvfbServer>("1024x768x24");
-    if (!x->Running()) GTEST_SKIP() << x->Why();
-    if (Wm::kOpenbox) {
-      wm = std::make_unique<Openbox>(x->Display());
-      if (!wm->Running()) GTEST_SKIP() << wm->Why();
-    }
-    screen = std::make_unique<XScreen>(x->Display());
+    if (const std::string skip = OpenDesktop<Wm>(&x, &wm, &screen); !skip.empty()) GTEST_SKIP() << skip;
     ASSERT_TRUE(screen->Open());
     ASSERT_TRUE(screen->HasXTest());
     server = std::make_unique<CatalogueServer>();

@@ -24,13 +24,15 @@ StepResult OpenFolderSteps(int dirFd, const std::vector<std::string>& folders, i
   int fd = dup(dirFd);
   if (fd < 0) return StepResult::kFailed;
   for (const std::string& folder : folders) {
-    if (make) mkdirat(fd, folder.c_str(), 0755);
+    // Why a folder could not be made (a full disk) is why it does not open.
+    const int made = !make || mkdirat(fd, folder.c_str(), 0755) == 0 || errno == EEXIST ? 0 : errno;
     const int next = openat(fd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
-      const int saved = errno;
+      const int saved = made != 0 && errno == ENOENT ? made : errno;
       struct stat st {};
       const bool link = fstatat(fd, folder.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode);
       close(fd);
+      errno = saved;
       return link || saved == ELOOP || saved == ENOTDIR ? StepResult::kRefused : StepResult::kFailed;
     }
     close(fd);

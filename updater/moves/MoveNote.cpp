@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
+#include "common/UpdateArchive.h"
 #include "updater/moves/StagingFolder.h"
 
 namespace {
 
-constexpr std::string_view kHeader = "orvane update moves 1";
+// The header of each form, by form.
+constexpr std::string_view kHeaders[] = {"orvane update moves 1", "orvane update moves 2"};
 constexpr std::string_view kEnd = "end";
 constexpr std::size_t kLongestPath = 4096;
 
@@ -71,27 +74,50 @@ bool ReadNumber(std::string_view word, std::uint64_t* value) {
   return error == std::errc() && end == word.data() + word.size();
 }
 
-bool ReadPath(std::string_view word, std::string* path) { return Unescape(word, path) && IsPlainRelativePath(*path); }
+// A plain path below the folder with no more steps than an update's name may have.
+bool ReadPath(std::string_view word, std::string* path) {
+  return Unescape(word, path) && IsPlainRelativePath(*path) &&
+         static_cast<std::size_t>(std::count(path->begin(), path->end(), '/')) < kDeepestUpdateName;
+}
+
+bool IsDigest(std::string_view word) {
+  return word.size() == 64 && word.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A file by inode (the first form; 0 for none), or by size and digest ("- -" for none).
+bool ReadNotedFile(int form, std::string_view* line, NotedFile* file) {
+  if (form == 1) return ReadNumber(NextWord(line), &file->inode);
+  const std::string_view size = NextWord(line), digest = NextWord(line);
+  if (size == "-" && digest == "-") return true;
+  if (!ReadNumber(size, &file->size) || !IsDigest(digest)) return false;
+  file->digest = digest;
+  return true;
+}
+
+std::string NotedFileText(int form, const NotedFile& file) {
+  if (form == 1) return std::to_string(file.inode);
+  return file.Present() ? std::to_string(file.size) + " " + file.digest : "- -";
+}
 
 bool ReadLine(std::string_view line, MoveNote* note) {
   const std::string_view kind = NextWord(&line);
   if (kind == "archive") {
     if (!note->archive.empty() || !note->folders.empty() || !note->moves.empty()) return false;
-    return Unescape(line, &note->archive) && note->archive.find('/') == std::string::npos &&
-           IsPlainRelativePath(note->archive);
+    // Only the updater's own archive: the note never names a file of the user's for removal.
+    return Unescape(line, &note->archive) && note->archive == kUpdateArchiveName;
   }
+  if (note->archive.empty() || note->folders.size() + note->moves.size() >= kMostUpdateNames) return false;
   if (kind == "folder") {
-    if (note->archive.empty() || !note->moves.empty()) return false;
+    if (!note->moves.empty()) return false;
     std::string folder;
     if (!ReadPath(line, &folder)) return false;
     note->folders.push_back(std::move(folder));
     return true;
   }
   if (kind == "move") {
-    if (note->archive.empty()) return false;
     NotedMove move;
-    if (!ReadNumber(NextWord(&line), &move.newFile) || move.newFile == 0) return false;
-    if (!ReadNumber(NextWord(&line), &move.oldFile)) return false;
+    if (!ReadNotedFile(note->form, &line, &move.newFile) || !move.newFile.Present()) return false;
+    if (!ReadNotedFile(note->form, &line, &move.oldFile)) return false;
     if (!ReadPath(line, &move.relative)) return false;
     note->moves.push_back(std::move(move));
     return true;
@@ -115,11 +141,11 @@ bool IsPlainRelativePath(std::string_view path) {
 }
 
 std::string MoveNoteText(const MoveNote& note) {
-  std::string text = std::string(kHeader) + "\n";
+  std::string text = std::string(kHeaders[note.form == 1 ? 0 : 1]) + "\n";
   text += "archive " + Escape(note.archive) + "\n";
   for (const std::string& folder : note.folders) text += "folder " + Escape(folder) + "\n";
   for (const NotedMove& move : note.moves) {
-    text += "move " + std::to_string(move.newFile) + " " + std::to_string(move.oldFile) + " " +
+    text += "move " + NotedFileText(note.form, move.newFile) + " " + NotedFileText(note.form, move.oldFile) + " " +
             Escape(move.relative) + "\n";
   }
   return text + std::string(kEnd) + "\n";
@@ -134,7 +160,9 @@ bool ReadMoveNote(std::string_view text, MoveNote* note) {
     const std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline + 1);
     if (!header) {
-      if (line != kHeader) return false;
+      const auto form = std::find(std::begin(kHeaders), std::end(kHeaders), line);
+      if (form == std::end(kHeaders)) return false;
+      note->form = static_cast<int>(form - std::begin(kHeaders)) + 1;
       header = true;
       continue;
     }

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "common/ProgramLock.h"
 #include "updater/moves/StagingFolder.h"
@@ -26,31 +30,80 @@ std::string ThisProgramFolder() {
   return slash == 0 ? "/" : program.substr(0, slash);
 }
 
-bool FinishPendingUpdate(const std::string& folder) {
-  struct stat st {};
-  // The common start: no update was under way.
-  if (lstat((folder + "/" + kStagingName).c_str(), &st) != 0) return true;
-  // The lock the programs take, the same way, never through a link or a FIFO.
-  const int lock =
-      open((folder + "/" + kProgramLockName).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    close(lock);
-    return true;
+namespace {
+
+// The outcome handed to the program started again from its name once the moves replaced its file.
+constexpr char kFinishedMark[] = "ORVANE_UPDATE_FINISHED";
+constexpr int kLockLookMs = 20;
+
+// Takes the folder's lock, waiting while another process holds it: true when taken, or when the
+// file system knows no locks (the moves then go on as they would without one).
+bool TakeLock(int lock) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPendingLockWaitMs);
+  while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    const timespec pause{0, kLockLookMs * 1000000L};
+    nanosleep(&pause, nullptr);
   }
-  std::string why;
-  UpdateMoves moves(folder);
-  const UpdateMoves::Outcome outcome = moves.Recover(&why);
-  if (lock >= 0) close(lock);
-  if (outcome != UpdateMoves::Outcome::kStuck) return true;
-  std::fprintf(stderr, "the update that was stopped in %s can be neither finished nor rolled back: %s; %s stays\n",
-               folder.c_str(), why.c_str(), kStagingName);
-  return false;
+  return true;
 }
 
-void FinishPendingUpdateAtStart(char** argv) {
+PendingOutcome OutcomeOf(UpdateMoves::Outcome outcome) {
+  switch (outcome) {
+    case UpdateMoves::Outcome::kFinished:
+      return PendingOutcome::kFinished;
+    case UpdateMoves::Outcome::kRolledBack:
+      return PendingOutcome::kRolledBack;
+    case UpdateMoves::Outcome::kStuck:
+      return PendingOutcome::kStuck;
+    case UpdateMoves::Outcome::kNothing:
+      break;
+  }
+  return PendingOutcome::kNone;
+}
+
+}  // namespace
+
+PendingOutcome FinishPendingUpdate(const std::string& folder, std::string* why) {
+  struct stat st {};
+  // The common start: no update was under way.
+  if (lstat((folder + "/" + kStagingName).c_str(), &st) != 0) return PendingOutcome::kNone;
+  // The lock the programs take, the same way, never through a link or a FIFO. Whoever holds it is
+  // ending the moves or installing an update: the start waits for it, then looks again.
+  const int lock =
+      open((folder + "/" + kProgramLockName).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (lock >= 0 && !TakeLock(lock)) {
+    close(lock);
+    if (lstat((folder + "/" + kStagingName).c_str(), &st) != 0) return PendingOutcome::kNone;
+    const std::string reason = "another process has held the folder's lock for " +
+                               std::to_string(kPendingLockWaitMs / 1000) + " s while it updates the folder";
+    std::fprintf(stderr, "the update in %s is not ended: %s\n", folder.c_str(), reason.c_str());
+    if (why) *why = reason;
+    return PendingOutcome::kBusy;
+  }
+  std::string reason;
+  const PendingOutcome outcome = OutcomeOf(UpdateMoves(folder).Recover(&reason));
+  if (lock >= 0) close(lock);
+  if (outcome != PendingOutcome::kStuck) return outcome;
+  std::fprintf(stderr, "the update that was stopped in %s can be neither finished nor rolled back: %s; %s stays\n",
+               folder.c_str(), reason.c_str(), kStagingName);
+  if (why) *why = reason;
+  return outcome;
+}
+
+PendingOutcome FinishPendingUpdateAtStart(char** argv) {
+  const char* handed = std::getenv(kFinishedMark);
+  const bool finishedBefore = handed != nullptr && std::strcmp(handed, "1") == 0;
+  unsetenv(kFinishedMark);
   const std::string program = ThisProgramFile();
-  if (program.empty()) return;
-  FinishPendingUpdate(ThisProgramFolder());
+  if (program.empty()) return finishedBefore ? PendingOutcome::kFinished : PendingOutcome::kNone;
+  const PendingOutcome outcome = FinishPendingUpdate(ThisProgramFolder());
   // A moved program file shows under its new place (or as deleted) from now on.
-  if (ThisProgramFile() != program) execv(program.c_str(), argv);
+  if (ThisProgramFile() != program) {
+    if (outcome == PendingOutcome::kFinished) setenv(kFinishedMark, "1", 1);
+    execv(program.c_str(), argv);
+    unsetenv(kFinishedMark);
+  }
+  return finishedBefore && outcome == PendingOutcome::kNone ? PendingOutcome::kFinished : outcome;
 }

@@ -9,12 +9,25 @@
 std::string ThisProgramFile();
 std::string ThisProgramFolder();
 
-// Ends the moves a stopped update noted in the folder, under the folder's lock. A process that holds
-// the lock now is itself in the middle of its moves and ends them; nothing is done then. False, with
-// a line on standard error, when the moves can be neither finished nor rolled back.
-bool FinishPendingUpdate(const std::string& folder);
+enum class PendingOutcome {
+  kNone,        // no update was stopped in its moves
+  kFinished,    // a stopped update was finished: its archive is installed and gone
+  kRolledBack,  // a stopped update was rolled back: every old file is back, the archive stays
+  kStuck,       // its moves can be neither finished nor rolled back: the folder may be a mix
+  kBusy,        // another process kept the folder's lock through the whole wait, with moves noted
+};
+
+// How long a start waits for another process that holds the folder's lock while staging is there
+// (another start ending the moves, or the updater in its install).
+constexpr int kPendingLockWaitMs = 30000;
+
+// Ends the moves a stopped update noted in the folder, under the folder's lock: a process that holds
+// it is waited for, and the folder looked at again once it lets go. Stuck or busy, with a line on
+// standard error naming the folder and why in *why.
+PendingOutcome FinishPendingUpdate(const std::string& folder, std::string* why = nullptr);
 
 // The first step of either program: FinishPendingUpdate in the program's folder. When that moved the
 // running program's own file, the program is started again from its name (execv, the same process),
-// so that it runs the version the folder now holds and finds its folder where it is.
-void FinishPendingUpdateAtStart(char** argv);
+// so that it runs the version the folder now holds and finds its folder where it is; the outcome
+// goes with it.
+PendingOutcome FinishPendingUpdateAtStart(char** argv);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <set>
 
 #include "updater/moves/FolderSteps.h"
 #include "updater/moves/HeldSignals.h"
@@ -18,41 +19,14 @@ namespace {
 
 constexpr char kNoteBeingWritten[] = "moves.part";
 constexpr off_t kLongestNote = 64 << 20;
-
-// A name below an open folder: its parent, opened step by step without following a link, and its
-// last step. Opens nothing when the parent is missing.
-class Place {
- public:
-  Place(int base, const std::string& relative) {
-    std::vector<std::string> steps;
-    if (base < 0 || !SplitSteps(relative, &steps) || steps.empty()) return;
-    leaf_ = steps.back();
-    steps.pop_back();
-    if (OpenFolderSteps(base, steps, &dir_, false) != StepResult::kOk) dir_ = -1;
-  }
-  ~Place() {
-    if (dir_ >= 0) close(dir_);
-  }
-  Place(const Place&) = delete;
-  Place& operator=(const Place&) = delete;
-
-  bool Open() const { return dir_ >= 0; }
-  int Dir() const { return dir_; }
-  const char* Leaf() const { return leaf_.c_str(); }
-  // The inode of what stands at the name; 0 when nothing does.
-  std::uint64_t Inode() const {
-    struct stat st {};
-    if (dir_ < 0 || fstatat(dir_, leaf_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
-    return st.st_ino;
-  }
-
- private:
-  int dir_ = -1;
-  std::string leaf_;
-};
+// Two files in staging that show whether the file system can exchange two names or link a file.
+constexpr char kProbe[] = "probe", kProbeOther[] = "probe-other", kProbeLink[] = "probe-link";
 
 // The file system knows no such rename (exchange, or no-replace): the plain steps are taken.
 bool UnknownRename(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// The file system gives no file a second name.
+bool NoLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
 int OpenFolderAt(int base, const char* name) {
   return base < 0 ? -1 : openat(base, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -77,10 +51,39 @@ std::string Quoted(const std::string& relative) { return "\"" + relative + "\"";
 
 }  // namespace
 
-struct UpdateMoves::State {
-  std::uint64_t target;  // what stands at the name in the folder
-  std::uint64_t staged;  // in staging under the same name
-  std::uint64_t kept;    // in the backup folder under the move's index
+// A name below an open folder: its parent, opened step by step without following a link, and its
+// last step. Opens nothing when the parent is missing.
+class UpdateMoves::Place {
+ public:
+  Place(int base, const std::string& relative) {
+    std::vector<std::string> steps;
+    if (base < 0 || !SplitSteps(relative, &steps) || steps.empty()) return;
+    leaf_ = steps.back();
+    steps.pop_back();
+    if (OpenFolderSteps(base, steps, &dir_, false) != StepResult::kOk) dir_ = -1;
+  }
+  ~Place() {
+    if (dir_ >= 0) close(dir_);
+  }
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+
+  bool Open() const { return dir_ >= 0; }
+  int Dir() const { return dir_; }
+  const char* Leaf() const { return leaf_.c_str(); }
+  // What stands at the name, never through a link; false when nothing does.
+  bool Stat(struct stat* st) const { return dir_ >= 0 && fstatat(dir_, leaf_.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0; }
+
+ private:
+  int dir_ = -1;
+  std::string leaf_;
+};
+
+// What stands at a name, as the moves judge it: only a regular file can be the noted new or old file.
+struct UpdateMoves::Seen {
+  bool exists = false;
+  bool isNew = false;
+  bool isOld = false;
 };
 
 UpdateMoves::UpdateMoves(std::string folder) : folder_(std::move(folder)) {
@@ -94,8 +97,11 @@ UpdateMoves::~UpdateMoves() {
   CloseFd(&folderFd_);
 }
 
-bool UpdateMoves::Failed(std::string why) {
-  if (error_.empty()) error_ = std::move(why);
+bool UpdateMoves::Failed(std::string why, int systemError) {
+  if (error_.empty()) {
+    error_ = std::move(why);
+    systemError_ = systemError;
+  }
   return false;
 }
 
@@ -114,69 +120,92 @@ bool UpdateMoves::Pending() const {
   return folderFd_ >= 0 && fstatat(folderFd_, note.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-UpdateMoves::State UpdateMoves::StateOf(const MoveNote& note, std::size_t index) const {
-  const std::string& relative = note.moves[index].relative;
-  return {Place(folderFd_, relative).Inode(), Place(filesFd_, relative).Inode(),
-          Place(backupFd_, std::to_string(index)).Inode()};
+bool UpdateMoves::Matches(const Place& place, const struct stat& st, const NotedFile& file) {
+  if (!S_ISREG(st.st_mode) || !file.Present()) return false;
+  if (file.digest.empty()) return st.st_ino == file.inode;
+  if (static_cast<std::uint64_t>(st.st_size) != file.size) return false;
+  return digests_.Of(place.Dir(), place.Leaf(), st) == file.digest;
 }
 
-bool UpdateMoves::CanFinish(const MoveNote& note, std::size_t index) const {
-  const NotedMove& move = note.moves[index];
-  const State s = StateOf(note, index);
-  if (s.target == move.newFile) return true;
-  return s.staged == move.newFile && (s.target == 0 || s.target == move.oldFile);
+UpdateMoves::Seen UpdateMoves::SeeAt(const Place& place, const NotedMove& move) {
+  struct stat st {};
+  if (!place.Stat(&st)) return {};
+  return {true, Matches(place, st, move.newFile), Matches(place, st, move.oldFile)};
 }
 
-bool UpdateMoves::CanUndo(const MoveNote& note, std::size_t index) const {
+bool UpdateMoves::ContentOf(const Place& place, NotedFile* file) {
+  struct stat st {};
+  if (!place.Stat(&st) || !S_ISREG(st.st_mode)) return false;
+  file->size = static_cast<std::uint64_t>(st.st_size);
+  file->digest = digests_.Of(place.Dir(), place.Leaf(), st);
+  return !file->digest.empty();
+}
+
+bool UpdateMoves::CanFinish(const MoveNote& note, std::size_t index) {
   const NotedMove& move = note.moves[index];
-  const State s = StateOf(note, index);
-  if (move.oldFile == 0) return s.target == 0 || s.target == move.newFile;
-  if (s.target == move.oldFile) return true;
-  return (s.target == 0 || s.target == move.newFile) && (s.staged == move.oldFile || s.kept == move.oldFile);
+  const Place target(folderFd_, move.relative), staged(filesFd_, move.relative);
+  const Seen now = SeeAt(target, move);
+  if (now.isNew) return true;
+  return SeeAt(staged, move).isNew && (!now.exists || now.isOld);
+}
+
+// A note that knows its files only by inode never removes or replaces a file by it: an inode is no
+// proof of what a file holds. Its moves can be finished, or rolled back only where nothing goes.
+bool UpdateMoves::CanUndo(const MoveNote& note, std::size_t index) {
+  const NotedMove& move = note.moves[index];
+  const Place target(folderFd_, move.relative);
+  const Seen now = SeeAt(target, move);
+  if (!move.oldFile.Present()) return !now.exists || (now.isNew && note.form != 1);
+  if (now.isOld) return true;
+  if ((now.exists && !now.isNew) || note.form == 1) return false;
+  const Place staged(filesFd_, move.relative), kept(backupFd_, std::to_string(index));
+  return SeeAt(staged, move).isOld || SeeAt(kept, move).isOld;
 }
 
 bool UpdateMoves::Finish(const MoveNote& note, std::size_t index) {
   const NotedMove& move = note.moves[index];
   const Place target(folderFd_, move.relative), staged(filesFd_, move.relative);
-  const std::uint64_t now = target.Inode();
-  if (now == move.newFile) return true;
-  if (!target.Open() || staged.Inode() != move.newFile) return Failed("the unpacked " + Quoted(move.relative) + " is gone");
-  if (now != 0 && now != move.oldFile) return Failed(Quoted(move.relative) + " is neither the old file nor the new one");
-  if (now != 0) {
+  const Seen now = SeeAt(target, move);
+  if (now.isNew) return true;
+  // Both sides are looked at again right before the move: only regular files ever change places.
+  if (!target.Open() || !SeeAt(staged, move).isNew) return Failed("the unpacked " + Quoted(move.relative) + " is gone");
+  if (now.exists && !now.isOld) return Failed(Quoted(move.relative) + " is neither the old file nor the new one");
+  if (now.exists) {
     // One step: the new file takes the name, the old one takes the new one's place in staging.
     if (renameat2(staged.Dir(), staged.Leaf(), target.Dir(), target.Leaf(), RENAME_EXCHANGE) == 0) return true;
-    if (!UnknownRename(errno)) return Failed(Quoted(move.relative) + " cannot be exchanged");
+    if (!UnknownRename(errno)) return Failed(Quoted(move.relative) + " cannot be exchanged", errno);
     // Without an exchange the old file gets a second name first, so that its name never stands empty.
     const Place kept(backupFd_, std::to_string(index));
-    if (kept.Inode() != move.oldFile && linkat(target.Dir(), target.Leaf(), kept.Dir(), kept.Leaf(), 0) != 0) {
-      return Failed("the old " + Quoted(move.relative) + " cannot be kept");
+    if (!SeeAt(kept, move).isOld && linkat(target.Dir(), target.Leaf(), kept.Dir(), kept.Leaf(), 0) != 0) {
+      return Failed("the old " + Quoted(move.relative) + " cannot be kept", errno);
     }
   } else if (renameat2(staged.Dir(), staged.Leaf(), target.Dir(), target.Leaf(), RENAME_NOREPLACE) == 0) {
     return true;
   } else if (!UnknownRename(errno)) {
-    return Failed(Quoted(move.relative) + " cannot be moved into place");
+    return Failed(Quoted(move.relative) + " cannot be moved into place", errno);
   }
   if (renameat(staged.Dir(), staged.Leaf(), target.Dir(), target.Leaf()) != 0) {
-    return Failed(Quoted(move.relative) + " cannot be moved into place");
+    return Failed(Quoted(move.relative) + " cannot be moved into place", errno);
   }
   return true;
 }
 
 bool UpdateMoves::Undo(const MoveNote& note, std::size_t index) {
+  if (!CanUndo(note, index)) return Failed("the old " + Quoted(note.moves[index].relative) + " cannot be put back");
   const NotedMove& move = note.moves[index];
   const Place target(folderFd_, move.relative);
-  const std::uint64_t now = target.Inode();
-  if (move.oldFile == 0) {
-    if (now != move.newFile) return true;  // nothing of the update stands there
-    return unlinkat(target.Dir(), target.Leaf(), 0) == 0 || Failed(Quoted(move.relative) + " cannot be removed");
+  const Seen now = SeeAt(target, move);
+  if (!move.oldFile.Present()) {
+    // Only the update's own file goes: its content is the noted new one.
+    if (!now.exists) return true;
+    return unlinkat(target.Dir(), target.Leaf(), 0) == 0 || Failed(Quoted(move.relative) + " cannot be removed", errno);
   }
-  if (now == move.oldFile) return true;
+  if (now.isOld) return true;
   const Place staged(filesFd_, move.relative), kept(backupFd_, std::to_string(index));
-  const Place& from = staged.Inode() == move.oldFile ? staged : kept;
-  if (from.Inode() != move.oldFile) return Failed("the old " + Quoted(move.relative) + " is gone");
+  const Place& from = SeeAt(staged, move).isOld ? staged : kept;
   // One step: the old file replaces the new one.
-  if (!target.Open() || renameat(from.Dir(), from.Leaf(), target.Dir(), target.Leaf()) != 0) {
-    return Failed("the old " + Quoted(move.relative) + " cannot be put back");
+  if (renameat(from.Dir(), from.Leaf(), target.Dir(), target.Leaf()) != 0) {
+    return Failed("the old " + Quoted(move.relative) + " cannot be put back", errno);
   }
   return true;
 }
@@ -186,7 +215,7 @@ bool UpdateMoves::MakeFolders(const MoveNote& note) {
     std::vector<std::string> steps;
     int fd = -1;
     if (!SplitSteps(folder, &steps) || OpenFolderSteps(folderFd_, steps, &fd) != StepResult::kOk) {
-      return Failed("the folder " + Quoted(folder) + " cannot be made");
+      return Failed("the folder " + Quoted(folder) + " cannot be made", errno);
     }
     close(fd);
   }
@@ -217,17 +246,36 @@ bool UpdateMoves::UndoAll(const MoveNote& note) {
   return all;
 }
 
+// Whether this file system can replace a file without its name ever standing empty: by exchanging
+// two names, or by giving the old file a second name first.
+bool UpdateMoves::CanReplaceInOneStep() {
+  bool can = true;
+  const int a = openat(stagingFd_, kProbe, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int b = openat(stagingFd_, kProbeOther, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (a >= 0 && b >= 0 && renameat2(stagingFd_, kProbe, stagingFd_, kProbeOther, RENAME_EXCHANGE) != 0 &&
+      UnknownRename(errno) && linkat(stagingFd_, kProbe, stagingFd_, kProbeLink, 0) != 0) {
+    can = !NoLinks(errno);
+  }
+  for (const int fd : {a, b}) {
+    if (fd >= 0) close(fd);
+  }
+  for (const char* name : {kProbe, kProbeOther, kProbeLink}) unlinkat(stagingFd_, name, 0);
+  return can;
+}
+
 std::vector<std::string> UpdateMoves::MissingFolders(const std::vector<std::string>& folders,
                                                      const std::vector<std::string>& files) const {
   std::vector<std::string> missing;
+  std::set<std::string> seen;
   auto consider = [&](const std::string& path) {
     std::vector<std::string> steps;
     if (!SplitSteps(path, &steps)) return;
     std::string prefix;
     for (const std::string& step : steps) {
       prefix += (prefix.empty() ? "" : "/") + step;
-      if (std::find(missing.begin(), missing.end(), prefix) != missing.end()) continue;
-      if (Place(folderFd_, prefix).Inode() == 0) missing.push_back(prefix);
+      if (!seen.insert(prefix).second) continue;
+      struct stat st {};
+      if (!Place(folderFd_, prefix).Stat(&st)) missing.push_back(prefix);
     }
   };
   for (const std::string& folder : folders) consider(folder);
@@ -239,17 +287,23 @@ std::vector<std::string> UpdateMoves::MissingFolders(const std::vector<std::stri
 }
 
 bool UpdateMoves::WriteNote(const MoveNote& note) {
+  const std::string text = MoveNoteText(note);
+  // A note the next start would refuse is never written: nothing moves then.
+  MoveNote again;
+  if (!ReadMoveNote(text, &again)) return Failed("the moves are more or deeper than an update may make");
   unlinkat(stagingFd_, kNoteBeingWritten, 0);
   const int fd = openat(stagingFd_, kNoteBeingWritten, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return Failed("the note of the moves cannot be made");
-  const bool written = WriteAll(fd, MoveNoteText(note)) && fsync(fd) == 0;
+  if (fd < 0) return Failed("the note of the moves cannot be made", errno);
+  const bool written = WriteAll(fd, text) && fsync(fd) == 0;
+  int why = errno;
   close(fd);
   // Whole under its name, or not there at all; the folder's entry reaches the disk too.
-  if (!written || renameat(stagingFd_, kNoteBeingWritten, stagingFd_, kMoveNoteName) != 0 || fsync(stagingFd_) != 0) {
-    unlinkat(stagingFd_, kNoteBeingWritten, 0);
-    return Failed("the note of the moves cannot be written");
+  if (written && renameat(stagingFd_, kNoteBeingWritten, stagingFd_, kMoveNoteName) == 0 && fsync(stagingFd_) == 0) {
+    return true;
   }
-  return true;
+  if (written) why = errno;
+  unlinkat(stagingFd_, kNoteBeingWritten, 0);
+  return Failed("the note of the moves cannot be written", why);
 }
 
 bool UpdateMoves::ReadNote(MoveNote* note) const {
@@ -276,7 +330,9 @@ bool UpdateMoves::ReadNote(MoveNote* note) const {
 void UpdateMoves::End(const MoveNote& note, bool finished) {
   // Every move reaches the disk before the note that could undo it goes.
   syncfs(folderFd_);
-  if (finished) unlinkat(folderFd_, note.archive.c_str(), 0);
+  struct stat st {};
+  const bool archive = fstatat(folderFd_, note.archive.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+  if (finished && archive) unlinkat(folderFd_, note.archive.c_str(), 0);
   unlinkat(stagingFd_, kMoveNoteName, 0);
   fsync(stagingFd_);
 }
@@ -289,44 +345,60 @@ void UpdateMoves::RemoveStaging() {
   std::filesystem::remove_all(std::filesystem::path(folder_) / kStagingName, ec);
 }
 
-bool UpdateMoves::Run(const std::string& archive, const std::vector<std::string>& folders,
-                      const std::vector<std::string>& files, std::string* error) {
+UpdateMoves::RunResult UpdateMoves::Run(const std::string& archive, const std::vector<std::string>& folders,
+                                        const std::vector<std::string>& files, std::string* error) {
   error_.clear();
+  systemError_ = 0;
   if (folderFd_ < 0 || !OpenStaging(true) || filesFd_ < 0) {
     *error = "the staging folder does not open";
-    return false;
+    return RunResult::kNotInstalled;
   }
   MoveNote note;
   note.archive = archive;
   note.folders = MissingFolders(folders, files);
+  bool replaces = false;
   for (const std::string& file : files) {
-    const std::uint64_t unpacked = Place(filesFd_, file).Inode();
-    if (unpacked == 0) {
-      *error = "the unpacked " + Quoted(file) + " is missing";
-      return false;
+    NotedMove move{file, {}, {}};
+    const Place staged(filesFd_, file), target(folderFd_, file);
+    struct stat st {};
+    if (!ContentOf(staged, &move.newFile)) {
+      *error = "the unpacked " + Quoted(file) + " cannot be read";
+      return RunResult::kNotInstalled;
     }
-    note.moves.push_back({file, unpacked, Place(folderFd_, file).Inode()});
+    if (target.Stat(&st) && !ContentOf(target, &move.oldFile)) {
+      *error = Quoted(file) + " cannot be read";
+      return RunResult::kNotInstalled;
+    }
+    replaces = replaces || move.oldFile.Present();
+    note.moves.push_back(std::move(move));
+  }
+  if (replaces && !CanReplaceInOneStep()) {
+    *error = "the file system can neither exchange two names nor give a file a second name";
+    return RunResult::kNoOneStep;
   }
   // The unpacked files reach the disk before a note names them.
   syncfs(stagingFd_);
-  const HeldSignals held;
-  if (!WriteNote(note)) {
-    *error = error_;
-    return false;
-  }
-  if (FinishAll(note, true)) {
+  {
+    const HeldSignals held;
+    if (!WriteNote(note)) {
+      *error = error_;
+      return RunResult::kNotInstalled;
+    }
+    if (!FinishAll(note, true)) {
+      const std::string why = error_;
+      const int number = systemError_;
+      error_.clear();
+      const bool back = UndoAll(note);
+      if (back) End(note, false);
+      *error = back ? why : why + "; not every old file could be put back (" + error_ + "), so the note stays";
+      error_ = why;
+      systemError_ = number;
+      return back ? RunResult::kNotInstalled : RunResult::kLeft;
+    }
     End(note, true);
     RemoveStaging();
-    return true;
   }
-  *error = error_;
-  error_.clear();
-  if (!UndoAll(note)) {
-    *error += "; not every old file could be put back (" + error_ + "), so the note stays for the next start";
-    return false;
-  }
-  End(note, false);
-  return false;
+  return RunResult::kInstalled;
 }
 
 UpdateMoves::Outcome UpdateMoves::Recover(std::string* error) {
@@ -335,32 +407,37 @@ UpdateMoves::Outcome UpdateMoves::Recover(std::string* error) {
   if (folderFd_ < 0 || fstatat(folderFd_, kStagingName, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
     return Outcome::kNothing;
   }
-  const HeldSignals held;
   OpenStaging(false);
   if (!Pending()) {
     // A stop before the note was whole, or after the moves were ended: nothing in staging is needed.
     RemoveStaging();
     return Outcome::kNothing;
   }
+  // Reading and checking may take a while on a large update: a signal ends them at once.
   MoveNote note;
   if (!ReadNote(&note)) {
-    *error = "the note of the moves does not read whole";
+    *error = "the note of the moves does not read whole, or names more than an update may";
     return Outcome::kStuck;
   }
   bool finishable = true, undoable = true;
-  for (std::size_t i = 0; i < note.moves.size(); ++i) {
+  for (std::size_t i = 0; i < note.moves.size() && (finishable || undoable); ++i) {
     finishable = finishable && CanFinish(note, i);
     undoable = undoable && CanUndo(note, i);
   }
-  if (finishable && FinishAll(note, false)) {
-    End(note, true);
-    RemoveStaging();
-    return Outcome::kFinished;
+  Outcome outcome = Outcome::kStuck;
+  {
+    const HeldSignals held;
+    if (finishable && FinishAll(note, false)) {
+      End(note, true);
+      outcome = Outcome::kFinished;
+    } else if (undoable && UndoAll(note)) {
+      End(note, false);
+      outcome = Outcome::kRolledBack;
+    }
   }
-  if (undoable && UndoAll(note)) {
-    End(note, false);
+  if (outcome != Outcome::kStuck) {
     RemoveStaging();
-    return Outcome::kRolledBack;
+    return outcome;
   }
   *error = error_.empty() ? "staging holds neither every new file nor every old one" : error_;
   return Outcome::kStuck;
