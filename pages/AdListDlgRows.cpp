@@ -64,6 +64,16 @@ int CAdListDlg::AddProducedAd(const char* path) {
 
 void CAdListDlg::OnListClick(NMHDR*, LRESULT* result) {
   *result = 0;
+  ChooseSelectedRow();
+}
+
+// Enter and Space choose as the click does; the keys are the page's either way.
+void CAdListDlg::OnListReturn(NMHDR*, LRESULT* result) {
+  *result = 1;
+  ChooseSelectedRow();
+}
+
+void CAdListDlg::ChooseSelectedRow() {
   if (g_bBusy || m_playback.IsRunning()) return;
   const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;

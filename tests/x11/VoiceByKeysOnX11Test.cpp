@@ -1,8 +1,8 @@
 // The real program on a 1024x768 X desktop, without a window manager and under openbox: a whole
-// voice made and mixed with the keys alone. The music is chosen by a double click on its row (its
-// list offers no key for that); from there on the keys go to the page tabs, open the production
-// dialog, choose an advertisement from its list, load it, swap a key word in its drop-down box,
-// confirm, and mix with "合成". The saved MP3 is decoded with libmpg123.
+// voice made and mixed with the keys alone, from a click on the music page's tab on: the keys go to
+// the music list, where Enter chooses the music, to the page tabs, open the production dialog,
+// choose an advertisement from its list, load it, swap a key word in its drop-down box, confirm,
+// and mix with "合成". The saved MP3 is decoded with libmpg123.
 #include <string>
 #include <vector>
 
@@ -20,8 +20,8 @@ using apptest::DecodeMp3;
 // From the production dialog's top-left corner: the advertisement's text (on both tabs) and the
 // editing tab's waveform.
 constexpr ScreenRect kText{30, 420, 690, 42}, kWave{30, 95, 660, 110};
-// From the main window's top-left corner: the page under the tabs.
-constexpr ScreenRect kPage{20, 110, 800, 300};
+// From the main window's top-left corner: the page under the tabs, and the music page's waveform.
+constexpr ScreenRect kPage{20, 110, 800, 300}, kMusicWave{20, 118, 780, 90};
 
 template <typename Wm>
 class VoiceByKeysOnX11 : public DesktopOnX11<Wm> {
@@ -75,7 +75,15 @@ TYPED_TEST(VoiceByKeysOnX11, AVoiceIsMadeAndMixedWithTheKeys) {
   XScreen& screen = *this->screen;
   const XClient main = this->MainWindow();
   ASSERT_NE(main.window, 0u) << "no main window within a minute";
-  this->ChooseFirstMusic(main);
+  // From the tabs past the position slider, "播放音乐" and the six buttons after it to the music
+  // list, where Home selects the music and Enter chooses it: its waveform shows.
+  screen.Click(main.rect.x + kMusicTabX, main.rect.y + kTabRowY);
+  this->Settled();
+  this->Keys("Tab", 9);
+  screen.Key("Home");
+  ASSERT_TRUE(
+      this->KeyChanges("Return", this->On(main, kMusicWave), kMusicWave.w * kMusicWave.h / 4, "keys-music"))
+      << "Enter on the music list chose no music";
 
   // The chosen music leaves the keys on 播放音乐: back past the position slider to the page tabs, on
   // to the advertisement page and its "制作广告".
