@@ -41,6 +41,7 @@
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
 #include "tests/support/PumpTranslated.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -333,7 +334,8 @@ TEST_F(AdVoiceDialog, AnAdvertisementIsChosenEditedAndMadeIntoAVoiceTheMainWindo
       prodtest::Pump();
     };
     ClickButton(edit, IDC_EDIT_CONFIRM);
-    WaitFor([&] { return !IsWindow(dlg.m_hWnd) || !IsWindowVisible(dlg.m_hWnd); }, 120s);
+    WaitFor([&] { return !IsWindow(dlg.m_hWnd) || !IsWindowVisible(dlg.m_hWnd); },
+            testwait::kWholeEncodingLimit);
     g_onMainNotice = nullptr;
     EXPECT_TRUE(inListWhenBoxShown) << "the box comes once the voice is in the list";
   });

@@ -52,6 +52,8 @@ constexpr int kFirstItemFromTop = 12, kLastItemFromBottom = 12;
 // 13 pixels high.
 constexpr int kMinimiseFromRight = 34, kMinimiseY = 13, kTopBandY = 4;
 constexpr int kCloseFromRight = 12, kCloseY = 13, kCaptionHeight = 33;
+// How long a wait for the box at the end of a whole encoding (a voice, a mix) may last.
+constexpr int kWholeEncodingSeconds = static_cast<int>(testwait::kWholeEncodingLimit.count());
 
 struct WithoutWindowManager {
   static constexpr bool kOpenbox = false;

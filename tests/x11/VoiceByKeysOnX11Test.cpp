@@ -59,9 +59,10 @@ class VoiceByKeysOnX11 : public DesktopOnX11<Wm> {
     for (int i = 0; i < times; ++i) this->screen->Key(key);
   }
 
-  // A box of the main window with that title (UTF-8) once it shows; Enter closes it.
+  // A box of the main window with that title (UTF-8) once it shows, at the end of an encoding;
+  // Enter closes it.
   bool BoxAnsweredByEnter(const char* title, const std::vector<unsigned long>& others, const char* shot) {
-    const XClient box = this->Titled(title, others, 120);
+    const XClient box = this->Titled(title, others, kWholeEncodingSeconds);
     if (box.window == 0) return false;
     this->screen->SavePng(this->Settled(), this->Shot(shot));
     this->screen->Key("Return");
