@@ -97,6 +97,12 @@ inline int Differing(const std::vector<std::uint32_t>& a, const std::vector<std:
   return n;
 }
 
+// A wait status as a failure's message tells it.
+inline std::string HowEnded(int status) {
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "exit status " + std::to_string(WEXITSTATUS(status));
+}
+
 inline int Painted(const std::vector<std::uint32_t>& screen, const ScreenRect& r) {
   int n = 0;
   for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, kScreenH); ++y)
@@ -179,9 +185,10 @@ class DesktopOnX11 : public ::testing::Test {
     while (Clock::now() < deadline) {
       XClient c = found();
       if (c.window != 0) return c;
-      if (waitpid(child, nullptr, WNOHANG) == child) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) {
         child = -1;
-        ADD_FAILURE() << "the program ended";
+        ADD_FAILURE() << "the program ended: " << HowEnded(status);
         return {};
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
