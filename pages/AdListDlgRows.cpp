@@ -79,7 +79,11 @@ void CAdListDlg::ChooseSelectedRow() {
   if (row < 0) return;
   for (int i = 0; i < m_list.GetItemCount(); ++i) m_list.SetItemChecked(i, i == row);
   const int index = RecordOfRow(row);
-  if (index >= 0) SelectAsVoice(index);
+  if (index < 0) return;
+  SelectAsVoice(index);
+  // The user's choice takes the keys on to 播放. A new voice the intake shows when it ends leaves
+  // them where the user has them.
+  if (m_pView && m_pView->count > 0) m_btnPlay.SetFocus();
 }
 
 void CAdListDlg::OnDelete() {

@@ -81,6 +81,9 @@ TEST_F(AdListPageTest, AProducedMp3IsTakenInDecodedAndBecomesTheVoice) {
     mp3There.push_back(Exists(mp3));
     hub(code, detail);
   };
+  // The keys are on "制作广告", from which the voice was made.
+  const HWND make = ::GetDlgItem(Page().m_hWnd, IDC_ADL_MAKE);
+  ::SetFocus(make);
   ASSERT_EQ(Page().AddProducedAd(mp3.c_str()), 1);
   EXPECT_EQ(g_bBusy.Jobs(), 1) << "busy from the start of the intake";
   // Appended and saved at once, before its files exist.
@@ -121,6 +124,7 @@ TEST_F(AdListPageTest, AProducedMp3IsTakenInDecodedAndBecomesTheVoice) {
   EXPECT_NEAR(view->pcmBytes / 176400.0, 3.0, 0.1);
   EXPECT_EQ(view->samplesPerBlock, (view->pcmOffsets[1] - view->pcmOffsets[0]) / 2 / 2);
   EXPECT_EQ(ReadList().size(), 2u);
+  EXPECT_EQ(::GetFocus(), make) << "the intake, which ends when it ends, took the keys";
 }
 
 TEST_F(AdListPageTest, AFullListRefusesAProductionSilently) {

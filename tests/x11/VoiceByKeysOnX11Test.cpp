@@ -23,8 +23,9 @@ using apptest::DecodeMp3;
 constexpr ScreenRect kText{30, 420, 690, 42}, kWave{30, 95, 660, 110}, kSearch{326, 122, 76, 22},
     kEditAd{613, 122, 122, 22};
 constexpr int kMark = 40;
-// From the main window's top-left corner: the page under the tabs, and the music page's waveform.
-constexpr ScreenRect kPage{20, 110, 800, 300}, kMusicWave{20, 118, 780, 90};
+// From the main window's top-left corner: the page under the tabs, and the waveform of the music
+// page and of the advertisement page.
+constexpr ScreenRect kPage{20, 110, 800, 300}, kMusicWave{20, 118, 780, 90}, kVoiceWave{30, 112, 760, 90};
 
 template <typename Wm>
 class VoiceByKeysOnX11 : public DesktopOnX11<Wm> {
@@ -95,6 +96,7 @@ TYPED_TEST(VoiceByKeysOnX11, AVoiceIsMadeAndMixedWithTheKeys) {
   for (int i = 0; i < 2; ++i) screen.Chord({"Shift_L", "Tab"});
   ASSERT_TRUE(this->KeyChanges({"Right"}, this->On(main, kPage), kPage.w * kPage.h / 4, "keys-ads-page"))
       << "the tabs did not take the keys";
+  const std::vector<std::uint32_t> noVoice = this->Settled();
   screen.Key("Tab");
   XClient dialog;
   for (int i = 0; i < 60 && dialog.window == 0; ++i) {
@@ -136,6 +138,10 @@ TYPED_TEST(VoiceByKeysOnX11, AVoiceIsMadeAndMixedWithTheKeys) {
                                        {main.window, dialog.window}, "keys-voice-made"))
       << "no box for the made voice";
   ASSERT_TRUE(this->Gone(dialog.window));
+  // The made voice is taken in on a worker: the page shows it once it is the voice of the mix.
+  const ScreenRect wave = this->On(main, kVoiceWave);
+  const std::vector<std::uint32_t> voice = this->ChangedFrom(noVoice, wave, wave.w * wave.h / 10);
+  ASSERT_GT(Differing(noVoice, voice, wave), wave.w * wave.h / 10) << "the made voice does not show";
 
   // The keys are back on 制作广告, the first stop of its page: the tabs come before it. On the mix
   // page the keys start on 播放; 合成 is two stops on.
