@@ -76,6 +76,7 @@ class CAdListDlg : public CPageBase, public IProducedAdsPort, public IMixSourceP
   afx_msg void OnZoomOut();
   afx_msg void OnZoomIn();
   afx_msg void OnListClick(NMHDR* header, LRESULT* result);
+  afx_msg void OnListReturn(NMHDR* header, LRESULT* result);
   afx_msg LRESULT OnPlaybackUi(WPARAM what, LPARAM detail);
   DECLARE_MESSAGE_MAP()
 
@@ -92,6 +93,8 @@ class CAdListDlg : public CPageBase, public IProducedAdsPort, public IMixSourceP
   // The record of a row: its own index, kept as the row's item data.
   int RecordOfRow(int row) const;
   void RemoveRecord(int index);
+  // The selected row becomes the voice, unless a job runs or the voice plays.
+  void ChooseSelectedRow();
 
   // The view (AdListDlgVoice.cpp).
   void RescaleView();

@@ -64,12 +64,26 @@ int CAdListDlg::AddProducedAd(const char* path) {
 
 void CAdListDlg::OnListClick(NMHDR*, LRESULT* result) {
   *result = 0;
+  ChooseSelectedRow();
+}
+
+// Enter and Space choose as the click does; the keys are the page's either way.
+void CAdListDlg::OnListReturn(NMHDR*, LRESULT* result) {
+  *result = 1;
+  ChooseSelectedRow();
+}
+
+void CAdListDlg::ChooseSelectedRow() {
   if (g_bBusy || m_playback.IsRunning()) return;
   const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;
   for (int i = 0; i < m_list.GetItemCount(); ++i) m_list.SetItemChecked(i, i == row);
   const int index = RecordOfRow(row);
-  if (index >= 0) SelectAsVoice(index);
+  if (index < 0) return;
+  SelectAsVoice(index);
+  // The user's choice takes the keys on to 播放. A new voice the intake shows when it ends leaves
+  // them where the user has them.
+  if (m_pView && m_pView->count > 0) m_btnPlay.SetFocus();
 }
 
 void CAdListDlg::OnDelete() {

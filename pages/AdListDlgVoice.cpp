@@ -74,7 +74,6 @@ void CAdListDlg::SelectAsVoice(int index) {
   v.selStart = 0;
   v.selEnd = blocks - 1;
   v.Invalidate();
-  m_btnPlay.SetFocus();
   ::SendMessageA(g_hMainWnd, WM_PRIVATE_NOTIFY, PN_MIX_SOURCE, MIX_VOICE_CHOSEN);
 }
 

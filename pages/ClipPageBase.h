@@ -1,9 +1,10 @@
 // What the background-music page and the voice clip page share: a library of audio clips in a
 // 13-column list, each added with the file dialog or by dropping it on the page, analysed into a
 // record, saved in the page's list file and scanned once on a worker into its peak index and PCM
-// cache; a double click shows a clip in a waveform view, where crop editing moves the selection
-// and two buttons zoom; Delete drops the checked record and its own files. Each page adds its
-// preview player, its table and list file, its texts and the codes it sends to the main window.
+// cache; a double click (or Enter or Space on the selected row) shows a clip in a waveform view,
+// where crop editing moves the selection and two buttons zoom; Delete drops the checked record and
+// its own files. Each page adds its preview player, its table and list file, its texts and the
+// codes it sends to the main window.
 #pragma once
 
 #include <atomic>
@@ -111,6 +112,7 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   afx_msg void OnAddClip();
   afx_msg void OnDropFiles(HDROP drop);
   afx_msg void OnDblClkList(NMHDR* header, LRESULT* result);
+  afx_msg void OnReturnList(NMHDR* header, LRESULT* result);
   afx_msg void OnStop();
   afx_msg void OnDeleteRecord();
   afx_msg void OnCropEdit();
@@ -180,6 +182,8 @@ class CClipPageBase : public CPageBase, protected PreviewPort {
   void RemoveScannedFiles(const ClipRecord& record) const;
   void TellFilesNotWritten();
   void TellNotReadable(const char* path);
+  // The selected row's clip is shown, unless a job runs or the preview plays.
+  void ChooseSelectedRow();
   int RowToDelete() const;
   // Sends the preview's wish to the page's own thread and waits for it to be done.
   void SendUi(PreviewUi what, LPARAM value);

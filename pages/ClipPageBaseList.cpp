@@ -177,6 +177,16 @@ void CClipPageBase::TellNotReadable(const char* path) {
 
 void CClipPageBase::OnDblClkList(NMHDR*, LRESULT* result) {
   *result = 0;
+  ChooseSelectedRow();
+}
+
+// Enter and Space choose as the double click does; the keys are the page's either way.
+void CClipPageBase::OnReturnList(NMHDR*, LRESULT* result) {
+  *result = 1;
+  ChooseSelectedRow();
+}
+
+void CClipPageBase::ChooseSelectedRow() {
   if (g_bBusy || Preview().IsRunning()) return;
   const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;

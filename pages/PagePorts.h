@@ -14,7 +14,7 @@ class IProducedAdsPort {
   virtual ~IProducedAdsPort() = default;
   // Adds a produced MP3 to the list; its result is not used.
   virtual int AddProducedAd(const char* path) = 0;
-  // Makes list entry `index` the voice of the mix.
+  // Makes list entry `index` the voice of the mix; the keys stay where they are.
   virtual void SelectAsVoice(int index) = 0;
   virtual int ProducedAdCount() const = 0;
 };

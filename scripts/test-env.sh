@@ -10,6 +10,12 @@ unset DISPLAY WAYLAND_DISPLAY
 # pango (their process-long caches) are suppressed.
 orv_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4 suppressions=$orv_scripts/tsan-suppressions.txt"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+# The program's start opens its libraries with dlopen, so their thread-local data lies in dynamic TLS
+# blocks. This libasan's hook of __tls_get_addr takes a block that begins 16 bytes into a page for
+# one with the header of an old C library before it, and reads its bounds from the allocator's own
+# chunk header there: the leak check at exit then scans that made-up range and crashes ("Tracer
+# caught signal 11"), now and then, as allocations fall. Here the blocks are heap chunks the check
+# reaches through each thread's block vector, so the hook is off, also in options a caller gives.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$orv_scripts/lsan.supp:print_suppressions=0}

@@ -141,6 +141,8 @@ void CAdVoiceSelectPage::StyleControls() {
     button->SetStateColor(CSkinButton::kTextNormal, 0x000000, TRUE);
     button->m_nTextEffect = 2;
     button->m_bFaceShadow = 1;
+    // The focused face is the normal one: the focus rectangle shows where the keys are.
+    button->SetFlatFocus(TRUE, FALSE);
     button->SetTipText("广告制作", TRUE);
   }
   m_txtAd.SetReadOnly(TRUE);

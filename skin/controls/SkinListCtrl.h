@@ -1,7 +1,8 @@
 // The report-view list of every list page: a list view with a painted header and painted scroll
 // bars, rows painted as gradient bands, a colour per cell, check boxes in four modes, in-place
-// editing from the keyboard, sorting by a column and rows that can be moved and swapped. Every row
-// carries a ListItemRecord, so rows must be inserted through the Insert... calls of this class.
+// editing from the keyboard, sorting by a column and rows that can be moved and swapped; Enter and
+// Space tell the parent NM_RETURN, the keys' way to choose the selected row. Every row carries a
+// ListItemRecord, so rows must be inserted through the Insert... calls of this class.
 #pragma once
 
 #include <vector>
@@ -186,6 +187,7 @@ class CSkinListCtrl : public CListCtrl {
   void PaintRowBands(HDC dc, const RECT& client);
   void PaintBkTiles(HDC dc, const RECT& client, const RECT& paint);
   void SendToParent(UINT msg, WPARAM wParam, LPARAM lParam);
+  bool ParentTookChoiceKey();
   static RECT BarRectH(const RECT& list, int caption, int frame, int layout);
   static RECT BarRectV(const RECT& list, int caption, int frame, int layout);
 

@@ -130,9 +130,23 @@ BOOL CSkinListCtrl::EndEdit(BOOL apply) {
   return TRUE;
 }
 
+// Enter and Space choose the selected row by keys, as a double click does by mouse: the parent
+// hears NM_RETURN. A parent that took it answers nonzero; otherwise Enter goes on to the dialog.
+bool CSkinListCtrl::ParentTookChoiceKey() {
+  NMHDR nm{};
+  nm.hwndFrom = m_hWnd;
+  nm.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+  nm.code = NM_RETURN;
+  HWND parent = ::GetParent(m_hWnd);
+  return parent != nullptr &&
+         ::SendMessageA(parent, WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm)) != 0;
+}
+
 BOOL CSkinListCtrl::PreTranslateMessage(MSG* msg) {
   if (msg->message != WM_KEYDOWN) return CListCtrl::PreTranslateMessage(msg);
   if (!IsEditing()) {
+    const bool choiceKey = msg->wParam == VK_RETURN || msg->wParam == VK_SPACE;
+    if (choiceKey && msg->hwnd == m_hWnd && ParentTookChoiceKey()) return TRUE;
     if (msg->wParam == VK_SPACE) return TRUE;  // a space never toggles a check box
     return CListCtrl::PreTranslateMessage(msg);
   }

@@ -14,6 +14,7 @@
 #include "program/LibraryBinding.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "skin/paint/SkinColor.h"
+#include "tests/support/PumpTranslated.h"
 
 namespace pagestest {
 namespace {
@@ -80,6 +81,9 @@ TEST_F(AdListPageTest, AProducedMp3IsTakenInDecodedAndBecomesTheVoice) {
     mp3There.push_back(Exists(mp3));
     hub(code, detail);
   };
+  // The keys are on "制作广告", from which the voice was made.
+  const HWND make = ::GetDlgItem(Page().m_hWnd, IDC_ADL_MAKE);
+  ::SetFocus(make);
   ASSERT_EQ(Page().AddProducedAd(mp3.c_str()), 1);
   EXPECT_EQ(g_bBusy.Jobs(), 1) << "busy from the start of the intake";
   // Appended and saved at once, before its files exist.
@@ -120,6 +124,7 @@ TEST_F(AdListPageTest, AProducedMp3IsTakenInDecodedAndBecomesTheVoice) {
   EXPECT_NEAR(view->pcmBytes / 176400.0, 3.0, 0.1);
   EXPECT_EQ(view->samplesPerBlock, (view->pcmOffsets[1] - view->pcmOffsets[0]) / 2 / 2);
   EXPECT_EQ(ReadList().size(), 2u);
+  EXPECT_EQ(::GetFocus(), make) << "the intake, which ends when it ends, took the keys";
 }
 
 TEST_F(AdListPageTest, AFullListRefusesAProductionSilently) {
@@ -189,6 +194,47 @@ TEST_F(AdListPageTest, DeleteRemovesTheCheckedRowsRecordAndOnlyItsOwnFiles) {
   ClickRow(1);
   EXPECT_EQ(Page().ShownRecord(), 1);
   EXPECT_STREQ(Page().VoiceView()->trackText, "第三条");
+}
+
+// A row selected by keys is only selected; Enter or Space on it makes it the voice as a click does,
+// and a busy program refuses it as it refuses the click.
+TEST_F(AdListPageTest, EnterOrSpaceOnASelectedRowMakesItTheVoiceAsAClickDoes) {
+  WriteList({Record("20261214 91502", kClipProduced, "第一条", 30),
+             Record("20261214 91503", kClipProduced, "第二条", 40),
+             Record("20261214 91504", kClipProduced, "第三条", 50)});
+  Open();
+  struct Case {
+    const char* what;
+    UINT key;
+    int row;
+    bool busy;
+    int shown;  // the record shown afterwards
+  };
+  const Case cases[] = {
+      {"Enter", VK_RETURN, 1, false, 1},
+      {"Space", VK_SPACE, 0, false, 0},
+      {"Enter while a job runs", VK_RETURN, 2, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = Page().ShownRecord();
+    main.notices.clear();
+    testpump::SelectRowByKeys(List().m_hWnd, c.row);
+    ASSERT_EQ(List().GetNextItem(-1, LVNI_SELECTED), c.row);
+    EXPECT_EQ(Page().ShownRecord(), before) << "selecting is not choosing";
+    std::optional<BusyJob> otherJob;
+    if (c.busy) otherJob.emplace(g_bBusy);
+    testpump::PressKey(c.key);
+    otherJob.reset();
+    EXPECT_EQ(Page().ShownRecord(), c.shown);
+    EXPECT_EQ(main.Codes(), c.busy ? std::vector<WPARAM>{} : std::vector<WPARAM>{PN_MIX_SOURCE});
+    EXPECT_EQ(List().GetCheck(c.row) != FALSE, !c.busy);
+    if (!c.busy) {
+      EXPECT_EQ(Page().VoiceView()->count, 30 + 10 * c.row);
+      EXPECT_EQ(::GetFocus(), ::GetDlgItem(Page().m_hWnd, IDC_ADL_PLAY))
+          << "the keys go on to the play button";
+    }
+  }
 }
 
 TEST_F(AdListPageTest, MakeIsRefusedWhileBusyOrWhileADictionaryIsEmpty) {

@@ -32,6 +32,7 @@
 #include "tests/pages/MixTestSupport.h"
 #include "tests/pages/TrackInView.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -213,14 +214,11 @@ class MixOutputPageTest : public ::testing::Test {
     Keys(keys);
     PlatformPumpMessages();
   }
+  // Some of its waits are for a whole encoding: all take that limit.
   template <class Done>
   static bool PumpUntil(Done done) {
-    for (int i = 0; i < 60000; ++i) {
-      PlatformPumpMessages();
-      if (done()) return true;
-      Sleep(1);
-    }
-    return false;
+    return testwait::Until(
+        done, [] { PlatformPumpMessages(); }, testwait::kWholeEncodingLimit);
   }
 
   ScratchFolder m_folder;

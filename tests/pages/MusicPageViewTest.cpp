@@ -14,6 +14,7 @@
 #include "resources/Orvane/OrvaneIds.h"
 #include "tests/pages/ClipPageFixture.h"
 #include "tests/pages/ClipTestFiles.h"
+#include "tests/support/PumpTranslated.h"
 
 namespace cliptest {
 namespace {
@@ -91,6 +92,47 @@ TEST_F(MusicPageViewTest, DoubleClickShowsTheScannedClipAndTellsTheMainWindow) {
   for (int i : {0, 1, 5000, 99 * 160 - 1}) EXPECT_EQ(pcm[i], (samples[i] - 128) * 256) << i;
   EXPECT_FALSE(Page().List().GetCheck(0)) << "one checked row at a time";
   EXPECT_TRUE(Page().List().GetCheck(1));
+}
+
+// A row selected by keys is only selected; Enter or Space on it shows it as a double click does,
+// and a busy program refuses it as it refuses the double click. The keys stay the page's.
+TEST_F(MusicPageViewTest, EnterOrSpaceOnASelectedRowShowsItAsADoubleClickDoes) {
+  List({Crafted("a", 40, 2), Crafted("b", 60, 3), Crafted("c", 80, 4)});
+  Open<CBgMusicPage>();
+  struct Case {
+    const char* what;
+    UINT key;
+    int row;
+    bool busy;
+    int shownBlocks;  // the view's blocks afterwards; 0: no view
+  };
+  const Case cases[] = {
+      {"Enter", VK_RETURN, 1, false, 60},
+      {"Space", VK_SPACE, 0, false, 40},
+      {"Enter while a job runs", VK_RETURN, 2, true, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearNotices();
+    const int before = View() ? View()->count : 0;
+    testpump::SelectRowByKeys(Page().List().m_hWnd, c.row);
+    ASSERT_EQ(Page().List().GetNextItem(-1, LVNI_SELECTED), c.row);
+    EXPECT_EQ(View() ? View()->count : 0, before) << "selecting is not choosing";
+    std::optional<BusyJob> otherJob;
+    if (c.busy) otherJob.emplace(g_bBusy);
+    testpump::PressKey(c.key);
+    otherJob.reset();
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->count, c.shownBlocks);
+    EXPECT_EQ(Details(PN_MIX_SOURCE), c.busy ? std::vector<LPARAM>{} : std::vector<LPARAM>{10});
+    EXPECT_EQ(Page().List().GetCheck(c.row) != FALSE, !c.busy);
+    if (!c.busy) {
+      EXPECT_EQ(Status(), "选择MP3音频文件" + File(std::string(1, static_cast<char>('a' + c.row)) + ".mp3") +
+                              " 作为MP3背景音乐");
+      EXPECT_EQ(::GetFocus(), Item(IDC_CLIP_PLAY)) << "the keys go on to the play button";
+    }
+    EXPECT_TRUE(::IsWindow(Page().m_hWnd));
+  }
 }
 
 TEST_F(MusicPageViewTest, CropEditingMovesTheSelectionByMouse) {

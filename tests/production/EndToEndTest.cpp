@@ -18,6 +18,7 @@
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 #include "webdata/CatalogueRecords.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST_P(EndToEnd, TheVoiceHoldsEverySegmentWhereTheCompositionPutsIt) {
 
   const std::string output = dir.File("voice.mp3");
   ASSERT_EQ(composition.Generate(output), 0);
-  ASSERT_TRUE(port.PumpUntilIdle(composition));
+  ASSERT_TRUE(port.PumpUntilIdle(composition, testwait::kWholeEncodingLimit));
   ASSERT_EQ(port.generations.size(), 1u);
   ASSERT_EQ(port.generations[0].first, GenerationOutcome::kCompleted);
 

@@ -10,6 +10,7 @@
 #include "program/Settings.h"
 #include "tests/production/ProductionTestSupport.h"
 #include "tests/shell_online/TestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ class Generation : public ::testing::Test {
 
   GenerationOutcome Generate() {
     EXPECT_EQ(composition.Generate(output), 0);
-    EXPECT_TRUE(port.PumpUntilIdle(composition));
+    EXPECT_TRUE(port.PumpUntilIdle(composition, testwait::kWholeEncodingLimit));
     EXPECT_EQ(port.generations.size(), 1u);
     return port.generations.empty() ? GenerationOutcome::kFailed : port.generations.back().first;
   }

@@ -200,8 +200,9 @@ void FakePort::Wake() {
   woken_.notify_all();
 }
 
-bool FakePort::PumpUntil(AdVoiceComposition& composition, const std::function<bool()>& done, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+bool FakePort::PumpUntil(AdVoiceComposition& composition, const std::function<bool()>& done,
+                         std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     composition.ProcessEvents();
     if (done()) return true;
@@ -211,6 +212,7 @@ bool FakePort::PumpUntil(AdVoiceComposition& composition, const std::function<bo
   }
 }
 
-bool FakePort::PumpUntilIdle(AdVoiceComposition& composition, int timeoutMs) {
-  return PumpUntil(composition, [&] { return composition.ActiveJobs() == 0; }, timeoutMs);
+bool FakePort::PumpUntilIdle(AdVoiceComposition& composition, std::chrono::milliseconds limit) {
+  return PumpUntil(
+      composition, [&] { return composition.ActiveJobs() == 0; }, limit);
 }

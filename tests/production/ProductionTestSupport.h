@@ -2,6 +2,7 @@
 // records what the composition tells its windows.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -74,10 +75,12 @@ class FakePort : public CompositionPort {
     generations.push_back({outcome, path});
   }
 
-  // Runs ProcessEvents on this thread until done() holds; false after timeoutMs.
-  bool PumpUntil(AdVoiceComposition& composition, const std::function<bool()>& done, int timeoutMs = 120000);
+  // Runs ProcessEvents on this thread until done() holds; false after the limit.
+  bool PumpUntil(AdVoiceComposition& composition, const std::function<bool()>& done,
+                 std::chrono::milliseconds limit = std::chrono::minutes(2));
   // Until no job of the composition runs.
-  bool PumpUntilIdle(AdVoiceComposition& composition, int timeoutMs = 120000);
+  bool PumpUntilIdle(AdVoiceComposition& composition,
+                     std::chrono::milliseconds limit = std::chrono::minutes(2));
 
   std::vector<std::string> statuses;
   std::vector<int> cursors;

@@ -41,6 +41,7 @@
 #include "tests/shell_online/CatalogueServer.h"
 #include "tests/shell_online/TestSupport.h"
 #include "tests/support/PumpTranslated.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -333,7 +334,8 @@ TEST_F(AdVoiceDialog, AnAdvertisementIsChosenEditedAndMadeIntoAVoiceTheMainWindo
       prodtest::Pump();
     };
     ClickButton(edit, IDC_EDIT_CONFIRM);
-    WaitFor([&] { return !IsWindow(dlg.m_hWnd) || !IsWindowVisible(dlg.m_hWnd); }, 120s);
+    WaitFor([&] { return !IsWindow(dlg.m_hWnd) || !IsWindowVisible(dlg.m_hWnd); },
+            testwait::kWholeEncodingLimit);
     g_onMainNotice = nullptr;
     EXPECT_TRUE(inListWhenBoxShown) << "the box comes once the voice is in the list";
   });
@@ -835,7 +837,56 @@ std::string Describe(HWND h) {
   return std::string(cls) + " " + std::to_string(::GetDlgCtrlID(h)) + " \"" + WindowText(h) + "\"";
 }
 
+// One round of Tab from `first`: the stops in order, each expected to show a mark the user sees
+// (its pixels change with the focus, or the caret stands in it).
+std::vector<HWND> TabRoundShowingMarks(HWND first) {
+  ::SetFocus(first);
+  testpump::PumpTranslated();
+  std::vector<HWND> stops;
+  for (int n = 0; n < 60; ++n) {
+    HWND at = GetFocus();
+    if (!stops.empty() && at == stops.front()) break;
+    const std::vector<COLORREF> focused = ClientPixels(at);
+    const bool caret = CaretIn(at);
+    testpump::PressKey(VK_TAB);
+    EXPECT_NE(GetFocus(), at) << "Tab stays on " << Describe(at) << " after " << stops.size() << " stops";
+    if (GetFocus() == at) break;
+    stops.push_back(at);
+    EXPECT_TRUE(caret || ClientPixels(at) != focused) << "no mark on " << Describe(at);
+  }
+  return stops;
+}
+
+std::string Order(const std::vector<HWND>& stops) {
+  std::string order;
+  for (HWND h : stops) order += Describe(h) + "; ";
+  return order;
+}
+
 }  // namespace
+
+// On the selection tab every stop shows a mark when Tab reaches it, the two buttons among them.
+TEST_F(AdVoiceDialog, TheSelectionTabShowsAMarkOnEachStop) {
+  CAdVoiceDlg dlg;
+  Run(dlg, [&] {
+    CAdVoiceSelectPage& select = dlg.SelectPage();
+    ASSERT_TRUE(WaitFor([&] { return CatalogueDone(select); }));
+    const std::vector<HWND> stops = TabRoundShowingMarks(dlg.Tabs().m_hWnd);
+    SCOPED_TRACE("stops: " + Order(stops));
+    const struct {
+      int id;
+      const char* picture;
+    } buttons[] = {{IDC_SEL_SEARCH, "production-select-focus-search.png"},
+                   {IDC_SEL_EDIT_AD, "production-select-focus-edit-ad.png"}};
+    for (const auto& b : buttons) {
+      const HWND button = ::GetDlgItem(select.m_hWnd, b.id);
+      EXPECT_NE(std::find(stops.begin(), stops.end(), button), stops.end()) << b.id << " is no stop";
+      ::SetFocus(button);
+      ClientPixels(button);
+      EXPECT_TRUE(PlatformSaveWindowPng(dlg.m_hWnd, prodtest::ArtifactPath(b.picture).c_str()));
+    }
+  });
+}
 
 // On the editing tab Tab reaches every key-word box and the text as well as the buttons, each stop
 // with a mark the user sees (its pixels change with the focus, or the caret stands in it), and
@@ -852,22 +903,8 @@ TEST_F(AdVoiceDialog, TheEditingTabTabsThroughItsKeyWordBoxesAndTextEachWithAMar
     }
     ASSERT_FALSE(boxes.empty());
     // One round of Tab from the play button, each stop's pixels with and without the focus.
-    ::SetFocus(edit.PlayButton().m_hWnd);
-    testpump::PumpTranslated();
-    std::vector<HWND> stops;
-    for (int n = 0; n < 60; ++n) {
-      HWND at = GetFocus();
-      if (!stops.empty() && at == stops.front()) break;
-      const std::vector<COLORREF> focused = ClientPixels(at);
-      const bool caret = CaretIn(at);
-      testpump::PressKey(VK_TAB);
-      ASSERT_NE(GetFocus(), at) << "Tab stays on " << Describe(at) << " after " << stops.size() << " stops";
-      stops.push_back(at);
-      EXPECT_TRUE(caret || ClientPixels(at) != focused) << "no mark on " << Describe(at);
-    }
-    std::string order;
-    for (HWND h : stops) order += Describe(h) + "; ";
-    SCOPED_TRACE("stops: " + order);
+    const std::vector<HWND> stops = TabRoundShowingMarks(edit.PlayButton().m_hWnd);
+    SCOPED_TRACE("stops: " + Order(stops));
     const auto reached = [&](HWND h) { return std::find(stops.begin(), stops.end(), h) != stops.end(); };
     for (HWND box : boxes) EXPECT_TRUE(reached(box)) << Describe(box);
     EXPECT_TRUE(reached(edit.TextEditor().m_hWnd)) << "the text";

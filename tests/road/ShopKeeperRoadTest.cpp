@@ -44,6 +44,7 @@
 #include "tests/shell_app/DecodedMp3.h"
 #include "tests/shell_app/MainWindowSupport.h"
 #include "tests/shell_online/CatalogueServer.h"
+#include "tests/support/WaitUntil.h"
 
 namespace apptest {
 namespace {
@@ -253,13 +254,8 @@ class ShopKeeperRoad : public MainWindowTest {
   std::string Encode() {
     const std::size_t before = Boxes().size();
     Click(Item(PageRole::Mix, IDC_MIX_ENCODE));
-    // The mix passes the effects and the encoder; instrumented builds take many times as long.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    constexpr auto kEncoding = std::chrono::seconds(600);
-#else
-    constexpr auto kEncoding = std::chrono::seconds(120);
-#endif
-    EXPECT_TRUE(WaitFor([&] { return Boxes().size() > before; }, kEncoding));
+    // The mix passes the effects and the encoder.
+    EXPECT_TRUE(WaitFor([&] { return Boxes().size() > before; }, testwait::kWholeEncodingLimit));
     if (Boxes().size() <= before) return "";
     EXPECT_EQ(Boxes().back().caption, Gb("广告制作合成操作"));
     // The box shows before the run has let go of the page.
@@ -348,7 +344,8 @@ void MakeAdvertisement(CAdVoiceDlg& dlg, std::vector<std::string>& keyWords, std
 
   // "确认" generates the voice and ends the dialog.
   Click(::GetDlgItem(edit.m_hWnd, IDC_EDIT_CONFIRM));
-  if (!WaitFor([&] { return !IsWindow(dlg.m_hWnd) || !IsWindowVisible(dlg.m_hWnd); }, std::chrono::seconds(120)))
+  if (!WaitFor([&] { return !IsWindow(dlg.m_hWnd) || !IsWindowVisible(dlg.m_hWnd); },
+               testwait::kWholeEncodingLimit))
     return fail("the dialog did not end after confirming");
 }
 

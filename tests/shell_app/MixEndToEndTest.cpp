@@ -185,10 +185,8 @@ TEST_F(MixEndToEndTest, AVoiceOverMusicIsMixedThroughTheEffectsAndEncoded) {
   ASSERT_EQ(g_bOutputEffectsOn, 1);
   SetEffects();
   Click(::GetDlgItem(Mix().m_hWnd, IDC_MIX_ENCODE));
-  for (int i = 0; i < 60000 && Boxes().empty(); ++i) {
-    Pump();
-    Sleep(1);
-  }
+  ASSERT_TRUE(
+      testwait::Until([&] { return !Boxes().empty(); }, [&] { Pump(); }, testwait::kWholeEncodingLimit));
   ASSERT_EQ(Boxes().size(), 1u);
   const std::string output = Mix().OutputPath().GetString();
   EXPECT_EQ(Boxes()[0].caption, Gb("广告制作合成操作"));
@@ -316,8 +314,9 @@ TEST_F(MixEndToEndTest, EnterAndEscapeWhileAMixIsEncodedAskAndNoKeepsTheEncoding
   }
 
   HeldEffects::Release();
-  ASSERT_TRUE(testwait::Until(
-      [&] { return !Boxes().empty() && Boxes().back().caption == Gb("广告制作合成操作"); }, [&] { Pump(); }));
+  ASSERT_TRUE(
+      testwait::Until([&] { return !Boxes().empty() && Boxes().back().caption == Gb("广告制作合成操作"); },
+                      [&] { Pump(); }, testwait::kWholeEncodingLimit));
   std::vector<fs::path> mp3s;
   for (const auto& e : fs::directory_iterator(Folder())) {
     if (e.path().extension() == ".mp3") mp3s.push_back(e.path());
@@ -524,9 +523,9 @@ TEST_F(MixEndToEndTest, SliderMovesDuringABuildAreWhatIsMixed) {
   // The music chosen: its build takes the moves and the press.
   Notify(PN_MIX_SOURCE, 10);
   ASSERT_FALSE(InputDuringBuild::input) << "the build ran no voice adjustment";
-  // The box ends the encoding of a 50-s mix, minutes of work under the thread sanitizer.
+  // The box ends the encoding of a 50-s mix.
   ASSERT_TRUE(testwait::Until([&] { return !Boxes().empty(); }, [&] { testpump::PumpTranslated(); },
-                              std::chrono::minutes(8)));
+                              testwait::kWholeEncodingLimit));
   ASSERT_EQ(Boxes()[0].caption, Gb("广告制作合成操作"));
   ::RedrawWindow(Mix().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ASSERT_TRUE(PlatformSaveWindowPng(Mix().m_hWnd, Artifact("mix-page-after-moves.png").c_str()));

@@ -30,6 +30,10 @@ struct ListMessage {
 class ListParent : public CWnd {
  public:
   std::vector<ListMessage> got;
+  // The list's key notices: NM_RETURN, and LVN_KEYDOWN with its key in wParam; NM_RETURN is
+  // answered with `returnAnswer`.
+  std::vector<ListMessage> keyNotices;
+  LRESULT returnAnswer = 0;
 
   BOOL Make(int x, int y, int w, int h, DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN) {
     return CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, nullptr, GetSysColorBrush(COLOR_BTNFACE)), "list",
@@ -50,6 +54,16 @@ class ListParent : public CWnd {
  protected:
   LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
     if (msg == WM_LIST_CHECKED || msg == WM_LIST_SORTED || msg == WM_LIST_EDITED) got.push_back({msg, w, l});
+    if (msg == WM_NOTIFY && l != 0) {
+      const auto* nm = reinterpret_cast<const NMHDR*>(l);
+      if (nm->code == NM_RETURN) {
+        keyNotices.push_back({NM_RETURN, w, 0});
+        return returnAnswer;
+      }
+      if (nm->code == LVN_KEYDOWN) {
+        keyNotices.push_back({LVN_KEYDOWN, reinterpret_cast<const NMLVKEYDOWN*>(l)->wVKey, 0});
+      }
+    }
     return CWnd::WindowProc(msg, w, l);
   }
 };

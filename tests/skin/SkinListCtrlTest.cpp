@@ -217,6 +217,56 @@ TEST_F(SkinListCtrlTest, CheckBoxClicksFollowTheCheckMode) {
   }
 }
 
+// Enter and Space are the keys' way to choose the selected row, as a double click is the mouse's:
+// the parent hears NM_RETURN. A parent that takes it answers nonzero and the key ends there; one
+// that does not leaves Enter to go on as before, while Space never goes on (it toggles no check).
+// An open edit keeps its keys.
+TEST_F(SkinListCtrlTest, EnterAndSpaceOnTheListTellTheParentWhichMayTakeThem) {
+  struct Case {
+    const char* name;
+    UINT key;
+    LRESULT answer;  // the parent's answer to NM_RETURN
+    bool editing;
+    bool told;    // NM_RETURN came
+    bool wentOn;  // the key reached the list view itself (its LVN_KEYDOWN came)
+  };
+  const Case cases[] = {
+      {"Enter, taken", VK_RETURN, 1, false, true, false},
+      {"Enter, not taken", VK_RETURN, 0, false, true, true},
+      {"Space, taken", VK_SPACE, 1, false, true, false},
+      {"Space, not taken", VK_SPACE, 0, false, true, false},
+      {"Down", VK_DOWN, 1, false, false, true},
+      {"Enter in an open edit", VK_RETURN, 1, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSkinListCtrl list;
+    MakeList(list, "n,80;m,80");
+    Fill(list, {"a", "b", "c"});
+    list.SetCheckMode(CSkinListCtrl::kOneChecked);
+    list.EnableEditing(c.editing);
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetFocus();
+    if (c.editing) {
+      ASSERT_TRUE(list.BeginEdit(1, 0));
+    }
+    Pump();
+    parent.keyNotices.clear();
+    parent.returnAnswer = c.answer;
+    Key(c.key);
+    int told = 0, wentOn = 0;
+    for (const listtest::ListMessage& m : parent.keyNotices) {
+      told += m.msg == static_cast<UINT>(NM_RETURN) && m.wParam == 1000;
+      wentOn += m.msg == static_cast<UINT>(LVN_KEYDOWN) && m.wParam == c.key;
+    }
+    EXPECT_EQ(told, c.told ? 1 : 0);
+    EXPECT_EQ(wentOn, c.wentOn ? 1 : 0);
+    EXPECT_EQ(list.CountItemsByState(kListChecked), 0) << "no key checks a row";
+    EXPECT_EQ(list.IsEditing(), FALSE) << "Enter applies an open edit";
+    list.DestroyWindow();
+  }
+}
+
 TEST_F(SkinListCtrlTest, SingleCheckModeKeepsOneCheckWhicheverWayChecksArrive) {
   CSkinListCtrl list;
   MakeList(list, "n,80");

@@ -28,4 +28,11 @@ inline void PressKey(UINT vk) {
   PumpTranslated();
 }
 
+// A list takes the keys, and Home, then Down `row` times, select that row as a user's keys do.
+inline void SelectRowByKeys(HWND list, int row) {
+  ::SetFocus(list);
+  PressKey(VK_HOME);
+  for (int i = 0; i < row; ++i) PressKey(VK_DOWN);
+}
+
 }  // namespace testpump

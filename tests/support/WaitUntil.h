@@ -9,9 +9,17 @@ namespace testwait {
 
 inline constexpr std::chrono::seconds kLimit{60};
 
+// A wait for a whole encoding or mix (a voice or a mix through the encoder, start to end): that
+// work takes minutes in a sanitizer build on a loaded machine. Each limit stays inside its tree's
+// timeout of a test (900 s instrumented, 300 s plain), so a hang still fails at the wait.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+inline constexpr std::chrono::seconds kWholeEncodingLimit{600};
+#else
+inline constexpr std::chrono::seconds kWholeEncodingLimit{240};
+#endif
+
 // Looks at done() until it holds, calling step() (a pump of messages, say) between looks; false
-// when the limit passed first. A wait for a long piece of work (a whole encoding under a sanitizer)
-// names a larger limit.
+// when the limit passed first. A wait for a whole encoding names kWholeEncodingLimit.
 template <typename Done, typename Step>
 bool Until(Done&& done, Step&& step, std::chrono::seconds limit = kLimit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -52,6 +52,8 @@ constexpr int kFirstItemFromTop = 12, kLastItemFromBottom = 12;
 // 13 pixels high.
 constexpr int kMinimiseFromRight = 34, kMinimiseY = 13, kTopBandY = 4;
 constexpr int kCloseFromRight = 12, kCloseY = 13, kCaptionHeight = 33;
+// How long a wait for the box at the end of a whole encoding (a voice, a mix) may last.
+constexpr int kWholeEncodingSeconds = static_cast<int>(testwait::kWholeEncodingLimit.count());
 
 struct WithoutWindowManager {
   static constexpr bool kOpenbox = false;
@@ -93,6 +95,12 @@ inline int Differing(const std::vector<std::uint32_t>& a, const std::vector<std:
       n += !left && a[At(x, y)] != b[At(x, y)];
     }
   return n;
+}
+
+// A wait status as a failure's message tells it.
+inline std::string HowEnded(int status) {
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "exit status " + std::to_string(WEXITSTATUS(status));
 }
 
 inline int Painted(const std::vector<std::uint32_t>& screen, const ScreenRect& r) {
@@ -186,9 +194,10 @@ class DesktopOnX11 : public ::testing::Test {
     while (Clock::now() < deadline) {
       XClient c = found();
       if (c.window != 0) return c;
-      if (waitpid(child, nullptr, WNOHANG) == child) {
+      int status = 0;
+      if (waitpid(child, &status, WNOHANG) == child) {
         child = -1;
-        ADD_FAILURE() << "the program ended";
+        ADD_FAILURE() << "the program ended: " << HowEnded(status);
         return {};
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -123,7 +123,8 @@ TYPED_TEST(HeldWindowsOnX11, APhraseDialogHoldsTheProductionDialogBehindIt) {
   {
     SCOPED_TRACE("the production dialog's 确认 makes the voice with the phrase");
     this->ClickAt(dialog, kConfirm);
-    const XClient box = this->Titled(reinterpret_cast<const char*>(u8"广告人声制作"), {main.window, dialog.window}, 120);
+    const XClient box = this->Titled(reinterpret_cast<const char*>(u8"广告人声制作"),
+                                     {main.window, dialog.window}, kWholeEncodingSeconds);
     ASSERT_NE(box.window, 0u) << "no result box";
     screen.Key("Return");
     EXPECT_TRUE(this->Gone(box.window));
@@ -233,7 +234,8 @@ TYPED_TEST(MixResultOnX11, TheResultBoxComesAboveTheEffectsWindowWhichTakesNoCli
 
   const std::vector<std::uint32_t> before = this->Settled();
   this->ClickAt(main, kMixButton);
-  const XClient box = this->Titled(reinterpret_cast<const char*>(u8"广告制作合成操作"), {main.window}, 120);
+  const XClient box =
+      this->Titled(reinterpret_cast<const char*>(u8"广告制作合成操作"), {main.window}, kWholeEncodingSeconds);
   this->ExpectShownOnTop(box, before, "held-mix-box");
   this->ExpectHeldUnderBox(effects, box, "held-mix-box-clicked");
   this->ExpectFree(effects);

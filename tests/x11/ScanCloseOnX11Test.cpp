@@ -81,9 +81,10 @@ class ScanCloseOnX11 : public DesktopOnX11<Wm> {
       if (cache < 0 && names.size() == 1) cache = ::open((pcmdat + "/" + names[0]).c_str(), O_RDONLY | O_CLOEXEC);
       struct stat st {};
       if (cache >= 0 && ::fstat(cache, &st) == 0 && st.st_size > 0) break;
-      if (waitpid(this->child, nullptr, WNOHANG) == this->child) {
+      int status = 0;
+      if (waitpid(this->child, &status, WNOHANG) == this->child) {
         this->child = -1;
-        ADD_FAILURE() << "the program ended";
+        ADD_FAILURE() << "the program ended: " << HowEnded(status);
         return cache;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -115,7 +115,8 @@ TYPED_TEST(StackingOnX11, ListsMenusAndBoxesOnTopModalBoxesHoldTheOwnerAndIdleDi
     this->ClickAt(dialog, kConfirm);
     // The voice's result box, known by its title (the production dialog's own): on a slow machine
     // another job's box may open beside it and close again.
-    box = this->Titled(reinterpret_cast<const char*>(u8"广告人声制作"), {main.window, dialog.window}, 120);
+    box = this->Titled(reinterpret_cast<const char*>(u8"广告人声制作"), {main.window, dialog.window},
+                       kWholeEncodingSeconds);
     std::printf("box %lu at %s, keyboard on %lu\n", box.window, Describe(box.rect).c_str(), screen.Focus());
     this->ExpectShownOnTop(box, before, "confirmed-box");
   }
