@@ -156,6 +156,14 @@ void SmallText(CMetafilePlayer& player, const CMetafileBytes& r) {
   player.Text(At32(r, 8), text, options, rect && (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr, nullptr);
 }
 
+// SETMITERLIMIT's limit: a float as the platform writes it, or a whole number as the field is also
+// written (its bits, below 2^23, would be a float far too small to be a limit).
+double MiterLimit(const CMetafileBytes& r) {
+  const std::uint32_t bits = r.U32(8);
+  if ((bits & 0x7F800000u) == 0) return bits;
+  return r.F32(8);
+}
+
 // A bitmap record's header and pixels, where the record says they are; null without them.
 struct DibBytes {
   const BYTE* info = nullptr;
@@ -499,6 +507,9 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
     }
     case 57:
       player.SetArcDirection(r.I32(8));
+      break;
+    case 58:
+      player.SetMiterLimit(MiterLimit(r));
       break;
     case 59:
       player.BeginPath();

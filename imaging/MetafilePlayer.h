@@ -94,6 +94,8 @@ class CMetafilePlayer {
   void SetBrushOrigin(double x, double y);
   // 1 counterclockwise (the default), 2 clockwise.
   void SetArcDirection(int direction);
+  // The miter limit of joins (pen widths); one below 1 is refused.
+  void SetMiterLimit(double limit);
   void Save();
   // A negative level counts back from the newest save; a positive one names a save.
   void Restore(int level);
@@ -212,6 +214,8 @@ class CMetafilePlayer {
     double charExtra = 0;
     bool inPath = false;
     bool clockwise = false;
+    // The longest miter a geometric pen's join keeps, in pen widths; longer ones are bevelled.
+    double miterLimit = 10;
     // The records' clip; none clips nothing but what the target clipped before.
     std::shared_ptr<const Region> clip;
   };
