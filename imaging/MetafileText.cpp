@@ -104,9 +104,9 @@ Point Advance(double length, UINT align, const LOGFONT& lf) {
 
 // Where a text's cell may hold ink or its background, in the pixels it is set in about its
 // reference point, as the layer sets it: the cell's corner placed by the alignment (the layer
-// measures `length` along the baseline), the line turned about that corner by the escapement,
-// `width` long ahead of it (and as far back when advances run backwards), with room for glyphs
-// that reach beyond their cells; the background fills the cell unturned.
+// measures `length` along the baseline) and the cell turned with its background about the reference
+// point by the escapement, `width` long ahead of the corner (and as far back when advances run
+// backwards), with room for glyphs that reach beyond their cells.
 struct Extent {
   double left, top, right, bottom;
 };
@@ -119,10 +119,10 @@ Extent CellBox(double length, double width, bool backwards, const TEXTMETRIC& tm
   const double margin = tm.tmHeight / (lf.lfItalic ? 4.0 : 8.0) + 2,
                angle = lf.lfEscapement / 10.0 * M_PI / 180;
   const double ca = std::cos(angle), sa = std::sin(angle);
-  Extent box{cornerX, cornerY, cornerX + std::fabs(length), cornerY + tm.tmHeight};
-  for (const double u : {(backwards ? -width : 0) - margin, width + margin}) {
-    for (const double v : {-margin, tm.tmHeight + margin}) {
-      const double x = cornerX + u * ca + v * sa, y = cornerY - u * sa + v * ca;
+  Extent box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const double u : {cornerX + (backwards ? -width : 0) - margin, cornerX + width + margin}) {
+    for (const double v : {cornerY - margin, cornerY + tm.tmHeight + margin}) {
+      const double x = u * ca + v * sa, y = -u * sa + v * ca;
       box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
     }
   }

@@ -612,7 +612,7 @@ namespace {
 
 // Where a line stands on the target: its cell corner and the way its baseline runs.
 struct LinePlace {
-  long long tx, ty;
+  double tx, ty;
   double ca, sa;
 };
 
@@ -621,7 +621,7 @@ struct LinePlace {
 void DrawPiece(Canvas& c, const FontFace& f, const Measured& m, std::size_t p, std::size_t q, int start,
                const LinePlace& at, std::uint32_t color, const RECT& area, int underlineChar) {
   // Where the piece's left edge lies on the target, split into whole pixels and 1/64ths.
-  const double px = static_cast<double>(at.tx) + start * at.ca, py = static_cast<double>(at.ty) - start * at.sa;
+  const double px = at.tx + start * at.ca, py = at.ty - start * at.sa;
   double wholeX = std::floor(px), wholeY = std::floor(py);
   int subX = static_cast<int>(std::lround((px - wholeX) * 64)),
       subY = static_cast<int>(std::lround((py - wholeY) * 64));
@@ -639,8 +639,8 @@ void DrawPiece(Canvas& c, const FontFace& f, const Measured& m, std::size_t p, s
 
 }  // namespace
 
-void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty,
-                  std::uint32_t color, const RECT* limit, int underlineChar, bool eachAtItsX) {
+void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, double tx, double ty, std::uint32_t color,
+                  const RECT* limit, int underlineChar, bool eachAtItsX) {
   if (!c.Valid() || m.Empty()) return;
   const RECT area = Visible(c, limit);
   if (area.right <= area.left) return;
@@ -653,7 +653,7 @@ void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx,
   bool first = true;
   for (LONG px : xs)
     for (LONG py : ys) {
-      const double dx = static_cast<double>(px - tx), dy = static_cast<double>(py - ty);
+      const double dx = px - tx, dy = py - ty;
       const double d = dx * at.ca - dy * at.sa, e = dx * at.sa + dy * at.ca;
       dMin = first ? d : std::min(dMin, d), dMax = first ? d : std::max(dMax, d);
       eMin = first ? e : std::min(eMin, e), eMax = first ? e : std::max(eMax, e);

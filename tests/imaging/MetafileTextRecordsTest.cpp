@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,9 @@ Bytes WmfRegionSelected() {
   return w.Finish(false);
 }
 
+Bytes EmfTurnedText(int escapement, UINT align, double degrees = 0, bool opaque = false);
+Bytes WmfTurnedText(int escapement, UINT align);
+
 // clang-format off
 const std::vector<Case>& TextCases() {
   static const std::vector<Case> cases = {
@@ -177,6 +182,24 @@ const std::vector<Case>& TextCases() {
       {"texts turned every way", "texts-turned",
        [] { return metafile_text_files::TurnedTexts(metafile_text_files::TurnedPlaces(4, 100), 100, 24); }, {},
        {{{0, 0, 100, 100}, RGB(20, 60, 180), true}}},
+      // "HHHg" turned a quarter by its font about its baseline's start at (120, 80): the line runs up
+      // from there, the glyphs' tops to the left, the descender of the "g" to the right; its opaque cell
+      // turns with it.
+      {"text turned by its font about its baseline", "text-escapement-baseline",
+       [] { return EmfTurnedText(900, TA_BASELINE); }, {},
+       {{{106, 31, 120, 79}, kRed, true}, {{126, 0, 240, 160}, kRed, false}, {{0, 81, 240, 160}, kRed, false},
+        {{0, 0, 240, 28}, kRed, false}}},
+      {"text turned by its font about its baseline in a Windows metafile", "text-escapement-baseline-wmf",
+       [] { return WmfTurnedText(900, TA_BASELINE); }, {},
+       {{{106, 31, 120, 79}, kRed, true}, {{126, 0, 240, 160}, kRed, false}, {{0, 81, 240, 160}, kRed, false},
+        {{0, 0, 240, 28}, kRed, false}}},
+      {"text turned by its font on its opaque cell", "text-escapement-opaque",
+       [] { return EmfTurnedText(900, TA_BASELINE, 0, true); },
+       {{104, 40, kBlue}, {104, 70, kBlue}, {150, 70, kBack}, {100, 50, kBack}}, {{{106, 31, 120, 79}, kRed, true}}},
+      // Ending at (120, 80), turned 45 degrees: the line lies below and left of its end.
+      {"right-aligned text turned by its font", "text-escapement-right",
+       [] { return EmfTurnedText(450, TA_RIGHT | TA_BASELINE); }, {},
+       {{{80, 80, 118, 124}, kRed, true}, {{0, 0, 240, 70}, kRed, false}, {{124, 0, 240, 160}, kRed, false}}},
       {"a region selected as an object in a Windows metafile", "region-selected-wmf", WmfRegionSelected,
        {{35, 35, kRed}, {10, 10, kBack}, {60, 35, kBack}, {35, 60, kBack}}},
   };
@@ -225,6 +248,90 @@ TEST(MetafileTextRecordsTest, GlyphIndicesDrawAsTheCharactersTheyStandFor) {
       for (std::size_t i = 0; i < drawn.size(); ++i) unlike += drawn[i] != chars[i];
       EXPECT_EQ(unlike, 0u) << "pixels unlike the characters'";
     }
+  }
+}
+
+// --- text turned about its reference point ---
+
+// Pictures of 240 x 160 pixels; the texts' reference point is in the middle.
+constexpr int kTurnWidth = 240, kTurnHeight = 160, kRefX = 120, kRefY = 80;
+const std::u16string kTurnText = u"HHHg";
+
+// The box of the pixels at least a quarter red in a picture of `width` x `height` played onto black:
+// where its ink lies.
+RECT InkBox(const Bytes& bytes, int width = kTurnWidth, int height = kTurnHeight) {
+  const std::vector<COLORREF> pixels = Played(bytes);
+  RECT box{width, height, 0, 0};
+  if (pixels.size() != static_cast<std::size_t>(width * height)) return box;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (GetRValue(pixels[static_cast<std::size_t>(y * width + x)]) < 64) continue;
+      box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+             std::max<LONG>(box.bottom, y + 1)};
+    }
+  return box;
+}
+
+testing::AssertionResult Near(const RECT& got, const RECT& want) {
+  constexpr int kSlack = 2;
+  if (got.right > got.left && std::abs(got.left - want.left) <= kSlack &&
+      std::abs(got.top - want.top) <= kSlack && std::abs(got.right - want.right) <= kSlack &&
+      std::abs(got.bottom - want.bottom) <= kSlack)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "ink at " << got.left << "," << got.top << " - " << got.right << ","
+                                     << got.bottom << ", want " << want.left << "," << want.top << " - "
+                                     << want.right << "," << want.bottom;
+}
+
+// "HHHg" in a red Arial 20 high turned by its escapement (tenths of a degree), aligned as given at the
+// reference point; the world transform turns it `degrees` more, counterclockwise on the picture, about
+// that point (logical (0, 0) is the reference point then).
+// On an opaque blue background when `opaque`.
+Bytes EmfTurnedText(int escapement, UINT align, double degrees, bool opaque) {
+  EmfWriter e;
+  metafile_text_files::SelectFont(e, -20, escapement);
+  e.Record(24, {kRed}).Record(22, {align});
+  e.Record(18, {opaque ? 2u : TRANSPARENT}).Record(25, {kBlue});
+  if (degrees == 0) {
+    TextW(e, kRefX, kRefY, kTurnText);
+  } else {
+    const float c = static_cast<float>(std::cos(degrees * M_PI / 180)),
+                s = static_cast<float>(std::sin(degrees * M_PI / 180));
+    e.Raw(35, Xform(c, -s, s, c, kRefX, kRefY));
+    TextW(e, 0, 0, kTurnText);
+  }
+  return e.Finish(metafile_text_files::FrameOf(kTurnWidth), metafile_text_files::FrameOf(kTurnHeight));
+}
+
+Bytes WmfTurnedText(int escapement, UINT align) {
+  WmfWriter w;
+  w.Record(0x020B, {0, 0}).Record(0x020C, {kTurnHeight, kTurnWidth});
+  w.Record(0x0209, {0x00FF, 0}).Record(0x0102, {TRANSPARENT}).Record(0x012E, {static_cast<int>(align)});
+  WmfArial(w, -20, 0, escapement);
+  w.Raw(0x0521, Fields().U16(4).Raw({'H', 'H', 'H', 'g'}).U16(kRefY).U16(kRefX).Get());
+  return w.Finish(false);
+}
+
+// Every alignment but left and top places the line's cell about the reference point and turns it there,
+// as the world transform turns a level line about it.
+TEST(MetafileTextRecordsTest, EscapementTurnsTheAlignedLineAboutItsReferencePoint) {
+  const UINT aligns[] = {TA_LEFT | TA_TOP,
+                         TA_BASELINE,
+                         TA_BOTTOM,
+                         TA_RIGHT | TA_TOP,
+                         TA_RIGHT | TA_BASELINE,
+                         TA_CENTER | TA_BOTTOM,
+                         TA_CENTER | TA_BASELINE};
+  for (const UINT align : aligns) {
+    for (const int escapement : {900, 450}) {
+      SCOPED_TRACE(testing::Message() << "alignment " << align << ", escapement " << escapement);
+      const RECT twin = InkBox(EmfTurnedText(0, align, escapement / 10.0));
+      EXPECT_TRUE(Near(InkBox(EmfTurnedText(escapement, align)), twin)) << "enhanced";
+      EXPECT_TRUE(Near(InkBox(WmfTurnedText(escapement, align)), twin)) << "Windows";
+    }
+    // The world transform turning back what the escapement turns leaves the line level.
+    SCOPED_TRACE(testing::Message() << "alignment " << align << ", turned back");
+    EXPECT_TRUE(Near(InkBox(EmfTurnedText(300, align, -30)), InkBox(EmfTurnedText(0, align))));
   }
 }
 
