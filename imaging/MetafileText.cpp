@@ -191,18 +191,21 @@ void CMetafilePlayer::GlyphPlane::SnapToPixels() {
   turn = across.x * down.y - across.y * down.x;
 }
 
-bool CMetafilePlayer::LevelText() const {
+bool CMetafilePlayer::LevelText(bool advanced) const {
   const Xform& w = m_state.world;
-  return w.m12 == 0 && w.m21 == 0 && w.m11 > 0 && w.m22 > 0 && std::fabs(w.m11 - w.m22) <= 1e-6 * w.m11;
+  if (!(w.m12 == 0 && w.m21 == 0 && w.m11 > 0 && w.m22 > 0 && std::fabs(w.m11 - w.m22) <= 1e-6 * w.m11))
+    return false;
+  // Advanced text is stretched by the page's scale too.
+  return !advanced || std::fabs(ScaleX() - ScaleY()) <= 1e-6 * ScaleX();
 }
 
 void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, const Point* clip,
-                           const std::vector<double>* advances) {
+                           const std::vector<double>* advances, bool advanced) {
   if (m_state.inPath) return;
   const bool fromCurrent = (m_state.textAlign & TA_UPDATECP) != 0;
   const Point ref = fromCurrent ? m_state.current : at;
-  const Point moved = LevelText() ? DrawLevelText(ref, text, options, clip, advances)
-                                  : TurnedText(ref, text, options, clip, advances);
+  const Point moved = LevelText(advanced) ? DrawLevelText(ref, text, options, clip, advances)
+                                          : TurnedText(ref, text, options, clip, advances);
   if (!fromCurrent || !std::isfinite(moved.x) || !std::isfinite(moved.y)) return;
   m_state.current = {ref.x + moved.x, ref.y + moved.y};
 }

@@ -124,6 +124,7 @@ Bytes WmfRegionSelected() {
 
 Bytes EmfTurnedText(int escapement, UINT align, double degrees = 0, bool opaque = false);
 Bytes WmfTurnedText(int escapement, UINT align);
+Bytes PageStretchedText(std::uint32_t record, std::uint32_t mode);
 
 // clang-format off
 const std::vector<Case>& TextCases() {
@@ -200,6 +201,10 @@ const std::vector<Case>& TextCases() {
       {"right-aligned text turned by its font", "text-escapement-right",
        [] { return EmfTurnedText(450, TA_RIGHT | TA_BASELINE); }, {},
        {{{80, 80, 118, 124}, kRed, true}, {{0, 0, 240, 70}, kRed, false}, {{124, 0, 240, 160}, kRed, false}}},
+      // Advanced "HHHH" from (10, 10) under a page scale of two across, one down: twice as wide.
+      {"advanced text under an uneven page scale", "text-advanced-stretched",
+       [] { return PageStretchedText(84, GM_ADVANCED); }, {},
+       {{{95, 8, 125, 35}, kRed, true}, {{130, 0, 150, 60}, kRed, false}, {{0, 35, 150, 60}, kRed, false}}},
       {"a region selected as an object in a Windows metafile", "region-selected-wmf", WmfRegionSelected,
        {{35, 35, kRed}, {10, 10, kBack}, {60, 35, kBack}, {35, 60, kBack}}},
   };
@@ -332,6 +337,47 @@ TEST(MetafileTextRecordsTest, EscapementTurnsTheAlignedLineAboutItsReferencePoin
     // The world transform turning back what the escapement turns leaves the line level.
     SCOPED_TRACE(testing::Message() << "alignment " << align << ", turned back");
     EXPECT_TRUE(Near(InkBox(EmfTurnedText(300, align, -30)), InkBox(EmfTurnedText(0, align))));
+  }
+}
+
+// --- the text records' graphics mode ---
+
+// "HHHH" at (5, 10) in the record given, its graphics mode as given, under a page scale twice as wide
+// as high (window 100 x 100, viewport 200 x 100) and no world transform.
+Bytes PageStretchedText(std::uint32_t record, std::uint32_t mode) {
+  EmfWriter e;
+  RedFont(e, -20);
+  e.Record(17, {8}).Record(9, {100, 100}).Record(11, {200, 100});  // anisotropic
+  Fields f;
+  if (record == 108) {
+    f.I32(5).I32(10).U32(4).U32(0x100).U32(mode).F32(0).F32(0);
+    for (char16_t c : std::u16string(u"HHHH")) f.U16(c);
+    return e.Raw(108, f.Pad4()).Finish(kTextFrame150, kTextFrame60);
+  }
+  // ExtTextOutW, or PolyTextOutW of one text: the fields of a text behind the graphics mode and scales.
+  f.U32(0).U32(0).U32(0).U32(0).U32(mode).F32(0).F32(0);
+  const std::uint32_t at = record == 97 ? 80 : 76;
+  if (record == 97) f.U32(1);
+  f.I32(5).I32(10).U32(4).U32(at).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+  for (char16_t c : std::u16string(u"HHHH")) f.U16(c);
+  return e.Raw(record, f.Pad4()).Finish(kTextFrame150, kTextFrame60);
+}
+
+// Advanced text takes the page's scale whole, stretched as wide as the mapping makes it; compatible
+// text keeps its glyphs' shape and is as high as the scale down makes it.
+TEST(MetafileTextRecordsTest, AdvancedTextIsStretchedByTheMappingAsAWorldTurnStretchesIt) {
+  const struct {
+    std::uint32_t record, mode;
+    int least, most;  // ink width
+  } cases[] = {{84, GM_COMPATIBLE, 40, 70}, {84, GM_ADVANCED, 95, 125},  {108, GM_COMPATIBLE, 40, 70},
+               {108, GM_ADVANCED, 95, 125}, {97, GM_COMPATIBLE, 40, 70}, {97, GM_ADVANCED, 95, 125}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "record " << c.record << ", mode " << c.mode);
+    const RECT ink = InkBox(PageStretchedText(c.record, c.mode), 150, 60);
+    EXPECT_GE(ink.right - ink.left, c.least);
+    EXPECT_LE(ink.right - ink.left, c.most);
+    EXPECT_GE(ink.bottom - ink.top, 12) << "as high as the font";
+    EXPECT_LE(ink.bottom - ink.top, 18) << "as high as the font";
   }
 }
 
