@@ -455,6 +455,29 @@ Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, in
   return mask;
 }
 
+// The face's underline and strike-out along glyphs whose baseline starts at (0, baseline), where
+// pango puts a line's: the underline under the glyphs' ink and advances, the strike-out through their
+// ink, at the font's own position and thickness (ink and logical extents in pango units).
+void DrawFaceLines(cairo_t* cr, const FontFace& f, PangoFont* font, double baseline,
+                   const PangoRectangle& ink, const PangoRectangle& logical) {
+  if (!f.lf.lfUnderline && !f.lf.lfStrikeOut) return;
+  PangoFontMetrics* metrics = pango_font_get_metrics(font, pango_context_get_language(Context()));
+  const auto bar = [&](int left, int width, int down, int thickness) {
+    cairo_rectangle(cr, static_cast<double>(left) / PANGO_SCALE,
+                    baseline + static_cast<double>(down) / PANGO_SCALE,
+                    static_cast<double>(width) / PANGO_SCALE, static_cast<double>(thickness) / PANGO_SCALE);
+    cairo_fill(cr);
+  };
+  if (f.lf.lfUnderline)
+    bar(std::min(ink.x, logical.x), std::max(ink.width, logical.width),
+        -pango_font_metrics_get_underline_position(metrics),
+        pango_font_metrics_get_underline_thickness(metrics));
+  if (f.lf.lfStrikeOut)
+    bar(ink.x, ink.width, -pango_font_metrics_get_strikethrough_position(metrics),
+        pango_font_metrics_get_strikethrough_thickness(metrics));
+  pango_font_metrics_unref(metrics);
+}
+
 // Renders glyphs of the face's own font set by index, their baseline where a line's stands.
 Mask RenderGlyphPiece(const FontFace& f, const std::uint16_t* ids, std::size_t count, int subX, int subY) {
   PangoFont* font = PrimaryFont(f);
@@ -474,6 +497,7 @@ Mask RenderGlyphPiece(const FontFace& f, const std::uint16_t* ids, std::size_t c
   }
   PangoRectangle ink, logical;
   pango_glyph_string_extents(glyphs, font, &ink, &logical);
+  const PangoRectangle inkUnits = ink;
   // A line's baseline lies its font's ascent below its top.
   const int baselineUnits = -logical.y;
   ink.y += baselineUnits;
@@ -484,8 +508,10 @@ Mask RenderGlyphPiece(const FontFace& f, const std::uint16_t* ids, std::size_t c
   int bottom = std::max(ink.y + ink.height, Px(logical.height)) + layoutTop + 1;
   bottom = std::max(bottom, f.height + 1);
   Mask mask = RenderBox(f, left, top, right, bottom, subX, subY, [&](cairo_t* cr) {
-    cairo_move_to(cr, 0, layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE);
+    const double baseline = layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE;
+    cairo_move_to(cr, 0, baseline);
     pango_cairo_show_glyph_string(cr, font, glyphs);
+    DrawFaceLines(cr, f, font, baseline, inkUnits, logical);
   });
   pango_glyph_string_free(glyphs);
   return mask;

@@ -44,10 +44,12 @@ inline EmfWriter& Rotate(EmfWriter& e, double degrees, float cx, float cy) {
               s = static_cast<float>(std::sin(degrees * M_PI / 180));
   return e.Raw(35, Fields().F32(c).F32(s).F32(-s).F32(c).F32(cx).F32(cy));
 }
-// A font of `height` pixels with the face name given.
-inline EmfWriter& Font(EmfWriter& e, std::uint32_t slot, int height, const std::u16string& face) {
+// A font of `height` pixels with the face name given; `flags` are the LOGFONT's italic, underline,
+// strike-out and character set bytes, the italic flag lowest.
+inline EmfWriter& Font(EmfWriter& e, std::uint32_t slot, int height, const std::u16string& face,
+                       std::uint32_t flags = 0) {
   Fields f;
-  f.U32(slot).I32(height).I32(0).I32(0).I32(0).I32(FW_NORMAL).U32(0).U32(0);
+  f.U32(slot).I32(height).I32(0).I32(0).I32(0).I32(FW_NORMAL).U32(flags).U32(0);
   for (std::size_t i = 0; i < 32; ++i) f.U16(i < face.size() ? face[i] : 0);
   return e.Raw(82, f).Record(37, {slot});
 }

@@ -19,9 +19,10 @@ using namespace metafile_cases;
 // Pictures of 150 x 60 pixels, in 0.01 mm.
 constexpr int kTextFrame150 = 3969, kTextFrame60 = 1588;
 
-// A red Arial of `height` (20 pixels: "HHHH" is about 50 x 14 pixels of ink), drawn transparently.
-EmfWriter& RedFont(EmfWriter& e, int height) {
-  Font(e, 1, height, u"Arial");
+// A red Arial of `height` (20 pixels: "HHHH" is about 50 x 14 pixels of ink), drawn transparently;
+// underlined or struck out as the flags say.
+EmfWriter& RedFont(EmfWriter& e, int height, std::uint32_t flags = 0) {
+  Font(e, 1, height, u"Arial", flags);
   return e.Record(24, {kRed}).Record(18, {TRANSPARENT});
 }
 
@@ -82,11 +83,14 @@ std::vector<WORD> GlyphsOf(const std::string& text) {
 
 enum class GlyphRecord { kCharacters, kExtTextOut, kSmallTextOut, kSmallTextOutBytes };
 
+// The LOGFONT's underline and strike-out bytes.
+constexpr std::uint32_t kUnderline = 1u << 8, kStrikeOut = 1u << 16;
+
 // "Hello" at (10, 10) as characters or as glyph indices in the record given, level or turned a
-// quarter about (50, 10).
-Bytes HelloText(GlyphRecord record, bool turned) {
+// quarter about (50, 10), in a font that draws the lines the flags name.
+Bytes HelloText(GlyphRecord record, bool turned, std::uint32_t lines = 0) {
   EmfWriter e;
-  RedFont(e, -20);
+  RedFont(e, -20, lines);
   if (turned) e.Raw(35, Xform(0, 1, -1, 0, 60, 0));
   const std::string text = "Hello";
   if (record == GlyphRecord::kCharacters) {
@@ -241,19 +245,24 @@ TEST(MetafileTextRecordsTest, GlyphIndicesDrawAsTheCharactersTheyStandFor) {
   const std::vector<WORD> glyphs = GlyphsOf("Hello");
   ASSERT_EQ(glyphs.size(), 5u);
   EXPECT_NE(glyphs[0], 'H') << "indices, not characters";
-  for (const bool turned : {false, true}) {
-    const std::vector<COLORREF> chars = Played(HelloText(GlyphRecord::kCharacters, turned));
-    ASSERT_NE(std::count(chars.begin(), chars.end(), kRed), 0) << "the characters drew";
-    for (const GlyphRecord record :
-         {GlyphRecord::kExtTextOut, GlyphRecord::kSmallTextOut, GlyphRecord::kSmallTextOutBytes}) {
-      SCOPED_TRACE(testing::Message() << "record " << static_cast<int>(record) << (turned ? ", turned" : ""));
-      const std::vector<COLORREF> drawn = Played(HelloText(record, turned));
-      ASSERT_EQ(drawn.size(), chars.size());
-      std::size_t unlike = 0;
-      for (std::size_t i = 0; i < drawn.size(); ++i) unlike += drawn[i] != chars[i];
-      EXPECT_EQ(unlike, 0u) << "pixels unlike the characters'";
+  for (const std::uint32_t lines : {0u, kUnderline, kStrikeOut, kUnderline | kStrikeOut})
+    for (const bool turned : {false, true}) {
+      const std::vector<COLORREF> chars = Played(HelloText(GlyphRecord::kCharacters, turned, lines));
+      ASSERT_NE(std::count(chars.begin(), chars.end(), kRed), 0) << "the characters drew";
+      if (lines != 0) {
+        ASSERT_NE(chars, Played(HelloText(GlyphRecord::kCharacters, turned))) << "the font's lines drew";
+      }
+      for (const GlyphRecord record :
+           {GlyphRecord::kExtTextOut, GlyphRecord::kSmallTextOut, GlyphRecord::kSmallTextOutBytes}) {
+        SCOPED_TRACE(testing::Message() << "record " << static_cast<int>(record) << (turned ? ", turned" : "")
+                                        << ", lines " << lines);
+        const std::vector<COLORREF> drawn = Played(HelloText(record, turned, lines));
+        ASSERT_EQ(drawn.size(), chars.size());
+        std::size_t unlike = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) unlike += drawn[i] != chars[i];
+        EXPECT_EQ(unlike, 0u) << "pixels unlike the characters'";
+      }
     }
-  }
 }
 
 // --- text turned about its reference point ---
