@@ -1,11 +1,13 @@
 // What text under a world transform costs the player, held by the allocation probe without a clock:
 // the memory a record of huge sheared text holds at once, and the pixel buffers many turned records
-// make in all, beside the pixels their text's cells cover on the picture.
+// make in all, beside the pixels their text's cells cover on the picture; and what text under a
+// hostile transform makes in all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,12 @@ namespace {
 using namespace metafile_text_files;
 
 constexpr COLORREF kInk = RGB(20, 60, 180), kBox = RGB(224, 224, 224), kPaper = RGB(255, 255, 255);
+
+std::string Artifacts() {
+  const std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 class Surface {
  public:
@@ -39,9 +47,12 @@ class Surface {
   }
   // Saved for people to look at, in build/test-artifacts.
   bool Save(const std::string& name) const {
-    const std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
-    std::filesystem::create_directories(dir);
-    return GdiSaveSurfacePng(surface_, (dir + "/" + name).c_str());
+    return GdiSaveSurfacePng(surface_, (Artifacts() + "/" + name).c_str());
+  }
+  // A fixture beside the pictures, as a seed of the fuzz target.
+  static void SaveFile(const std::string& name, const Bytes& file) {
+    std::ofstream(Artifacts() + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
 
  private:
@@ -112,6 +123,21 @@ TEST(MetafileTextCostTest, TurnedTextsCostWhatTheirCellsCover) {
   EXPECT_LE(cost.peak, std::size_t{4} << 20);
   EXPECT_GT(kSide * kSide - target.Count(kPaper), covered / 10) << "the texts show";
   EXPECT_TRUE(target.Save("metafile_turned_texts.png"));
+}
+
+// Text under transforms of 1e25 and more, played at 256 x 256: whether it shows or not, the buffers the
+// player makes stay within a few pictures' worth (the text of the first covers the whole picture: 7.5
+// pictures; before, 121 GB of tiles sized by coordinates lost in rounding).
+TEST(MetafileTextCostTest, TextUnderAHugeTransformCostsAFewPictures) {
+  constexpr int kSide = 256;
+  for (const HugeTransform& t : HugeTransforms()) {
+    Surface::SaveFile("cost-text-huge-transform-" + std::to_string(&t - HugeTransforms().data()) + ".emf",
+                      HugeTransformText(t));
+    SCOPED_TRACE(testing::Message() << t.m11 << " " << t.m12 << " " << t.m21 << " " << t.m22 << " " << t.dx
+                                    << " " << t.dy << ", escapement " << t.escapement);
+    Surface target(kSide);
+    EXPECT_LE(Play(HugeTransformText(t), target, kSide).total, std::size_t{16} * kSide * kSide * 4);
+  }
 }
 
 }  // namespace

@@ -70,15 +70,7 @@ Bytes EmfTextFromCurrent(UINT align, int x, bool turned) {
 
 // The glyph indices of `text` in the face Arial resolves to: the face the writer drew with.
 std::vector<WORD> GlyphsOf(const std::string& text) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-  HGDIOBJ old = SelectObject(dc, font);
-  std::vector<WORD> glyphs(text.size());
-  GetGlyphIndices(dc, text.data(), static_cast<int>(text.size()), glyphs.data(), 0);
-  SelectObject(dc, old);
-  DeleteObject(font);
-  DeleteDC(dc);
-  return glyphs;
+  return metafile_text_files::GlyphsOf(text, 20);
 }
 
 enum class GlyphRecord { kCharacters, kExtTextOut, kSmallTextOut, kSmallTextOutBytes };
@@ -209,6 +201,10 @@ const std::vector<Case>& TextCases() {
       {"advanced text under an uneven page scale", "text-advanced-stretched",
        [] { return PageStretchedText(84, GM_ADVANCED); }, {},
        {{{95, 8, 125, 35}, kRed, true}, {{130, 0, 150, 60}, kRed, false}, {{0, 35, 150, 60}, kRed, false}}},
+      // Glyphs turned by their font under a transform that sends them light-years away: drawn or not,
+      // they cost a small picture's worth (the fixture is a seed of the fuzz target).
+      {"glyph indices under a transform of 1e25", "text-glyphs-huge-transform",
+       [] { return metafile_text_files::HugeTransformText(metafile_text_files::HugeTransforms()[0]); }, {}},
       {"a region selected as an object in a Windows metafile", "region-selected-wmf", WmfRegionSelected,
        {{35, 35, kRed}, {10, 10, kBack}, {60, 35, kBack}, {35, 60, kBack}}},
   };
