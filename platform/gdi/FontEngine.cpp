@@ -13,6 +13,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/gdi/CairoImage.h"
 #include "platform/gdi/Paint.h"
+#include "platform/gdi/RasterWork.h"
 
 namespace gdi {
 namespace {
@@ -75,6 +76,7 @@ bool RealGlyph(PangoGlyph g) {
 // The advance cairo gives a glyph of the scaled font, in pango units: what the layouts are set
 // with, so that glyphs set by index stand where the same glyphs of characters stand.
 int GlyphAdvance(cairo_scaled_font_t* scaled, PangoGlyph glyph) {
+  ++ThreadRasterWork().glyphs;
   cairo_glyph_t cg{glyph, 0, 0};
   cairo_text_extents_t e;
   cairo_scaled_font_glyph_extents(scaled, &cg, 1, &e);
@@ -285,6 +287,7 @@ std::string KeyOf(const FontFace& f, std::string_view text, std::initializer_lis
 }
 
 Measured MeasureUncached(const FontFace& f, std::string_view gb);
+Measured MeasureGlyphsUncached(const FontFace& f, const std::uint16_t* glyphs, std::size_t count);
 
 // A face with a width of its own: positions and coverage taken across by its scale.
 Measured ScaledAcross(const FontFace& f, Measured m) {
@@ -310,6 +313,20 @@ Measured Measure(const FontFace& f, std::string_view gb) {
 
 Measured MeasureGlyphs(const FontFace& f, const std::uint16_t* glyphs, std::size_t count) {
   std::lock_guard<std::recursive_mutex> g(TextLock());
+  // A picture's turned text draws the same long run of glyphs once for every tile it is carried in.
+  static auto* cache = new RecentCache<Measured>(1024, 32u << 20);
+  const std::string key =
+      KeyOf(f, std::string_view(reinterpret_cast<const char*>(glyphs), count * sizeof *glyphs));
+  if (const Measured* m = cache->Find(key)) return *m;
+  Measured m = MeasureGlyphsUncached(f, glyphs, count);
+  const std::size_t bytes = sizeof(std::uint16_t) * m.glyphs.size() +
+                            sizeof(int) * (m.gbStart.size() + m.utf8Start.size() + m.x.size());
+  return cache->Put(key, std::move(m), bytes);
+}
+
+namespace {
+
+Measured MeasureGlyphsUncached(const FontFace& f, const std::uint16_t* glyphs, std::size_t count) {
   Measured m;
   m.glyphs.assign(glyphs, glyphs + count);
   cairo_scaled_font_t* scaled = ScaledFontOf(PrimaryFont(f));
@@ -322,8 +339,6 @@ Measured MeasureGlyphs(const FontFace& f, const std::uint16_t* glyphs, std::size
   }
   return ScaledAcross(f, std::move(m));
 }
-
-namespace {
 
 Measured MeasureUncached(const FontFace& f, std::string_view gb) {
   Measured m;

@@ -1,7 +1,7 @@
 // What text under a world transform costs the player, held by the allocation probe without a clock:
 // the memory a record of huge sheared text holds at once, and the pixel buffers many turned records
-// make in all, beside the pixels their text's cells cover on the picture; and what text under a
-// hostile transform makes in all.
+// make in all, beside the pixels their text's cells cover on the picture; the glyphs a long turned
+// line has measured (counted by the layer), and what text under a hostile transform makes in all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "MetafileTextFiles.h"
 #include "imaging/Metafile.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/RasterWork.h"
 
 namespace {
 
@@ -125,9 +126,28 @@ TEST(MetafileTextCostTest, TurnedTextsCostWhatTheirCellsCover) {
   EXPECT_TRUE(target.Save("metafile_turned_texts.png"));
 }
 
+// A line of 30,000 glyph indices turned across the picture is carried onto it in many tiles, each of
+// which draws the line: the advances of its glyphs are taken from the font once, not at every tile
+// (before: every glyph again at each tile), and the play holds no more than the same line as characters.
+TEST(MetafileTextCostTest, ALongTurnedLineOfGlyphIndicesIsMeasuredOnce) {
+  constexpr int kSide = 512, kHeight = 32;
+  Surface glyphs(kSide), chars(kSide);
+  gdi::ThreadRasterWork() = gdi::RasterWork{};
+  const Bytes glyphFile = TurnedLongText(kSide, kHeight, kLongLineCount, true);
+  const Cost glyphCost = Play(glyphFile, glyphs, kSide);
+  // Each glyph's advance once, and again for the few hundred the tiles set as they draw them.
+  EXPECT_LE(gdi::ThreadRasterWork().glyphs, std::uint64_t{kLongLineCount} * 11 / 10);
+  const Cost charCost = Play(TurnedLongText(kSide, kHeight, kLongLineCount, false), chars, kSide);
+  EXPECT_LE(glyphCost.peak, charCost.peak + (std::size_t{1} << 20));
+  EXPECT_GT(kSide * kSide - glyphs.Count(kPaper), kSide * 4) << "the line shows";
+  EXPECT_TRUE(glyphs.Save("metafile_turned_long_glyph_line.png"));
+  // A seed the fuzz target draws in a few milliseconds: a tenth of the line at half the size.
+  Surface::SaveFile("cost-text-long-glyph-line.emf", TurnedLongText(256, 16, kLongLineCount / 10, true));
+}
+
 // Text under transforms of 1e25 and more, played at 256 x 256: whether it shows or not, the buffers the
 // player makes stay within a few pictures' worth (the text of the first covers the whole picture: 7.5
-// pictures; before, 121 GB of tiles sized by coordinates lost in rounding).
+// pictures; before, the first made 121 GB of tiles sized by coordinates lost in rounding at 100 x 100).
 TEST(MetafileTextCostTest, TextUnderAHugeTransformCostsAFewPictures) {
   constexpr int kSide = 256;
   for (const HugeTransform& t : HugeTransforms()) {
