@@ -340,8 +340,11 @@ TEST(MetafileTextRecordsTest, EscapementTurnsTheAlignedLineAboutItsReferencePoin
       EXPECT_TRUE(Near(InkBox(WmfTurnedText(escapement, align)), twin)) << "Windows";
     }
     // The world transform turning back what the escapement turns leaves the line level.
-    SCOPED_TRACE(testing::Message() << "alignment " << align << ", turned back");
-    EXPECT_TRUE(Near(InkBox(EmfTurnedText(300, align, -30)), InkBox(EmfTurnedText(0, align))));
+    const RECT level = InkBox(EmfTurnedText(0, align));
+    for (const int escapement : {300, 30}) {
+      SCOPED_TRACE(testing::Message() << "alignment " << align << ", " << escapement << " turned back");
+      EXPECT_TRUE(Near(InkBox(EmfTurnedText(escapement, align, -escapement / 10.0)), level));
+    }
   }
 }
 
