@@ -105,6 +105,11 @@ std::string Glyphs(const CMetafileBytes& r, std::size_t at, std::size_t count, b
   return glyphs;
 }
 
+// Whether a text record's graphics mode (the field after its bounds) is GM_ADVANCED.
+bool Advanced(const CMetafileBytes& r, std::size_t at) {
+  return r.U32(at) == GM_ADVANCED;
+}
+
 // A text of ExtTextOut or PolyTextOut records, its fields from `base` on: the reference point,
 // the count, where the text is, the options, the clip and where the advances are.
 void Text(CMetafilePlayer& player, const CMetafileBytes& r, std::size_t base, bool wide) {
@@ -130,7 +135,7 @@ void Text(CMetafilePlayer& player, const CMetafileBytes& r, std::size_t base, bo
   }
   const Point clip[2] = {At32(r, base + 20), At32(r, base + 28)};
   player.Text(At32(r, base), text, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr,
-              dx.empty() ? nullptr : &advances);
+              dx.empty() ? nullptr : &advances, Advanced(r, 24));
 }
 
 // PolyTextOutA and W: bounds, the graphics mode, two scales, the count, then a text each.
@@ -140,8 +145,8 @@ void PolyText(CMetafilePlayer& player, const CMetafileBytes& r, bool wide) {
   for (std::size_t i = 0; i < count; ++i) Text(player, r, 40 + 40 * i, wide);
 }
 
-// The small text-out record: a point, the count, the options, a clip unless left out, then
-// 8-bit or UTF-16 characters, or glyph indices of a byte or 16 bits.
+// The small text-out record: a point, the count, the options, the graphics mode, a clip unless left
+// out, then 8-bit or UTF-16 characters, or glyph indices of a byte or 16 bits.
 void SmallText(CMetafilePlayer& player, const CMetafileBytes& r) {
   const std::size_t count = r.U32(16);
   const UINT options = r.U32(20);
@@ -159,7 +164,16 @@ void SmallText(CMetafilePlayer& player, const CMetafileBytes& r) {
     Wide(r, at, count, nullptr, &text, &unused);
   }
   const Point clip[2] = {At32(r, 36), At32(r, 44)};
-  player.Text(At32(r, 8), text, options, rect && (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr, nullptr);
+  player.Text(At32(r, 8), text, options, rect && (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr,
+              nullptr, Advanced(r, 24));
+}
+
+// SETMITERLIMIT's limit: a float as the platform writes it, or a whole number as the field is also
+// written (its bits, below 2^23, would be a float far too small to be a limit).
+double MiterLimit(const CMetafileBytes& r) {
+  const std::uint32_t bits = r.U32(8);
+  if ((bits & 0x7F800000u) == 0) return bits;
+  return r.F32(8);
 }
 
 // A bitmap record's header and pixels, where the record says they are; null without them.
@@ -507,6 +521,9 @@ void CEmfFile::PlayRecord(CMetafilePlayer& player, std::uint32_t type, const CMe
     }
     case 57:
       player.SetArcDirection(r.I32(8));
+      break;
+    case 58:
+      player.SetMiterLimit(MiterLimit(r));
       break;
     case 59:
       player.BeginPath();

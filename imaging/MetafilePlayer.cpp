@@ -140,6 +140,10 @@ void CMetafilePlayer::SetArcDirection(int direction) {
   if (direction == 1 || direction == 2) m_state.clockwise = direction == 2;
 }
 
+void CMetafilePlayer::SetMiterLimit(double limit) {
+  if (std::isfinite(limit) && limit >= 1) m_state.miterLimit = limit;
+}
+
 void CMetafilePlayer::ModifyWorldTransform(const float m[6], int mode) {
   const Xform x{m[0], m[1], m[2], m[3], m[4], m[5]};
   Xform& w = m_state.world;

@@ -95,6 +95,8 @@ class CMetafilePlayer {
   void SetBrushOrigin(double x, double y);
   // 1 counterclockwise (the default), 2 clockwise.
   void SetArcDirection(int direction);
+  // The miter limit of joins (pen widths); one below 1 is refused.
+  void SetMiterLimit(double limit);
   void Save();
   // A negative level counts back from the newest save; a positive one names a save.
   void Restore(int level);
@@ -138,7 +140,10 @@ class CMetafilePlayer {
   // (two bytes each, in the machine's order); `clip` (logical corners) when the options name one;
   // `advances` (logical units, one per byte or glyph of the text) when the record gives them. Under
   // TA_UPDATECP the text starts at the current position and leaves it after its last advance.
-  void Text(Point at, const std::string& text, UINT options, const Point* clip, const std::vector<double>* advances);
+  // `advanced` (GM_ADVANCED) text takes the whole mapping, the page's scale as the world transform;
+  // other text keeps its glyphs' shape under a page scale that differs across and down.
+  void Text(Point at, const std::string& text, UINT options, const Point* clip,
+            const std::vector<double>* advances, bool advanced = false);
   // A packed DIB's header and colours and its pixels, stretched from (sx, sy, sw, sh) to the
   // logical rectangle; refused when the header does not describe the bytes given. Source rows
   // count from the DIB's first stored row, or from its top row when `fromTop`.
@@ -243,6 +248,8 @@ class CMetafilePlayer {
     double charExtra = 0;
     bool inPath = false;
     bool clockwise = false;
+    // The longest miter a geometric pen's join keeps, in pen widths; longer ones are bevelled.
+    double miterLimit = 10;
     // The records' clip.
     Clip clip;
   };
@@ -391,8 +398,9 @@ class CMetafilePlayer {
     double stretch;
   };
   // Whether text is drawn by the layer straight onto the target: no world transform but a scale
-  // the same both ways (the page's mapping keeps glyphs upright, as the platform draws them).
-  bool LevelText() const;
+  // the same both ways (the page's mapping keeps glyphs upright, as the platform draws them), and
+  // for advanced text a page scale the same both ways too.
+  bool LevelText(bool advanced) const;
   // Each returns where the current position moves past the text, in logical units.
   Point DrawLevelText(Point ref, const std::string& text, UINT options, const Point* clip,
                       const std::vector<double>* advances);

@@ -104,9 +104,9 @@ Point Advance(double length, UINT align, const LOGFONT& lf) {
 
 // Where a text's cell may hold ink or its background, in the pixels it is set in about its
 // reference point, as the layer sets it: the cell's corner placed by the alignment (the layer
-// measures `length` along the baseline), the line turned about that corner by the escapement,
-// `width` long ahead of it (and as far back when advances run backwards), with room for glyphs
-// that reach beyond their cells; the background fills the cell unturned.
+// measures `length` along the baseline) and the cell turned with its background about the reference
+// point by the escapement, `width` long ahead of the corner (and as far back when advances run
+// backwards), with room for glyphs that reach beyond their cells.
 struct Extent {
   double left, top, right, bottom;
 };
@@ -119,10 +119,10 @@ Extent CellBox(double length, double width, bool backwards, const TEXTMETRIC& tm
   const double margin = tm.tmHeight / (lf.lfItalic ? 4.0 : 8.0) + 2,
                angle = lf.lfEscapement / 10.0 * M_PI / 180;
   const double ca = std::cos(angle), sa = std::sin(angle);
-  Extent box{cornerX, cornerY, cornerX + std::fabs(length), cornerY + tm.tmHeight};
-  for (const double u : {(backwards ? -width : 0) - margin, width + margin}) {
-    for (const double v : {-margin, tm.tmHeight + margin}) {
-      const double x = cornerX + u * ca + v * sa, y = cornerY - u * sa + v * ca;
+  Extent box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const double u : {cornerX + (backwards ? -width : 0) - margin, cornerX + width + margin}) {
+    for (const double v : {cornerY - margin, cornerY + tm.tmHeight + margin}) {
+      const double x = u * ca + v * sa, y = -u * sa + v * ca;
       box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
     }
   }
@@ -169,9 +169,10 @@ struct Tile {
   int x0, y0, x1, y1;
   double shown = 0;  // target pixels of the text's box inside it
   RECT window{};
-  double Pixels() const { return static_cast<double>(x1 - x0) * (y1 - y0); }
+  double Pixels() const { return (static_cast<double>(x1) - x0) * (static_cast<double>(y1) - y0); }
   double WindowPixels() const {
-    return static_cast<double>(window.right - window.left) * (window.bottom - window.top);
+    return (static_cast<double>(window.right) - window.left) *
+           (static_cast<double>(window.bottom) - window.top);
   }
 };
 
@@ -191,18 +192,21 @@ void CMetafilePlayer::GlyphPlane::SnapToPixels() {
   turn = across.x * down.y - across.y * down.x;
 }
 
-bool CMetafilePlayer::LevelText() const {
+bool CMetafilePlayer::LevelText(bool advanced) const {
   const Xform& w = m_state.world;
-  return w.m12 == 0 && w.m21 == 0 && w.m11 > 0 && w.m22 > 0 && std::fabs(w.m11 - w.m22) <= 1e-6 * w.m11;
+  if (!(w.m12 == 0 && w.m21 == 0 && w.m11 > 0 && w.m22 > 0 && std::fabs(w.m11 - w.m22) <= 1e-6 * w.m11))
+    return false;
+  // Advanced text is stretched by the page's scale too.
+  return !advanced || std::fabs(ScaleX() - ScaleY()) <= 1e-6 * ScaleX();
 }
 
 void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, const Point* clip,
-                           const std::vector<double>* advances) {
+                           const std::vector<double>* advances, bool advanced) {
   if (m_state.inPath) return;
   const bool fromCurrent = (m_state.textAlign & TA_UPDATECP) != 0;
   const Point ref = fromCurrent ? m_state.current : at;
-  const Point moved = LevelText() ? DrawLevelText(ref, text, options, clip, advances)
-                                  : TurnedText(ref, text, options, clip, advances);
+  const Point moved = LevelText(advanced) ? DrawLevelText(ref, text, options, clip, advances)
+                                          : TurnedText(ref, text, options, clip, advances);
   if (!fromCurrent || !std::isfinite(moved.x) || !std::isfinite(moved.y)) return;
   m_state.current = {ref.x + moved.x, ref.y + moved.y};
 }
@@ -326,11 +330,7 @@ CMetafilePlayer::Point CMetafilePlayer::TurnedText(Point ref, const std::string&
 
 void CMetafilePlayer::DrawTurnedText(const TurnedRun& run) {
   const GlyphPlane& plane = run.plane;
-  // The text's box on the target, and the target pixels it may reach: within the picture and the
-  // target's clip.
-  const std::vector<Point> shape = {
-      plane.ToTarget(run.box.left, run.box.top), plane.ToTarget(run.box.right, run.box.top),
-      plane.ToTarget(run.box.right, run.box.bottom), plane.ToTarget(run.box.left, run.box.bottom)};
+  // The target pixels the text may reach: within the picture and the target's clip.
   RECT visible{0, 0, m_width, m_height};
   RECT clipBox{};
   if (::GetClipBox(m_dc, &clipBox) == NULLREGION) return;
@@ -338,19 +338,30 @@ void CMetafilePlayer::DrawTurnedText(const TurnedRun& run) {
     visible = {std::max(visible.left, clipBox.left), std::max(visible.top, clipBox.top),
                std::min(visible.right, clipBox.right), std::min(visible.bottom, clipBox.bottom)};
   }
-  const std::vector<Point> seen = CutToBox(shape, visible.left, visible.top, visible.right, visible.bottom);
-  if (seen.size() < 3) return;
-  double l = seen[0].x, tp = seen[0].y, r = l, b = tp;
-  for (const Point& p : seen)
-    l = std::min(l, p.x), r = std::max(r, p.x), tp = std::min(tp, p.y), b = std::max(b, p.y);
-  // What a tile costs: its target pixels, and its window of glyph pixels.
-  const auto measure = [&](Tile& tile) {
-    tile.shown = Area(CutToBox(shape, tile.x0, tile.y0, tile.x1, tile.y1));
+  // The part of the text's box that target pixels [x0, x1) x [y0, y1) show, in glyph pixels. It is
+  // found there, not on the target: no glyph pixel is set smaller than a quarter of a target pixel,
+  // so the cut keeps its precision however far a transform throws the box (on the target, a box
+  // 1e25 pixels across lost whole pictures to rounding).
+  const auto shownIn = [&](double x0, double y0, double x1, double y1) {
     std::vector<Point> back;
-    for (const Point& c : {Point{double(tile.x0), double(tile.y0)}, Point{double(tile.x1), double(tile.y0)},
-                           Point{double(tile.x1), double(tile.y1)}, Point{double(tile.x0), double(tile.y1)}})
+    for (const Point& c : {Point{x0, y0}, Point{x1, y0}, Point{x1, y1}, Point{x0, y1}})
       back.push_back(plane.ToGlyph(c.x, c.y));
-    back = CutToBox(back, run.box.left, run.box.top, run.box.right, run.box.bottom);
+    return CutToBox(back, run.box.left, run.box.top, run.box.right, run.box.bottom);
+  };
+  const std::vector<Point> seen = shownIn(visible.left, visible.top, visible.right, visible.bottom);
+  if (seen.size() < 3) return;
+  double l = visible.right, tp = visible.bottom, r = visible.left, b = visible.top;
+  for (const Point& g : seen) {
+    const Point p = plane.ToTarget(g.x, g.y);
+    l = std::min(l, p.x), r = std::max(r, p.x), tp = std::min(tp, p.y), b = std::max(b, p.y);
+  }
+  l = Pin(l, visible.left, visible.right), r = Pin(r, visible.left, visible.right);
+  tp = Pin(tp, visible.top, visible.bottom), b = Pin(b, visible.top, visible.bottom);
+  // What a tile costs: its target pixels, and its window of glyph pixels.
+  const double scale = std::fabs(plane.turn);
+  const auto measure = [&](Tile& tile) {
+    const std::vector<Point> back = shownIn(tile.x0, tile.y0, tile.x1, tile.y1);
+    tile.shown = back.size() < 3 ? 0 : Area(back) * scale;
     if (back.size() < 3) {
       tile.window = {};
       return;

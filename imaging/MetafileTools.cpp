@@ -81,6 +81,7 @@ CMetafileOutline::Shape CMetafilePlayer::PenShape() const {
   const UINT cap = pen.ends & PS_ENDCAP_MASK, join = pen.ends & PS_JOIN_MASK;
   if (cap == PS_ENDCAP_SQUARE || cap == PS_ENDCAP_FLAT) shape.cap = cap;
   if (join == PS_JOIN_BEVEL || join == PS_JOIN_MITER) shape.join = join;
+  shape.miterLimit = m_state.miterLimit;
   // Dashes of the styles in pen widths; a user style's in logical units.
   switch (pen.style & PS_STYLE_MASK) {
     case PS_DASH:

@@ -1,12 +1,14 @@
 // Text under world transforms through the metafile player beside the same text drawn through
 // pango and cairo: 300 records of 120-pixel text at 1000 x 1000 pixels, each turned its own way about
-// its own point, and one record of 3,000-pixel text sheared and turned at 8192 x 8192 pixels on an
-// opaque box.
+// its own point, one record of 3,000-pixel text sheared and turned at 8192 x 8192 pixels on an
+// opaque box, and one record of 30,000 glyph indices (or the characters they stand for) turned 30
+// degrees across an 8192 x 8192 picture.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "imaging/Metafile.h"
 #include "platform/gdi/Gdi.h"
@@ -128,11 +130,56 @@ void BM_CairoShearedHugeText(benchmark::State& state) {
   }
 }
 
+constexpr int kLongSide = 8192, kLongHeight = 128;
+
+void BM_PlayerTurnedLongGlyphText(benchmark::State& state) {
+  static const Bytes bytes = TurnedLongText(kLongSide, kLongHeight, kLongLineCount, true);
+  Play(state, bytes, kLongSide);
+}
+
+void BM_PlayerTurnedLongCharText(benchmark::State& state) {
+  static const Bytes bytes = TurnedLongText(kLongSide, kLongHeight, kLongLineCount, false);
+  Play(state, bytes, kLongSide);
+}
+
+// The same glyphs shown by cairo under the same turn, each at the advance cairo gives it.
+void BM_CairoTurnedLongText(benchmark::State& state) {
+  const CairoText canvas(kLongSide, u"", kLongHeight);
+  cairo_t* cr = canvas.cr();
+  cairo_select_font_face(cr, kFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kLongHeight);
+  const std::string unit = "Turned text 0123";
+  const std::vector<WORD> ids = GlyphsOf(unit, kLongHeight);
+  std::vector<cairo_glyph_t> line(kLongLineCount);
+  double x = 0;
+  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+  for (int i = 0; i < kLongLineCount; ++i) {
+    line[static_cast<std::size_t>(i)] = {ids[static_cast<std::size_t>(i) % unit.size()], x,
+                                         kLongHeight * 0.86};
+    cairo_text_extents_t e;
+    cairo_scaled_font_glyph_extents(scaled, &line[static_cast<std::size_t>(i)], 1, &e);
+    x += e.x_advance;
+  }
+  const double start = kLongSide / 16.0;
+  for (auto _ : state) {
+    cairo_save(cr);
+    cairo_translate(cr, start, start);
+    cairo_rotate(cr, kLongLineDegrees * M_PI / 180);
+    cairo_set_source_rgb(cr, 20 / 255.0, 60 / 255.0, 180 / 255.0);
+    cairo_show_glyphs(cr, line.data(), kLongLineCount);
+    cairo_restore(cr);
+    canvas.Finish();
+  }
+}
+
 // Each player figure beside its cairo figure, so that both meet the same load.
 BENCHMARK(BM_PlayerTurnedTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoTurnedTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerShearedHugeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoShearedHugeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerTurnedLongGlyphText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerTurnedLongCharText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoTurnedLongText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/gdi/CairoImage.h"
 #include "platform/gdi/Paint.h"
+#include "platform/gdi/RasterWork.h"
 
 namespace gdi {
 namespace {
@@ -75,6 +76,7 @@ bool RealGlyph(PangoGlyph g) {
 // The advance cairo gives a glyph of the scaled font, in pango units: what the layouts are set
 // with, so that glyphs set by index stand where the same glyphs of characters stand.
 int GlyphAdvance(cairo_scaled_font_t* scaled, PangoGlyph glyph) {
+  ++ThreadRasterWork().glyphs;
   cairo_glyph_t cg{glyph, 0, 0};
   cairo_text_extents_t e;
   cairo_scaled_font_glyph_extents(scaled, &cg, 1, &e);
@@ -285,6 +287,7 @@ std::string KeyOf(const FontFace& f, std::string_view text, std::initializer_lis
 }
 
 Measured MeasureUncached(const FontFace& f, std::string_view gb);
+Measured MeasureGlyphsUncached(const FontFace& f, const std::uint16_t* glyphs, std::size_t count);
 
 // A face with a width of its own: positions and coverage taken across by its scale.
 Measured ScaledAcross(const FontFace& f, Measured m) {
@@ -310,6 +313,20 @@ Measured Measure(const FontFace& f, std::string_view gb) {
 
 Measured MeasureGlyphs(const FontFace& f, const std::uint16_t* glyphs, std::size_t count) {
   std::lock_guard<std::recursive_mutex> g(TextLock());
+  // A picture's turned text draws the same long run of glyphs once for every tile it is carried in.
+  static auto* cache = new RecentCache<Measured>(1024, 32u << 20);
+  const std::string key =
+      KeyOf(f, std::string_view(reinterpret_cast<const char*>(glyphs), count * sizeof *glyphs));
+  if (const Measured* m = cache->Find(key)) return *m;
+  Measured m = MeasureGlyphsUncached(f, glyphs, count);
+  const std::size_t bytes = sizeof(std::uint16_t) * m.glyphs.size() +
+                            sizeof(int) * (m.gbStart.size() + m.utf8Start.size() + m.x.size());
+  return cache->Put(key, std::move(m), bytes);
+}
+
+namespace {
+
+Measured MeasureGlyphsUncached(const FontFace& f, const std::uint16_t* glyphs, std::size_t count) {
   Measured m;
   m.glyphs.assign(glyphs, glyphs + count);
   cairo_scaled_font_t* scaled = ScaledFontOf(PrimaryFont(f));
@@ -322,8 +339,6 @@ Measured MeasureGlyphs(const FontFace& f, const std::uint16_t* glyphs, std::size
   }
   return ScaledAcross(f, std::move(m));
 }
-
-namespace {
 
 Measured MeasureUncached(const FontFace& f, std::string_view gb) {
   Measured m;
@@ -455,6 +470,29 @@ Mask RenderPiece(const FontFace& f, std::string_view utf8, int underlineFrom, in
   return mask;
 }
 
+// The face's underline and strike-out along glyphs whose baseline starts at (0, baseline), where
+// pango puts a line's: the underline under the glyphs' ink and advances, the strike-out through their
+// ink, at the font's own position and thickness (ink and logical extents in pango units).
+void DrawFaceLines(cairo_t* cr, const FontFace& f, PangoFont* font, double baseline,
+                   const PangoRectangle& ink, const PangoRectangle& logical) {
+  if (!f.lf.lfUnderline && !f.lf.lfStrikeOut) return;
+  PangoFontMetrics* metrics = pango_font_get_metrics(font, pango_context_get_language(Context()));
+  const auto bar = [&](int left, int width, int down, int thickness) {
+    cairo_rectangle(cr, static_cast<double>(left) / PANGO_SCALE,
+                    baseline + static_cast<double>(down) / PANGO_SCALE,
+                    static_cast<double>(width) / PANGO_SCALE, static_cast<double>(thickness) / PANGO_SCALE);
+    cairo_fill(cr);
+  };
+  if (f.lf.lfUnderline)
+    bar(std::min(ink.x, logical.x), std::max(ink.width, logical.width),
+        -pango_font_metrics_get_underline_position(metrics),
+        pango_font_metrics_get_underline_thickness(metrics));
+  if (f.lf.lfStrikeOut)
+    bar(ink.x, ink.width, -pango_font_metrics_get_strikethrough_position(metrics),
+        pango_font_metrics_get_strikethrough_thickness(metrics));
+  pango_font_metrics_unref(metrics);
+}
+
 // Renders glyphs of the face's own font set by index, their baseline where a line's stands.
 Mask RenderGlyphPiece(const FontFace& f, const std::uint16_t* ids, std::size_t count, int subX, int subY) {
   PangoFont* font = PrimaryFont(f);
@@ -474,6 +512,7 @@ Mask RenderGlyphPiece(const FontFace& f, const std::uint16_t* ids, std::size_t c
   }
   PangoRectangle ink, logical;
   pango_glyph_string_extents(glyphs, font, &ink, &logical);
+  const PangoRectangle inkUnits = ink;
   // A line's baseline lies its font's ascent below its top.
   const int baselineUnits = -logical.y;
   ink.y += baselineUnits;
@@ -484,8 +523,10 @@ Mask RenderGlyphPiece(const FontFace& f, const std::uint16_t* ids, std::size_t c
   int bottom = std::max(ink.y + ink.height, Px(logical.height)) + layoutTop + 1;
   bottom = std::max(bottom, f.height + 1);
   Mask mask = RenderBox(f, left, top, right, bottom, subX, subY, [&](cairo_t* cr) {
-    cairo_move_to(cr, 0, layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE);
+    const double baseline = layoutTop + static_cast<double>(baselineUnits) / PANGO_SCALE;
+    cairo_move_to(cr, 0, baseline);
     pango_cairo_show_glyph_string(cr, font, glyphs);
+    DrawFaceLines(cr, f, font, baseline, inkUnits, logical);
   });
   pango_glyph_string_free(glyphs);
   return mask;
@@ -612,7 +653,7 @@ namespace {
 
 // Where a line stands on the target: its cell corner and the way its baseline runs.
 struct LinePlace {
-  long long tx, ty;
+  double tx, ty;
   double ca, sa;
 };
 
@@ -621,7 +662,7 @@ struct LinePlace {
 void DrawPiece(Canvas& c, const FontFace& f, const Measured& m, std::size_t p, std::size_t q, int start,
                const LinePlace& at, std::uint32_t color, const RECT& area, int underlineChar) {
   // Where the piece's left edge lies on the target, split into whole pixels and 1/64ths.
-  const double px = static_cast<double>(at.tx) + start * at.ca, py = static_cast<double>(at.ty) - start * at.sa;
+  const double px = at.tx + start * at.ca, py = at.ty - start * at.sa;
   double wholeX = std::floor(px), wholeY = std::floor(py);
   int subX = static_cast<int>(std::lround((px - wholeX) * 64)),
       subY = static_cast<int>(std::lround((py - wholeY) * 64));
@@ -639,8 +680,8 @@ void DrawPiece(Canvas& c, const FontFace& f, const Measured& m, std::size_t p, s
 
 }  // namespace
 
-void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty,
-                  std::uint32_t color, const RECT* limit, int underlineChar, bool eachAtItsX) {
+void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, double tx, double ty, std::uint32_t color,
+                  const RECT* limit, int underlineChar, bool eachAtItsX) {
   if (!c.Valid() || m.Empty()) return;
   const RECT area = Visible(c, limit);
   if (area.right <= area.left) return;
@@ -653,7 +694,7 @@ void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx,
   bool first = true;
   for (LONG px : xs)
     for (LONG py : ys) {
-      const double dx = static_cast<double>(px - tx), dy = static_cast<double>(py - ty);
+      const double dx = px - tx, dy = py - ty;
       const double d = dx * at.ca - dy * at.sa, e = dx * at.sa + dy * at.ca;
       dMin = first ? d : std::min(dMin, d), dMax = first ? d : std::max(dMax, d);
       eMin = first ? e : std::min(eMin, e), eMax = first ? e : std::max(eMax, e);

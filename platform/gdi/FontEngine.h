@@ -72,11 +72,12 @@ struct WideRect {
 // Paints the part of `r` (target coordinates) inside the clip with `value`.
 void FillClipped(Canvas& c, const WideRect& r, std::uint32_t value);
 
-// Draws a line in `color` with its cell's top-left corner at target (tx, ty). Only the characters
-// that reach into the clip and `limit` (target coordinates) are rendered, in pieces of bounded
-// width, so that a line of any length draws. underlineChar: a character to underline (the '&'
-// prefix), or -1. eachAtItsX: every character drawn alone at its x (set at the caller's advances).
-void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, long long tx, long long ty,
-                  std::uint32_t color, const RECT* limit, int underlineChar, bool eachAtItsX = false);
+// Draws a line in `color` with its cell's top-left corner at target (tx, ty) (between pixels where
+// the line is turned). Only the characters that reach into the clip and `limit` (target coordinates)
+// are rendered, in pieces of bounded width, so that a line of any length draws. underlineChar: a
+// character to underline (the '&' prefix), or -1. eachAtItsX: every character drawn alone at its x
+// (set at the caller's advances).
+void DrawTextLine(Canvas& c, const FontFace& f, const Measured& m, double tx, double ty, std::uint32_t color,
+                  const RECT* limit, int underlineChar, bool eachAtItsX = false);
 
 }  // namespace gdi

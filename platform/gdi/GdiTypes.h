@@ -329,6 +329,9 @@ using LPTEXTMETRIC = TEXTMETRIC*;
 // The text is glyph indices of the selected font, 16 bits each.
 #define ETO_GLYPH_INDEX 0x0010
 #define GGI_MARK_NONEXISTING_GLYPHS 0x0001
+// Graphics modes, as metafile text records carry them: advanced text follows the whole mapping.
+#define GM_COMPATIBLE 1
+#define GM_ADVANCED 2
 #define GDI_ERROR 0xFFFFFFFFu
 
 // DrawText.

@@ -1,6 +1,7 @@
 #include "platform/gdi/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -180,6 +181,42 @@ BOOL GetTextExtentPointI(HDC h, const WORD* indices, int count, LPSIZE size) {
 
 namespace {
 
+// Paints the pixels whose centres lie in a turned cell w x h whose corner is at target (tx, ty) and
+// whose top runs along (ca, -sa), within the clip and `limit`.
+void FillTurnedCell(Canvas& c, double tx, double ty, double w, double h, double ca, double sa,
+                    const RECT* limit, std::uint32_t value) {
+  if (!c.Valid()) return;
+  RECT box = c.clipBox;
+  if (limit) {
+    box = {std::max(box.left, limit->left), std::max(box.top, limit->top), std::min(box.right, limit->right),
+           std::min(box.bottom, limit->bottom)};
+  }
+  const double xs[4] = {tx, tx + w * ca, tx + w * ca + h * sa, tx + h * sa};
+  const double ys[4] = {ty, ty - w * sa, ty - w * sa + h * ca, ty + h * ca};
+  const double top = *std::min_element(ys, ys + 4), bottom = *std::max_element(ys, ys + 4);
+  const long long y0 =
+      std::max<long long>(box.top, static_cast<long long>(std::ceil(std::max(top, -1e18) - 0.5)));
+  const long long y1 =
+      std::min<long long>(box.bottom, static_cast<long long>(std::ceil(std::min(bottom, 1e18) - 0.5)));
+  for (long long y = y0; y < y1; ++y) {
+    // Where the row's centre line crosses the cell's sides.
+    const double cy = static_cast<double>(y) + 0.5;
+    double from = HUGE_VAL, to = -HUGE_VAL;
+    for (int k = 0; k < 4; ++k) {
+      const int j = (k + 1) % 4;
+      if ((ys[k] <= cy) == (ys[j] <= cy)) continue;
+      const double at = xs[k] + (cy - ys[k]) * (xs[j] - xs[k]) / (ys[j] - ys[k]);
+      from = std::min(from, at), to = std::max(to, at);
+    }
+    if (!(from < to)) continue;
+    const long long x0 =
+        std::max<long long>(box.left, static_cast<long long>(std::ceil(std::max(from, -1e18) - 0.5)));
+    const long long x1 =
+        std::min<long long>(box.right, static_cast<long long>(std::ceil(std::min(to, 1e18) - 0.5)));
+    if (x0 < x1) PaintSpan(c, static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1), value, 0xF0);
+  }
+}
+
 Measured MeasureOutput(const FontFace& f, UINT options, LPCSTR text, UINT len) {
   if (!(options & ETO_GLYPH_INDEX)) return Measure(f, TextOf(text, text ? static_cast<int>(len) : 0));
   const std::vector<std::uint16_t> glyphs = IndicesOf(text, text ? len : 0);
@@ -207,24 +244,41 @@ BOOL ExtTextOut(HDC h, int x, int y, UINT options, const RECT* rc, LPCSTR text, 
   const long long w = m.Width();
   UINT align = dc->st.textAlign;
   if (align & TA_UPDATECP) x = dc->st.cur.x, y = dc->st.cur.y;
-  long long left = x;
-  if ((align & TA_CENTER) == TA_CENTER) left = x - w / 2;
-  else if (align & TA_RIGHT) left = x - w;
-  long long top = y;
-  if ((align & TA_BASELINE) == TA_BASELINE) top = y - f.ascent;
-  else if (align & TA_BOTTOM) top = y - f.height;
+  // The cell's corner from the reference point, along the line and down across it.
+  long long along = 0;
+  if ((align & TA_CENTER) == TA_CENTER)
+    along = -(w / 2);
+  else if (align & TA_RIGHT)
+    along = -w;
+  long long down = 0;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    down = -f.ascent;
+  else if (align & TA_BOTTOM)
+    down = -f.height;
   const bool clipped = rc && (options & ETO_CLIPPED);
   const std::uint32_t bk = c.Valid() ? PenValue(c, dc->st.bkColor) : 0;
   if (rc && (options & ETO_OPAQUE)) FillClipped(c, WideRect::Of(*rc).Moved(c.ox, c.oy), bk);
-  if (dc->st.bkMode == OPAQUE && !(rc && (options & ETO_OPAQUE))) {
-    WideRect cell{left, top, left + w, top + f.height};
-    if (clipped) cell = cell.Intersect(WideRect::Of(*rc));
-    FillClipped(c, cell.Moved(c.ox, c.oy), bk);
-  }
-  if (c.Valid()) {
-    const RECT limit = clipped ? WideRect::Of(*rc).Moved(c.ox, c.oy).Narrow() : RECT{};
-    DrawTextLine(c, f, m, left + c.ox, top + c.oy, PenValue(c, dc->st.textColor), clipped ? &limit : nullptr,
-                 -1, spaced);
+  const bool cellBackground = dc->st.bkMode == OPAQUE && !(rc && (options & ETO_OPAQUE));
+  const RECT limit = clipped ? WideRect::Of(*rc).Moved(c.ox, c.oy).Narrow() : RECT{};
+  const std::uint32_t ink = c.Valid() ? PenValue(c, dc->st.textColor) : 0;
+  if (f.lf.lfEscapement == 0) {
+    const long long left = x + along, top = y + down;
+    if (cellBackground) {
+      WideRect cell{left, top, left + w, top + f.height};
+      if (clipped) cell = cell.Intersect(WideRect::Of(*rc));
+      FillClipped(c, cell.Moved(c.ox, c.oy), bk);
+    }
+    if (c.Valid())
+      DrawTextLine(c, f, m, left + c.ox, top + c.oy, ink, clipped ? &limit : nullptr, -1, spaced);
+  } else {
+    // A turned line turns about its reference point: the cell's corner lies along the turned line
+    // and across it from there, and the cell's background turns with it.
+    const double angle = f.lf.lfEscapement / 10.0 * M_PI / 180.0, ca = std::cos(angle), sa = std::sin(angle);
+    const double tx = static_cast<double>(x + c.ox) + along * ca + down * sa,
+                 ty = static_cast<double>(y + c.oy) - along * sa + down * ca;
+    if (cellBackground)
+      FillTurnedCell(c, tx, ty, static_cast<double>(w), f.height, ca, sa, clipped ? &limit : nullptr, bk);
+    if (c.Valid()) DrawTextLine(c, f, m, tx, ty, ink, clipped ? &limit : nullptr, -1, spaced);
   }
   // The current position moves past the text; centred text leaves it where it was.
   if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)

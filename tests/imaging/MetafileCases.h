@@ -44,10 +44,12 @@ inline EmfWriter& Rotate(EmfWriter& e, double degrees, float cx, float cy) {
               s = static_cast<float>(std::sin(degrees * M_PI / 180));
   return e.Raw(35, Fields().F32(c).F32(s).F32(-s).F32(c).F32(cx).F32(cy));
 }
-// A font of `height` pixels with the face name given.
-inline EmfWriter& Font(EmfWriter& e, std::uint32_t slot, int height, const std::u16string& face) {
+// A font of `height` pixels with the face name given; `flags` are the LOGFONT's italic, underline,
+// strike-out and character set bytes, the italic flag lowest.
+inline EmfWriter& Font(EmfWriter& e, std::uint32_t slot, int height, const std::u16string& face,
+                       std::uint32_t flags = 0) {
   Fields f;
-  f.U32(slot).I32(height).I32(0).I32(0).I32(0).I32(FW_NORMAL).U32(0).U32(0);
+  f.U32(slot).I32(height).I32(0).I32(0).I32(0).I32(FW_NORMAL).U32(flags).U32(0);
   for (std::size_t i = 0; i < 32; ++i) f.U16(i < face.size() ? face[i] : 0);
   return e.Raw(82, f).Record(37, {slot});
 }
@@ -136,6 +138,21 @@ inline Fields& WmfRegion(Fields& f, int top, int bottom, const std::vector<std::
   return f.U16(static_cast<std::uint32_t>(2 * spans.size()));
 }
 
+// An Arial of the height, width and escapement given, created as object 0 and selected.
+inline WmfWriter& WmfArial(WmfWriter& w, int height, int width = 0, int escapement = 0) {
+  w.Raw(0x02FB, Fields()
+                    .U16(static_cast<std::uint32_t>(height))
+                    .U16(static_cast<std::uint32_t>(width))
+                    .U16(static_cast<std::uint32_t>(escapement))
+                    .U16(static_cast<std::uint32_t>(escapement))
+                    .U16(FW_NORMAL)
+                    .U32(0)
+                    .U32(0)
+                    .Raw({'A', 'r', 'i', 'a', 'l', 0})
+                    .Get());
+  return w.Record(0x012D, {0});
+}
+
 // A picture of 100 x 50 with a red Arial of the height and width given selected, drawn transparently.
 inline WmfWriter WmfTextSetup(int height, int width) {
   WmfWriter w;
@@ -143,17 +160,7 @@ inline WmfWriter WmfTextSetup(int height, int width) {
       .Record(0x020C, {50, 100})
       .Record(0x0209, {0x00FF, 0})
       .Record(0x0102, {TRANSPARENT});
-  w.Raw(0x02FB, Fields()
-                    .U16(static_cast<std::uint32_t>(height))
-                    .U16(static_cast<std::uint32_t>(width))
-                    .U16(0)
-                    .U16(0)
-                    .U16(FW_NORMAL)
-                    .U32(0)
-                    .U32(0)
-                    .Raw({'A', 'r', 'i', 'a', 'l', 0})
-                    .Get());
-  w.Record(0x012D, {0});
+  WmfArial(w, height, width);
   return w;
 }
 

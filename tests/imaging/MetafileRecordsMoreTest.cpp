@@ -411,9 +411,9 @@ TEST(MetafileRecordsTest, ClipsBlitsTextPensAndFillsDrawAsThePlatformDraws) {
 }
 
 // Records the players read and pass over: palettes, colour management, escapes and comments,
-// stretch and mapper modes, layout and text justification, the meta region, the miter limit,
-// GL records, and types no format names. Each is played with a body of junk and with none, between
-// two boxes that must both be drawn as if it were not there.
+// stretch and mapper modes, layout and text justification, the meta region, GL records, and types
+// no format names; and the miter limit, which draws nothing itself (a junk limit is refused). Each is played
+// with a body of junk and with none, between two boxes that must both be drawn as if it were not there.
 const std::uint32_t kPassedOverEmf[] = {16,  21,  23,  28,  48,  50,  51,  52,  58,  65,  70,        98,
                                         99,  100, 101, 102, 103, 104, 105, 106, 107, 109, 110,       111,
                                         112, 113, 115, 117, 119, 120, 121, 122, 123, 0,   0x7FFFFFFF};

@@ -371,4 +371,55 @@ TEST(MetafileRecordsTest, RecordsDrawWhereTheirWritersPutThem) {
   for (const Case& c : Cases()) PlayCase(c);
 }
 
+// --- the miter limit ---
+
+// A geometric pen 20 pixels wide with mitred joins along a corner whose miter is 1.99 pen widths long
+// (its tip 20 pixels above the corner at (50, 30), a bevel 5 pixels above it), after the records given.
+Bytes MiterJoin(const std::function<void(EmfWriter&)>& before) {
+  EmfWriter e;
+  before(e);
+  Fields pen;
+  pen.U32(1).U32(0).U32(0).U32(0).U32(0).U32(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER);
+  pen.U32(20).U32(BS_SOLID).U32(kRed).U32(0).U32(0);
+  e.Raw(95, pen).Record(37, {1});
+  e.Poly16(87, {25, 73, 50, 30, 75, 73});
+  return e.Finish(kFrame100, kFrame100);
+}
+
+// SETMITERLIMIT with the limit as the platform writes it (a float) or as a whole number.
+std::function<void(EmfWriter&)> MiterLimit(float limit) {
+  return [=](EmfWriter& e) { e.Raw(58, Fields().F32(limit)); };
+}
+std::function<void(EmfWriter&)> WholeMiterLimit(std::uint32_t limit) {
+  return [=](EmfWriter& e) { e.Record(58, {limit}); };
+}
+
+TEST(MetafileRecordsTest, JoinsWhoseMiterPassesTheLimitAreBevelled) {
+  const std::vector<Probe> miter = {{50, 16, kRed}, {50, 27, kRed}, {50, 65, kBack}};
+  const std::vector<Probe> bevel = {{50, 16, kBack}, {50, 22, kBack}, {50, 27, kRed}, {50, 65, kBack}};
+  const std::vector<Case> cases = {
+      {"a miter join under the default limit", "miter-default", [] { return MiterJoin([](EmfWriter&) {}); },
+       miter},
+      {"a miter join past a limit of 1.5", "miter-limit", [] { return MiterJoin(MiterLimit(1.5f)); }, bevel},
+      {"a miter join within a limit of 2.5", "miter-within", [] { return MiterJoin(MiterLimit(2.5f)); },
+       miter},
+      {"a miter limit of 1 as a whole number", "miter-limit-whole",
+       [] { return MiterJoin(WholeMiterLimit(1)); }, bevel},
+      {"a miter limit of 3 as a whole number", "miter-within-whole",
+       [] { return MiterJoin(WholeMiterLimit(3)); }, miter},
+      {"a miter limit below one is refused", "miter-below-one", [] { return MiterJoin(MiterLimit(0.5f)); },
+       miter},
+      {"a miter limit restored with the state", "miter-restored",
+       [] {
+         return MiterJoin([](EmfWriter& e) {
+           e.Record(33, {});
+           MiterLimit(1.5f)(e);
+           e.Record(34, {static_cast<std::uint32_t>(-1)});
+         });
+       },
+       miter},
+  };
+  for (const Case& c : cases) PlayCase(c);
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
 // What text under a world transform costs the player, held by the allocation probe without a clock:
 // the memory a record of huge sheared text holds at once, and the pixel buffers many turned records
-// make in all, beside the pixels their text's cells cover on the picture.
+// make in all, beside the pixels their text's cells cover on the picture; the glyphs a long turned
+// line has measured (counted by the layer), and what text under a hostile transform makes in all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,12 +15,19 @@
 #include "MetafileTextFiles.h"
 #include "imaging/Metafile.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/RasterWork.h"
 
 namespace {
 
 using namespace metafile_text_files;
 
 constexpr COLORREF kInk = RGB(20, 60, 180), kBox = RGB(224, 224, 224), kPaper = RGB(255, 255, 255);
+
+std::string Artifacts() {
+  const std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 class Surface {
  public:
@@ -39,9 +48,12 @@ class Surface {
   }
   // Saved for people to look at, in build/test-artifacts.
   bool Save(const std::string& name) const {
-    const std::string dir = std::string(ORV_BIN_DIR) + "/../test-artifacts";
-    std::filesystem::create_directories(dir);
-    return GdiSaveSurfacePng(surface_, (dir + "/" + name).c_str());
+    return GdiSaveSurfacePng(surface_, (Artifacts() + "/" + name).c_str());
+  }
+  // A fixture beside the pictures, as a seed of the fuzz target.
+  static void SaveFile(const std::string& name, const Bytes& file) {
+    std::ofstream(Artifacts() + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
 
  private:
@@ -112,6 +124,40 @@ TEST(MetafileTextCostTest, TurnedTextsCostWhatTheirCellsCover) {
   EXPECT_LE(cost.peak, std::size_t{4} << 20);
   EXPECT_GT(kSide * kSide - target.Count(kPaper), covered / 10) << "the texts show";
   EXPECT_TRUE(target.Save("metafile_turned_texts.png"));
+}
+
+// A line of 30,000 glyph indices turned across the picture is carried onto it in many tiles, each of
+// which draws the line: the advances of its glyphs are taken from the font once, not at every tile
+// (before: every glyph again at each tile), and the play holds no more than the same line as characters.
+TEST(MetafileTextCostTest, ALongTurnedLineOfGlyphIndicesIsMeasuredOnce) {
+  constexpr int kSide = 512, kHeight = 32;
+  Surface glyphs(kSide), chars(kSide);
+  gdi::ThreadRasterWork() = gdi::RasterWork{};
+  const Bytes glyphFile = TurnedLongText(kSide, kHeight, kLongLineCount, true);
+  const Cost glyphCost = Play(glyphFile, glyphs, kSide);
+  // Each glyph's advance once, and again for the few hundred the tiles set as they draw them.
+  EXPECT_LE(gdi::ThreadRasterWork().glyphs, std::uint64_t{kLongLineCount} * 11 / 10);
+  const Cost charCost = Play(TurnedLongText(kSide, kHeight, kLongLineCount, false), chars, kSide);
+  EXPECT_LE(glyphCost.peak, charCost.peak + (std::size_t{1} << 20));
+  EXPECT_GT(kSide * kSide - glyphs.Count(kPaper), kSide * 4) << "the line shows";
+  EXPECT_TRUE(glyphs.Save("metafile_turned_long_glyph_line.png"));
+  // A seed the fuzz target draws in a few milliseconds: a tenth of the line at half the size.
+  Surface::SaveFile("cost-text-long-glyph-line.emf", TurnedLongText(256, 16, kLongLineCount / 10, true));
+}
+
+// Text under transforms of 1e25 and more, played at 256 x 256: whether it shows or not, the buffers the
+// player makes stay within a few pictures' worth (the text of the first covers the whole picture: 7.5
+// pictures; before, the first made 121 GB of tiles sized by coordinates lost in rounding at 100 x 100).
+TEST(MetafileTextCostTest, TextUnderAHugeTransformCostsAFewPictures) {
+  constexpr int kSide = 256;
+  for (const HugeTransform& t : HugeTransforms()) {
+    Surface::SaveFile("cost-text-huge-transform-" + std::to_string(&t - HugeTransforms().data()) + ".emf",
+                      HugeTransformText(t));
+    SCOPED_TRACE(testing::Message() << t.m11 << " " << t.m12 << " " << t.m21 << " " << t.m22 << " " << t.dx
+                                    << " " << t.dy << ", escapement " << t.escapement);
+    Surface target(kSide);
+    EXPECT_LE(Play(HugeTransformText(t), target, kSide).total, std::size_t{16} * kSide * kSide * 4);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Enhanced metafiles of text that is costly to draw, for the cost tests and the benchmark: many
-// records of large text each turned its own way about its own point, and one record of huge text
-// sheared by the world transform and turned by its font.
+// records of large text each turned its own way about its own point, one record of huge text
+// sheared by the world transform and turned by its font, and one record of a very long line of
+// glyph indices (or of the characters they stand for) turned by the world transform.
 #pragma once
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "MetafileWriter.h"
+#include "platform/gdi/Gdi.h"
 
 namespace metafile_text_files {
 
@@ -94,6 +96,78 @@ inline Bytes ShearedHugeText(int side, int height) {
   e.Raw(35, Fields().F32(1).F32(0).F32(static_cast<float>(kShear)).F32(1).F32(half).F32(half));
   TextAtOrigin(e, kShearedText, kOpaque, {-side / 8, -side / 8, side / 8, side / 8});
   return e.Handles(2).Finish(FrameOf(side), FrameOf(side));
+}
+
+// The glyph indices of `text` in the face the layer draws kFace with, `height` pixels high.
+inline std::vector<WORD> GlyphsOf(const std::string& text, int height) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, kFace);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<WORD> glyphs(text.size());
+  GetGlyphIndices(dc, text.data(), static_cast<int>(text.size()), glyphs.data(), 0);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return glyphs;
+}
+
+// The long line's angle, and where it starts: a sixteenth of the picture in from its top left corner.
+constexpr double kLongLineDegrees = 30;
+constexpr int kLongLineCount = 30000;
+
+// One record of `count` units of "Turned text 0123" over and over, `height` units high, as glyph
+// indices or as the characters they stand for, turned down the picture by the world transform; the
+// picture is a square of `side` pixels, of which the line crosses only the first few hundred units.
+inline Bytes TurnedLongText(int side, int height, int count, bool glyphs) {
+  const std::string unit = "Turned text 0123";
+  const std::vector<WORD> ids = GlyphsOf(unit, height);
+  EmfWriter e;
+  SelectFont(e, -height, 0);
+  e.Record(24, {kTextColour}).Record(18, {1});  // transparent
+  const float c = static_cast<float>(std::cos(kLongLineDegrees * M_PI / 180)),
+              s = static_cast<float>(std::sin(kLongLineDegrees * M_PI / 180));
+  const float start = static_cast<float>(side) / 16;
+  e.Raw(35, Fields().F32(c).F32(s).F32(-s).F32(c).F32(start).F32(start));
+  Fields f;
+  f.U32(0).U32(0).U32(0).U32(0).U32(2).F32(1).F32(1).I32(0).I32(0).U32(static_cast<std::uint32_t>(count));
+  f.U32(76).U32(glyphs ? 0x10u : 0u).I32(0).I32(0).I32(0).I32(0).U32(0);  // ETO_GLYPH_INDEX
+  for (int i = 0; i < count; ++i) {
+    const std::size_t k = static_cast<std::size_t>(i) % unit.size();
+    f.U16(glyphs ? ids[k] : static_cast<unsigned char>(unit[k]));
+  }
+  e.Raw(84, f.Pad4());
+  return e.Handles(2).Finish(FrameOf(side), FrameOf(side));
+}
+
+// A world transform of far more pixels than a float's picture has, and the font's escapement.
+struct HugeTransform {
+  float m11, m12, m21, m22, dx, dy;
+  int escapement;
+};
+inline const std::vector<HugeTransform>& HugeTransforms() {
+  static const std::vector<HugeTransform> transforms = {{1e25f, 1, 1, 1e25f, 50, 1e25f, 300},
+                                                        {1e30f, 1, 1, -1e30f, -50, 50, 900},
+                                                        {3e25f, 7e24f, 1e20f, 0, 1e25f, 1e25f, 0},
+                                                        {7e24f, 0.5f, -1, 1, 50, 100, 600},
+                                                        {0.5f, 3e25f, -1e25f, 0.5f, 100, 1e25f, 600}};
+  return transforms;
+}
+
+// "Hello" as glyph indices at the logical origin in a font 20 units high, under the transform given,
+// on a picture of 100 x 100 pixels.
+inline Bytes HugeTransformText(const HugeTransform& t) {
+  EmfWriter e;
+  SelectFont(e, -20, t.escapement);
+  e.Record(24, {kTextColour});
+  e.Raw(35, Fields().F32(t.m11).F32(t.m12).F32(t.m21).F32(t.m22).F32(t.dx).F32(t.dy));
+  const std::vector<WORD> glyphs = GlyphsOf("Hello", 20);
+  Fields f;
+  f.U32(0).U32(0).U32(0).U32(0).U32(2).F32(1).F32(1).I32(0).I32(0).U32(
+      static_cast<std::uint32_t>(glyphs.size()));
+  f.U32(76).U32(0x10).I32(0).I32(0).I32(0).I32(0).U32(0);  // ETO_GLYPH_INDEX
+  for (const WORD g : glyphs) f.U16(g);
+  e.Raw(84, f.Pad4());
+  return e.Handles(2).Finish(FrameOf(100), FrameOf(100));
 }
 
 }  // namespace metafile_text_files

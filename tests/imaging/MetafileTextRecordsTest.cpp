@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,10 @@ using namespace metafile_cases;
 // Pictures of 150 x 60 pixels, in 0.01 mm.
 constexpr int kTextFrame150 = 3969, kTextFrame60 = 1588;
 
-// A red Arial of `height` (20 pixels: "HHHH" is about 50 x 14 pixels of ink), drawn transparently.
-EmfWriter& RedFont(EmfWriter& e, int height) {
-  Font(e, 1, height, u"Arial");
+// A red Arial of `height` (20 pixels: "HHHH" is about 50 x 14 pixels of ink), drawn transparently;
+// underlined or struck out as the flags say.
+EmfWriter& RedFont(EmfWriter& e, int height, std::uint32_t flags = 0) {
+  Font(e, 1, height, u"Arial", flags);
   return e.Record(24, {kRed}).Record(18, {TRANSPARENT});
 }
 
@@ -67,24 +70,19 @@ Bytes EmfTextFromCurrent(UINT align, int x, bool turned) {
 
 // The glyph indices of `text` in the face Arial resolves to: the face the writer drew with.
 std::vector<WORD> GlyphsOf(const std::string& text) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT font = CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-  HGDIOBJ old = SelectObject(dc, font);
-  std::vector<WORD> glyphs(text.size());
-  GetGlyphIndices(dc, text.data(), static_cast<int>(text.size()), glyphs.data(), 0);
-  SelectObject(dc, old);
-  DeleteObject(font);
-  DeleteDC(dc);
-  return glyphs;
+  return metafile_text_files::GlyphsOf(text, 20);
 }
 
 enum class GlyphRecord { kCharacters, kExtTextOut, kSmallTextOut, kSmallTextOutBytes };
 
+// The LOGFONT's underline and strike-out bytes.
+constexpr std::uint32_t kUnderline = 1u << 8, kStrikeOut = 1u << 16;
+
 // "Hello" at (10, 10) as characters or as glyph indices in the record given, level or turned a
-// quarter about (50, 10).
-Bytes HelloText(GlyphRecord record, bool turned) {
+// quarter about (50, 10), in a font that draws the lines the flags name.
+Bytes HelloText(GlyphRecord record, bool turned, std::uint32_t lines = 0) {
   EmfWriter e;
-  RedFont(e, -20);
+  RedFont(e, -20, lines);
   if (turned) e.Raw(35, Xform(0, 1, -1, 0, 60, 0));
   const std::string text = "Hello";
   if (record == GlyphRecord::kCharacters) {
@@ -119,6 +117,10 @@ Bytes WmfRegionSelected() {
   w.Record(0x041B, {100, 100, 0, 0});
   return w.Finish(false);
 }
+
+Bytes EmfTurnedText(int escapement, UINT align, double degrees = 0, bool opaque = false);
+Bytes WmfTurnedText(int escapement, UINT align);
+Bytes PageStretchedText(std::uint32_t record, std::uint32_t mode);
 
 // clang-format off
 const std::vector<Case>& TextCases() {
@@ -177,6 +179,32 @@ const std::vector<Case>& TextCases() {
       {"texts turned every way", "texts-turned",
        [] { return metafile_text_files::TurnedTexts(metafile_text_files::TurnedPlaces(4, 100), 100, 24); }, {},
        {{{0, 0, 100, 100}, RGB(20, 60, 180), true}}},
+      // "HHHg" turned a quarter by its font about its baseline's start at (120, 80): the line runs up
+      // from there, the glyphs' tops to the left, the descender of the "g" to the right; its opaque cell
+      // turns with it.
+      {"text turned by its font about its baseline", "text-escapement-baseline",
+       [] { return EmfTurnedText(900, TA_BASELINE); }, {},
+       {{{106, 31, 120, 79}, kRed, true}, {{126, 0, 240, 160}, kRed, false}, {{0, 81, 240, 160}, kRed, false},
+        {{0, 0, 240, 28}, kRed, false}}},
+      {"text turned by its font about its baseline in a Windows metafile", "text-escapement-baseline-wmf",
+       [] { return WmfTurnedText(900, TA_BASELINE); }, {},
+       {{{106, 31, 120, 79}, kRed, true}, {{126, 0, 240, 160}, kRed, false}, {{0, 81, 240, 160}, kRed, false},
+        {{0, 0, 240, 28}, kRed, false}}},
+      {"text turned by its font on its opaque cell", "text-escapement-opaque",
+       [] { return EmfTurnedText(900, TA_BASELINE, 0, true); },
+       {{104, 40, kBlue}, {104, 70, kBlue}, {150, 70, kBack}, {100, 50, kBack}}, {{{106, 31, 120, 79}, kRed, true}}},
+      // Ending at (120, 80), turned 45 degrees: the line lies below and left of its end.
+      {"right-aligned text turned by its font", "text-escapement-right",
+       [] { return EmfTurnedText(450, TA_RIGHT | TA_BASELINE); }, {},
+       {{{80, 80, 118, 124}, kRed, true}, {{0, 0, 240, 70}, kRed, false}, {{124, 0, 240, 160}, kRed, false}}},
+      // Advanced "HHHH" from (10, 10) under a page scale of two across, one down: twice as wide.
+      {"advanced text under an uneven page scale", "text-advanced-stretched",
+       [] { return PageStretchedText(84, GM_ADVANCED); }, {},
+       {{{95, 8, 125, 35}, kRed, true}, {{130, 0, 150, 60}, kRed, false}, {{0, 35, 150, 60}, kRed, false}}},
+      // Glyphs turned by their font under a transform that sends them light-years away: drawn or not,
+      // they cost a small picture's worth (the fixture is a seed of the fuzz target).
+      {"glyph indices under a transform of 1e25", "text-glyphs-huge-transform",
+       [] { return metafile_text_files::HugeTransformText(metafile_text_files::HugeTransforms()[0]); }, {}},
       {"a region selected as an object in a Windows metafile", "region-selected-wmf", WmfRegionSelected,
        {{35, 35, kRed}, {10, 10, kBack}, {60, 35, kBack}, {35, 60, kBack}}},
   };
@@ -213,18 +241,151 @@ TEST(MetafileTextRecordsTest, GlyphIndicesDrawAsTheCharactersTheyStandFor) {
   const std::vector<WORD> glyphs = GlyphsOf("Hello");
   ASSERT_EQ(glyphs.size(), 5u);
   EXPECT_NE(glyphs[0], 'H') << "indices, not characters";
-  for (const bool turned : {false, true}) {
-    const std::vector<COLORREF> chars = Played(HelloText(GlyphRecord::kCharacters, turned));
-    ASSERT_NE(std::count(chars.begin(), chars.end(), kRed), 0) << "the characters drew";
-    for (const GlyphRecord record :
-         {GlyphRecord::kExtTextOut, GlyphRecord::kSmallTextOut, GlyphRecord::kSmallTextOutBytes}) {
-      SCOPED_TRACE(testing::Message() << "record " << static_cast<int>(record) << (turned ? ", turned" : ""));
-      const std::vector<COLORREF> drawn = Played(HelloText(record, turned));
-      ASSERT_EQ(drawn.size(), chars.size());
-      std::size_t unlike = 0;
-      for (std::size_t i = 0; i < drawn.size(); ++i) unlike += drawn[i] != chars[i];
-      EXPECT_EQ(unlike, 0u) << "pixels unlike the characters'";
+  for (const std::uint32_t lines : {0u, kUnderline, kStrikeOut, kUnderline | kStrikeOut})
+    for (const bool turned : {false, true}) {
+      const std::vector<COLORREF> chars = Played(HelloText(GlyphRecord::kCharacters, turned, lines));
+      ASSERT_NE(std::count(chars.begin(), chars.end(), kRed), 0) << "the characters drew";
+      if (lines != 0) {
+        ASSERT_NE(chars, Played(HelloText(GlyphRecord::kCharacters, turned))) << "the font's lines drew";
+      }
+      for (const GlyphRecord record :
+           {GlyphRecord::kExtTextOut, GlyphRecord::kSmallTextOut, GlyphRecord::kSmallTextOutBytes}) {
+        SCOPED_TRACE(testing::Message() << "record " << static_cast<int>(record) << (turned ? ", turned" : "")
+                                        << ", lines " << lines);
+        const std::vector<COLORREF> drawn = Played(HelloText(record, turned, lines));
+        ASSERT_EQ(drawn.size(), chars.size());
+        std::size_t unlike = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) unlike += drawn[i] != chars[i];
+        EXPECT_EQ(unlike, 0u) << "pixels unlike the characters'";
+      }
     }
+}
+
+// --- text turned about its reference point ---
+
+// Pictures of 240 x 160 pixels; the texts' reference point is in the middle.
+constexpr int kTurnWidth = 240, kTurnHeight = 160, kRefX = 120, kRefY = 80;
+const std::u16string kTurnText = u"HHHg";
+
+// The box of the pixels at least a quarter red in a picture of `width` x `height` played onto black:
+// where its ink lies.
+RECT InkBox(const Bytes& bytes, int width = kTurnWidth, int height = kTurnHeight) {
+  const std::vector<COLORREF> pixels = Played(bytes);
+  RECT box{width, height, 0, 0};
+  if (pixels.size() != static_cast<std::size_t>(width * height)) return box;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (GetRValue(pixels[static_cast<std::size_t>(y * width + x)]) < 64) continue;
+      box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+             std::max<LONG>(box.bottom, y + 1)};
+    }
+  return box;
+}
+
+testing::AssertionResult Near(const RECT& got, const RECT& want) {
+  constexpr int kSlack = 2;
+  if (got.right > got.left && std::abs(got.left - want.left) <= kSlack &&
+      std::abs(got.top - want.top) <= kSlack && std::abs(got.right - want.right) <= kSlack &&
+      std::abs(got.bottom - want.bottom) <= kSlack)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "ink at " << got.left << "," << got.top << " - " << got.right << ","
+                                     << got.bottom << ", want " << want.left << "," << want.top << " - "
+                                     << want.right << "," << want.bottom;
+}
+
+// "HHHg" in a red Arial 20 high turned by its escapement (tenths of a degree), aligned as given at the
+// reference point; the world transform turns it `degrees` more, counterclockwise on the picture, about
+// that point (logical (0, 0) is the reference point then).
+// On an opaque blue background when `opaque`.
+Bytes EmfTurnedText(int escapement, UINT align, double degrees, bool opaque) {
+  EmfWriter e;
+  metafile_text_files::SelectFont(e, -20, escapement);
+  e.Record(24, {kRed}).Record(22, {align});
+  e.Record(18, {opaque ? 2u : TRANSPARENT}).Record(25, {kBlue});
+  if (degrees == 0) {
+    TextW(e, kRefX, kRefY, kTurnText);
+  } else {
+    const float c = static_cast<float>(std::cos(degrees * M_PI / 180)),
+                s = static_cast<float>(std::sin(degrees * M_PI / 180));
+    e.Raw(35, Xform(c, -s, s, c, kRefX, kRefY));
+    TextW(e, 0, 0, kTurnText);
+  }
+  return e.Finish(metafile_text_files::FrameOf(kTurnWidth), metafile_text_files::FrameOf(kTurnHeight));
+}
+
+Bytes WmfTurnedText(int escapement, UINT align) {
+  WmfWriter w;
+  w.Record(0x020B, {0, 0}).Record(0x020C, {kTurnHeight, kTurnWidth});
+  w.Record(0x0209, {0x00FF, 0}).Record(0x0102, {TRANSPARENT}).Record(0x012E, {static_cast<int>(align)});
+  WmfArial(w, -20, 0, escapement);
+  w.Raw(0x0521, Fields().U16(4).Raw({'H', 'H', 'H', 'g'}).U16(kRefY).U16(kRefX).Get());
+  return w.Finish(false);
+}
+
+// Every alignment but left and top places the line's cell about the reference point and turns it there,
+// as the world transform turns a level line about it.
+TEST(MetafileTextRecordsTest, EscapementTurnsTheAlignedLineAboutItsReferencePoint) {
+  const UINT aligns[] = {TA_LEFT | TA_TOP,
+                         TA_BASELINE,
+                         TA_BOTTOM,
+                         TA_RIGHT | TA_TOP,
+                         TA_RIGHT | TA_BASELINE,
+                         TA_CENTER | TA_BOTTOM,
+                         TA_CENTER | TA_BASELINE};
+  for (const UINT align : aligns) {
+    for (const int escapement : {900, 450}) {
+      SCOPED_TRACE(testing::Message() << "alignment " << align << ", escapement " << escapement);
+      const RECT twin = InkBox(EmfTurnedText(0, align, escapement / 10.0));
+      EXPECT_TRUE(Near(InkBox(EmfTurnedText(escapement, align)), twin)) << "enhanced";
+      EXPECT_TRUE(Near(InkBox(WmfTurnedText(escapement, align)), twin)) << "Windows";
+    }
+    // The world transform turning back what the escapement turns leaves the line level.
+    const RECT level = InkBox(EmfTurnedText(0, align));
+    for (const int escapement : {300, 30}) {
+      SCOPED_TRACE(testing::Message() << "alignment " << align << ", " << escapement << " turned back");
+      EXPECT_TRUE(Near(InkBox(EmfTurnedText(escapement, align, -escapement / 10.0)), level));
+    }
+  }
+}
+
+// --- the text records' graphics mode ---
+
+// "HHHH" at (5, 10) in the record given, its graphics mode as given, under a page scale twice as wide
+// as high (window 100 x 100, viewport 200 x 100) and no world transform.
+Bytes PageStretchedText(std::uint32_t record, std::uint32_t mode) {
+  EmfWriter e;
+  RedFont(e, -20);
+  e.Record(17, {8}).Record(9, {100, 100}).Record(11, {200, 100});  // anisotropic
+  Fields f;
+  if (record == 108) {
+    f.I32(5).I32(10).U32(4).U32(0x100).U32(mode).F32(0).F32(0);
+    for (char16_t c : std::u16string(u"HHHH")) f.U16(c);
+    return e.Raw(108, f.Pad4()).Finish(kTextFrame150, kTextFrame60);
+  }
+  // ExtTextOutW, or PolyTextOutW of one text: the fields of a text behind the graphics mode and scales.
+  f.U32(0).U32(0).U32(0).U32(0).U32(mode).F32(0).F32(0);
+  const std::uint32_t at = record == 97 ? 80 : 76;
+  if (record == 97) f.U32(1);
+  f.I32(5).I32(10).U32(4).U32(at).U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+  for (char16_t c : std::u16string(u"HHHH")) f.U16(c);
+  return e.Raw(record, f.Pad4()).Finish(kTextFrame150, kTextFrame60);
+}
+
+// Advanced text takes the page's scale whole, stretched as wide as the mapping makes it; compatible
+// text keeps its glyphs' shape and is as high as the scale down makes it.
+TEST(MetafileTextRecordsTest, AdvancedTextIsStretchedByTheMappingAsAWorldTurnStretchesIt) {
+  const struct {
+    std::uint32_t record, mode;
+    int least, most;  // ink width
+  } cases[] = {{84, GM_COMPATIBLE, 40, 70}, {84, GM_ADVANCED, 95, 125},  {108, GM_COMPATIBLE, 40, 70},
+               {108, GM_ADVANCED, 95, 125}, {97, GM_COMPATIBLE, 40, 70}, {97, GM_ADVANCED, 95, 125}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "record " << c.record << ", mode " << c.mode);
+    const RECT ink = InkBox(PageStretchedText(c.record, c.mode), 150, 60);
+    EXPECT_GE(ink.right - ink.left, c.least);
+    EXPECT_LE(ink.right - ink.left, c.most);
+    EXPECT_GE(ink.bottom - ink.top, 12) << "as high as the font";
+    EXPECT_LE(ink.bottom - ink.top, 18) << "as high as the font";
   }
 }
 
