@@ -40,8 +40,10 @@ if(ORV_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
   add_link_options(-fsanitize=thread)
 elseif(ORV_SANITIZE STREQUAL "address" OR ORV_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # g++'s undefined set leaves out a double converted to an int it cannot hold; hostile files reach that.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # orv_target_options(<target>): warnings and text options for one of our targets.
