@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -236,6 +237,43 @@ TEST_F(ProgramTest, SigtermEndsItPromptlyWhileADownloadTrickles) {
   ASSERT_TRUE(Ended(status, trickle / 2)) << "still running: the trickling download holds it";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A settings file of 60 MB (the program's section, then a section of short lines another writer left)
+// does not hold a close asked for while the start-up reads it: SIGTERM ends the program within a few
+// seconds, where each reading of the file once took seconds, and the file stays whole, every line of
+// it kept.
+TEST_F(ProgramTest, SigtermDuringTheStartWithALargeSettingsFileEndsItPromptlyAndKeepsTheFile) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  std::string settings = SettingsText(server);
+  for (std::size_t at = 0; (at = settings.find('\n', at)) != std::string::npos; at += 2)
+    settings.insert(at, "\r");
+  std::string bulk = "\r\n[Bulk]\r\n";
+  char line[32];
+  for (int i = 0; bulk.size() < (std::size_t{60} << 20); ++i) {
+    bulk.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "k%d=1\r\n", i)));
+  }
+  WriteFile(program.File("Quenzo.ini"), settings + bulk);
+  StartProgram();
+  // The lock is taken after the program took charge of signals, before the start-up reads the settings.
+  ASSERT_TRUE(testwait::Until([&] {
+    return HoldsLock(child, program.File("Orvane.lock")) || waitpid(child, nullptr, WNOHANG) != 0;
+  }));
+  ASSERT_TRUE(HoldsLock(child, program.File("Orvane.lock"))) << "the program ended by itself";
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = 0;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const std::chrono::seconds promptly(60);
+#else
+  const std::chrono::seconds promptly(15);
+#endif
+  ASSERT_TRUE(Ended(status, promptly)) << "still running: the settings file holds the close";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string kept = ReadFile(program.File("Quenzo.ini"));
+  EXPECT_NE(kept.find(bulk), std::string::npos) << "the file lost lines: " << kept.size() << " bytes";
+  EXPECT_EQ(Endpoints(program.Path()), "") << "a temporary left beside the settings";
 }
 
 // A second copy on the same program folder would save its own stale lists over the first one's:
