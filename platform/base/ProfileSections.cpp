@@ -1,5 +1,6 @@
 #include "platform/base/ProfileSections.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -227,14 +228,14 @@ void ProfileSections::Erase(size_t begin, size_t end) {
 void ProfileSections::Insert(size_t at, std::string_view line) {
   text_.Insert(at, line);
   const size_t length = line.size() + 1;
-  size_t i = 0;
-  for (; i < headers_.size() && headers_[i].begin < at; ++i) {
-  }
-  for (size_t j = i; j < headers_.size(); ++j) headers_[j].begin += length;
+  const auto later =
+      std::partition_point(headers_.begin(), headers_.end(), [at](const Header& h) { return h.begin < at; });
+  for (auto h = later; h != headers_.end(); ++h) h->begin += length;
   // The name is read from the text's own copy of the line, which stays where it is.
+  const auto i = later - headers_.begin();
   text_.ForEachLine(at, [&](const Line& added) {
     const LineKind kind(added.text);
-    if (kind.IsSection()) headers_.insert(headers_.begin() + static_cast<long>(i), {at, length, kind.name});
+    if (kind.IsSection()) headers_.insert(headers_.begin() + i, {at, length, kind.name});
     return false;
   });
 }

@@ -67,12 +67,6 @@ void ProfileText::Insert(std::size_t at, std::string_view line) {
   pieces_.insert(pieces_.begin() + static_cast<long>(i), std::string_view(*store_.back()));
 }
 
-void ProfileText::Replace(const Line& line, std::string_view text) {
-  const std::size_t at = line.begin;
-  Erase(line.begin, line.next);
-  Insert(at, text);
-}
-
 std::string ProfileText::Joined(const char* lineEnd) const {
   const std::size_t endBytes = std::strlen(lineEnd);
   std::size_t lines = 0;

@@ -39,7 +39,6 @@ class ProfileText {
   void Erase(std::size_t begin, std::size_t end);
   // Puts a line before the line beginning at `at` (at the end: Size()).
   void Insert(std::size_t at, std::string_view line);
-  void Replace(const Line& line, std::string_view text);
 
   // Every line, each followed by lineEnd.
   std::string Joined(const char* lineEnd) const;

@@ -3,6 +3,7 @@
 // exit code 0 when the system asks it to, and writes nothing outside its folder.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -262,13 +263,23 @@ TEST_F(ProgramTest, SigtermDuringTheStartWithALargeSettingsFileEndsItPromptlyAnd
   }));
   ASSERT_TRUE(HoldsLock(child, program.File("Orvane.lock"))) << "the program ended by itself";
   ASSERT_EQ(kill(child, SIGTERM), 0);
-  int status = 0;
+  // What the program does until it ends, in processor seconds: the time until its end grows with
+  // the load of the machine, its work does not. Reading the file for each setting took 18-28 s.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  const std::chrono::seconds promptly(60);
+  constexpr double kMostWork = 60;
 #else
-  const std::chrono::seconds promptly(15);
+  constexpr double kMostWork = 10;
 #endif
-  ASSERT_TRUE(Ended(status, promptly)) << "still running: the settings file holds the close";
+  int status = 0;
+  rusage usage{};
+  pid_t ended = 0;
+  ASSERT_TRUE(testwait::Until([&] { return (ended = wait4(child, &status, WNOHANG, &usage)) != 0; }))
+      << "still running: the settings file holds the close";
+  ASSERT_EQ(ended, child);
+  child = -1;
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  const double work = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  EXPECT_LT(work, kMostWork) << "processor seconds from the start to the end";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string kept = ReadFile(program.File("Quenzo.ini"));
