@@ -234,6 +234,9 @@ TEST_F(Profile, WritesLandInFilesOfAnyShape) {
        [](const char* f) { WritePrivateProfileString("B", "k", "v", f); }, "[A]\r\nx=1\r\n[B]\r\nk=v\r\n"},
       {"an empty file", "", [](const char* f) { WritePrivateProfileString("A", "x", "1", f); },
        "[A]\r\nx=1\r\n"},
+      {"a header after blanks, a value in brackets", "[A]\nv=[B]\n \t[B]\nz=3\n",
+       [](const char* f) { WritePrivateProfileString("B", "y", "1", f); },
+       "[A]\r\nv=[B]\r\n \t[B]\r\nz=3\r\ny=1\r\n"},
       {"the last section taken out", "[A]\nx=1\n[B]\nz=3",
        [](const char* f) { WritePrivateProfileString("B", nullptr, nullptr, f); }, "[A]\r\nx=1\r\n"},
       {"edits of the same lines, then a section taken out", "; top\n[A]\nx=1\n\n[B]\nz=3\n[C]\nc=1\n",
@@ -257,9 +260,10 @@ TEST_F(Profile, WritesLandInFilesOfAnyShape) {
     c.write(file.c_str());
     EXPECT_EQ(ReadAll(file), c.after);
   }
-  WriteAll(file, "[A]\nflag\n");
+  WriteAll(file, "[A]\nflag\nv=[B]\n");
   EXPECT_EQ(Get("A", "flag"), "") << "a key without a value says nothing, not the default";
-  EXPECT_EQ(Get("A", nullptr), std::string("flag\0", 5));
+  EXPECT_EQ(Get("A", "v"), "[B]");
+  EXPECT_EQ(Get("A", nullptr), std::string("flag\0v\0", 7));
 }
 
 // An edit reads as the calls read and writes nothing before Commit; Commit writes what the same
