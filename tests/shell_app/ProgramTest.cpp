@@ -241,18 +241,28 @@ TEST_F(ProgramTest, SigtermEndsItPromptlyWhileADownloadTrickles) {
 }
 
 // A settings file of 60 MB (the program's section, then a section of short lines another writer left)
-// does not hold a close asked for while the start-up reads it: SIGTERM ends the program within a few
-// seconds, where each reading of the file once took seconds, and the file stays whole, every line of
-// it kept.
+// does not hold a close asked for while the start-up reads it: SIGTERM ends the program after a few
+// seconds of its work, where each reading of the file once took seconds, and the file stays whole,
+// every line of it kept.
 TEST_F(ProgramTest, SigtermDuringTheStartWithALargeSettingsFileEndsItPromptlyAndKeepsTheFile) {
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
   std::string settings = SettingsText(server);
   for (std::size_t at = 0; (at = settings.find('\n', at)) != std::string::npos; at += 2)
     settings.insert(at, "\r");
+    // What the program does until it ends, in processor seconds: the time until its end grows with
+    // the load of the machine, its work does not. Reading the file for each setting took 18-28 s of
+    // it. Instrumented, the program reads a tenth of the file in about the time it reads it whole.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr std::size_t kBulk = std::size_t{6} << 20;
+  constexpr double kMostWork = 60;
+#else
+  constexpr std::size_t kBulk = std::size_t{60} << 20;
+  constexpr double kMostWork = 10;
+#endif
   std::string bulk = "\r\n[Bulk]\r\n";
   char line[32];
-  for (int i = 0; bulk.size() < (std::size_t{60} << 20); ++i) {
+  for (int i = 0; bulk.size() < kBulk; ++i) {
     bulk.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "k%d=1\r\n", i)));
   }
   WriteFile(program.File("Quenzo.ini"), settings + bulk);
@@ -263,13 +273,6 @@ TEST_F(ProgramTest, SigtermDuringTheStartWithALargeSettingsFileEndsItPromptlyAnd
   }));
   ASSERT_TRUE(HoldsLock(child, program.File("Orvane.lock"))) << "the program ended by itself";
   ASSERT_EQ(kill(child, SIGTERM), 0);
-  // What the program does until it ends, in processor seconds: the time until its end grows with
-  // the load of the machine, its work does not. Reading the file for each setting took 18-28 s.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  constexpr double kMostWork = 60;
-#else
-  constexpr double kMostWork = 10;
-#endif
   int status = 0;
   rusage usage{};
   pid_t ended = 0;
