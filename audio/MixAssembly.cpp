@@ -31,16 +31,12 @@ std::size_t MusicBytesForFirstVoice(std::size_t voiceBytes, const MixLayout& lay
                                   frameBytes);
 }
 
-FirstVoiceNeed MusicForFirstVoice(std::size_t voiceBytes, std::size_t musicBytes, const MixLayout& layout) {
+FirstVoiceNeed MusicForFirstVoice(std::size_t voiceBytes, const MixLayout& layout) {
   const long frameBytes = 2L * std::max(layout.channels, 1);
-  const long start = static_cast<long>(layout.startSec) * layout.rate * frameBytes;
   MixLayout atZero = layout;
   atZero.startSec = 0;
-  const auto fromZero = static_cast<long>(MusicBytesForFirstVoice(voiceBytes, atZero));
-  if (start >= WholeFrames(static_cast<long>(musicBytes), frameBytes) && fromZero <= start) {
-    return {true, static_cast<std::size_t>(fromZero)};
-  }
-  return {false, MusicBytesForFirstVoice(voiceBytes, layout)};
+  return {MusicBytesForFirstVoice(voiceBytes, layout), MusicBytesForFirstVoice(voiceBytes, atZero),
+          static_cast<std::size_t>(static_cast<long>(layout.startSec) * layout.rate * frameBytes)};
 }
 
 std::size_t AssembleMix(std::span<std::uint8_t> music, std::span<const std::uint8_t> voice,

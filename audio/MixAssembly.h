@@ -28,12 +28,12 @@ std::size_t AssembleMix(std::span<std::uint8_t> music, std::span<const std::uint
 // The least music, in bytes, that holds the first voice laid over it at the start time.
 std::size_t MusicBytesForFirstVoice(std::size_t voiceBytes, const MixLayout& layout);
 
-// What the first voice needs where music of musicBytes does not hold it. Music that ends at or
-// before the start time has its first voice at 0: when music that short can hold the voice there
-// (the voice is shorter than the start time), it needs only to be longer than the voice; else the
-// voice needs music past the start time and its own length.
+// The music, in bytes, that holds the first voice. Music that reaches past the start time and the
+// voice holds it at the start time; music that ends at or before the start time has the voice at 0,
+// and holds it there when it is longer than the voice (no such music where the voice is not shorter
+// than the start time).
 struct FirstVoiceNeed {
-  bool fromZero = false;       // the voice is placed at 0
-  std::size_t musicBytes = 0;  // the least music that holds it there
+  std::size_t atStart = 0;                      // the least music with the voice at the start time
+  std::size_t atZeroLeast = 0, atZeroMost = 0;  // with the voice at 0; none when least > most
 };
-FirstVoiceNeed MusicForFirstVoice(std::size_t voiceBytes, std::size_t musicBytes, const MixLayout& layout);
+FirstVoiceNeed MusicForFirstVoice(std::size_t voiceBytes, const MixLayout& layout);

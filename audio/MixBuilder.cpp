@@ -60,6 +60,37 @@ std::vector<std::uint8_t> Convert(Cvemopcmchange& converter, std::span<const std
   return std::move(converted.pcm);
 }
 
+// What music holds a voice of voiceBytes, in whole seconds, beside music of musicBytes (both in the
+// output format).
+MixVoiceFit VoiceFitOf(std::size_t voiceBytes, std::size_t musicBytes, const TrackSelection& music,
+                       const MixLayout& format) {
+  const std::size_t frame = static_cast<std::size_t>(format.channels) * 2;
+  const std::size_t second = static_cast<std::size_t>(format.rate) * frame;
+  const std::size_t start = static_cast<std::size_t>(format.startSec) * second;
+  // A block of the music in the output's frames, rounded up.
+  const std::size_t block =
+      music.samplesPerBlock > 0 && music.format.rate > 0
+          ? (static_cast<std::size_t>(music.samplesPerBlock) * static_cast<std::size_t>(format.rate) +
+             static_cast<std::size_t>(music.format.rate) - 1) /
+                static_cast<std::size_t>(music.format.rate) * frame
+          : 0;
+  const auto seconds = [&](std::size_t bytes) {
+    return static_cast<int>((bytes + block + second - 1) / second);
+  };
+  const FirstVoiceNeed need = MusicForFirstVoice(voiceBytes, format);
+  MixVoiceFit fit;
+  fit.given = true;
+  fit.startSeconds = format.startSec;
+  fit.startPastEnd = start >= musicBytes / frame * frame;
+  fit.secondsAtStart = seconds(need.atStart);
+  const int from = seconds(need.atZeroLeast), to = format.startSec - 1;
+  if (need.atZeroLeast <= need.atZeroMost && from <= to) {
+    fit.secondsAtZeroFrom = from;
+    fit.secondsAtZeroTo = to;
+  }
+  return fit;
+}
+
 }  // namespace
 
 MixBuildResult BuildMix(const TrackSelection& music, const TrackSelection* voice, const OutputFormat& out,
@@ -99,13 +130,8 @@ MixBuildResult BuildMix(const TrackSelection& music, const TrackSelection* voice
   format.rate = out.rate;
   format.channels = out.channels;
   if (!v.empty()) {
-    const FirstVoiceNeed need = MusicForFirstVoice(v.size(), m.size(), format);
+    result.voice = VoiceFitOf(v.size(), m.size(), music, format);
     m.resize(AssembleMix(m, v, format, &result.voice.placed));
-    const std::size_t second = static_cast<std::size_t>(out.rate) * 2 * static_cast<std::size_t>(out.channels);
-    result.voice.given = true;
-    result.voice.startSeconds = layout.startSec;
-    result.voice.fromZero = need.fromZero;
-    result.voice.musicSecondsNeeded = static_cast<int>((need.musicBytes + second - 1) / second);
   }
   result.built = true;
   result.pcm = std::move(m);

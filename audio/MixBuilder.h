@@ -27,15 +27,20 @@ struct MixBuildReport {
   std::function<void(bool busy)> busy;
 };
 
-// Whether the voice a mix was built with is in it.
+// Whether the voice a mix was built with is in it, and what music would hold it.
 struct MixVoiceFit {
-  bool given = false;          // a voice went into the build
-  int placed = 0;              // times it was laid over the music
-  int startSeconds = 0;        // the start time of the first voice
-  // The start lies at or past the music's end, so the first voice begins at 0, and music shorter
-  // than the start time holds it there.
-  bool fromZero = false;
-  int musicSecondsNeeded = 0;  // the least music that holds the first voice where it begins
+  bool given = false;    // a voice went into the build
+  int placed = 0;        // times it was laid over the music
+  int startSeconds = 0;  // the start time of the first voice
+  // The start lies at or past the music's end, so the first voice was laid at 0.
+  bool startPastEnd = false;
+  // Music of these whole seconds holds the first voice, with a block of the music to spare (its
+  // page holds all of it but its last block): at least secondsAtStart, the voice at the start time;
+  // or secondsAtZeroFrom to secondsAtZeroTo, the voice at 0 (0 to 0: no such length). The lengths
+  // up to the start time keep a second to spare, as a length shown in whole seconds may run on
+  // nearly a second.
+  int secondsAtStart = 0;
+  int secondsAtZeroFrom = 0, secondsAtZeroTo = 0;
   // The mix holds the music alone although a voice was given.
   bool Missing() const { return given && placed == 0; }
 };

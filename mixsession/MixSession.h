@@ -48,6 +48,13 @@ class MixSession {
   const MixTrack& Mix() const { return mix_; }
   // Whether the voice the mix was built with made it into the mix.
   const MixVoiceFit& VoiceFit() const { return voiceFit_; }
+  // The music the mix was built with, as its page shows it: its length as the music list shows it,
+  // or the whole seconds of the part selected.
+  struct MusicLength {
+    int seconds = 0;
+    bool part = false;
+  };
+  const MusicLength& BuiltMusicLength() const { return builtMusic_; }
   // The mix holds what the parameters make of its sources: no build waits, and a mix with a voice
   // was built with the parameters as they are (unless a change of them builds nothing, the voice
   // being too short to count).
@@ -74,6 +81,7 @@ class MixSession {
   MixSelections stored_;
   MixTrack mix_;
   MixVoiceFit voiceFit_;
+  MusicLength builtMusic_;
   std::array<int, kMixParamCount> builtWith_{};
   MixBuildGate gate_;
   bool running_ = false;

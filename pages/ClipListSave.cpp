@@ -16,7 +16,8 @@ namespace {
 // The user hears why the list was not saved; the page keeps its rows for the run.
 void ReportNotSaved(const char* path, const ClipListSaveFailure& failure) {
   const int last = LastSeparator(path);
-  FailedSave report{last < 0 ? path : path + last + 1, false, SaveFailureCause::kDamagedListNotKept, {}};
+  FailedSave report{
+      last < 0 ? path : path + last + 1, false, SaveFailureCause::kDamagedListNotKept, {}, StandsAt(path)};
   if (!failure.damagedNotKept) {
     report.cause = SaveFailureCauseOf(failure.error);
     report.detail = std::strerror(failure.error);

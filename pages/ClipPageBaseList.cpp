@@ -21,6 +21,7 @@
 #include "program/WorkerThreads.h"
 #include "resources/Orvane/OrvaneIds.h"
 #include "skin/paint/SkinColor.h"
+#include "util/PathParts.h"
 
 namespace {
 
@@ -124,9 +125,11 @@ void CClipPageBase::AddClipFile(const char* path) {
   WavLayout wav;
   const int riffSize = ReadWavLayout(path, &wav);
   // A WAV file the page cannot read as PCM (a float, 24-bit or 32-bit one, one without samples or
-  // without a whole format chunk) still gets its chance as MP3 data; refused there, the user is
-  // told which file. Any other file that is no MP3 stays quiet.
-  const bool wave = riffSize > 10 || riffSize == kWavUnusable;
+  // without a whole format chunk, one named so that holds no WAV data, an empty one among them) still
+  // gets its chance as MP3 data; refused there, the user is told which file. Any other file that is
+  // no MP3 stays quiet.
+  const bool wave =
+      riffSize > 10 || riffSize == kWavUnusable || PathExtension(path).CompareNoCase(".wav") == 0;
   const bool read = (riffSize > 10 && AddWav(path, wav)) || AddMp3(path) || !wave;
   if (!read) TellNotReadable(path);
   if (m_table.Count() > 0) ApplyColumnColours();

@@ -7,6 +7,7 @@
 #include "pages/EncodeMp3Thread.h"
 #include "pages/MixPlaybackThread.h"
 #include "pages/MixTrackView.h"
+#include "pages/ShortMusicText.h"
 #include "production/waveview/mydrawview.h"
 #include "program/ForcedUpgrade.h"
 #include "program/Globals.h"
@@ -195,17 +196,8 @@ void CMixOutputPage::OnMix() {
 }
 
 void CMixOutputPage::TellVoiceDoesNotFit() {
-  const MixVoiceFit& fit = m_session->VoiceFit();
-  CString text;
-  if (fit.fromZero) {
-    text.Format("广告声音放不进背景音乐，没有合成。开始时间第%d秒已在背景音乐结束之后，广告声音从第0秒开始，"
-                "背景音乐要比广告声音长，至少需要%d秒，现在只有%d秒。",
-                fit.startSeconds, fit.musicSecondsNeeded, m_session->Mix().track.seconds);
-  } else {
-    text.Format("广告声音放不进背景音乐，没有合成。广告声音从第%d秒开始，背景音乐至少需要%d秒，现在只有%d秒。",
-                fit.startSeconds, fit.musicSecondsNeeded, m_session->Mix().track.seconds);
-  }
-  MessageBoxA(m_hWnd, text, "背景音乐太短", MB_OK);
+  const std::string text = ShortMusicText(m_session->VoiceFit(), m_session->BuiltMusicLength());
+  MessageBoxA(m_hWnd, text.c_str(), "背景音乐太短", MB_OK);
 }
 
 // The run is claimed before its thread starts, so a second press cannot start another; a thread

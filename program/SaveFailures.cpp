@@ -1,5 +1,7 @@
 #include "program/SaveFailures.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "common/PrivateNotify.h"
 #include "platform/base/Errors.h"
+#include "platform/base/Path.h"
 #include "platform/base/Profile.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/base/TempJournal.h"
@@ -50,8 +53,13 @@ std::vector<FailedSave> TakeFailedSaves() {
   return std::exchange(g_failures, {});
 }
 
+bool StandsAt(const std::string& path) {
+  struct stat st {};
+  return ::lstat(PathToNative(path.c_str()).c_str(), &st) == 0;
+}
+
 void ReportFailedSettingsSave(DWORD error) {
-  FailedSave failure{kSettingsFile, true, SaveFailureCause::kOther, {}};
+  FailedSave failure{kSettingsFile, true, SaveFailureCause::kOther, {}, StandsAt(SettingsFilePath())};
   if (error == ERROR_DISK_FULL) {
     failure.cause = SaveFailureCause::kDiskFull;
   } else if (ProfileFileUnreadable(SettingsFilePath().c_str())) {

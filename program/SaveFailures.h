@@ -1,6 +1,7 @@
 // Saves of the user's lists and settings that did not reach the disk. Whoever saves reports the
 // failure here, from any thread; the main window tells the user in a box what was not saved and
-// why, once for each cause in a run (a full disk fails every save until room is made).
+// why, once for each file and cause in a run (a full disk, which fails every save until room is
+// made, once for all).
 #pragma once
 
 #include <string>
@@ -22,7 +23,11 @@ struct FailedSave {
   bool settings = false;
   SaveFailureCause cause = SaveFailureCause::kOther;
   std::string detail;  // the system's word, for kOther
+  bool stood = true;   // a file stood under its name, and stays as it was
 };
+
+// Whether anything stands under the path (program text): a file, a folder, a link to nothing.
+bool StandsAt(const std::string& path);
 
 // Why a write in the program folder failed (errno of the failed step): the disk's answer, else what
 // the program folder and its journal take now.

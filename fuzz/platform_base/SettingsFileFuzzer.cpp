@@ -1,5 +1,6 @@
 // The settings file as a user or a damaged disk may leave it: every section and key listed, each
-// value read as text and as a number, then one value written back and read again.
+// value read as text and as a number, then one value written back and read again, and an edit that
+// changes, adds and takes out entries and sections before it writes them in one go.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/Profile.h"
+#include "platform/base/ProfileEdit.h"
 
 namespace {
 
@@ -52,6 +54,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GetPrivateProfileStringA("Ardento", "x", "d", value, sizeof value, file);
   WritePrivateProfileStringA("Ardento", "fuzz", "1", file);
   if (GetPrivateProfileIntA("Ardento", "fuzz", 0, file) != 1) __builtin_trap();
+
+  const std::vector<std::string> names = Names(list, sections);
+  {
+    ProfileEdit edit(file);
+    for (const std::string& section : names) {
+      static char keyList[8192];
+      const DWORD keys =
+          GetPrivateProfileStringA(section.c_str(), nullptr, "", keyList, sizeof keyList, file);
+      const std::vector<std::string> listed = Names(keyList, keys);
+      if (!listed.empty()) edit.WriteString(section.c_str(), listed.front().c_str(), "7");
+      if (listed.size() > 1) edit.WriteString(section.c_str(), listed.back().c_str(), nullptr);
+      edit.WriteString(section.c_str(), "added", "8");
+    }
+    if (names.size() > 1) edit.WriteString(names.back().c_str(), nullptr, nullptr);
+    edit.WriteString("Ardento", "fuzz", "2");
+    edit.WriteString("Fuzz", "new", "9");
+    if (edit.GetInt("Ardento", "fuzz", 0) != 2 || edit.GetInt("Fuzz", "new", 0) != 9) __builtin_trap();
+    edit.Commit();
+  }
+  if (GetPrivateProfileIntA("Ardento", "fuzz", 0, file) != 2 ||
+      GetPrivateProfileIntA("Fuzz", "new", 0, file) != 9) {
+    __builtin_trap();
+  }
   std::remove(file);
   return 0;
 }

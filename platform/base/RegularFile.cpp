@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -55,19 +56,33 @@ int OpenRegularFile(const char* nativePath, int flags, mode_t mode) {
 }
 
 std::optional<std::string> ReadRegularFile(const char* nativePath, std::size_t limit) {
-  FILE* f = FopenRegularFile(nativePath, "rb");
-  if (f == nullptr) return std::nullopt;
+  const int fd = OpenRegularFile(nativePath, O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  // Read straight into room for the whole file and a byte more (a reader may end the text), so that
+  // a large file is copied once and held once; a file that grows meanwhile is read on to its end.
+  struct stat st {};
   std::string data;
-  char buffer[8192];
-  std::size_t n;
-  bool within = true;
-  while (within && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    data.append(buffer, n);
-    within = data.size() <= limit;
+  if (fstat(fd, &st) == 0 && st.st_size > 0)
+    data.resize(std::min(static_cast<std::size_t>(st.st_size), limit) + 1);
+  std::size_t size = 0;
+  bool whole = true;
+  for (;;) {
+    if (size > limit) {
+      whole = false;
+      break;
+    }
+    if (size == data.size()) data.resize(size + std::max<std::size_t>(size / 2, 8192));
+    const ssize_t n = ::read(fd, data.data() + size, data.size() - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      whole = n == 0;
+      break;
+    }
+    size += static_cast<std::size_t>(n);
   }
-  const bool read = within && std::ferror(f) == 0;
-  std::fclose(f);
-  if (!read) return std::nullopt;
+  ::close(fd);
+  if (!whole) return std::nullopt;
+  data.resize(size);
   return data;
 }
 

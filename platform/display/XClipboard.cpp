@@ -26,8 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long another program may take to answer one request, and to hand over what a paste reads in
-// all: one sending a byte a second would keep a paste for weeks.
+// How long another program may take to say what it offers, and to hand over what a paste reads in
+// all, however it spreads its answers over that time: one sending a byte a second would keep a
+// paste for weeks.
 constexpr std::chrono::milliseconds kAnswerWait{1000};
 constexpr std::chrono::seconds kReadWait{5};
 
@@ -130,11 +131,10 @@ void Handle(XClip& x, XEvent& e) {
   if (e.type == SelectionClear && e.xselectionclear.selection == x.clipboard) x.owned = false;
 }
 
-// Waits for an event on our window that `match` accepts, serving everything else meanwhile, for one
-// answer's time and never past `until`.
+// Waits for an event on our window that `match` accepts, serving everything else meanwhile, until
+// the deadline.
 template <class Match>
-bool WaitFor(XClip& x, XEvent* out, Clock::time_point until, Match match) {
-  const auto deadline = std::min(Clock::now() + kAnswerWait, until);
+bool WaitFor(XClip& x, XEvent* out, Clock::time_point deadline, Match match) {
   for (;;) {
     while (XPending(x.dpy) > 0) {
       XNextEvent(x.dpy, out);

@@ -181,6 +181,7 @@ class COrvaneDlg : public CSkinDialog {
   bool m_bClosing = false;
   bool m_bTornDown = false;
   std::set<std::string> m_toldCopies;  // the kept list copies told in this run
-  std::set<int> m_toldSaveCauses;      // the causes of failed saves told in this run (SaveFailureCause)
+  std::set<int> m_toldSaveCauses;      // causes of failed saves told for every file (SaveFailureCause)
+  std::set<std::pair<int, std::string>> m_toldSaveFiles;               // causes told for a file, and the file
   std::vector<std::pair<std::string, StartupNotice>> m_folderNotices;  // what the start found, for its boxes
 };

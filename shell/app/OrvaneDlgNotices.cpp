@@ -68,10 +68,13 @@ int COrvaneDlg::TellListCopies(const char* when) {
   return answered ? 1 : -1;
 }
 
-// Each list or settings save that failed, told once for each cause in a run.
+// Each list or settings save that failed, told once for each file and cause in a run. A cause the
+// start-up told, or a full disk, was told for every file at once.
 void COrvaneDlg::OnFailedSaves() {
   for (const FailedSave& failure : TakeFailedSaves()) {
-    if (!m_toldSaveCauses.insert(static_cast<int>(failure.cause)).second) continue;
+    const int cause = static_cast<int>(failure.cause);
+    if (m_toldSaveCauses.count(cause) != 0 || !m_toldSaveFiles.insert({cause, failure.file}).second) continue;
+    if (failure.cause == SaveFailureCause::kDiskFull) m_toldSaveCauses.insert(cause);
     const std::string what = failure.file + " not saved";
     if (!TellInBox("save", what.c_str(), FailedSaveNotice(failure))) return;
   }

@@ -47,9 +47,14 @@ StartupNotice DamagedListsNotice(std::size_t copies, const std::string& programF
 }
 
 StartupNotice FailedSaveNotice(const FailedSave& failure) {
-  std::string text = (failure.settings ? "设置文件" : "列表文件") + failure.file + "没有保存：" + Why(failure) + "。" +
-                     (failure.cause == SaveFailureCause::kDamagedListNotKept ? "损坏的" : "原来的") +
-                     "文件保留不变，这次的改动在下次启动时不会出现";
+  std::string text =
+      (failure.settings ? "设置文件" : "列表文件") + failure.file + "没有保存：" + Why(failure) + "。";
+  // Only a file that stood is kept: a first save leaves nothing behind.
+  if (failure.stood) {
+    text += failure.cause == SaveFailureCause::kDamagedListNotKept ? "损坏的" : "原来的";
+    text += "文件保留不变，";
+  }
+  text += "这次的改动在下次启动时不会出现";
   if (failure.cause == SaveFailureCause::kDiskFull) text += "；腾出磁盘空间之前，设置和列表都无法保存";
   return {text, kStartupBoxTitle};
 }

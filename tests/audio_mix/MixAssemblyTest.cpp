@@ -170,33 +170,34 @@ TEST(MixAssembly, CountsTheVoicesPlacedFromTheLeastMusicThatHoldsTheFirst) {
   EXPECT_EQ(placed, 0) << "no voice";
 }
 
-// What a voice that does not fit is told to need is what the placing rule needs: music of that
-// length holds the first voice, one frame less does not. A start at or past the music's end puts
-// the voice at 0, where music shorter than the start holds a voice shorter than the start.
-TEST(MixAssembly, TheNeedOfAVoiceThatDoesNotFitIsWhatThePlacingNeeds) {
+// The music said to hold the first voice is the music the placing takes, to the frame: from the
+// least that reaches past the start time and the voice on (the voice at the start time), and, ending
+// at or before the start time, from a frame longer than the voice to the start time (the voice at 0).
+TEST(MixAssembly, TheMusicThatHoldsTheFirstVoiceIsWhatThePlacingTakes) {
   const struct {
     const char* name;
-    long musicFrames, voiceFrames;
-    bool fromZero;
-    long needFrames;
+    long voiceFrames;
+    long atStart, atZeroLeast, atZeroMost;  // frames of music
   } cases[] = {
-      {"the voice runs past the music", 8 * kRate, 3 * kRate, false, 9 * kRate + 1},
-      {"the start lies past the music", 3 * kRate, 42 * kRate / 10, true, 42 * kRate / 10 + 1},
-      {"the start at the music's end", 6 * kRate, 7 * kRate - 1, false, 13 * kRate},
-      {"the voice is as long as the start", 3 * kRate, 6 * kRate, false, 12 * kRate + 1},
-      {"the voice a frame shorter than the start", 3 * kRate, 6 * kRate - 1, true, 6 * kRate},
+      {"a voice shorter than the start", 3 * kRate, 9 * kRate + 1, 3 * kRate + 1, 6 * kRate},
+      {"a voice a frame shorter than the start", 6 * kRate - 1, 12 * kRate, 6 * kRate, 6 * kRate},
+      {"a voice as long as the start", 6 * kRate, 12 * kRate + 1, 6 * kRate + 1, 6 * kRate},
+      {"a voice longer than the start", 7 * kRate, 13 * kRate + 1, 7 * kRate + 1, 6 * kRate},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto voice = ConstantTrack(c.voiceFrames, 2, 8000, -8000);
-    const FirstVoiceNeed need = MusicForFirstVoice(voice.size(), static_cast<std::size_t>(c.musicFrames * 4), Layout(1));
-    EXPECT_EQ(need.fromZero, c.fromZero);
-    EXPECT_EQ(need.musicBytes, static_cast<std::size_t>(c.needFrames * 4));
-    for (const long frames : {c.musicFrames, c.needFrames - 1, c.needFrames}) {
+    const FirstVoiceNeed need = MusicForFirstVoice(voice.size(), Layout(1));
+    EXPECT_EQ(need.atStart, static_cast<std::size_t>(c.atStart * 4));
+    EXPECT_EQ(need.atZeroLeast, static_cast<std::size_t>(c.atZeroLeast * 4));
+    EXPECT_EQ(need.atZeroMost, static_cast<std::size_t>(c.atZeroMost * 4));
+    for (const long frames :
+         {c.atStart - 1, c.atStart, c.atZeroLeast - 1, c.atZeroLeast, c.atZeroMost, c.atZeroMost + 1}) {
       auto music = ConstantTrack(frames, 2, 1000, 2000);
       int placed = -1;
       AssembleMix(music, voice, Layout(1), &placed);
-      EXPECT_EQ(placed, frames == c.needFrames ? 1 : 0) << frames << " frames of music";
+      const bool holds = frames >= c.atStart || (frames >= c.atZeroLeast && frames <= c.atZeroMost);
+      EXPECT_EQ(placed, holds ? 1 : 0) << frames << " frames of music";
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "tests/pages/ClipTestFiles.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,10 @@
 #include <iterator>
 
 #include "audio/Id3v1Tag.h"
+#include "clips/ClipFileNames.h"
 #include "clips/ClipRecordFill.h"
+#include "clips/ClipScanState.h"
+#include "clips/Mp3ClipScan.h"
 #include "clips/PcmCacheFile.h"
 #include "clips/PeakIndexFile.h"
 #include "tests/support/WavBytes.h"
@@ -167,6 +172,30 @@ std::vector<WavForm> WriteWavForms(const std::string& folder, const std::vector<
     }
   }
   return out;
+}
+
+ClipRecord ScanMp3Into(const std::string& folder, const std::string& mp3, int minute) {
+  ClipRecord record{};
+  Mp3FileFacts facts;
+  Mp3FirstFrame first;
+  EXPECT_EQ(ReadMp3FileFacts(mp3.c_str(), &facts), 0);
+  EXPECT_TRUE(FillMp3ClipRecord(record, mp3.c_str(), facts, Id3TagInfo{}, false));
+  EXPECT_EQ(ReadMp3FirstFrame(mp3.c_str(), &first), 0);
+  SYSTEMTIME time{};
+  time.wYear = 2026;
+  time.wMonth = 1;
+  time.wDay = 1;
+  time.wHour = 9;
+  time.wMinute = static_cast<WORD>(minute);
+  ClipFilePaths files;
+  EXPECT_TRUE(ReserveClipFiles(folder, time, false, true, &files));
+  std::snprintf(record.peakIndexPath, sizeof record.peakIndexPath, "%s", files.peakIndex.c_str());
+  std::snprintf(record.pcmCachePath, sizeof record.pcmCachePath, "%s", files.pcmCache.c_str());
+  ClipScanState state;
+  EXPECT_TRUE(PrepareMp3Scan(state, record, first));
+  EXPECT_EQ(ScanMp3Clip(state), 0);
+  EXPECT_TRUE(state.written);
+  return record;
 }
 
 void WriteClipList(const std::string& path, const std::vector<ClipRecord>& records) {

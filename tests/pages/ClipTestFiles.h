@@ -45,6 +45,10 @@ struct WavForm {
 // Every form, 16-bit mono at 8000 Hz; sox's form only where sox runs.
 std::vector<WavForm> WriteWavForms(const std::string& folder, const std::vector<std::uint8_t>& samples);
 
+// An MP3 clip added as the pages add one: its analysis files reserved in the folder's "dat" and
+// "pcmdat" under a time of that minute, and written by the scan. The record the list would hold.
+ClipRecord ScanMp3Into(const std::string& folder, const std::string& mp3, int minute);
+
 // A clip-list file as the program writes it.
 void WriteClipList(const std::string& path, const std::vector<ClipRecord>& records);
 void WriteTextClipList(const std::string& path, const std::vector<TextClipRecord>& records);

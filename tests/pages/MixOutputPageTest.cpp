@@ -9,14 +9,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "clips/ClipTrack.h"
 #include "common/PrivateNotify.h"
 #include "mixsession/MixSession.h"
 #include "pages/MixOutputPage.h"
+#include "pages/MixParamControls.h"
 #include "platform/Platform.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/display/TestInput.h"
@@ -29,6 +32,7 @@
 #include "resources/Orvane/OrvaneIds.h"
 #include "skin/paint/SkinProfile.h"
 #include "skin/paint/SkinSettings.h"
+#include "tests/pages/ClipTestFiles.h"
 #include "tests/pages/MixTestSupport.h"
 #include "tests/pages/TrackInView.h"
 #include "tests/shell_online/TestSupport.h"
@@ -553,45 +557,119 @@ TrackSnapshot WholeTrack(double seconds) {
   return t;
 }
 
+// The music as the music page shows a listed MP3 of that many seconds, made by LAME and scanned as
+// the page scans it: the list's length, the PCM of its cache before its last block, its block
+// tables, all of it selected. Each length is made once.
+const TrackSnapshot& ListedMusic(const ScratchFolder& folder, int seconds) {
+  static std::map<std::pair<std::string, int>, TrackSnapshot> made;
+  const auto key = std::make_pair(folder.Path(), seconds);
+  if (const auto found = made.find(key); found != made.end()) return found->second;
+  TrackSnapshot& t = made[key];
+  const std::string mp3 = folder.File("music" + std::to_string(seconds) + ".mp3");
+  if (!cliptest::MakeMp3(mp3, seconds, 44100, 2, "-V 4")) return t;
+  const ClipRecord record = cliptest::ScanMp3Into(folder.Path(), mp3, static_cast<int>(made.size()));
+  ClipTrack track;
+  EXPECT_TRUE(LoadClipTrack(record, &track));
+  t.rate = record.sampleRate;
+  t.channels = record.channels;
+  t.seconds = record.seconds;
+  t.count = track.index.Count();
+  t.srcOffsets = std::move(track.index.srcOffsets);
+  t.pcmOffsets = std::move(track.index.pcmOffsets);
+  t.samplesPerBlock = t.count > 1 ? (t.pcmOffsets[1] - t.pcmOffsets[0]) / 4 : 0;
+  t.pcmBytes = static_cast<int>(track.pcm.size());
+  t.pcm = std::move(track.pcm);
+  t.selEnd = t.count - 1;
+  return t;
+}
+
 // "合成" encodes a mix that holds its voice at least once, and the music alone when no voice was
-// chosen. When not even the first voice fits the music (its start time and its length run past the
-// music's end), the mix would be the music alone: nothing is named or encoded, and a box says how
-// long the music would have to be. A start at or past the music's end puts the first voice at 0:
-// the box then names what that voice needs there, while music that short can hold it at all.
+// chosen. When not even the first voice fits the music, the mix would be the music alone: nothing
+// is named or encoded, and a box says so. It names the music's length as the music list shows it
+// and the lengths that hold the voice under the rule of the mix: music past the start time and the
+// voice (the voice at the start time), or, where the voice is shorter than the start time, music
+// that ends before the start time and after the voice (the voice at 0). A start at or past the
+// music's end is told as such. Each length named is tried: it holds the voice.
 TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncoded) {
   const struct {
     const char* name;
-    double musicSeconds;
+    int musicSeconds;     // as the music list shows it
     double voiceSeconds;  // 0: no voice
-    const char* box;      // null: encoded
+    int start;
+    const char* box;  // null: encoded
+    std::vector<int> tried;
+    int part = 0;  // seconds of the music selected from its start; 0: all of it
   } cases[] = {
-      {"the voice would end past the music", 8, 3,
-       "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，现在只有8秒。"},
-      {"the start lies past the music, the voice longer than the music", 3, 4.2,
-       "广告声音放不进背景音乐，没有合成。开始时间第6秒已在背景音乐结束之后，广告声音从第0秒开始，"
-       "背景音乐要比广告声音长，至少需要5秒，现在只有3秒。"},
-      // Music longer than this voice begins after the start time and holds the voice from there.
-      {"the start lies past the music, the voice longer than the start", 3, 7,
-       "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要14秒，现在只有3秒。"},
-      {"the first of three voices fits", 20, 3, nullptr},
-      {"the start lies past the music, the voice fits at 0", 5, 3, nullptr},
-      {"no voice was chosen", 8, 0, nullptr},
+      {"the voice would end past the music",
+       8,
+       3,
+       6,
+       "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，"
+       "或者4到5秒（广告声音从第0秒开始），现在只有8秒。",
+       {4, 10}},
+      {"the start lies past a 3-s music, the voice longer than the music",
+       3,
+       4.2,
+       6,
+       "广告声音放不进背景音乐，没有合成。开始时间第6秒已在背景音乐结束之后，"
+       "背景音乐需要5秒（广告声音从第0秒开始），或者至少11秒（广告声音从第6秒开始），现在只有3秒。",
+       {5, 11}},
+      {"start 5 past a 3-s music, the voice longer than the start",
+       3,
+       11.5,
+       5,
+       "广告声音放不进背景音乐，没有合成。开始时间第5秒已在背景音乐结束之后，"
+       "背景音乐需要至少17秒（广告声音从第5秒开始），现在只有3秒。",
+       {}},
+      {"start 20 past a 3-s music",
+       3,
+       11.5,
+       20,
+       "广告声音放不进背景音乐，没有合成。开始时间第20秒已在背景音乐结束之后，"
+       "背景音乐需要12到19秒（广告声音从第0秒开始），或者至少32秒（广告声音从第20秒开始），现在只有3秒。",
+       {12, 19}},
+      {"the first 8 s of a 20-s music selected",
+       20,
+       3,
+       6,
+       "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，"
+       "或者4到5秒（广告声音从第0秒开始），选中的部分只有8秒。",
+       {},
+       8},
+      {"the first of three voices fits", 20, 3, 6, nullptr, {}},
+      {"the start lies past the music, the voice fits at 0", 5, 3, 6, nullptr, {}},
+      {"no voice was chosen", 8, 0, 6, nullptr, {}},
   };
   CMixOutputPage& page = Open();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  // Mixes the music and the voice at the start time, as the page shows it, and presses "合成": the
+  // boxes it shows, and whether the mix was named for its encoding.
+  const auto mix = [&](const TrackSnapshot& music, const std::optional<TrackSnapshot>& voice, int start) {
     Notices().clear();
     m_boxes.clear();
-    std::optional<TrackSnapshot> voice;
-    if (c.voiceSeconds > 0) voice = WholeTrack(c.voiceSeconds);
-    m_session.SetSources(WholeTrack(c.musicSeconds), voice);
-    ASSERT_EQ(m_session.RebuildMix().decision, MixDecision::kRebuilt);
+    const MixParamControl& c = ControlOf(MixParam::kStart);
+    m_session.Parameters().Set(MixParam::kStart, start);
+    ::SendMessageA(Item(static_cast<int>(c.slider)), TBM_SETPOS, TRUE, start + c.sliderOffset);
+    m_session.SetSources(music, voice);
+    EXPECT_EQ(m_session.RebuildMix().decision, MixDecision::kRebuilt);
     page.ShowMix();
     Click(IDC_MIX_ENCODE);
-    ASSERT_TRUE(PumpUntil([&] { return !page.IsRunning(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !page.IsRunning(); }));
     ProgramWorkers().StopAndJoin();
     const std::vector<Notice> notices = Notices();
-    const bool named = std::find(notices.begin(), notices.end(), Notice{PN_MIX_RESULT, 33}) != notices.end();
+    return std::find(notices.begin(), notices.end(), Notice{PN_MIX_RESULT, 33}) != notices.end();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackSnapshot music = ListedMusic(m_folder, c.musicSeconds);
+    if (music.count == 0) GTEST_SKIP() << "sox or lame missing";
+    ASSERT_EQ(music.seconds, c.musicSeconds) << "the list's length";
+    if (c.part > 0) {
+      music.selEnd = 0;
+      while (music.BlockEnd(music.pcmOffsets, music.selEnd) < c.part * music.BytesPerSecond()) ++music.selEnd;
+    }
+    std::optional<TrackSnapshot> voice;
+    if (c.voiceSeconds > 0) voice = WholeTrack(c.voiceSeconds);
+    const bool named = mix(music, voice, c.start);
     EXPECT_EQ(named, c.box == nullptr);
     if (c.box == nullptr) {
       EXPECT_EQ(m_boxes, std::vector<std::string>{});
@@ -600,6 +678,11 @@ TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncod
     EXPECT_EQ(m_boxes, std::vector<std::string>{c.box});
     EXPECT_FALSE(std::filesystem::exists(NextOutput()));
     EXPECT_EQ(g_bBusy, 0);
+    for (const int seconds : c.tried) {
+      SCOPED_TRACE(std::to_string(seconds) + " s of music");
+      EXPECT_TRUE(mix(ListedMusic(m_folder, seconds), voice, c.start));
+      EXPECT_EQ(m_boxes, std::vector<std::string>{});
+    }
   }
 }
 

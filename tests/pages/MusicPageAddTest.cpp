@@ -137,6 +137,12 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
   const std::string oneBlock = riff("one-block.wav", wavbytes::Riff({wavbytes::Format(22050, 2, 16),
                                                                      wavbytes::Data({pcm.begin(), pcm.begin() + 1764})}));
   const std::string avi = riff("clip.avi", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
+  // Files named as WAV files that hold none: nothing, words, another RIFF form.
+  const std::string empty = riff("empty.wav", {});
+  const std::string emptyUpper = riff("EMPTY.WAV", {});
+  const std::string words = riff("words.wav", {'n', 'o', ' ', 's', 'o', 'u', 'n', 'd'});
+  const std::string aviAsWav = riff("avi.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '});
+  const std::string emptyMp3 = riff("empty.mp3", {});
 
   struct Case {
     const char* what;
@@ -156,17 +162,24 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
       {"a 32-bit float WAV with the plain header", 1, false, plainFloat, refused(plainFloat)},
       {"a 32-bit integer WAV with the plain header", 1, false, plainInt32, refused(plainInt32)},
       {"a 24-bit integer WAV with the plain header", 1, false, plainInt24, refused(plainInt24)},
-      {"16-bit stereo with the block align and byte rate of 24-bit data", 1, false, align6Rate24, refused(align6Rate24)},
+      {"16-bit stereo with the block align and byte rate of 24-bit data", 1, false, align6Rate24,
+       refused(align6Rate24)},
       {"16-bit stereo with a block align of 6", 1, false, align6, refused(align6)},
       {"16-bit stereo with the byte rate of 24-bit data", 1, false, rate24, refused(rate24)},
       {"a byte rate one off", 1, false, rateOffByOne, refused(rateOffByOne)},
-      {"16-bit mono with the block align and byte rate of stereo", 1, false, monoAsStereo, refused(monoAsStereo)},
+      {"16-bit mono with the block align and byte rate of stereo", 1, false, monoAsStereo,
+       refused(monoAsStereo)},
       {"a format chunk of size 0xfffffff0", 1, false, hugeFmt, refused(hugeFmt)},
       {"an empty data chunk", 1, false, noSamples, refused(noSamples)},
       {"a streamed WAV without samples", 1, false, streamedEmpty, refused(streamedEmpty)},
       {"a WAV without a format chunk", 1, false, noFormat, refused(noFormat)},
       {"a WAV of one 1/50-second block", 1, false, oneBlock, refused(oneBlock)},
       {"a RIFF file of another form", 1, false, avi, std::nullopt},
+      {"an empty file named .wav", 1, false, empty, refused(empty)},
+      {"an empty file named .WAV", 1, false, emptyUpper, refused(emptyUpper)},
+      {"words in a file named .wav", 1, false, words, refused(words)},
+      {"a RIFF file of another form named .wav", 1, false, aviAsWav, refused(aviAsWav)},
+      {"an empty file named .mp3", 1, false, emptyMp3, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -191,6 +204,15 @@ TEST_F(MusicPageAddTest, RefusedAddsLeaveTheListAsItWas) {
     ClosePage();
     ClearBoxes();
   }
+
+  // Through "添加音乐" and its file dialog as through a drop.
+  WriteClipList(ListFile(), {listed});
+  Open<CBgMusicPage>();
+  AddByDialog(empty, "选择MP3文件");
+  WaitScanned();
+  EXPECT_EQ(Rows(), 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, refused(empty));
 }
 
 // WAV files in any chunk order, with pad bytes, or streamed with their sizes unset: each is listed

@@ -210,6 +210,62 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
   }
 }
 
+// Writes land in files of any shape as they land in one the platform wrote: a last line without its
+// end, sections of blank lines, a key without a value, a blank last line, an empty file; and a run of
+// edits that changes the same lines again, then takes a whole section out.
+TEST_F(Profile, WritesLandInFilesOfAnyShape) {
+  const struct {
+    const char* name;
+    const char* before;
+    void (*write)(const char* file);
+    const char* after;
+  } cases[] = {
+      {"a last line without its end", "[A]\nx=1",
+       [](const char* f) { WritePrivateProfileString("A", "y", "2", f); }, "[A]\r\nx=1\r\ny=2\r\n"},
+      {"a section of blank lines", "[A]\n\n\n[B]\nz=3\n",
+       [](const char* f) { WritePrivateProfileString("A", "x", "1", f); },
+       "[A]\r\nx=1\r\n\r\n\r\n[B]\r\nz=3\r\n"},
+      {"a key without a value", "[A]\nflag\nx=1\n",
+       [](const char* f) { WritePrivateProfileString("a", "FLAG", "on", f); }, "[A]\r\nFLAG=on\r\nx=1\r\n"},
+      {"a blank last line", "[A]\r\nx=1\r\n\r\n",
+       [](const char* f) { WritePrivateProfileString("B", "k", "v", f); },
+       "[A]\r\nx=1\r\n\r\n[B]\r\nk=v\r\n"},
+      {"a section header last", "[A]\r\nx=1\r\n[B]",
+       [](const char* f) { WritePrivateProfileString("B", "k", "v", f); }, "[A]\r\nx=1\r\n[B]\r\nk=v\r\n"},
+      {"an empty file", "", [](const char* f) { WritePrivateProfileString("A", "x", "1", f); },
+       "[A]\r\nx=1\r\n"},
+      {"a header after blanks, a value in brackets", "[A]\nv=[B]\n \t[B]\nz=3\n",
+       [](const char* f) { WritePrivateProfileString("B", "y", "1", f); },
+       "[A]\r\nv=[B]\r\n \t[B]\r\nz=3\r\ny=1\r\n"},
+      {"the last section taken out", "[A]\nx=1\n[B]\nz=3",
+       [](const char* f) { WritePrivateProfileString("B", nullptr, nullptr, f); }, "[A]\r\nx=1\r\n"},
+      {"edits of the same lines, then a section taken out", "; top\n[A]\nx=1\n\n[B]\nz=3\n[C]\nc=1\n",
+       [](const char* f) {
+         ProfileEdit edit(f);
+         edit.WriteString("A", "y", "2");
+         edit.WriteString("A", "x", "3");
+         edit.WriteString("A", "y", "4");
+         edit.WriteString("B", "z", nullptr);
+         edit.WriteString("B", "w", "5");
+         edit.WriteString("A", "x", nullptr);
+         edit.WriteString("C", nullptr, nullptr);
+         edit.WriteString("D", "d", "6");
+         edit.Commit();
+       },
+       "; top\r\n[A]\r\ny=4\r\n\r\n[B]\r\nw=5\r\n\r\n[D]\r\nd=6\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAll(file, c.before);
+    c.write(file.c_str());
+    EXPECT_EQ(ReadAll(file), c.after);
+  }
+  WriteAll(file, "[A]\nflag\nv=[B]\n");
+  EXPECT_EQ(Get("A", "flag"), "") << "a key without a value says nothing, not the default";
+  EXPECT_EQ(Get("A", "v"), "[B]");
+  EXPECT_EQ(Get("A", nullptr), std::string("flag\0v\0", 7));
+}
+
 // An edit reads as the calls read and writes nothing before Commit; Commit writes what the same
 // calls would have written, onto the file as it then stands.
 TEST_F(Profile, AnEditWritesOnceWhatTheCallsWouldHaveWritten) {

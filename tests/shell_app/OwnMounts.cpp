@@ -101,6 +101,14 @@ std::string MountSmallDisk(const std::string& folder, std::size_t bytes) {
   return {};
 }
 
+std::string MakeReadOnly(const std::string& folder) {
+  if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0 ||
+      mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    return std::strerror(errno);
+  }
+  return {};
+}
+
 void FillDisk(const std::string& folder) {
   const int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return;

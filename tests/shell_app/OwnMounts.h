@@ -18,6 +18,9 @@ bool Inside();
 ::testing::AssertionResult RunCaseInside(std::string* skipped);
 // Inside: a tmpfs of the size over the folder, hiding what it held. Empty when mounted, else why not.
 std::string MountSmallDisk(const std::string& folder, std::size_t bytes);
+// Inside: the folder bound over itself read-only, the mounts below it as they were: what was open
+// for writing stays so, nothing new is made in it. Empty when done, else why not.
+std::string MakeReadOnly(const std::string& folder);
 // Inside: fills the file system of the folder with one file until it takes no more bytes.
 void FillDisk(const std::string& folder);
 

@@ -3,12 +3,14 @@
 // exit code 0 when the system asks it to, and writes nothing outside its folder.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -236,6 +238,56 @@ TEST_F(ProgramTest, SigtermEndsItPromptlyWhileADownloadTrickles) {
   ASSERT_TRUE(Ended(status, trickle / 2)) << "still running: the trickling download holds it";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A settings file of 60 MB (the program's section, then a section of short lines another writer left)
+// does not hold a close asked for while the start-up reads it: SIGTERM ends the program after a few
+// seconds of its work, where each reading of the file once took seconds, and the file stays whole,
+// every line of it kept.
+TEST_F(ProgramTest, SigtermDuringTheStartWithALargeSettingsFileEndsItPromptlyAndKeepsTheFile) {
+  CatalogueServer server;
+  ASSERT_TRUE(server.Running());
+  std::string settings = SettingsText(server);
+  for (std::size_t at = 0; (at = settings.find('\n', at)) != std::string::npos; at += 2)
+    settings.insert(at, "\r");
+    // What the program does until it ends, in processor seconds: the time until its end grows with
+    // the load of the machine, its work does not. Reading the file for each setting took 18-28 s of
+    // it. Instrumented, the program reads a tenth of the file in about the time it reads it whole.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr std::size_t kBulk = std::size_t{6} << 20;
+  constexpr double kMostWork = 60;
+#else
+  constexpr std::size_t kBulk = std::size_t{60} << 20;
+  constexpr double kMostWork = 10;
+#endif
+  std::string bulk = "\r\n[Bulk]\r\n";
+  char line[32];
+  for (int i = 0; bulk.size() < kBulk; ++i) {
+    bulk.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "k%d=1\r\n", i)));
+  }
+  WriteFile(program.File("Quenzo.ini"), settings + bulk);
+  StartProgram();
+  // The lock is taken after the program took charge of signals, before the start-up reads the settings.
+  ASSERT_TRUE(testwait::Until([&] {
+    return HoldsLock(child, program.File("Orvane.lock")) || waitpid(child, nullptr, WNOHANG) != 0;
+  }));
+  ASSERT_TRUE(HoldsLock(child, program.File("Orvane.lock"))) << "the program ended by itself";
+  ASSERT_EQ(kill(child, SIGTERM), 0);
+  int status = 0;
+  rusage usage{};
+  pid_t ended = 0;
+  ASSERT_TRUE(testwait::Until([&] { return (ended = wait4(child, &status, WNOHANG, &usage)) != 0; }))
+      << "still running: the settings file holds the close";
+  ASSERT_EQ(ended, child);
+  child = -1;
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  const double work = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  EXPECT_LT(work, kMostWork) << "processor seconds from the start to the end";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string kept = ReadFile(program.File("Quenzo.ini"));
+  EXPECT_NE(kept.find(bulk), std::string::npos) << "the file lost lines: " << kept.size() << " bytes";
+  EXPECT_EQ(Endpoints(program.Path()), "") << "a temporary left beside the settings";
 }
 
 // A second copy on the same program folder would save its own stale lists over the first one's:

@@ -1,7 +1,8 @@
 // The main window tells in a box what it cannot keep: a settings file it cannot read (kept as it
 // is, nothing written over it), every kept copy of a damaged list not told yet (in one box, however
 // many, remembered whole), and a list save that fails (the damaged list cannot be kept aside, the
-// disk is full): what was not saved and why, once for each cause, with nothing lost.
+// disk is full, the folder takes no file): what was not saved and why, once for each file and cause,
+// with nothing lost.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,13 @@ class SaveNoticesTest : public MainWindowTest {
   }
   bool WaitForBoxes(std::size_t boxes) {
     return testwait::Until([&] { return Boxes().size() >= boxes; }, [] { Pump(); });
+  }
+  // Disks of their own for the analysis files, where the program folder takes none.
+  void MountAnalysisDisks() {
+    for (const char* sub : {"dat", "pcmdat"}) {
+      fs::create_directory(File(sub));
+      ASSERT_EQ(ownmounts::MountSmallDisk(File(sub), 4 << 20), "");
+    }
   }
   std::string Song(const char* name) {
     return cliptest::WriteWav(m_songs.File(name), 22050, 1, 16, cliptest::LoudSamples(16, 22050));
@@ -219,6 +227,46 @@ TEST_F(SaveNoticesTest, ASaveThatCannotKeepTheDamagedListAsideIsToldAndLosesNoth
   for (const std::string& name : taken) EXPECT_EQ(ReadFile(File(name)), "an older copy") << name;
 }
 
+// A program folder made read-only after the start, a fresh one where no list was saved yet: the song
+// added cannot be listed for the next start, and the box says so without speaking of an earlier list
+// that never was. The settings, which stood, fail next for the same cause: they are told too, with
+// the file that stays. A later failure of either is not told again. The analysis files go to disks
+// of their own, as folders below the program folder take files while it takes none.
+TEST_F(SaveNoticesTest, EachFileAFolderThatTakesNoFileKeepsFromTheDiskIsToldAsItStood) {
+  if (!ownmounts::Inside()) {
+    std::string skipped;
+    ASSERT_TRUE(ownmounts::RunCaseInside(&skipped));
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+    return;
+  }
+  ASSERT_NO_FATAL_FAILURE(MountAnalysisDisks());
+  ASSERT_TRUE(Start().IsStarted());
+  Pump();
+  ASSERT_EQ(Boxes().size(), 0u);
+  ASSERT_FALSE(fs::exists(File(kMusicListFile)));
+  ASSERT_TRUE(fs::exists(File(kSettingsFile)));
+  const int rows = MusicRows();
+  ASSERT_EQ(ownmounts::MakeReadOnly(Folder()), "");
+
+  DropSong(Song("first.wav"));
+  ASSERT_TRUE(WaitForBoxes(1)) << "no box at the save";
+  EXPECT_EQ(Boxes()[0].text,
+            Gb("列表文件mp3taginfo.dat没有保存：程序文件夹不能写入。这次的改动在下次启动时不会出现"));
+  EXPECT_EQ(MusicRows(), rows + 1) << "the song's row stays for the run";
+  EXPECT_FALSE(CIniFile().WriteInt(Gb("制作广告重复次数").c_str(), kSettingsSection, kSettingsFile, 5));
+  ASSERT_TRUE(WaitForBoxes(2)) << "the settings' failure is not told";
+  EXPECT_EQ(Boxes()[1].text,
+            Gb("设置文件Quenzo."
+               "ini没有保存：程序文件夹不能写入。原来的文件保留不变，这次的改动在下次启动时不会出现"));
+
+  DropSong(Song("second.wav"));
+  ASSERT_TRUE(WaitForRows(rows + 2));
+  EXPECT_FALSE(CIniFile().WriteInt(Gb("制作广告重复次数").c_str(), kSettingsSection, kSettingsFile, 6));
+  Pump();
+  EXPECT_EQ(Boxes().size(), 2u) << "each file told once for its cause";
+  EXPECT_FALSE(fs::exists(File(kMusicListFile)));
+}
+
 // A song added on a full disk: the list is not saved, the user is told that the disk is full, once
 // however many saves fail then, and the list stays as it was. The program folder is a small disk
 // that is full by the time the song is added; the analysis files go to disks of their own.
@@ -230,10 +278,7 @@ TEST_F(SaveNoticesTest, AListSaveOnAFullDiskIsToldAndLosesNothing) {
     return;
   }
   ASSERT_EQ(ownmounts::MountSmallDisk(Folder(), 1 << 20), "");
-  for (const char* sub : {"dat", "pcmdat"}) {
-    fs::create_directory(File(sub));
-    ASSERT_EQ(ownmounts::MountSmallDisk(File(sub), 4 << 20), "");
-  }
+  ASSERT_NO_FATAL_FAILURE(MountAnalysisDisks());
   for (const char* library : {"libTelqua.so", "libBrevix.so", "libquorbel.so"}) {
     fs::create_symlink(fs::path(ORV_BIN_DIR) / library, fs::path(Folder()) / library);
   }

@@ -1,6 +1,7 @@
 #include "tests/shell_app/ScratchProgram.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <link.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,18 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
 
-#include "clips/ClipFileNames.h"
-#include "clips/ClipRecordFill.h"
-#include "clips/ClipScanState.h"
-#include "clips/Mp3ClipScan.h"
+#include "tests/pages/ClipTestFiles.h"
 
 extern char** environ;
 
@@ -136,25 +132,5 @@ bool HoldsLock(pid_t pid, const std::string& path) {
 }
 
 ClipRecord ScanClipInto(const std::string& folder, const std::string& mp3, int minute) {
-  ClipRecord record{};
-  Mp3FileFacts facts;
-  Mp3FirstFrame first;
-  EXPECT_EQ(ReadMp3FileFacts(mp3.c_str(), &facts), 0);
-  EXPECT_TRUE(FillMp3ClipRecord(record, mp3.c_str(), facts, Id3TagInfo{}, false));
-  EXPECT_EQ(ReadMp3FirstFrame(mp3.c_str(), &first), 0);
-  SYSTEMTIME time{};
-  time.wYear = 2026;
-  time.wMonth = 1;
-  time.wDay = 1;
-  time.wHour = 9;
-  time.wMinute = static_cast<WORD>(minute);
-  ClipFilePaths files;
-  EXPECT_TRUE(ReserveClipFiles(folder, time, false, true, &files));
-  std::snprintf(record.peakIndexPath, sizeof record.peakIndexPath, "%s", files.peakIndex.c_str());
-  std::snprintf(record.pcmCachePath, sizeof record.pcmCachePath, "%s", files.pcmCache.c_str());
-  ClipScanState state;
-  EXPECT_TRUE(PrepareMp3Scan(state, record, first));
-  EXPECT_EQ(ScanMp3Clip(state), 0);
-  EXPECT_TRUE(state.written);
-  return record;
+  return cliptest::ScanMp3Into(folder, mp3, minute);
 }
