@@ -3,7 +3,6 @@
 // exit code 0 when the system asks it to, and writes nothing outside its folder.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -32,6 +32,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// What a process read through its calls in all (rchar), readable until it is reaped.
+std::uint64_t BytesRead(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  ADD_FAILURE() << "no rchar for " << pid;
+  return 0;
+}
 
 // The settings file in the program's code page: GB18030 keys.
 std::string SettingsText(const CatalogueServer& server) {
@@ -248,18 +259,18 @@ TEST_F(ProgramTest, SigtermDuringTheStartWithALargeSettingsFileEndsItPromptlyAnd
   CatalogueServer server;
   ASSERT_TRUE(server.Running());
   std::string settings = SettingsText(server);
-  for (std::size_t at = 0; (at = settings.find('\n', at)) != std::string::npos; at += 2)
+  for (std::size_t at = 0; (at = settings.find('\n', at)) != std::string::npos; at += 2) {
     settings.insert(at, "\r");
-    // What the program does until it ends, in processor seconds: the time until its end grows with
-    // the load of the machine, its work does not. Reading the file for each setting took 18-28 s of
-    // it. Instrumented, the program reads a tenth of the file in about the time it reads it whole.
+  }
+  // No clock: what each settings call costs on a large file is counted by the profile's cost test;
+  // here the start-up reads the file a few times in all, and ends at the signal with the file whole.
+  // Instrumented, a tenth of the file shows the same.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   constexpr std::size_t kBulk = std::size_t{6} << 20;
-  constexpr double kMostWork = 60;
 #else
   constexpr std::size_t kBulk = std::size_t{60} << 20;
-  constexpr double kMostWork = 10;
 #endif
+  constexpr std::size_t kMostReadings = 8;
   std::string bulk = "\r\n[Bulk]\r\n";
   char line[32];
   for (int i = 0; bulk.size() < kBulk; ++i) {
@@ -273,16 +284,18 @@ TEST_F(ProgramTest, SigtermDuringTheStartWithALargeSettingsFileEndsItPromptlyAnd
   }));
   ASSERT_TRUE(HoldsLock(child, program.File("Orvane.lock"))) << "the program ended by itself";
   ASSERT_EQ(kill(child, SIGTERM), 0);
+  siginfo_t info{};
+  ASSERT_TRUE(testwait::Until([&] {
+    info.si_pid = 0;
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == child;
+  })) << "still running: the settings file holds the close";
+  // Read while the ended program is not yet reaped.
+  const std::uint64_t read = BytesRead(child);
   int status = 0;
-  rusage usage{};
-  pid_t ended = 0;
-  ASSERT_TRUE(testwait::Until([&] { return (ended = wait4(child, &status, WNOHANG, &usage)) != 0; }))
-      << "still running: the settings file holds the close";
-  ASSERT_EQ(ended, child);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
   child = -1;
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  const double work = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  EXPECT_LT(work, kMostWork) << "processor seconds from the start to the end";
+  EXPECT_LT(read, kMostReadings * (settings.size() + bulk.size())) << "bytes read from the start to the end";
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string kept = ReadFile(program.File("Quenzo.ini"));
