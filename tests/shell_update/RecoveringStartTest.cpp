@@ -108,6 +108,27 @@ TEST_F(RecoveringStart, ASecondStartWaitsForTheRecoveryUnderWay) {
   EXPECT_FALSE(Exists(installed.run.program.File(".update-staging")));
 }
 
+// A lock kept by another process through the whole wait: the start gives up, says so naming the
+// folder, ends with a failure status and loads nothing; the folder stays as the holder has it.
+TEST_F(RecoveringStart, ALockHeldThroughTheWholeWaitLoadsNothing) {
+  Installed installed(release_, archive_);
+  ASSERT_TRUE(installed.StopInstallAfterMove(kOldNotes));
+  const std::string mixed = installed.FolderState(release_);
+  FileLock updating;
+  ASSERT_EQ(updating.TryLock(installed.run.program.File(kProgramLockName)), FileLock::kTaken);
+
+  const std::string errors = installed.run.cwd.File("stderr.txt");
+  const TracedStart start = TraceStart(installed, errors, [](const TracedCall&) { return TraceAction::kGoOn; });
+  EXPECT_FALSE(start.openedProgram) << "the program proper was loaded while another process updates the folder";
+  EXPECT_TRUE(WIFEXITED(start.status) && WEXITSTATUS(start.status) == 1) << "status " << start.status << "\n"
+                                                                         << ReadFile(errors);
+  const std::string said = ReadFile(errors);
+  EXPECT_NE(said.find(installed.run.program.Path()), std::string::npos) << said;
+  EXPECT_NE(said.find("held the folder's lock"), std::string::npos) << said;
+  EXPECT_EQ(installed.FolderState(release_), mixed) << "the start moved files under another process's lock";
+  EXPECT_TRUE(Exists(installed.run.program.File(".update-staging/moves")));
+}
+
 // Staging that holds neither every new file nor every old one: the start says so, names the folder,
 // ends with a failure status and never loads the program proper over the mix.
 TEST_F(RecoveringStart, StagingThatCannotBeEndedLoadsNothing) {
