@@ -32,8 +32,10 @@ Openbox::Openbox(const std::string& display) {
   why_ = "openbox did not start";
 }
 
+// SIGKILL: openbox takes SIGTERM in a handler that its main loop may only look at after the next X
+// event, and a test's desktop may have none to give it; nothing of the test needs it to end cleanly.
 Openbox::~Openbox() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
+  kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
 }
