@@ -71,6 +71,12 @@ class SaveNoticesTest : public MainWindowTest {
   bool WaitForBoxes(std::size_t boxes) {
     return testwait::Until([&] { return Boxes().size() >= boxes; }, [] { Pump(); });
   }
+  // The case once more in a process with mounts of its own; its outcome is this one's.
+  void RunInsideOwnMounts() {
+    std::string skipped;
+    ASSERT_TRUE(ownmounts::RunCaseInside(&skipped));
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+  }
   // Disks of their own for the analysis files, where the program folder takes none.
   void MountAnalysisDisks() {
     for (const char* sub : {"dat", "pcmdat"}) {
@@ -233,12 +239,7 @@ TEST_F(SaveNoticesTest, ASaveThatCannotKeepTheDamagedListAsideIsToldAndLosesNoth
 // the file that stays. A later failure of either is not told again. The analysis files go to disks
 // of their own, as folders below the program folder take files while it takes none.
 TEST_F(SaveNoticesTest, EachFileAFolderThatTakesNoFileKeepsFromTheDiskIsToldAsItStood) {
-  if (!ownmounts::Inside()) {
-    std::string skipped;
-    ASSERT_TRUE(ownmounts::RunCaseInside(&skipped));
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
-    return;
-  }
+  if (!ownmounts::Inside()) return RunInsideOwnMounts();
   ASSERT_NO_FATAL_FAILURE(MountAnalysisDisks());
   ASSERT_TRUE(Start().IsStarted());
   Pump();
@@ -271,12 +272,7 @@ TEST_F(SaveNoticesTest, EachFileAFolderThatTakesNoFileKeepsFromTheDiskIsToldAsIt
 // however many saves fail then, and the list stays as it was. The program folder is a small disk
 // that is full by the time the song is added; the analysis files go to disks of their own.
 TEST_F(SaveNoticesTest, AListSaveOnAFullDiskIsToldAndLosesNothing) {
-  if (!ownmounts::Inside()) {
-    std::string skipped;
-    ASSERT_TRUE(ownmounts::RunCaseInside(&skipped));
-    if (!skipped.empty()) GTEST_SKIP() << skipped;
-    return;
-  }
+  if (!ownmounts::Inside()) return RunInsideOwnMounts();
   ASSERT_EQ(ownmounts::MountSmallDisk(Folder(), 1 << 20), "");
   ASSERT_NO_FATAL_FAILURE(MountAnalysisDisks());
   for (const char* library : {"libTelqua.so", "libBrevix.so", "libquorbel.so"}) {
