@@ -17,9 +17,15 @@ TrackSelection TrackSelection::Of(const TrackSnapshot& track) {
   s.pcmOffsets = std::span<const std::int32_t>(s.heldBounds.data(), s.heldBounds.size());
   s.blocks = blocks;
   s.selStart = track.selStart;
-  s.selEnd = track.selEnd + 1;
+  s.selEnd = track.selEnd == blocks - 1 ? blocks : track.selEnd;
   s.format = PcmFormat{track.rate, track.channels};
   s.samplesPerBlock = track.samplesPerBlock;
+  s.part = track.selStart > 0 || track.selEnd < blocks - 1;
+  const int bytesPerSecond = track.BytesPerSecond();
+  if (!s.part)
+    s.shownSeconds = track.seconds;
+  else if (bytesPerSecond > 0)
+    s.shownSeconds = static_cast<int>(s.Selected().size()) / bytesPerSecond;
   return s;
 }
 

@@ -25,8 +25,10 @@ struct OutputFormat {
 // A selection of a track: bytes [pcmOffsets[selStart], pcmOffsets[selEnd]) of its PCM, where
 // pcmOffsets[i] is where block i begins and the last entry where the PCM ends.
 struct TrackSelection {
-  // Blocks selStart through selEnd of a snapshot, the last one whole; the selection holds the
-  // snapshot's PCM for as long as it lives.
+  // A snapshot's selection as its view draws it and its preview plays it: from where block selStart
+  // begins to where block selEnd begins, or to the end of the PCM when selEnd is the last block (a
+  // view holds no samples past the start of its last block). The selection holds the snapshot's PCM
+  // for as long as it lives.
   static TrackSelection Of(const TrackSnapshot& track);
 
   std::span<const std::uint8_t> pcm;
@@ -36,6 +38,10 @@ struct TrackSelection {
   int selEnd = 0;
   PcmFormat format;
   int samplesPerBlock = 0;
+  // Its length as its page shows it, in whole seconds: the track's own length (the one its list
+  // shows) when all of it is selected, else the seconds of the part selected; -1 when not known.
+  int shownSeconds = -1;
+  bool part = false;
 
   // The selected bytes, empty when the selection does not lie inside the PCM and its tables.
   std::span<const std::uint8_t> Selected() const;

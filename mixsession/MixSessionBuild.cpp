@@ -44,14 +44,6 @@ bool RebuildTables(MixTrack& t, int channels) {
   return true;
 }
 
-MixSession::MusicLength LengthShown(const TrackSnapshot& music) {
-  if (music.selStart <= 0 && music.selEnd >= music.count - 1) return {music.seconds, false};
-  const int first = std::clamp(music.selStart, 0, std::max(music.count - 1, 0));
-  const int bytes =
-      music.BlockEnd(music.pcmOffsets, music.selEnd) - music.pcmOffsets[static_cast<std::size_t>(first)];
-  return {music.BytesPerSecond() > 0 ? std::max(bytes, 0) / music.BytesPerSecond() : 0, true};
-}
-
 }  // namespace
 
 MixOutcome MixSession::BuildMixOutput() {
@@ -71,7 +63,7 @@ MixOutcome MixSession::BuildMixOutput() {
   if (voice_) outcome.voiceTablesChanged = RebuildTables(*voice_, voice_->track.channels);
   if (result.built) {
     voiceFit_ = result.voice;
-    builtMusic_ = LengthShown(*music_);
+    builtMusic_ = {musicSel.shownSeconds, musicSel.part};
     builtWith_ = params_.Values();
     TrackSnapshot& mix = mix_.track;
     mix.pcm = std::move(result.pcm);

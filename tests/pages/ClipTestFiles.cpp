@@ -14,9 +14,13 @@
 #include "clips/ClipFileNames.h"
 #include "clips/ClipRecordFill.h"
 #include "clips/ClipScanState.h"
+#include "clips/ClipTrack.h"
 #include "clips/Mp3ClipScan.h"
 #include "clips/PcmCacheFile.h"
 #include "clips/PeakIndexFile.h"
+#include "clips/WavClipPcm.h"
+#include "clips/WavClipScan.h"
+#include "clips/WavHeader.h"
 #include "tests/support/WavBytes.h"
 
 namespace cliptest {
@@ -174,13 +178,10 @@ std::vector<WavForm> WriteWavForms(const std::string& folder, const std::vector<
   return out;
 }
 
-ClipRecord ScanMp3Into(const std::string& folder, const std::string& mp3, int minute) {
-  ClipRecord record{};
-  Mp3FileFacts facts;
-  Mp3FirstFrame first;
-  EXPECT_EQ(ReadMp3FileFacts(mp3.c_str(), &facts), 0);
-  EXPECT_TRUE(FillMp3ClipRecord(record, mp3.c_str(), facts, Id3TagInfo{}, false));
-  EXPECT_EQ(ReadMp3FirstFrame(mp3.c_str(), &first), 0);
+namespace {
+
+// The clip's analysis files reserved in the folder under a time of that minute.
+void ReserveFilesOf(ClipRecord& record, const std::string& folder, int minute, bool wav) {
   SYSTEMTIME time{};
   time.wYear = 2026;
   time.wMonth = 1;
@@ -188,14 +189,58 @@ ClipRecord ScanMp3Into(const std::string& folder, const std::string& mp3, int mi
   time.wHour = 9;
   time.wMinute = static_cast<WORD>(minute);
   ClipFilePaths files;
-  EXPECT_TRUE(ReserveClipFiles(folder, time, false, true, &files));
+  EXPECT_TRUE(ReserveClipFiles(folder, time, wav, !wav, &files));
   std::snprintf(record.peakIndexPath, sizeof record.peakIndexPath, "%s", files.peakIndex.c_str());
   std::snprintf(record.pcmCachePath, sizeof record.pcmCachePath, "%s", files.pcmCache.c_str());
+}
+
+}  // namespace
+
+ClipRecord ScanWavInto(const std::string& folder, const std::string& wav, int minute) {
+  ClipRecord record{};
+  PcmWaveFormat format{};
+  const int riff = ReadWavHeader(wav.c_str(), &format);
+  EXPECT_GT(riff, 10);
+  EXPECT_TRUE(FillWavClipRecord(record, wav.c_str(), format, static_cast<std::uint32_t>(riff)));
+  ReserveFilesOf(record, folder, minute, true);
+  ClipScanState state;
+  EXPECT_TRUE(PrepareWavScan(state, record));
+  EXPECT_EQ(ScanWavClip(state), 0);
+  EXPECT_TRUE(state.written);
+  return record;
+}
+
+ClipRecord ScanMp3Into(const std::string& folder, const std::string& mp3, int minute) {
+  ClipRecord record{};
+  Mp3FileFacts facts;
+  Mp3FirstFrame first;
+  EXPECT_EQ(ReadMp3FileFacts(mp3.c_str(), &facts), 0);
+  EXPECT_TRUE(FillMp3ClipRecord(record, mp3.c_str(), facts, Id3TagInfo{}, false));
+  EXPECT_EQ(ReadMp3FirstFrame(mp3.c_str(), &first), 0);
+  ReserveFilesOf(record, folder, minute, false);
   ClipScanState state;
   EXPECT_TRUE(PrepareMp3Scan(state, record, first));
   EXPECT_EQ(ScanMp3Clip(state), 0);
   EXPECT_TRUE(state.written);
   return record;
+}
+
+TrackSnapshot ShownTrack(const ClipRecord& record) {
+  TrackSnapshot t;
+  ClipTrack track;
+  if (!LoadClipTrack(record, &track)) return t;
+  if (record.kind == kClipWav) LoadWavClipPcm(record, track.index, &track.pcm);
+  t.rate = record.sampleRate;
+  t.channels = record.channels;
+  t.seconds = record.seconds;
+  t.count = track.index.Count();
+  t.srcOffsets = std::move(track.index.srcOffsets);
+  t.pcmOffsets = std::move(track.index.pcmOffsets);
+  t.samplesPerBlock = t.count > 1 && t.channels > 0 ? (t.pcmOffsets[1] - t.pcmOffsets[0]) / 2 / t.channels : 0;
+  t.pcmBytes = static_cast<int>(track.pcm.size());
+  t.pcm = std::move(track.pcm);
+  t.selEnd = t.count - 1;
+  return t;
 }
 
 void WriteClipList(const std::string& path, const std::vector<ClipRecord>& records) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/TrackSnapshot.h"
 #include "clips/ClipRecord.h"
 
 namespace cliptest {
@@ -48,6 +49,12 @@ std::vector<WavForm> WriteWavForms(const std::string& folder, const std::vector<
 // An MP3 clip added as the pages add one: its analysis files reserved in the folder's "dat" and
 // "pcmdat" under a time of that minute, and written by the scan. The record the list would hold.
 ClipRecord ScanMp3Into(const std::string& folder, const std::string& mp3, int minute);
+// A WAV clip added as the music page adds one: its peak index reserved and written likewise.
+ClipRecord ScanWavInto(const std::string& folder, const std::string& wav, int minute);
+// The track the music page shows for a listed clip: its block tables and its PCM (the cache's
+// before its last block, or the WAV file's own samples) loaded as the page loads them, all of it
+// selected; no blocks when its index cannot be read.
+TrackSnapshot ShownTrack(const ClipRecord& record);
 
 // A clip-list file as the program writes it.
 void WriteClipList(const std::string& path, const std::vector<ClipRecord>& records);

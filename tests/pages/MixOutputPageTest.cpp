@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "clips/ClipTrack.h"
 #include "common/PrivateNotify.h"
 #include "mixsession/MixSession.h"
 #include "pages/MixOutputPage.h"
@@ -567,19 +566,8 @@ const TrackSnapshot& ListedMusic(const ScratchFolder& folder, int seconds) {
   TrackSnapshot& t = made[key];
   const std::string mp3 = folder.File("music" + std::to_string(seconds) + ".mp3");
   if (!cliptest::MakeMp3(mp3, seconds, 44100, 2, "-V 4")) return t;
-  const ClipRecord record = cliptest::ScanMp3Into(folder.Path(), mp3, static_cast<int>(made.size()));
-  ClipTrack track;
-  EXPECT_TRUE(LoadClipTrack(record, &track));
-  t.rate = record.sampleRate;
-  t.channels = record.channels;
-  t.seconds = record.seconds;
-  t.count = track.index.Count();
-  t.srcOffsets = std::move(track.index.srcOffsets);
-  t.pcmOffsets = std::move(track.index.pcmOffsets);
-  t.samplesPerBlock = t.count > 1 ? (t.pcmOffsets[1] - t.pcmOffsets[0]) / 4 : 0;
-  t.pcmBytes = static_cast<int>(track.pcm.size());
-  t.pcm = std::move(track.pcm);
-  t.selEnd = t.count - 1;
+  t = cliptest::ShownTrack(cliptest::ScanMp3Into(folder.Path(), mp3, static_cast<int>(made.size())));
+  EXPECT_GT(t.count, 1);
   return t;
 }
 
@@ -589,8 +577,12 @@ const TrackSnapshot& ListedMusic(const ScratchFolder& folder, int seconds) {
 // and the lengths that hold the voice under the rule of the mix: music past the start time and the
 // voice (the voice at the start time), or, where the voice is shorter than the start time, music
 // that ends before the start time and after the voice (the voice at 0). A start at or past the
-// music's end is told as such. Each length named is tried: it holds the voice.
+// music's end is told as such. Each length named is tried: it holds the voice. A part selected is
+// named by the seconds its band covers.
 TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncoded) {
+  // Where the part selected from the music's start ends: the block at which its length first
+  // reaches the seconds, or the block after which it does.
+  enum class PartEnd { kWhole, kReaching, kBeforeReaching };
   const struct {
     const char* name;
     int musicSeconds;     // as the music list shows it
@@ -598,7 +590,8 @@ TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncod
     int start;
     const char* box;  // null: encoded
     std::vector<int> tried;
-    int part = 0;  // seconds of the music selected from its start; 0: all of it
+    int part = 0;  // seconds of the music selected from its start
+    PartEnd partEnd = PartEnd::kWhole;
   } cases[] = {
       {"the voice would end past the music",
        8,
@@ -635,7 +628,17 @@ TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncod
        "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，"
        "或者4到5秒（广告声音从第0秒开始），选中的部分只有8秒。",
        {},
-       8},
+       8,
+       PartEnd::kReaching},
+      {"a part of a 20-s music whose last block ends past 8 s",
+       20,
+       3,
+       6,
+       "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，"
+       "或者4到5秒（广告声音从第0秒开始），选中的部分只有7秒。",
+       {},
+       8,
+       PartEnd::kBeforeReaching},
       {"the first of three voices fits", 20, 3, 6, nullptr, {}},
       {"the start lies past the music, the voice fits at 0", 5, 3, 6, nullptr, {}},
       {"no voice was chosen", 8, 0, 6, nullptr, {}},
@@ -664,8 +667,11 @@ TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncod
     if (music.count == 0) GTEST_SKIP() << "sox or lame missing";
     ASSERT_EQ(music.seconds, c.musicSeconds) << "the list's length";
     if (c.part > 0) {
-      music.selEnd = 0;
-      while (music.BlockEnd(music.pcmOffsets, music.selEnd) < c.part * music.BytesPerSecond()) ++music.selEnd;
+      // The selection ends where the block at its end begins, as its band is drawn.
+      const int part = c.part * music.BytesPerSecond();
+      music.selEnd = 1;
+      while (music.pcmOffsets[static_cast<std::size_t>(music.selEnd) + 1] < part) ++music.selEnd;
+      if (c.partEnd == PartEnd::kReaching) ++music.selEnd;
     }
     std::optional<TrackSnapshot> voice;
     if (c.voiceSeconds > 0) voice = WholeTrack(c.voiceSeconds);
