@@ -23,6 +23,13 @@ long WholeFrames(long bytes, long frameBytes) {
 
 }  // namespace
 
+bool FirstVoiceAtZero(std::size_t musicBytes, const MixLayout& layout) {
+  const long frameBytes = 2L * std::max(layout.channels, 1);
+  const long start = static_cast<long>(layout.startSec) * layout.rate * frameBytes;
+  if (layout.musicSeconds >= 0 && layout.startSec >= layout.musicSeconds) return true;
+  return start >= WholeFrames(static_cast<long>(musicBytes), frameBytes);
+}
+
 std::size_t MusicBytesForFirstVoice(std::size_t voiceBytes, const MixLayout& layout) {
   const long frameBytes = 2L * std::max(layout.channels, 1);
   const long second = static_cast<long>(layout.rate) * frameBytes;
@@ -69,7 +76,7 @@ std::size_t AssembleMix(std::span<std::uint8_t> music, std::span<const std::uint
     return done(at.k + p);
   };
 
-  if (start < at.t) {
+  if (!FirstVoiceAtZero(static_cast<std::size_t>(at.t), layout)) {
     FadeIn(at.M(), static_cast<int>(start), static_cast<int>(second), c, g.left, g.right);
     at.k = start;
   }

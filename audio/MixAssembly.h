@@ -16,7 +16,14 @@ struct MixLayout {
   int tailSec = 10;
   int repeats = 3;  // 0 or less: until the music ends
   MixGains gains;
+  // The music's length as its page shows it, in whole seconds; -1 when not known. The music may run
+  // on past it (a list reckons some files short), but the user meets the music as that long.
+  int musicSeconds = -1;
 };
+
+// Whether the first voice goes at 0: the start time lies at or past the music's end, as its bytes
+// hold it or as its page shows it.
+bool FirstVoiceAtZero(std::size_t musicBytes, const MixLayout& layout);
 
 // Mixes in place: the music becomes the mix, and the mix is its first `result` bytes.
 // Lengths are taken in whole frames; a voice shorter than one second crossfades over half its

@@ -66,7 +66,6 @@ MixVoiceFit VoiceFitOf(std::size_t voiceBytes, std::size_t musicBytes, const Tra
                        const MixLayout& format) {
   const std::size_t frame = static_cast<std::size_t>(format.channels) * 2;
   const std::size_t second = static_cast<std::size_t>(format.rate) * frame;
-  const std::size_t start = static_cast<std::size_t>(format.startSec) * second;
   // A block of the music in the output's frames, rounded up.
   const std::size_t block =
       music.samplesPerBlock > 0 && music.format.rate > 0
@@ -81,10 +80,15 @@ MixVoiceFit VoiceFitOf(std::size_t voiceBytes, std::size_t musicBytes, const Tra
   MixVoiceFit fit;
   fit.given = true;
   fit.startSeconds = format.startSec;
-  fit.startPastEnd = start >= musicBytes / frame * frame;
+  fit.startPastEnd = FirstVoiceAtZero(musicBytes, format);
   fit.secondsAtStart = seconds(need.atStart);
-  const int from = seconds(need.atZeroLeast), to = format.startSec - 1;
-  if (need.atZeroLeast <= need.atZeroMost && from <= to) {
+  // Music shown as long as the start at most has the voice at 0, however far past it the file runs.
+  // Where no length is shown, only music that ends before the start does: one shown in whole
+  // seconds may run on nearly a second, so the lengths keep a second to spare.
+  const int from = seconds(need.atZeroLeast);
+  int to = format.startSec;
+  if (format.musicSeconds < 0) to = need.atZeroLeast <= need.atZeroMost ? format.startSec - 1 : 0;
+  if (from <= to) {
     fit.secondsAtZeroFrom = from;
     fit.secondsAtZeroTo = to;
   }
@@ -129,6 +133,7 @@ MixBuildResult BuildMix(const TrackSelection& music, const TrackSelection* voice
   MixLayout format = layout;
   format.rate = out.rate;
   format.channels = out.channels;
+  format.musicSeconds = music.shownSeconds;
   if (!v.empty()) {
     result.voice = VoiceFitOf(v.size(), m.size(), music, format);
     m.resize(AssembleMix(m, v, format, &result.voice.placed));

@@ -32,13 +32,13 @@ struct MixVoiceFit {
   bool given = false;    // a voice went into the build
   int placed = 0;        // times it was laid over the music
   int startSeconds = 0;  // the start time of the first voice
-  // The start lies at or past the music's end, so the first voice was laid at 0.
+  // The start lies at or past the music's end as its page shows it (or as its bytes hold it), so
+  // the first voice was laid at 0.
   bool startPastEnd = false;
-  // Music of these whole seconds holds the first voice, with a block of the music to spare (its
-  // page holds all of it but its last block): at least secondsAtStart, the voice at the start time;
-  // or secondsAtZeroFrom to secondsAtZeroTo, the voice at 0 (0 to 0: no such length). The lengths
-  // up to the start time keep a second to spare, as a length shown in whole seconds may run on
-  // nearly a second.
+  // Music its page shows as these whole seconds holds the first voice, with a block of the music to
+  // spare (its page holds all of it but its last block): at least secondsAtStart, the voice at the
+  // start time; or secondsAtZeroFrom to secondsAtZeroTo, up to the start time, the voice at 0 (0 to
+  // 0: no such length).
   int secondsAtStart = 0;
   int secondsAtZeroFrom = 0, secondsAtZeroTo = 0;
   // The mix holds the music alone although a voice was given.

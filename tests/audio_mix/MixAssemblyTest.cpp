@@ -201,3 +201,25 @@ TEST(MixAssembly, TheMusicThatHoldsTheFirstVoiceIsWhatThePlacingTakes) {
     }
   }
 }
+
+// A start at or past the music's length as its page shows it lays the first voice at 0, with no
+// fade-in, even where the music runs on past the start; short of it, the voice waits for the start.
+TEST(MixAssembly, AStartAtOrPastTheLengthShownLaysTheVoiceAtZero) {
+  const struct {
+    int shown;  // -1: no length shown
+    int placed;
+    double voiceAt;  // where the voice's middle is heard; 0: nowhere
+  } cases[] = {{5, 1, 1.5}, {6, 1, 1.5}, {7, 0, 0}, {-1, 0, 0}};
+  const auto voice = ConstantTrack(3 * kRate, 2, 8000, -8000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    auto music = ConstantTrack(65 * kRate / 10, 2, 1000, 2000);
+    MixLayout layout = Layout(1);
+    layout.musicSeconds = c.shown;
+    int placed = -1;
+    AssembleMix(music, voice, layout, &placed);
+    EXPECT_EQ(placed, c.placed);
+    EXPECT_EQ(FirstVoiceAtZero(music.size(), layout), c.placed == 1);
+    if (c.voiceAt > 0) ExpectProbes(music, {{0, 500, 500}, {c.voiceAt, kMiddleL, kMiddleR}});
+  }
+}

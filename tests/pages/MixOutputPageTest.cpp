@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/PrivateNotify.h"
@@ -556,16 +557,24 @@ TrackSnapshot WholeTrack(double seconds) {
   return t;
 }
 
+// How long a music file runs beside the length the music list shows for it: the shortest runs that
+// long (a VBR file of a tone of so many seconds), the longest runs on nearly a second and 2.4 % past
+// it (a 128 kbit/s CBR file, whose length the list reckons in kilobits of 1024 bits).
+enum class Listed { kShortest, kLongest };
+
 // The music as the music page shows a listed MP3 of that many seconds, made by LAME and scanned as
 // the page scans it: the list's length, the PCM of its cache before its last block, its block
-// tables, all of it selected. Each length is made once.
-const TrackSnapshot& ListedMusic(const ScratchFolder& folder, int seconds) {
-  static std::map<std::pair<std::string, int>, TrackSnapshot> made;
-  const auto key = std::make_pair(folder.Path(), seconds);
+// tables, all of it selected. Each file is made once.
+const TrackSnapshot& ListedMusic(const ScratchFolder& folder, int seconds, Listed listed = Listed::kShortest) {
+  static std::map<std::tuple<std::string, int, Listed>, TrackSnapshot> made;
+  const auto key = std::make_tuple(folder.Path(), seconds, listed);
   if (const auto found = made.find(key); found != made.end()) return found->second;
   TrackSnapshot& t = made[key];
-  const std::string mp3 = folder.File("music" + std::to_string(seconds) + ".mp3");
-  if (!cliptest::MakeMp3(mp3, seconds, 44100, 2, "-V 4")) return t;
+  const bool longest = listed == Listed::kLongest;
+  const std::string mp3 = folder.File("music" + std::to_string(seconds) + (longest ? "cbr" : "") + ".mp3");
+  // A CBR file a few frames short of the size the list shows as a second more.
+  const double tone = longest ? (seconds + 1) * 1.024 - 0.08 : seconds;
+  if (!cliptest::MakeMp3(mp3, tone, 44100, 2, longest ? "-b 128" : "-V 4")) return t;
   t = cliptest::ShownTrack(cliptest::ScanMp3Into(folder.Path(), mp3, static_cast<int>(made.size())));
   EXPECT_GT(t.count, 1);
   return t;
@@ -573,19 +582,21 @@ const TrackSnapshot& ListedMusic(const ScratchFolder& folder, int seconds) {
 
 // "合成" encodes a mix that holds its voice at least once, and the music alone when no voice was
 // chosen. When not even the first voice fits the music, the mix would be the music alone: nothing
-// is named or encoded, and a box says so. It names the music's length as the music list shows it
-// and the lengths that hold the voice under the rule of the mix: music past the start time and the
-// voice (the voice at the start time), or, where the voice is shorter than the start time, music
-// that ends before the start time and after the voice (the voice at 0). A start at or past the
-// music's end is told as such. Each length named is tried: it holds the voice. A part selected is
-// named by the seconds its band covers.
+// is named or encoded, and a box says so. It names the music's length as the music list shows it, or
+// the seconds of the part selected, and the lengths that hold the voice under the rule of the mix:
+// music past the start time and the voice (the voice at the start time), or, where the voice is
+// shorter than the start time, music as long as the start time at most and longer than the voice
+// (the voice at 0). A start at or past the length named is told as such, and the voice goes at 0
+// there, though the file may run on past the start. Each length named is tried with the shortest and
+// the longest music listed so: it holds the voice.
 TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncoded) {
   // Where the part selected from the music's start ends: the block at which its length first
   // reaches the seconds, or the block after which it does.
   enum class PartEnd { kWhole, kReaching, kBeforeReaching };
   const struct {
     const char* name;
-    int musicSeconds;     // as the music list shows it
+    int musicSeconds;  // as the music list shows it
+    Listed listed;
     double voiceSeconds;  // 0: no voice
     int start;
     const char* box;  // null: encoded
@@ -595,53 +606,85 @@ TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncod
   } cases[] = {
       {"the voice would end past the music",
        8,
+       Listed::kShortest,
        3,
        6,
        "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，"
-       "或者4到5秒（广告声音从第0秒开始），现在只有8秒。",
-       {4, 10}},
+       "或者4到6秒（广告声音从第0秒开始），现在只有8秒。",
+       {4, 6, 10}},
       {"the start lies past a 3-s music, the voice longer than the music",
        3,
+       Listed::kShortest,
        4.2,
        6,
        "广告声音放不进背景音乐，没有合成。开始时间第6秒已在背景音乐结束之后，"
-       "背景音乐需要5秒（广告声音从第0秒开始），或者至少11秒（广告声音从第6秒开始），现在只有3秒。",
-       {5, 11}},
+       "背景音乐需要5到6秒（广告声音从第0秒开始），或者至少11秒（广告声音从第6秒开始），现在只有3秒。",
+       {5, 6, 11}},
       {"start 5 past a 3-s music, the voice longer than the start",
        3,
+       Listed::kShortest,
        11.5,
        5,
        "广告声音放不进背景音乐，没有合成。开始时间第5秒已在背景音乐结束之后，"
        "背景音乐需要至少17秒（广告声音从第5秒开始），现在只有3秒。",
-       {}},
+       {17}},
       {"start 20 past a 3-s music",
        3,
+       Listed::kShortest,
        11.5,
        20,
        "广告声音放不进背景音乐，没有合成。开始时间第20秒已在背景音乐结束之后，"
-       "背景音乐需要12到19秒（广告声音从第0秒开始），或者至少32秒（广告声音从第20秒开始），现在只有3秒。",
-       {12, 19}},
+       "背景音乐需要12到20秒（广告声音从第0秒开始），或者至少32秒（广告声音从第20秒开始），现在只有3秒。",
+       {12, 20, 32}},
+      {"a 6.1-s CBR music listed as 5 s, start 6: the voice goes at 0 and fits", 5, Listed::kLongest, 4.5, 6,
+       nullptr, {}},
+      {"a 6.1-s CBR music listed as 5 s, start 6, the voice longer than it",
+       5,
+       Listed::kLongest,
+       6.5,
+       6,
+       "广告声音放不进背景音乐，没有合成。开始时间第6秒已在背景音乐结束之后，"
+       "背景音乐需要至少13秒（广告声音从第6秒开始），现在只有5秒。",
+       {13}},
+      {"a 3.06-s CBR music listed as 2 s, start 3",
+       2,
+       Listed::kLongest,
+       4.2,
+       3,
+       "广告声音放不进背景音乐，没有合成。开始时间第3秒已在背景音乐结束之后，"
+       "背景音乐需要至少8秒（广告声音从第3秒开始），现在只有2秒。",
+       {8}},
+      {"a 3.06-s CBR music listed as 2 s, start 2",
+       2,
+       Listed::kLongest,
+       4.2,
+       2,
+       "广告声音放不进背景音乐，没有合成。开始时间第2秒已在背景音乐结束之后，"
+       "背景音乐需要至少7秒（广告声音从第2秒开始），现在只有2秒。",
+       {7}},
       {"the first 8 s of a 20-s music selected",
        20,
+       Listed::kShortest,
        3,
        6,
        "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，"
-       "或者4到5秒（广告声音从第0秒开始），选中的部分只有8秒。",
+       "或者4到6秒（广告声音从第0秒开始），选中的部分只有8秒。",
        {},
        8,
        PartEnd::kReaching},
       {"a part of a 20-s music whose last block ends past 8 s",
        20,
+       Listed::kShortest,
        3,
        6,
        "广告声音放不进背景音乐，没有合成。广告声音从第6秒开始，背景音乐至少需要10秒，"
-       "或者4到5秒（广告声音从第0秒开始），选中的部分只有7秒。",
+       "或者4到6秒（广告声音从第0秒开始），选中的部分只有7秒。",
        {},
        8,
        PartEnd::kBeforeReaching},
-      {"the first of three voices fits", 20, 3, 6, nullptr, {}},
-      {"the start lies past the music, the voice fits at 0", 5, 3, 6, nullptr, {}},
-      {"no voice was chosen", 8, 0, 6, nullptr, {}},
+      {"the first of three voices fits", 20, Listed::kShortest, 3, 6, nullptr, {}},
+      {"the start lies past the music, the voice fits at 0", 5, Listed::kShortest, 3, 6, nullptr, {}},
+      {"no voice was chosen", 8, Listed::kShortest, 0, 6, nullptr, {}},
   };
   CMixOutputPage& page = Open();
   // Mixes the music and the voice at the start time, as the page shows it, and presses "合成": the
@@ -663,9 +706,12 @@ TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncod
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TrackSnapshot music = ListedMusic(m_folder, c.musicSeconds);
+    TrackSnapshot music = ListedMusic(m_folder, c.musicSeconds, c.listed);
     if (music.count == 0) GTEST_SKIP() << "sox or lame missing";
     ASSERT_EQ(music.seconds, c.musicSeconds) << "the list's length";
+    if (c.listed == Listed::kLongest) {
+      ASSERT_GT(music.pcmBytes, c.start * music.BytesPerSecond()) << "the music runs on past the start";
+    }
     if (c.part > 0) {
       // The selection ends where the block at its end begins, as its band is drawn.
       const int part = c.part * music.BytesPerSecond();
@@ -685,9 +731,13 @@ TEST_F(MixOutputPageTest, AMixWhoseFirstVoiceDoesNotFitTheMusicIsToldAndNotEncod
     EXPECT_FALSE(std::filesystem::exists(NextOutput()));
     EXPECT_EQ(g_bBusy, 0);
     for (const int seconds : c.tried) {
-      SCOPED_TRACE(std::to_string(seconds) + " s of music");
-      EXPECT_TRUE(mix(ListedMusic(m_folder, seconds), voice, c.start));
-      EXPECT_EQ(m_boxes, std::vector<std::string>{});
+      for (const Listed listed : {Listed::kShortest, Listed::kLongest}) {
+        SCOPED_TRACE(std::to_string(seconds) + " s of music" + (listed == Listed::kLongest ? ", the longest" : ""));
+        const TrackSnapshot& tried = ListedMusic(m_folder, seconds, listed);
+        ASSERT_EQ(tried.seconds, seconds) << "the list's length";
+        EXPECT_TRUE(mix(tried, voice, c.start));
+        EXPECT_EQ(m_boxes, std::vector<std::string>{});
+      }
     }
   }
 }
