@@ -14,6 +14,7 @@
 #include "platform/base/Trace.h"
 #include "updater/EntryName.h"
 #include "updater/moves/FolderSteps.h"
+#include "updater/moves/Sha256.h"
 #include "updater/ZipCipher.h"
 #include "updater/ZipTimes.h"
 
@@ -302,6 +303,8 @@ int ArchiveUnpacker::Extract(int index, void* target, std::size_t length, int ki
 int ArchiveUnpacker::ExtractToFile(int index, void* target, int kind) {
   CloseOpenEntry();
   systemError_ = 0;
+  writtenDigest_.clear();
+  writtenFile_ = {};
   if (index < 0 || index >= EntryCount()) return kUnpackBadArgument;
   UnpackerEntry entry{};
   if (const int moved = MoveTo(index); moved != kUnpackOk) return moved;
@@ -323,11 +326,13 @@ int ArchiveUnpacker::ExtractToFile(int index, void* target, int kind) {
     fd = static_cast<int>(reinterpret_cast<std::intptr_t>(target));
   }
 
-  int result = StreamEntry(fd);
+  Sha256 digest;
+  int result = StreamEntry(fd, kind == kExtractToFile ? &digest : nullptr);
   if (result == kUnpackOk && kind == kExtractToFile) {
     const timespec times[2] = {{static_cast<time_t>(UnixFromFileTime(entry.accessTime)), 0},
                                {static_cast<time_t>(UnixFromFileTime(entry.modificationTime)), 0}};
     futimens(fd, times);
+    if (StatOpen(fd, &writtenFile_)) writtenDigest_ = digest.HexDigest();
   }
   if (kind == kExtractToFile) close(fd);
   if (result != kUnpackOk) ORV_TRACE_WARN(kTraceArea, "entry %d \"%s\" failed (0x%X)", index, entry.name, result);
@@ -424,7 +429,7 @@ int ArchiveUnpacker::CloseCurrent() {
   return unzCloseCurrentFile(zip_);
 }
 
-int ArchiveUnpacker::StreamEntry(int fd) {
+int ArchiveUnpacker::StreamEntry(int fd, Sha256* digest) {
   if (const int opened = OpenCurrentEntry(); opened != kUnpackOk) return opened;
   if (buffer_.empty()) buffer_.resize(kTransferSize);
   int result = kUnpackOk;
@@ -450,6 +455,7 @@ int ArchiveUnpacker::StreamEntry(int fd) {
       }
       written += static_cast<int>(n);
     }
+    if (digest) digest->Add(buffer_.data(), static_cast<std::size_t>(got));
   }
   const int closed = CloseCurrent();
   if (result == kUnpackOk && closed != UNZ_OK) result = kUnpackDecompressError;

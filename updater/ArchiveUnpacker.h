@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "updater/UnpackerInput.h"
+#include "updater/moves/FileIdentity.h"
 #include "updater/ZipCipher.h"
 #include "updater/UnpackerTypes.h"
+
+class Sha256;
 
 class ArchiveUnpacker {
  public:
@@ -35,6 +38,11 @@ class ArchiveUnpacker {
   // The system's error number of the create or write that made the last extraction to a file fail
   // (ENOSPC when the disk filled), or 0.
   int SystemError() const { return systemError_; }
+  // The SHA-256 of the bytes the last extraction to a file wrote, and what the file showed once they
+  // were written (empty and zero when it failed): the installer knows its unpacked files by them
+  // without reading them back.
+  const std::string& WrittenDigest() const { return writtenDigest_; }
+  const FileStat& WrittenFile() const { return writtenFile_; }
   // Reads of the archive that went to the system so far.
   std::size_t SystemReads() const { return input_ ? input_->systemReads : 0; }
 
@@ -44,7 +52,7 @@ class ArchiveUnpacker {
   void CloseOpenEntry();
   int ExtractToFile(int index, void* target, int kind);
   int ExtractToMemory(int index, void* target, std::size_t length);
-  int StreamEntry(int fd);
+  int StreamEntry(int fd, Sha256* digest);
   int OpenCurrentEntry();
   int ReadCurrent(void* buffer, unsigned size);
   bool CurrentAtEnd() const;
@@ -68,6 +76,8 @@ class ArchiveUnpacker {
   std::vector<char> buffer_;
   std::string baseDir_;
   int systemError_ = 0;
+  std::string writtenDigest_;
+  FileStat writtenFile_;
 };
 
 // Creates base (when given) and then every folder of the relative path under it.

@@ -171,7 +171,7 @@ bool UpdateInstaller::Unpack(const std::string& archivePath) {
       return FailWrite(Failure::kDamaged, why, "entry " + std::to_string(i) + " did not unpack cleanly");
     }
     if (isFolder) folders_.push_back(path);
-    else files_.push_back({path, mode});
+    else files_.push_back({path, mode, handle->unpacker->WrittenFile(), handle->unpacker->WrittenDigest()});
   }
   UnpackerClose(handle);
   return FewEnoughNames();
@@ -257,6 +257,7 @@ bool UpdateInstaller::MoveIntoPlace(const std::string& archiveName) {
   for (const auto& f : files_) files.push_back(f.relative);
   UpdateMoves moves(folder_);
   moves.SetHook(moveHook_);
+  for (const auto& f : files_) moves.KnowContent(f.written, f.digest);
   std::string why;
   switch (moves.Run(archiveName, folders_, files, &why)) {
     case UpdateMoves::RunResult::kInstalled:

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "updater/moves/FileIdentity.h"
+
 struct UnpackerHandle;
 
 class UpdateInstaller {
@@ -54,6 +56,8 @@ class UpdateInstaller {
   struct StagedFile {
     std::string relative;
     unsigned unixMode;
+    FileStat written;    // the unpacked file as it was written
+    std::string digest;  // the SHA-256 of its bytes, taken as they were written
   };
 
   bool Unpack(const std::string& archivePath);

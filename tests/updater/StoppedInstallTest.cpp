@@ -2,6 +2,7 @@
 // all old or all new, byte for byte, once the next start has run, and nothing stays in staging.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 #include "tests/updater/NoExchangeFileSystem.h"
 #include "common/ProgramLock.h"
 #include "updater/UpdateInstaller.h"
+#include "updater/moves/FileDigests.h"
+#include "updater/moves/FileIdentity.h"
 #include "updater/moves/PendingUpdate.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +73,10 @@ void MakeOldFolder(const fs::path& folder) {
                         {"plugins/x.so", "added x"},
                         {"libTelqua.so", "new library"}}));
 }
+
+// The bytes of the old files the archive replaces: Orvane, data/a.txt, libplatform.so, libTelqua.so.
+constexpr std::uint64_t kReplacedBytes =
+    sizeof "old program" + sizeof "old a" + sizeof "old platform" + sizeof "old library" - 4;
 
 // The moves in archive order: 0 Orvane, 1 data/a.txt, 2 libplatform.so, 3 data/b.txt, 4 plugins/x.so,
 // 5 libTelqua.so.
@@ -229,4 +236,68 @@ TEST_F(StoppedInstall, WithoutExchangeAKillAfterAnyMoveEndsAllOldOrAllNew) {
     EXPECT_EQ(FinishPendingUpdate(folder.string()), PendingOutcome::kFinished);
     ExpectAllOldOrAllNew(folder);
   }
+}
+
+// Where the folder was not copied the inodes settle every file: an install reads back no file it
+// unpacked (their digests are taken as they are written) and reads each file it replaces once, for
+// the note that a copy of the folder is ended by; the start after a stop at any move, or one that
+// rolls the moves back, reads no file at all.
+TEST_F(StoppedInstall, TheDigestsReadOnlyWhatTheInodesDoNotSettle) {
+  FileStat probe;
+  if (!StatAt(AT_FDCWD, root_.c_str(), &probe) || !probe.identity.known) {
+    GTEST_SKIP() << "the file system of " << root_ << " keeps no birth times: every file is known by its content";
+  }
+  {
+    const fs::path folder = OldFolder("read-by-install");
+    const std::uint64_t before = FileDigests::BytesRead();
+    UpdateInstaller installer(folder.string());
+    ASSERT_TRUE(installer.Install(kArchive)) << installer.Error();
+    EXPECT_EQ(FileDigests::BytesRead() - before, kReplacedBytes) << "bytes read for the digests of the install";
+    EXPECT_TRUE(ImageOf(folder) == allNew_) << Describe(ImageOf(folder));
+  }
+  const struct {
+    const char* what;
+    std::size_t after;
+    PendingOutcome outcome;
+  } cases[] = {
+      {"first move", 0, PendingOutcome::kFinished},
+      {"program library's move", kLibraryMove, PendingOutcome::kFinished},
+      {"last move", kMoves - 1, PendingOutcome::kFinished},
+      {"a roll back", kLibraryMove, PendingOutcome::kRolledBack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = OldFolder(std::string("read-by-start-") + std::to_string(&c - cases));
+    ASSERT_TRUE(WIFSIGNALED(InstallInChild(folder, [&](std::size_t done) {
+      if (done == c.after) raise(SIGKILL);
+    })));
+    // The new library gone from staging: the moves cannot be finished.
+    if (c.outcome == PendingOutcome::kRolledBack) fs::remove(folder / ".update-staging/files/libTelqua.so");
+    const std::uint64_t before = FileDigests::BytesRead();
+    EXPECT_EQ(FinishPendingUpdate(folder.string()), c.outcome);
+    EXPECT_EQ(FileDigests::BytesRead() - before, 0u) << "bytes read for the digests of the start";
+    ExpectAllOldOrAllNew(folder);
+  }
+}
+
+// An old file written over in place after a stop keeps its inode but not its content: it is read,
+// found to be neither the old file nor the new one, and kept as it is, as before.
+TEST_F(StoppedInstall, AFileWrittenOverInPlaceIsKnownByItsContent) {
+  const fs::path folder = OldFolder("written-over");
+  // Its time before the change lies well apart from the change's.
+  const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder / "libTelqua.so").c_str(), past, 0), 0);
+  ASSERT_TRUE(WIFSIGNALED(InstallInChild(folder, [](std::size_t done) {
+    if (done == kLibraryMove) raise(SIGKILL);
+  })));
+  struct stat before {};
+  lstat((folder / "libTelqua.so").c_str(), &before);
+  WriteFile((folder / "libTelqua.so").string(), "odd library");
+  struct stat after {};
+  lstat((folder / "libTelqua.so").c_str(), &after);
+  ASSERT_EQ(before.st_ino, after.st_ino) << "not written over in place";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(FinishPendingUpdate(folder.string()), PendingOutcome::kStuck);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFile((folder / "libTelqua.so").string()), "odd library");
 }

@@ -3,6 +3,7 @@
 // folders: the recovery at a start touches nothing of the user's, whatever the note names.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/updater/ZipBuilder.h"
+#include "updater/moves/FileIdentity.h"
 #include "updater/moves/MoveNote.h"
 #include "updater/moves/PendingUpdate.h"
 #include "updater/moves/Sha256.h"
@@ -71,7 +73,8 @@ class ForgedNote : public ::testing::Test {
 
   fs::path staging() const { return program_ / ".update-staging"; }
 
-  // A file as a note of the form knows it: by inode, or by the size and digest of the bytes given.
+  // A file as a note of the form knows it: by inode, or by the size and digest of the bytes given;
+  // in the third form also by the identity of the file at path where that holds those bytes.
   NotedFile Noted(int form, const fs::path& path, const std::string& bytes) const {
     NotedFile file;
     if (form == 1) {
@@ -83,6 +86,10 @@ class ForgedNote : public ::testing::Test {
     sha.Add(bytes.data(), bytes.size());
     file.size = bytes.size();
     file.digest = sha.HexDigest();
+    FileStat st;
+    if (form == 3 && StatAt(AT_FDCWD, path.c_str(), &st) && S_ISREG(st.mode) && ReadFile(path.string()) == bytes) {
+      file.identity = st.identity;
+    }
     return file;
   }
 
@@ -99,7 +106,8 @@ class ForgedNote : public ::testing::Test {
 
 }  // namespace
 
-// In notes of both forms: by inode, as the updater of the previous version wrote them, and by content.
+// In notes of every form: by inode, as the updater of an earlier version wrote them, by content, and
+// by content and identity.
 TEST_F(ForgedNote, NothingOfTheUsersIsMovedOrRemoved) {
   const struct {
     const char* what;
@@ -130,7 +138,7 @@ TEST_F(ForgedNote, NothingOfTheUsersIsMovedOrRemoved) {
                  {{"libnew.so", t->Noted(form, t->staging() / "files/libnew.so", "a file outside the folder"), {}}});
        }},
   };
-  for (const int form : {1, 2}) {
+  for (const int form : {1, 2, 3}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.what) + ", form " + std::to_string(form));
       SetUp();
@@ -158,7 +166,7 @@ TEST_F(ForgedNote, ANoteBeyondAnUpdatesBoundsMovesNothing) {
   const std::string name = deep + "/lib.so";
   Write(program_ / name, "the old library");
   Write(staging() / "files" / name, "the new library");
-  for (const int form : {1, 2}) {
+  for (const int form : {1, 2, 3}) {
     SCOPED_TRACE("form " + std::to_string(form));
     Note(form, "softup.rar",
          {{name, Noted(form, staging() / "files" / name, "the new library"),

@@ -14,30 +14,40 @@ NotedFile Content(std::uint64_t size, char digit) {
   return file;
 }
 
+// The file itself as well, where its file system keeps a birth time; one was last changed before
+// 1970 (as an archive entry without a date leaves it).
+NotedFile Identified(std::uint64_t size, char digit, std::uint64_t inode) {
+  NotedFile file = Content(size, digit);
+  file.identity = {true, 2049, inode, 1797497371, 251540881, digit == 'f' ? -2147483648LL : 1710498600, 0};
+  return file;
+}
+
 NotedFile Inode(std::uint64_t inode) {
   NotedFile file;
   file.inode = inode;
   return file;
 }
 
-// Names are bytes: a space, a line end, a percent sign and GB18030 text among them.
+// Names are bytes: a space, a line end, a percent sign and GB18030 text among them. In the third
+// form one file has no identity (its file system keeps no birth time).
 MoveNote SampleNote(int form) {
   MoveNote note;
   note.form = form;
   note.archive = "softup.rar";
   note.folders = {"plugins", "plugins/deep dir"};
-  const bool inodes = form == 1;
-  note.moves = {{"Orvane", inodes ? Inode(1201) : Content(1201, 'a'), inodes ? Inode(88) : Content(88, 'b')},
-                {"plugins/deep dir/a b%.so", inodes ? Inode(1202) : Content(0, 'c'), {}},
-                {"notes/line\nend", inodes ? Inode(1203) : Content(5, 'd'), {}},
-                {"\xB1\xB3\xBE\xB0.txt",
-                 inodes ? Inode(18446744073709551615ull) : Content(18446744073709551615ull, 'e'),
-                 inodes ? Inode(7) : Content(7, 'f')}};
+  auto file = [form](std::uint64_t size, char digit, std::uint64_t inode) {
+    if (form == 1) return Inode(inode);
+    return form == 3 && digit != 'c' ? Identified(size, digit, inode) : Content(size, digit);
+  };
+  note.moves = {{"Orvane", file(1201, 'a', 1201), file(88, 'b', 88)},
+                {"plugins/deep dir/a b%.so", file(0, 'c', 1202), {}},
+                {"notes/line\nend", file(5, 'd', 1203), {}},
+                {"\xB1\xB3\xBE\xB0.txt", file(18446744073709551615ull, 'e', 18446744073709551615ull), file(7, 'f', 7)}};
   return note;
 }
 
 bool SameFile(const NotedFile& a, const NotedFile& b) {
-  return a.inode == b.inode && a.size == b.size && a.digest == b.digest;
+  return a.inode == b.inode && a.size == b.size && a.digest == b.digest && a.identity == b.identity;
 }
 
 bool SameNote(const MoveNote& a, const MoveNote& b) {
@@ -53,9 +63,10 @@ bool SameNote(const MoveNote& a, const MoveNote& b) {
 
 }  // namespace
 
-// Both forms: files by size and digest, and by inode as the updater of the previous version noted them.
+// Every form: files by size, digest and identity, by size and digest, and by inode as updaters of
+// earlier versions noted them.
 TEST(MoveNote, ANoteReadsBackAsWritten) {
-  for (const int form : {1, 2}) {
+  for (const int form : {1, 2, 3}) {
     SCOPED_TRACE("form " + std::to_string(form));
     const std::string text = MoveNoteText(SampleNote(form));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9) << "one line per record:\n" << text;
@@ -82,7 +93,7 @@ TEST(MoveNote, ANoteThatIsNotWholeOrLeavesTheFolderIsRefused) {
       {"cut before its end", whole.substr(0, whole.rfind("end"))},
       {"without its last line end", whole.substr(0, whole.size() - 1)},
       {"bytes after its end", whole + "move 1 " + a + " - - x\n"},
-      {"another header", replaced("orvane update moves 2", "orvane update moves 3")},
+      {"another header", replaced("orvane update moves 2", "orvane update moves 4")},
       {"a parent step", replaced(orvane, "move 1201 " + a + " 88 " + b + " ../Orvane")},
       {"an absolute path", replaced(orvane, "move 1201 " + a + " 88 " + b + " /etc/passwd")},
       {"an empty step", replaced("folder plugins\n", "folder plugins//x\n")},
@@ -104,6 +115,41 @@ TEST(MoveNote, ANoteThatIsNotWholeOrLeavesTheFolderIsRefused) {
     MoveNote note;
     EXPECT_FALSE(ReadMoveNote(c.text, &note)) << c.what << ":\n" << c.text;
   }
+}
+
+// A file's identity in the third form is whole and spelt one way, or "-".
+TEST(MoveNote, AnIdentityThatIsNotWholeIsRefused) {
+  const std::string whole = MoveNoteText(SampleNote(3));
+  const std::string identity = "2049:1201:1797497371.251540881:1710498600.000000000";
+  ASSERT_NE(whole.find(identity), std::string::npos) << whole;
+  const struct {
+    const char* what;
+    std::string spelt;
+  } cases[] = {
+      {"no identity", ""},
+      {"a part missing", "2049:1201:1797497371.251540881"},
+      {"a time without its nanoseconds", "2049:1201:1797497371:1710498600.000000000"},
+      {"nanoseconds of fewer digits", "2049:1201:1797497371.25154088:1710498600.000000000"},
+      {"ten digits of nanoseconds", "2049:1201:1797497371.2515408810:1710498600.000000000"},
+      {"a sign in the nanoseconds", "2049:1201:1797497371.+25154088:1710498600.000000000"},
+      {"a leading zero", "2049:01201:1797497371.251540881:1710498600.000000000"},
+      {"minus zero seconds", "2049:1201:-0.000000005:1710498600.000000000"},
+      {"a minus before a device", "-2049:1201:1797497371.251540881:1710498600.000000000"},
+      {"a part too many", identity + ":7"},
+      {"a sign", "+2049:1201:1797497371.251540881:1710498600.000000000"},
+  };
+  for (const auto& c : cases) {
+    std::string text = whole;
+    text.replace(text.find(identity), identity.size(), c.spelt);
+    MoveNote note;
+    EXPECT_FALSE(ReadMoveNote(text, &note)) << c.what << ":\n" << text;
+  }
+  std::string unknown = whole;
+  unknown.replace(unknown.find(identity), identity.size(), "-");
+  MoveNote note;
+  ASSERT_TRUE(ReadMoveNote(unknown, &note)) << unknown;
+  EXPECT_FALSE(note.moves[0].newFile.identity.known);
+  EXPECT_EQ(note.moves[0].newFile.digest, std::string(64, 'a'));
 }
 
 // A note beyond what any update writes is refused before anything is looked at: a name other than

@@ -10,7 +10,7 @@
 namespace {
 
 // The header of each form, by form.
-constexpr std::string_view kHeaders[] = {"orvane update moves 1", "orvane update moves 2"};
+constexpr std::string_view kHeaders[] = {"orvane update moves 1", "orvane update moves 2", "orvane update moves 3"};
 constexpr std::string_view kEnd = "end";
 constexpr std::size_t kLongestPath = 4096;
 
@@ -80,23 +80,71 @@ bool ReadPath(std::string_view word, std::string* path) {
          static_cast<std::size_t>(std::count(path->begin(), path->end(), '/')) < kDeepestUpdateName;
 }
 
+// The part of a word up to the separator, or all of it.
+std::string_view NextPart(std::string_view* word, char separator) {
+  const std::size_t at = word->find(separator);
+  const std::string_view part = word->substr(0, at);
+  word->remove_prefix(at == std::string_view::npos ? word->size() : at + 1);
+  return part;
+}
+
+// A time as whole seconds (with a minus before 1970), a point and nine digits of nanoseconds.
+bool ReadTime(std::string_view word, std::int64_t* seconds, std::uint32_t* nanoseconds) {
+  std::string_view whole = NextPart(&word, '.');
+  const bool before = !whole.empty() && whole[0] == '-';
+  if (before) whole.remove_prefix(1);
+  std::uint64_t count = 0;
+  if (!ReadNumber(whole, &count) || count > static_cast<std::uint64_t>(INT64_MAX) || (before && count == 0)) {
+    return false;
+  }
+  if (word.size() != 9 || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  *seconds = before ? -static_cast<std::int64_t>(count) : static_cast<std::int64_t>(count);
+  *nanoseconds = 0;
+  for (const char digit : word) *nanoseconds = *nanoseconds * 10 + static_cast<std::uint32_t>(digit - '0');
+  return true;
+}
+
+std::string TimeText(std::int64_t seconds, std::uint32_t nanoseconds) {
+  std::string part = std::to_string(nanoseconds);
+  return std::to_string(seconds) + "." + std::string(9 - std::min<std::size_t>(part.size(), 9), '0') + part;
+}
+
+// device:inode:birth:modification, or "-" where the file system keeps no birth time.
+bool ReadIdentity(std::string_view word, FileIdentity* id) {
+  if (word == "-") return true;
+  if (!ReadNumber(NextPart(&word, ':'), &id->device) || !ReadNumber(NextPart(&word, ':'), &id->inode)) return false;
+  if (!ReadTime(NextPart(&word, ':'), &id->bornSeconds, &id->bornNanoseconds)) return false;
+  id->known = ReadTime(word, &id->modifiedSeconds, &id->modifiedNanoseconds);
+  return id->known;
+}
+
+std::string IdentityText(const FileIdentity& id) {
+  if (!id.known) return "-";
+  return std::to_string(id.device) + ":" + std::to_string(id.inode) + ":" + TimeText(id.bornSeconds, id.bornNanoseconds) +
+         ":" + TimeText(id.modifiedSeconds, id.modifiedNanoseconds);
+}
+
 bool IsDigest(std::string_view word) {
   return word.size() == 64 && word.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// A file by inode (the first form; 0 for none), or by size and digest ("- -" for none).
+// A file by inode (the first form; 0 for none), by size and digest ("- -" for none), or by size,
+// digest and identity ("- - -" for none).
 bool ReadNotedFile(int form, std::string_view* line, NotedFile* file) {
   if (form == 1) return ReadNumber(NextWord(line), &file->inode);
   const std::string_view size = NextWord(line), digest = NextWord(line);
-  if (size == "-" && digest == "-") return true;
-  if (!ReadNumber(size, &file->size) || !IsDigest(digest)) return false;
+  const std::string_view identity = form == 3 ? NextWord(line) : "-";
+  if (size == "-" && digest == "-") return identity == "-";
+  if (!ReadNumber(size, &file->size) || !IsDigest(digest) || !ReadIdentity(identity, &file->identity)) return false;
   file->digest = digest;
   return true;
 }
 
 std::string NotedFileText(int form, const NotedFile& file) {
   if (form == 1) return std::to_string(file.inode);
-  return file.Present() ? std::to_string(file.size) + " " + file.digest : "- -";
+  if (!file.Present()) return form == 3 ? "- - -" : "- -";
+  const std::string content = std::to_string(file.size) + " " + file.digest;
+  return form == 3 ? content + " " + IdentityText(file.identity) : content;
 }
 
 bool ReadLine(std::string_view line, MoveNote* note) {
@@ -141,7 +189,7 @@ bool IsPlainRelativePath(std::string_view path) {
 }
 
 std::string MoveNoteText(const MoveNote& note) {
-  std::string text = std::string(kHeaders[note.form == 1 ? 0 : 1]) + "\n";
+  std::string text = std::string(kHeaders[std::clamp(note.form, 1, 3) - 1]) + "\n";
   text += "archive " + Escape(note.archive) + "\n";
   for (const std::string& folder : note.folders) text += "folder " + Escape(folder) + "\n";
   for (const NotedMove& move : note.moves) {

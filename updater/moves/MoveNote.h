@@ -1,7 +1,8 @@
 // The note of an update's moves, written and made durable before the first of them, so that
 // whatever stops them the next start can finish them or put every old file back. Each file is
-// known by its size and digest, which a folder copied or restored from a backup keeps; notes of the
-// first form, which the updater of the previous version wrote, know them by inode.
+// known by its size and digest, which a folder copied or restored from a backup keeps, and by its
+// identity, which settles it without a read where the folder was not copied. Notes of the second
+// form know files by content alone; those of the first, by inode.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "updater/moves/FileIdentity.h"
+
 // The most names (files and folders) an update may place in the program folder, and the most steps
 // one of them may have. An archive beyond is refused; a note beyond is never acted on.
 constexpr std::size_t kMostUpdateNames = 10000;
@@ -17,8 +20,9 @@ constexpr std::size_t kDeepestUpdateName = 16;
 
 struct NotedFile {
   std::uint64_t inode = 0;  // notes of the first form: the file's inode
-  std::uint64_t size = 0;   // the second form: its size and SHA-256, in hex
+  std::uint64_t size = 0;   // the second and third: its size and SHA-256, in hex
   std::string digest;
+  FileIdentity identity;    // the third: the file itself, where its file system keeps a birth time
 
   // Something stands there: a file of that inode or that content.
   bool Present() const { return inode != 0 || !digest.empty(); }
@@ -31,7 +35,7 @@ struct NotedMove {
 };
 
 struct MoveNote {
-  int form = 2;                      // 1: files known by inode, 2: by size and digest
+  int form = 3;                      // 1: files known by inode, 2: by size and digest, 3: and identity
   std::string archive;               // the updater's archive, deleted once the moves are done
   std::vector<std::string> folders;  // made for the moves, outermost first; removed again on a roll back
   std::vector<NotedMove> moves;

@@ -72,7 +72,7 @@ class UpdateMoves::Place {
   int Dir() const { return dir_; }
   const char* Leaf() const { return leaf_.c_str(); }
   // What stands at the name, never through a link; false when nothing does.
-  bool Stat(struct stat* st) const { return dir_ >= 0 && fstatat(dir_, leaf_.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0; }
+  bool Stat(FileStat* st) const { return dir_ >= 0 && StatAt(dir_, leaf_.c_str(), st); }
 
  private:
   int dir_ = -1;
@@ -120,26 +120,43 @@ bool UpdateMoves::Pending() const {
   return folderFd_ >= 0 && fstatat(folderFd_, note.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool UpdateMoves::Matches(const Place& place, const struct stat& st, const NotedFile& file) {
-  if (!S_ISREG(st.st_mode) || !file.Present()) return false;
-  if (file.digest.empty()) return st.st_ino == file.inode;
-  if (static_cast<std::uint64_t>(st.st_size) != file.size) return false;
+bool UpdateMoves::Matches(const Place& place, const FileStat& st, const NotedFile& file) {
+  if (!S_ISREG(st.mode) || !file.Present()) return false;
+  if (file.digest.empty()) return st.identity.inode == file.inode;
+  if (st.size != file.size) return false;
   return digests_.Of(place.Dir(), place.Leaf(), st) == file.digest;
 }
 
+// The noted file itself, whose content is then the noted one: the same identity, size and type.
+bool UpdateMoves::IsNotedFile(const FileStat& st, const NotedFile& file) {
+  return S_ISREG(st.mode) && file.Present() && !file.digest.empty() && file.identity.known &&
+         st.identity == file.identity && st.size == file.size;
+}
+
 UpdateMoves::Seen UpdateMoves::SeeAt(const Place& place, const NotedMove& move) {
-  struct stat st {};
+  FileStat st;
   if (!place.Stat(&st)) return {};
+  // Where the folder was not copied its identity tells which of the two files stands here.
+  for (const NotedFile* file : {&move.newFile, &move.oldFile}) {
+    if (!IsNotedFile(st, *file)) continue;
+    auto same = [file](const NotedFile& other) {
+      return other.Present() && other.size == file->size && other.digest == file->digest;
+    };
+    return {true, same(move.newFile), same(move.oldFile)};
+  }
   return {true, Matches(place, st, move.newFile), Matches(place, st, move.oldFile)};
 }
 
 bool UpdateMoves::ContentOf(const Place& place, NotedFile* file) {
-  struct stat st {};
-  if (!place.Stat(&st) || !S_ISREG(st.st_mode)) return false;
-  file->size = static_cast<std::uint64_t>(st.st_size);
+  FileStat st;
+  if (!place.Stat(&st) || !S_ISREG(st.mode)) return false;
+  file->size = st.size;
   file->digest = digests_.Of(place.Dir(), place.Leaf(), st);
+  file->identity = st.identity;
   return !file->digest.empty();
 }
+
+void UpdateMoves::KnowContent(const FileStat& st, const std::string& digest) { digests_.Know(st, digest); }
 
 bool UpdateMoves::CanFinish(const MoveNote& note, std::size_t index) {
   const NotedMove& move = note.moves[index];
@@ -274,7 +291,7 @@ std::vector<std::string> UpdateMoves::MissingFolders(const std::vector<std::stri
     for (const std::string& step : steps) {
       prefix += (prefix.empty() ? "" : "/") + step;
       if (!seen.insert(prefix).second) continue;
-      struct stat st {};
+      FileStat st;
       if (!Place(folderFd_, prefix).Stat(&st)) missing.push_back(prefix);
     }
   };
@@ -360,7 +377,7 @@ UpdateMoves::RunResult UpdateMoves::Run(const std::string& archive, const std::v
   for (const std::string& file : files) {
     NotedMove move{file, {}, {}};
     const Place staged(filesFd_, file), target(folderFd_, file);
-    struct stat st {};
+    FileStat st;
     if (!ContentOf(staged, &move.newFile)) {
       *error = "the unpacked " + Quoted(file) + " cannot be read";
       return RunResult::kNotInstalled;

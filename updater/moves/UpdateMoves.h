@@ -4,6 +4,7 @@
 // SIGHUP held meanwhile; a run that is stopped anyway is finished, or rolled back, by the next
 // start of either program. Files are known by their size and digest, so a copy of the folder ends
 // the same way, and only regular files are ever moved or removed: a note can take nothing else.
+// A file is read for its digest only where its identity does not settle it (a copied folder).
 // Uses nothing but the C and C++ libraries, so that the part that recovers loads no library an
 // update can replace.
 #pragma once
@@ -27,6 +28,10 @@ class UpdateMoves {
   ~UpdateMoves();
   UpdateMoves(const UpdateMoves&) = delete;
   UpdateMoves& operator=(const UpdateMoves&) = delete;
+
+  // The digest of an unpacked file, hashed as it was written: Run does not read it again while the
+  // file is the one st shows.
+  void KnowContent(const FileStat& st, const std::string& digest);
 
   // Called after each file is in place, with its index; tests stop the moves there.
   void SetHook(std::function<void(std::size_t)> hook) { hook_ = std::move(hook); }
@@ -65,7 +70,8 @@ class UpdateMoves {
   class Place;
   bool OpenStaging(bool make);
   Seen SeeAt(const Place& place, const NotedMove& move);
-  bool Matches(const Place& place, const struct stat& st, const NotedFile& file);
+  bool Matches(const Place& place, const FileStat& st, const NotedFile& file);
+  static bool IsNotedFile(const FileStat& st, const NotedFile& file);
   bool ContentOf(const Place& place, NotedFile* file);
   bool CanFinish(const MoveNote& note, std::size_t index);
   bool CanUndo(const MoveNote& note, std::size_t index);
