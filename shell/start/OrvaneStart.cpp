@@ -34,8 +34,9 @@ std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 bool MayLoadProgram(PendingOutcome outcome, const std::string& folder) {
   for (const auto& c : kCannotStart) {
     if (c.outcome != outcome) continue;
-    if (!ShowStartBox(kTitle, Utf8(c.before) + folder + Utf8(c.after))) {
-      std::fprintf(stderr, "Orvane: not started, and no display shows why\n");
+    std::string why;
+    if (!ShowStartBox(kTitle, Utf8(c.before) + folder + Utf8(c.after), &why)) {
+      std::fprintf(stderr, "Orvane: not started, and no box shows why: %s\n", why.c_str());
     }
     return false;
   }

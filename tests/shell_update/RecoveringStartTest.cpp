@@ -148,6 +148,26 @@ TEST_F(RecoveringStart, StagingThatCannotBeEndedLoadsNothing) {
   EXPECT_TRUE(Exists(installed.run.program.File(".update-staging/moves")));
 }
 
+// The system's cairo broken (a file that does not load, found first through the library path): the
+// start still runs, since it opens the box's libraries only to show the box, and where they do not
+// load it tells on standard error, naming the folder and why no box shows, and ends with status 1.
+TEST_F(RecoveringStart, BoxLibrariesThatDoNotLoadStillLetTheStartTell) {
+  Installed installed(release_, archive_);
+  ASSERT_TRUE(installed.StopInstallAfterMove(kOldNotes));
+  installed.LoseStagedFiles();
+  const ScratchFolder broken;
+  WriteFile(broken.File("libcairo.so.2"), "");
+  const std::string errors = installed.run.cwd.File("stderr.txt");
+  const pid_t child = installed.run.Start({"LD_LIBRARY_PATH=" + broken.Path()}, errors);
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_TRUE(WaitForEnd(child, status, std::chrono::seconds(testwait::kLimit)));
+  const std::string said = ReadFile(errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << "\n" << said;
+  EXPECT_NE(said.find(installed.run.program.Path()), std::string::npos) << said;
+  EXPECT_NE(said.find("no box shows why: " + broken.File("libcairo.so.2")), std::string::npos) << said;
+}
+
 // SIGTERM while the start reads the note and checks what staging holds ends it at once: nothing is
 // moved after it. Only the moves themselves hold it back.
 TEST_F(RecoveringStart, SigtermWhileTheNoteIsReadEndsTheStartAtOnce) {
