@@ -30,6 +30,7 @@ const struct {
     {Failure::kNotPlaced, "软件升级失败，程序文件无法写入或替换，继续使用原来的版本"},
     {Failure::kNoOneStep, "软件升级失败，程序所在的文件系统不能安全地替换程序文件，继续使用原来的版本"},
     {Failure::kStuck, "软件升级失败，程序文件夹里的升级既不能完成也不能撤回，请重新安装程序"},
+    {Failure::kOwnerMustEnd, "软件升级失败，程序文件夹正由它的所有者升级，请让所有者启动一次程序"},
 };
 
 const char* FailureText(Failure failure) {

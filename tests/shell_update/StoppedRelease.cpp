@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,20 @@ Installed::Installed(const Release& release, const std::string& archive) {
 int Installed::RunPelluck(const std::function<TraceAction(const TracedCall&)>& onCall,
                           const std::vector<std::string>& environment) const {
   return TraceFileCalls({run.program.File("Pelluck")}, run.Environment(environment), run.program.Path(), onCall);
+}
+
+OthersStaging::OthersStaging(const ScratchProgram& run) : staging_(run.program.File(".update-staging")) {
+  if (geteuid() != 0) {
+    chmod(staging_.c_str(), 0);
+    return;
+  }
+  // Nobody reaches the program and its working folder, not the staging.
+  for (const ScratchFolder* folder : {&run.program, &run.cwd}) chmod(folder->Path().c_str(), 0755);
+  launcher_ = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+}
+
+OthersStaging::~OthersStaging() {
+  if (launcher_.empty()) chmod(staging_.c_str(), 0700);
 }
 
 pid_t StartPelluck(const ScratchProgram& run, const std::vector<std::string>& environment,

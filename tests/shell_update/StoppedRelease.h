@@ -63,6 +63,24 @@ struct Installed {
   std::string FolderState(const Release& release, const std::string& folder = "") const;
 };
 
+// The staging of the folder's owner as another user meets it while this lives: as root the
+// programs run as nobody (through the launcher), who may not look into the updater's 0700 staging;
+// run as any other user, the staging is closed to its owner as well.
+class OthersStaging {
+ public:
+  explicit OthersStaging(const ScratchProgram& run);
+  ~OthersStaging();
+  OthersStaging(const OthersStaging&) = delete;
+  OthersStaging& operator=(const OthersStaging&) = delete;
+
+  // The words that start a program as that user, before its path; none when the test is that user.
+  const std::vector<std::string>& Launcher() const { return launcher_; }
+
+ private:
+  std::string staging_;
+  std::vector<std::string> launcher_;
+};
+
 // Pelluck of the folder started as a user starts it, with the variables added to its environment and
 // its error output into the file; -1 when it did not start.
 pid_t StartPelluck(const ScratchProgram& run, const std::vector<std::string>& environment,
