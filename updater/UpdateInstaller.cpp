@@ -120,7 +120,14 @@ bool UpdateInstaller::Install(const std::string& archiveName) {
       ORV_TRACE_INFO("updater", "the update stopped in its moves is finished");
       return true;
     case UpdateMoves::Outcome::kRolledBack:
+      break;
     case UpdateMoves::Outcome::kNothing:
+      // Nothing stands under the archive's name: nothing to install (the caller judges why).
+      if (struct stat st{}; lstat(archive_.c_str(), &st) != 0 && errno == ENOENT) {
+        failure_ = Failure::kNoArchive;
+        error_ = "there is no archive";
+        return false;
+      }
       break;
   }
   if (!Unpack(archive_)) return false;

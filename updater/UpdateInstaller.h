@@ -30,6 +30,7 @@ class UpdateInstaller {
     kNotPlaced,     // the files cannot be written or moved into place
     kNoOneStep,     // the file system can replace no file without its name standing empty a while
     kStuck,         // moves in the folder can be neither finished nor rolled back
+    kNoArchive,     // no archive stands in the folder: nothing to install
     kOwnerMustEnd,  // staging this user may not read or change: the folder's owner must end it
   };
 

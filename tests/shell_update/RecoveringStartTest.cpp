@@ -22,19 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace stopped;
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Whether the process has the file open.
-bool HasOpen(pid_t pid, const std::string& path) {
-  std::error_code ec;
-  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-    if (fs::read_symlink(fd.path(), ec) == path) return true;
-  }
-  return false;
-}
-
 // The environment of a start under the tracer. LeakSanitizer cannot look at a process under ptrace:
 // the start's leaks are the other tests' to find.
 std::vector<std::string> TracedEnvironment(const ScratchProgram& run) {

@@ -1,6 +1,7 @@
 #include "tests/shell_update/StoppedRelease.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,13 +9,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
+#include "programupdate/UpdateHandOver.h"
 #include "tests/shell_online/TestSupport.h"
 #include "tests/support/WaitUntil.h"
 #include "updater/UpdateInstaller.h"
+#include "webdata/UpdateCrypto.h"
 
 namespace stopped {
 
@@ -130,6 +131,12 @@ void Installed::LoseStagedFiles() const {
   fs::remove(staged + "Pelluck");
 }
 
+bool Installed::HandOver() const {
+  const HandOverServices leftToTheTest{[] { return false; }, [](const std::string&) { return true; }, [] {}};
+  return HandOverToUpdater(run.program.Path(), Sha256HexOfFile(run.program.File("softup.rar")),
+                           leftToTheTest) == HandOverResult::kStarted;
+}
+
 bool Installed::InFolder(const std::string& path) const { return path.rfind(run.program.Path() + "/", 0) == 0; }
 
 std::string Installed::FolderState(const Release& release, const std::string& folder) const {
@@ -167,6 +174,18 @@ std::vector<pid_t> RunningFrom(const std::string& program) {
     if (fs::read_symlink(entry.path() / "exe", ec) == program && !ec) found.push_back(std::stoi(name));
   }
   return found;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool HasOpen(pid_t pid, const std::string& path) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    if (fs::read_symlink(fd.path(), ec) == path) return true;
+  }
+  return false;
 }
 
 bool LoadedProgram(pid_t child) {
