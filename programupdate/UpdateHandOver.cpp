@@ -1,5 +1,6 @@
 #include "programupdate/UpdateHandOver.h"
 
+#include "platform/base/FileHandle.h"
 #include "platform/base/FileSystem.h"
 #include "platform/base/Process.h"
 #include "platform/base/Trace.h"
@@ -21,6 +22,13 @@ bool StartByPath(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The updater finds it when there is no archive: the update it was handed was used.
+void MarkHandOver(const std::string& mark) {
+  const HANDLE file =
+      CreateFileA(mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
 
 }  // namespace
 
@@ -45,9 +53,12 @@ HandOverResult HandOverToUpdater(const std::string& programFolder, const std::st
   }
   const std::string shipped = programFolder + "/" + kShippedUpdater;
   const std::string updater = programFolder + "/" + kUpdaterProgram;
+  const std::string mark = programFolder + "/" + kHandOverMarkName;
   if (Exists(shipped)) MoveFileA(shipped.c_str(), updater.c_str());
+  MarkHandOver(mark);
   if (!services.startUpdater(updater)) {
     ORV_TRACE_ERROR("update", "the updater did not start: the archive is deleted");
+    DeleteFileA(mark.c_str());
     DeleteFileA(archive.c_str());
     return HandOverResult::kNoUpdater;
   }

@@ -27,6 +27,7 @@ HandOverServices DefaultHandOverServices();
 // The archive's path in the program folder (program text).
 std::string UpdateArchivePath(const std::string& programFolder);
 
-// expectedSha256: lower-case hex digest from the verified announcement.
+// expectedSha256: lower-case hex digest from the verified announcement. The updater started finds the
+// hand-over's mark (kHandOverMarkName) beside the archive.
 HandOverResult HandOverToUpdater(const std::string& programFolder, const std::string& expectedSha256,
                                  const HandOverServices& services);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "updater/ArchiveUnpacker.h"
 #include "updater/UnpackerApi.h"
 #include "updater/moves/MoveNote.h"
+#include "updater/moves/StagingAnswer.h"
 #include "updater/moves/StagingFolder.h"
 #include "updater/moves/UpdateMoves.h"
 
@@ -69,12 +71,13 @@ UpdateInstaller::UpdateInstaller(std::string programFolder)
       staging_(folder_ + "/" + kStagingName),
       unpacked_(staging_ + "/" + kStagedFilesName) {}
 
-// Staging goes unless it notes moves that are not ended: those wait for the next start.
+// Staging goes only when it is seen to hold no note: noted moves wait for the next start, and
+// staging this user may not look into is its owner's.
 bool UpdateInstaller::Fail(Failure kind, std::string message) {
   failure_ = kind;
   error_ = std::move(message);
   ORV_TRACE_WARN("updater", "%s is not installed: %s", archive_.c_str(), error_.c_str());
-  if (UpdateMoves(folder_).Pending()) return false;
+  if (AskStaging(folder_).kind != StagingAnswer::kUnnoted) return false;
   std::error_code ec;
   fs::remove_all(staging_, ec);
   return false;
@@ -101,7 +104,13 @@ bool UpdateInstaller::Install(const std::string& archiveName) {
   error_.clear();
   failure_ = Failure::kNone;
   archive_ = folder_ + "/" + archiveName;
-  // What a stopped run left is ended first; staging is never removed unread.
+  // What a stopped run left is ended first; staging is never removed unread, and staging that this
+  // user may not read or change is left to the folder's owner.
+  if (const StagingAnswer staging = AskStaging(folder_); staging.kind == StagingAnswer::kClosed) {
+    return Fail(Failure::kOwnerMustEnd,
+                std::string("the staging folder cannot be read or changed by this user: ") +
+                    std::strerror(staging.error));
+  }
   std::string why;
   switch (UpdateMoves(folder_).Recover(&why)) {
     case UpdateMoves::Outcome::kStuck:
@@ -111,7 +120,14 @@ bool UpdateInstaller::Install(const std::string& archiveName) {
       ORV_TRACE_INFO("updater", "the update stopped in its moves is finished");
       return true;
     case UpdateMoves::Outcome::kRolledBack:
+      break;
     case UpdateMoves::Outcome::kNothing:
+      // Nothing stands under the archive's name: nothing to install (the caller judges why).
+      if (struct stat st{}; lstat(archive_.c_str(), &st) != 0 && errno == ENOENT) {
+        failure_ = Failure::kNoArchive;
+        error_ = "there is no archive";
+        return false;
+      }
       break;
   }
   if (!Unpack(archive_)) return false;

@@ -23,15 +23,17 @@ class UpdateInstaller {
   // Why an install failed, for the window that tells the user.
   enum class Failure {
     kNone,
-    kUnreadable,  // the archive does not open
-    kDamaged,     // an entry does not unpack cleanly
-    kRefused,     // an entry's name, type or target is refused
-    kNameTwice,   // two entries have one name
-    kTooLarge,    // it unpacks to more than any update of the program can be
-    kNoRoom,      // it does not fit on the disk, or the disk filled while it unpacked
-    kNotPlaced,   // the files cannot be written or moved into place
-    kNoOneStep,   // the file system can replace no file without its name standing empty a while
-    kStuck,       // moves in the folder can be neither finished nor rolled back
+    kUnreadable,    // the archive does not open
+    kDamaged,       // an entry does not unpack cleanly
+    kRefused,       // an entry's name, type or target is refused
+    kNameTwice,     // two entries have one name
+    kTooLarge,      // it unpacks to more than any update of the program can be
+    kNoRoom,        // it does not fit on the disk, or the disk filled while it unpacked
+    kNotPlaced,     // the files cannot be written or moved into place
+    kNoOneStep,     // the file system can replace no file without its name standing empty a while
+    kStuck,         // moves in the folder can be neither finished nor rolled back
+    kNoArchive,     // no archive stands in the folder: nothing to install
+    kOwnerMustEnd,  // staging this user may not read or change: the folder's owner must end it
   };
 
   // The most that an update of the program folder unpacks to.

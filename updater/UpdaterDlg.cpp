@@ -1,5 +1,8 @@
 #include "updater/UpdaterDlg.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/ProgramLock.h"
 #include "common/UpdateArchive.h"
 #include "platform/base/FileLock.h"
@@ -30,6 +33,8 @@ const struct {
     {Failure::kNotPlaced, "软件升级失败，程序文件无法写入或替换，继续使用原来的版本"},
     {Failure::kNoOneStep, "软件升级失败，程序所在的文件系统不能安全地替换程序文件，继续使用原来的版本"},
     {Failure::kStuck, "软件升级失败，程序文件夹里的升级既不能完成也不能撤回，请重新安装程序"},
+    {Failure::kNoArchive, "软件升级失败，升级文件无法打开，继续使用原来的版本"},
+    {Failure::kOwnerMustEnd, "软件升级失败，程序文件夹正由它的所有者升级，请让所有者启动一次程序"},
 };
 
 const char* FailureText(Failure failure) {
@@ -37,6 +42,19 @@ const char* FailureText(Failure failure) {
     if (f.failure == failure) return f.text;
   }
   return nullptr;
+}
+
+// No archive after a hand-over: the update it handed over was used, its moves ended by a start of
+// either program, which deleted the archive. Without the hand-over's mark there was none to install.
+bool UpdateWasUsed(const UpdateInstaller& installer, const std::string& folder) {
+  if (installer.FailureKind() != Failure::kNoArchive) return false;
+  struct stat st {};
+  if (lstat((folder + "/" + kHandOverMarkName).c_str(), &st) == 0) {
+    ORV_TRACE_INFO("updater", "no archive after the hand-over: the update was installed before");
+    return true;
+  }
+  ORV_TRACE_WARN("updater", "%s is not installed: %s", kUpdateArchiveName, installer.Error().c_str());
+  return false;
 }
 
 }  // namespace
@@ -117,12 +135,15 @@ bool CUpdaterDlg::FinishUpdate() {
   KillTimer(kTickTimer);
   UpdateInstaller installer(folder);
   // The start ended this update's stopped moves already: it is installed, and its archive gone.
-  const bool installed = installedAtStart_ || installer.Install(kUpdateArchiveName);
+  const bool installed =
+      installedAtStart_ || installer.Install(kUpdateArchiveName) || UpdateWasUsed(installer, folder);
   const char* text = installed ? nullptr : FailureText(installer.FailureKind());
   if (text) {
     SetDlgItemText(IDC_COUNTDOWN, text);
     ::MessageBoxA(m_hWnd, text, kFailureTitle, MB_OK | MB_ICONEXCLAMATION);
   }
+  // This hand-over is ended: installed, or told why not (its archive then stays for another try).
+  unlink((folder + "/" + kHandOverMarkName).c_str());
   folderLock.Unlock();  // the program about to start takes it
   ::ShellExecuteA(nullptr, "open", "Orvane.exe", nullptr, nullptr, SW_SHOWNORMAL);
   ::PostMessageA(m_hWnd, WM_QUIT, 0, 0);

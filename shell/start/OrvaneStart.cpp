@@ -25,7 +25,11 @@ const struct {
     {PendingOutcome::kStuck, u8"程序文件夹“",
      u8"”里的一次升级在替换程序文件时中断了，它既不能完成也不能撤回，所以程序没有启动。"
      u8"请重新安装程序，或者用升级前的备份替换这个文件夹。"},
-    {PendingOutcome::kBusy, u8"另一个程序正在升级程序文件夹“", u8"”，所以程序没有启动。请等升级结束后再启动程序。"},
+    {PendingOutcome::kBusy, u8"另一个程序正在升级程序文件夹“",
+     u8"”，所以程序没有启动。请等升级结束后再启动程序。"},
+    {PendingOutcome::kOwnerMustEnd, u8"程序文件夹“",
+     u8"”正在由它的所有者升级，当前用户无法读取或完成这次升级，所以程序没有启动。"
+     u8"请让这个文件夹的所有者启动一次程序，之后再启动程序。"},
 };
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
@@ -34,8 +38,9 @@ std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 bool MayLoadProgram(PendingOutcome outcome, const std::string& folder) {
   for (const auto& c : kCannotStart) {
     if (c.outcome != outcome) continue;
-    if (!ShowStartBox(kTitle, Utf8(c.before) + folder + Utf8(c.after))) {
-      std::fprintf(stderr, "Orvane: not started, and no display shows why\n");
+    std::string why;
+    if (!ShowStartBox(kTitle, Utf8(c.before) + folder + Utf8(c.after), &why)) {
+      std::fprintf(stderr, "Orvane: not started, and no box shows why: %s\n", why.c_str());
     }
     return false;
   }

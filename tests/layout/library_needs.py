@@ -25,9 +25,15 @@ NO_NETWORK_OR_SPEECH = ["libcurl", "libssl", "libgnutls", "libkrb5", "libespeak-
 # What a program that only decodes never needs: windows, drawing and sound besides the above.
 NO_WINDOW = NO_NETWORK_OR_SPEECH + ["libplatform", "libSDL2", "libX11", "libcairo", "libpango", "libasound"]
 
+# What the start program loads before the program proper: no X, cairo or pango, which its box opens
+# only when it shows (a broken system X or cairo then stops no start that needs no box).
+NO_BOX_LIBRARY = ["libX11", "libxcb", "libXext", "libXrender", "libcairo", "libpango", "libgobject", "libglib",
+                  "libfontconfig", "libfreetype", "libharfbuzz"]
+
 # File in the program folder: the names (prefixes) it may not bring in. The effects and voice
 # libraries share the window layer (libplatform.so) with the program, so the layer is held to the same.
 FORBIDDEN = {
+    "Orvane": NO_BOX_LIBRARY,
     "libTelqua.so": NO_NETWORK_OR_SPEECH,
     "libBrevix.so": NO_NETWORK_OR_SPEECH,
     "libplatform.so": NO_NETWORK_OR_SPEECH,
@@ -38,9 +44,9 @@ FORBIDDEN = {
 # up to ".so"), the runtime left out.
 NEEDS = {
     # The program file ends a stopped update before it opens the program proper, whatever mix of
-    # files the folder holds: it needs no library of the program folder, only the system's X and text
-    # libraries for the box it shows when it cannot.
-    "Orvane": ["libX11", "libpangocairo-1.0", "libpango-1.0", "libgobject-2.0", "libcairo"],
+    # files the folder holds: it needs no library of the program folder, and none for the box it shows
+    # when it cannot (it opens the system's X and text libraries then).
+    "Orvane": [],
     "libOrvane.so": ["libjpeg", "libmp3kit", "libplatform_speech", "libplatform_inet", "libplatform", "libjsoncpp",
                      "libcrypto", "libvemopcmchange"],
     "Pelluck": ["libplatform", "libminizip", "libz"],

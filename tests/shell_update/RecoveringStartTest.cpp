@@ -22,19 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace stopped;
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Whether the process has the file open.
-bool HasOpen(pid_t pid, const std::string& path) {
-  std::error_code ec;
-  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-    if (fs::read_symlink(fd.path(), ec) == path) return true;
-  }
-  return false;
-}
-
 // The environment of a start under the tracer. LeakSanitizer cannot look at a process under ptrace:
 // the start's leaks are the other tests' to find.
 std::vector<std::string> TracedEnvironment(const ScratchProgram& run) {
@@ -45,18 +32,23 @@ std::vector<std::string> TracedEnvironment(const ScratchProgram& run) {
   return environment;
 }
 
-// Orvane of the folder started under the tracer, its error output into the file; a start that
-// opens the program proper is killed there.
+// Orvane of the folder started under the tracer (through the launcher's words when there are any),
+// its error output into the file; a start that opens the program proper is killed there.
 struct TracedStart {
   int status = -1;
   bool openedProgram = false;
 };
 
 TracedStart TraceStart(const Installed& installed, const std::string& errors,
-                       const std::function<TraceAction(const TracedCall&)>& onCall) {
+                       const std::function<TraceAction(const TracedCall&)>& onCall,
+                       const std::vector<std::string>& launcher = {}) {
   TracedStart start;
-  start.status = TraceFileCalls({"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", installed.run.program.File("Orvane"), errors},
-                                TracedEnvironment(installed.run), installed.run.cwd.Path(), [&](const TracedCall& call) {
+  std::vector<std::string> words = {"/bin/sh", "-c", "errors=$1; shift; exec \"$@\" 2>\"$errors\"", "sh",
+                                    errors};
+  words.insert(words.end(), launcher.begin(), launcher.end());
+  words.push_back(installed.run.program.File("Orvane"));
+  start.status = TraceFileCalls(words, TracedEnvironment(installed.run), installed.run.cwd.Path(),
+                                [&](const TracedCall& call) {
                                   if (call.kind == TracedCall::kOpen && EndsWith(call.from, "/libOrvane.so")) {
                                     start.openedProgram = true;
                                     return TraceAction::kKill;
@@ -143,6 +135,48 @@ TEST_F(RecoveringStart, StagingThatCannotBeEndedLoadsNothing) {
   EXPECT_FALSE(start.openedProgram) << "the program proper was loaded over a mixed folder";
   EXPECT_TRUE(WIFEXITED(start.status) && WEXITSTATUS(start.status) != 0) << "status " << start.status << "\n"
                                                                           << ReadFile(errors);
+  EXPECT_NE(ReadFile(errors).find(installed.run.program.Path()), std::string::npos) << ReadFile(errors);
+  EXPECT_EQ(installed.FolderState(release_), mixed);
+  EXPECT_TRUE(Exists(installed.run.program.File(".update-staging/moves")));
+}
+
+// The system's cairo broken (a file that does not load, found first through the library path): the
+// start still runs, since it opens the box's libraries only to show the box, and where they do not
+// load it tells on standard error, naming the folder and why no box shows, and ends with status 1.
+TEST_F(RecoveringStart, BoxLibrariesThatDoNotLoadStillLetTheStartTell) {
+  Installed installed(release_, archive_);
+  ASSERT_TRUE(installed.StopInstallAfterMove(kOldNotes));
+  installed.LoseStagedFiles();
+  const ScratchFolder broken;
+  WriteFile(broken.File("libcairo.so.2"), "");
+  const std::string errors = installed.run.cwd.File("stderr.txt");
+  const pid_t child = installed.run.Start({"LD_LIBRARY_PATH=" + broken.Path()}, errors);
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_TRUE(WaitForEnd(child, status, std::chrono::seconds(testwait::kLimit)));
+  const std::string said = ReadFile(errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << "\n" << said;
+  EXPECT_NE(said.find(installed.run.program.Path()), std::string::npos) << said;
+  EXPECT_NE(said.find("no box shows why: " + broken.File("libcairo.so.2")), std::string::npos) << said;
+}
+
+// The owner's stopped update, whose staging the user who starts the program may not read (the
+// updater makes it 0700): taken for no update, it would load the new program proper over old
+// libraries. The start loads nothing, names the folder and ends with status 1; nothing is moved.
+TEST_F(RecoveringStart, StagingAnotherUserMayNotReadLoadsNothing) {
+  Installed installed(release_, archive_);
+  ASSERT_TRUE(installed.StopInstallAfterMove(kOldNotes));
+  const std::string mixed = installed.FolderState(release_);
+  const std::string errors = installed.run.cwd.File("stderr.txt");
+  TracedStart start;
+  {
+    const OthersStaging others(installed.run);
+    start = TraceStart(
+        installed, errors, [](const TracedCall&) { return TraceAction::kGoOn; }, others.Launcher());
+  }
+  EXPECT_FALSE(start.openedProgram) << "the program proper was loaded over another user's update";
+  EXPECT_TRUE(WIFEXITED(start.status) && WEXITSTATUS(start.status) == 1) << "status " << start.status << "\n"
+                                                                         << ReadFile(errors);
   EXPECT_NE(ReadFile(errors).find(installed.run.program.Path()), std::string::npos) << ReadFile(errors);
   EXPECT_EQ(installed.FolderState(release_), mixed);
   EXPECT_TRUE(Exists(installed.run.program.File(".update-staging/moves")));

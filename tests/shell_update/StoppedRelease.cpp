@@ -1,19 +1,21 @@
 #include "tests/shell_update/StoppedRelease.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
+#include "programupdate/UpdateHandOver.h"
 #include "tests/shell_online/TestSupport.h"
 #include "tests/support/WaitUntil.h"
 #include "updater/UpdateInstaller.h"
+#include "webdata/UpdateCrypto.h"
 
 namespace stopped {
 
@@ -76,6 +78,20 @@ int Installed::RunPelluck(const std::function<TraceAction(const TracedCall&)>& o
   return TraceFileCalls({run.program.File("Pelluck")}, run.Environment(environment), run.program.Path(), onCall);
 }
 
+OthersStaging::OthersStaging(const ScratchProgram& run) : staging_(run.program.File(".update-staging")) {
+  if (geteuid() != 0) {
+    chmod(staging_.c_str(), 0);
+    return;
+  }
+  // Nobody reaches the program and its working folder, not the staging.
+  for (const ScratchFolder* folder : {&run.program, &run.cwd}) chmod(folder->Path().c_str(), 0755);
+  launcher_ = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+}
+
+OthersStaging::~OthersStaging() {
+  if (launcher_.empty()) chmod(staging_.c_str(), 0700);
+}
+
 pid_t StartPelluck(const ScratchProgram& run, const std::vector<std::string>& environment,
                    const std::string& errorFile) {
   std::vector<std::string> env = run.Environment(environment);
@@ -115,6 +131,12 @@ void Installed::LoseStagedFiles() const {
   fs::remove(staged + "Pelluck");
 }
 
+bool Installed::HandOver() const {
+  const HandOverServices leftToTheTest{[] { return false; }, [](const std::string&) { return true; }, [] {}};
+  return HandOverToUpdater(run.program.Path(), Sha256HexOfFile(run.program.File("softup.rar")),
+                           leftToTheTest) == HandOverResult::kStarted;
+}
+
 bool Installed::InFolder(const std::string& path) const { return path.rfind(run.program.Path() + "/", 0) == 0; }
 
 std::string Installed::FolderState(const Release& release, const std::string& folder) const {
@@ -152,6 +174,18 @@ std::vector<pid_t> RunningFrom(const std::string& program) {
     if (fs::read_symlink(entry.path() / "exe", ec) == program && !ec) found.push_back(std::stoi(name));
   }
   return found;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool HasOpen(pid_t pid, const std::string& path) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    if (fs::read_symlink(fd.path(), ec) == path) return true;
+  }
+  return false;
 }
 
 bool LoadedProgram(pid_t child) {

@@ -58,9 +58,31 @@ struct Installed {
   // new file not yet moved, so the moves can be neither finished nor rolled back.
   void LoseStagedFiles() const;
 
+  // The hand-over of the downloaded archive as the program makes it, but with the updater left for
+  // the test to start: true when the hand-over went through.
+  bool HandOver() const;
+
   bool InFolder(const std::string& path) const;
   // "old", "new", or how the folder mixes them; of the given copy of the folder when one is named.
   std::string FolderState(const Release& release, const std::string& folder = "") const;
+};
+
+// The staging of the folder's owner as another user meets it while this lives: as root the
+// programs run as nobody (through the launcher), who may not look into the updater's 0700 staging;
+// run as any other user, the staging is closed to its owner as well.
+class OthersStaging {
+ public:
+  explicit OthersStaging(const ScratchProgram& run);
+  ~OthersStaging();
+  OthersStaging(const OthersStaging&) = delete;
+  OthersStaging& operator=(const OthersStaging&) = delete;
+
+  // The words that start a program as that user, before its path; none when the test is that user.
+  const std::vector<std::string>& Launcher() const { return launcher_; }
+
+ private:
+  std::string staging_;
+  std::vector<std::string> launcher_;
 };
 
 // Pelluck of the folder started as a user starts it, with the variables added to its environment and
@@ -72,6 +94,9 @@ pid_t StartPelluck(const ScratchProgram& run, const std::vector<std::string>& en
 bool Running(const ScratchProgram& run, pid_t child);
 // The processes that run a program file of the folder.
 std::vector<pid_t> RunningFrom(const std::string& program);
+bool EndsWith(const std::string& text, const std::string& tail);
+// Whether the process has the file open.
+bool HasOpen(pid_t pid, const std::string& path);
 // Whether the process has the program proper, libOrvane.so, loaded.
 bool LoadedProgram(pid_t child);
 

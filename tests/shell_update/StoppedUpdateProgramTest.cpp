@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "common/ProgramLock.h"
+#include "common/UpdateArchive.h"
+#include "platform/base/FileLock.h"
 #include "tests/shell_online/TestSupport.h"
 #include "tests/shell_update/StoppedRelease.h"
 #include "tests/support/WaitUntil.h"
+#include "updater/moves/UpdateMoves.h"
 
 namespace {
 
@@ -34,6 +38,42 @@ bool Names(const TracedCall& call, const std::string& file) {
     return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
   };
   return file.empty() || endsWith(call.from) || endsWith(call.to);
+}
+
+// Pelluck of the folder started as the hand-over starts it: "" when it ended with status 0 and told no
+// failure, else what it did; a Pelluck that tells one (its box waits for ever headless) is killed.
+std::string RunPelluckToItsEnd(const Installed& installed, const std::string& errors,
+                               const std::function<void(pid_t)>& meanwhile = {}) {
+  const pid_t pelluck = StartPelluck(installed.run, {"ORVANE_TRACE=warn"}, errors);
+  if (pelluck <= 0) return "Pelluck did not start";
+  if (meanwhile) meanwhile(pelluck);
+  int status = 0;
+  bool ended = false;
+  auto refused = [&] { return ReadFile(errors).find("is not installed") != std::string::npos; };
+  testwait::Until([&] {
+    ended = waitpid(pelluck, &status, WNOHANG) == pelluck;
+    return ended || refused();
+  });
+  if (!ended) {
+    kill(pelluck, SIGKILL);
+    waitpid(pelluck, nullptr, 0);
+  }
+  if (refused()) return "Pelluck told a failure:\n" + ReadFile(errors);
+  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "Pelluck ended with status " + std::to_string(status);
+  return "";
+}
+
+// Waits until the program of the folder that Pelluck started again runs, then ends every copy of it.
+bool ProgramStartedAgain(const Installed& installed) {
+  const std::string program = installed.run.program.File("Orvane");
+  const bool runs = testwait::Until([&] {
+    const std::vector<pid_t> found = RunningFrom(program);
+    return !found.empty() && Running(installed.run, found.front());
+  });
+  for (pid_t pid : RunningFrom(program)) kill(pid, SIGTERM);
+  testwait::Until([&] { return RunningFrom(program).empty(); });
+  return runs;
 }
 
 }  // namespace
@@ -127,34 +167,75 @@ TEST(StoppedUpdateProgram, PelluckStartedAgainAfterAStopRestartsTheProgramWithou
   Installed installed(release, archive);
   ASSERT_TRUE(installed.StopInstallAfterMove(kOldNotes));
 
-  // The refusal box of a headless updater waits for ever; its trace line tells of it.
-  const std::string errors = made.work.File("pelluck.txt");
-  const pid_t pelluck = StartPelluck(installed.run, {"ORVANE_TRACE=warn"}, errors);
-  ASSERT_GT(pelluck, 0);
-  int status = 0;
-  bool ended = false;
-  auto refused = [&] { return ReadFile(errors).find("is not installed") != std::string::npos; };
-  testwait::Until([&] {
-    ended = waitpid(pelluck, &status, WNOHANG) == pelluck;
-    return ended || refused();
-  });
-  if (!ended) {
-    kill(pelluck, SIGKILL);
-    waitpid(pelluck, nullptr, 0);
-  }
-  EXPECT_FALSE(refused()) << ReadFile(errors);
-  EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(RunPelluckToItsEnd(installed, made.work.File("pelluck.txt")), "");
   EXPECT_EQ(installed.FolderState(release), "new");
   EXPECT_FALSE(Exists(installed.run.program.File("softup.rar")));
   EXPECT_FALSE(Exists(installed.run.program.File(".update-staging")));
+  EXPECT_TRUE(ProgramStartedAgain(installed)) << "the program was not started again";
+}
 
-  // The program it started again runs.
-  pid_t program = -1;
-  EXPECT_TRUE(testwait::Until([&] {
-    const std::vector<pid_t> found = RunningFrom(installed.run.program.File("Orvane"));
-    program = found.empty() ? -1 : found.front();
-    return program > 0 && Running(installed.run, program);
-  })) << "the program was not started again";
-  for (pid_t pid : RunningFrom(installed.run.program.File("Orvane"))) kill(pid, SIGTERM);
-  testwait::Until([&] { return RunningFrom(installed.run.program.File("Orvane")).empty(); });
+// Pelluck started again after the update it was handed was used, its archive and staging gone: its
+// own run was stopped once the note was removed, a start of the program ended the moves, or a start
+// ends them while Pelluck waits for it. It tells no failure and starts the program again.
+TEST(StoppedUpdateProgram, PelluckStartedAgainAfterTheUpdateWasUsedTellsNothing) {
+  const ReleaseArchive made;
+  const Release& release = made.release;
+  const std::string& archive = made.archive;
+  FileLock recovering;
+  const struct {
+    const char* what;
+    std::function<void(const Installed&)> before;
+    std::function<void(const Installed&, pid_t)> meanwhile;  // while Pelluck starts again
+  } cases[] = {
+      {"its own run stopped once the note was removed",
+       [](const Installed& installed) {
+         bool stopped = false;
+         const int status = installed.RunPelluck([&](const TracedCall& call) {
+           stopped =
+               stopped || (call.kind == TracedCall::kUnlink && EndsWith(call.from, "/.update-staging/moves"));
+           return stopped ? TraceAction::kKill : TraceAction::kGoOn;
+         });
+         ASSERT_TRUE(stopped && WIFSIGNALED(status)) << "status " << status;
+         ASSERT_TRUE(Exists(installed.run.program.File(".update-staging")));
+       },
+       {}},
+      {"a start of the program ended the moves",
+       [](const Installed& installed) {
+         ASSERT_TRUE(installed.StopInstallAfterMove(kOldNotes));
+         pid_t child = -1;
+         ASSERT_EQ(StartAndWaitRunning(installed.run, &child), "");
+         EXPECT_EQ(EndProgram(child), 0);
+       },
+       {}},
+      {"a start ends the moves while Pelluck waits for it",
+       [&](const Installed& installed) {
+         ASSERT_TRUE(installed.StopInstallAfterMove(kOldNotes));
+         ASSERT_EQ(recovering.TryLock(installed.run.program.File(kProgramLockName)), FileLock::kTaken);
+       },
+       [&](const Installed& installed, pid_t pelluck) {
+         EXPECT_TRUE(
+             testwait::Until([&] { return HasOpen(pelluck, installed.run.program.File(kProgramLockName)); }));
+         std::string why;
+         EXPECT_EQ(UpdateMoves(installed.run.program.Path()).Recover(&why), UpdateMoves::Outcome::kFinished)
+             << why;
+         recovering.Unlock();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installed installed(release, archive);
+    ASSERT_TRUE(installed.HandOver());
+    c.before(installed);
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string errors = made.work.File("pelluck.txt");
+    EXPECT_EQ(RunPelluckToItsEnd(installed, errors,
+                                 c.meanwhile ? [&](pid_t pelluck) { c.meanwhile(installed, pelluck); }
+                                             : std::function<void(pid_t)>()),
+              "");
+    EXPECT_EQ(installed.FolderState(release), "new");
+    EXPECT_FALSE(Exists(installed.run.program.File("softup.rar")));
+    EXPECT_FALSE(Exists(installed.run.program.File(".update-staging")));
+    EXPECT_FALSE(Exists(installed.run.program.File(kHandOverMarkName)));
+    EXPECT_TRUE(ProgramStartedAgain(installed)) << "the program was not started again";
+  }
 }

@@ -62,7 +62,10 @@ TEST_F(UpdateHandOverTest, OnlyTheAnnouncedArchiveGoesToTheUpdaterAndNeverWhileB
     const bool tried = c.result == HandOverResult::kStarted || c.result == HandOverResult::kNoUpdater;
     EXPECT_EQ(starts, tried ? std::vector<std::string>{folder.File("Pelluck.exe")} : std::vector<std::string>{});
     EXPECT_EQ(closes, c.result == HandOverResult::kStarted ? 1 : 0);
+    // The updater finds the mark of the hand-over that started it; none stays when it did not start.
+    EXPECT_EQ(Exists(folder.File(kHandOverMarkName)), c.result == HandOverResult::kStarted);
     std::remove(folder.File("softup.rar").c_str());
+    std::remove(folder.File(kHandOverMarkName).c_str());
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,30 +93,44 @@ class UpdateOnX11 : public ::testing::Test {
 
 TYPED_TEST_SUITE(UpdateOnX11, x11desktop::WindowManagers, x11desktop::WmName);
 
-// Staging that can be neither finished nor rolled back: the start shows its own box, which names
-// the folder, without loading the program proper; Enter closes it and the start ends with status 1.
+// An update the start cannot end: staging that can be neither finished nor rolled back, and the
+// owner's staging that the user who starts the program may not read. The start shows its own box,
+// which names the folder, without loading the program proper; Enter closes it and the start ends
+// with status 1.
 TYPED_TEST(UpdateOnX11, AStoppedUpdateThatCannotBeEndedShowsABoxAndLoadsNothing) {
+  const struct {
+    const char* what;
+    bool othersStaging;  // else staging loses files
+  } cases[] = {{"stuck", false}, {"others-staging", true}};
   const ReleaseArchive made;
-  Installed installed(made.release, made.archive);
-  ASSERT_TRUE(installed.StopInstallAfterMove(kOldNotes));
-  installed.LoseStagedFiles();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installed installed(made.release, made.archive);
+    ASSERT_TRUE(installed.StopInstallAfterMove(kOldNotes));
+    if (!c.othersStaging) installed.LoseStagedFiles();
+    std::optional<OthersStaging> others;
+    if (c.othersStaging) others.emplace(installed.run);
 
-  const std::string errors = made.work.File("stderr.txt");
-  this->NoteWindowsBefore();
-  this->child = installed.run.Start(this->OnDisplay("error"), errors);
-  ASSERT_GT(this->child, 0);
-  const XClient box = this->FirstWindow();
-  ASSERT_NE(box.window, 0u) << "no box showed\n" << ReadFile(errors);
-  EXPECT_FALSE(LoadedProgram(this->child)) << "the program proper was loaded over a mixed folder";
-  EXPECT_EQ(this->screen->Bytes(box.window, "_NET_WM_NAME"), "Orvane");
-  EXPECT_GT(box.rect.w, 200);
-  EXPECT_GT(box.rect.h, 80);
-  ASSERT_TRUE(this->screen->SavePng(x11test::Settled(*this->screen), this->Shot("stuck-box")));
-  EXPECT_NE(ReadFile(errors).find(installed.run.program.Path()), std::string::npos) << ReadFile(errors);
+    const std::string errors = made.work.File("stderr.txt");
+    this->NoteWindowsBefore();
+    this->child = installed.run.Start(this->OnDisplay("error"), errors,
+                                      others ? others->Launcher() : std::vector<std::string>{});
+    ASSERT_GT(this->child, 0);
+    const XClient box = this->FirstWindow();
+    ASSERT_NE(box.window, 0u) << "no box showed\n" << ReadFile(errors);
+    EXPECT_FALSE(LoadedProgram(this->child)) << "the program proper was loaded over an update it did not end";
+    EXPECT_EQ(this->screen->Bytes(box.window, "_NET_WM_NAME"), "Orvane");
+    EXPECT_GT(box.rect.w, 200);
+    EXPECT_GT(box.rect.h, 80);
+    ASSERT_TRUE(this->screen->SavePng(x11test::Settled(*this->screen),
+                                      this->Shot((std::string(c.what) + "-box").c_str())));
+    EXPECT_NE(ReadFile(errors).find(installed.run.program.Path()), std::string::npos) << ReadFile(errors);
 
-  this->screen->Key("Return");
-  EXPECT_EQ(this->Ended(), 1) << ReadFile(errors);
-  EXPECT_TRUE(Exists(installed.run.program.File(".update-staging/moves")));
+    this->screen->Key("Return");
+    EXPECT_EQ(this->Ended(), 1) << ReadFile(errors);
+    others.reset();
+    EXPECT_TRUE(Exists(installed.run.program.File(".update-staging/moves")));
+  }
 }
 
 // The countdown window has no buttons: Escape and Enter pressed in it end nothing. The countdown

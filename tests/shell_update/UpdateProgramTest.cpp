@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/UpdateArchive.h"
 #include "platform/Platform.h"
 #include "platform/base/CodePage.h"
 #include "tests/shell_app/ScratchProgram.h"
@@ -117,6 +118,7 @@ TEST_F(UpdateProgramTest, TheAnnouncedArchiveIsInstalledAndTheNewProgramStarts) 
   EXPECT_EQ(ReadFile(program.File("resources/Orvane/Orvane.rc")), newScript);
   EXPECT_EQ(ReadFile(program.File("update-notes.txt")), "version 9\n");
   EXPECT_FALSE(Exists(program.File("softup.rar"))) << "the updater deletes the installed archive";
+  EXPECT_FALSE(Exists(program.File(kHandOverMarkName))) << "the updater removes the hand-over's mark";
   EXPECT_EQ(access(program.File("Orvane").c_str(), X_OK), 0);
   const auto restarted = stopped::RunningFrom(program.File("Orvane"));
   ASSERT_EQ(restarted.size(), 1u);

@@ -1,7 +1,7 @@
 // An install stopped in the middle of its moves, as a kill or a logout stops it: the folder ends
 // all old or all new, byte for byte, once the next start has run, and nothing stays in staging.
+#include <grp.h>
 #include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ZipBuilder.h"
-#include "tests/updater/NoExchangeFileSystem.h"
 #include "common/ProgramLock.h"
+#include "tests/updater/NoExchangeFileSystem.h"
 #include "updater/UpdateInstaller.h"
 #include "updater/moves/FileDigests.h"
 #include "updater/moves/FileIdentity.h"
@@ -82,6 +82,28 @@ constexpr std::uint64_t kReplacedBytes =
 // 5 libTelqua.so.
 constexpr std::size_t kMoves = 6;
 constexpr std::size_t kLibraryMove = 2;
+
+// The call run by another user than the staging's owner, in a child process; its result is the
+// child's exit status. As root the child becomes nobody, who may not look into the updater's 0700
+// staging; as any other user the staging is closed to its owner as well while the call runs.
+int AsAnotherUser(const fs::path& staging, const std::function<int()>& call) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = geteuid() == 0;
+  if (!root) chmod(staging.c_str(), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (root && (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+                 setresuid(kNobody, kNobody, kNobody) != 0)) {
+      _exit(125);
+    }
+    _exit(call());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!root) chmod(staging.c_str(), 0700);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class StoppedInstall : public ::testing::Test {
  protected:
@@ -203,6 +225,30 @@ TEST_F(StoppedInstall, StagingThatCanNeitherFinishNorRollBackIsKept) {
   EXPECT_FALSE(installer.Install(kArchive));
   EXPECT_EQ(installer.FailureKind(), UpdateInstaller::Failure::kStuck);
   EXPECT_TRUE(ImageOf(folder) == stopped) << Describe(ImageOf(folder));
+}
+
+// The owner's stopped update, whose staging another user may not read: that user's start is told that
+// only the owner can end it, and an install of that user refuses; nothing changes until the owner's
+// start ends the update.
+TEST_F(StoppedInstall, StagingAnotherUserMayNotReadIsLeftToItsOwner) {
+  const fs::path folder = OldFolder("another-user");
+  ASSERT_TRUE(WIFSIGNALED(InstallInChild(folder, [](std::size_t done) {
+    if (done == kLibraryMove) raise(SIGKILL);
+  })));
+  const fs::path staging = folder / ".update-staging";
+  const FolderImage stopped = ImageOf(folder);
+  const int started =
+      AsAnotherUser(staging, [&] { return static_cast<int>(FinishPendingUpdate(folder.string())); });
+  EXPECT_EQ(started, static_cast<int>(PendingOutcome::kOwnerMustEnd));
+  const int installed = AsAnotherUser(staging, [&] {
+    UpdateInstaller installer(folder.string());
+    return installer.Install(kArchive) ? 255 : static_cast<int>(installer.FailureKind());
+  });
+  EXPECT_EQ(installed, static_cast<int>(UpdateInstaller::Failure::kOwnerMustEnd));
+  EXPECT_TRUE(ImageOf(folder) == stopped) << Describe(ImageOf(folder));
+
+  EXPECT_EQ(FinishPendingUpdate(folder.string()), PendingOutcome::kFinished);
+  ExpectAllOldOrAllNew(folder);
 }
 
 // A folder copied or restored after a stop (cp -a, rsync -a, a backup, a new disk) holds every file

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/UpdateArchive.h"
 #include "platform/Platform.h"
 #include "platform/afx/ResourceScript.h"
 #include "platform/display/Display.h"
@@ -94,6 +94,63 @@ TEST(UpdaterDlg, CaptionIconMenuOpensTheAboutBox) {
   AfxUnregisterModuleResources(AfxGetInstanceHandle());
 }
 
+namespace {
+
+// The countdown window over a scratch program folder whose stand-in program notes its start. Each box
+// it shows is answered and kept, with whether the program had started by then.
+class Countdown {
+ public:
+  struct Told {
+    std::string text;
+    bool programStarted;
+  };
+
+  explicit Countdown(const std::string& name)
+      : folder_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    WriteFile(folder_ + "/Orvane", "#!/bin/sh\ntouch started.txt\n");
+    chmod((folder_ + "/Orvane").c_str(), 0755);
+  }
+  ~Countdown() {
+    if (dlg_.m_hWnd) dlg_.DestroyWindow();
+    // The updater ends its message loop once the program is started; this test runs none.
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    PlatformPumpMessages();
+    SetProgramFolderUtf8(ORV_BIN_DIR);
+    std::filesystem::remove_all(folder_);
+  }
+
+  const std::string& Folder() const { return folder_; }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(folder_ + "/" + name); }
+  CUpdaterDlg& Window() { return dlg_; }
+  const std::vector<Told>& TellsOf() const { return told_; }
+
+  // The three ticks, the third of which installs and starts the program again: true once it has.
+  bool Run() {
+    PlatformSetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
+      told_.push_back({text ? text : "", Exists("started.txt")});
+      return IDOK;
+    });
+    if (!dlg_.Create(CUpdaterDlg::IDD)) return false;
+    dlg_.KillTimer(1);
+    SetProgramFolderUtf8(folder_);
+    for (int tick = 0; tick < 3; ++tick) dlg_.SendMessage(WM_TIMER, 1, 0);
+    const bool started = testwait::Until([&] { return Exists("started.txt"); });
+    PlatformSetMessageBoxHandler(nullptr);
+    return started;
+  }
+
+ private:
+  std::string folder_;
+  CUpdaterDlg dlg_;
+  std::vector<Told> told_;
+};
+
+}  // namespace
+
 // An archive that is refused is told in the updater's window, with the reason, before the main
 // program starts again; the old program stays and so does the archive, for another try.
 TEST(UpdaterDlg, ARefusedArchiveIsToldBeforeTheProgramStartsAgain) {
@@ -118,12 +175,8 @@ TEST(UpdaterDlg, ARefusedArchiveIsToldBeforeTheProgramStartsAgain) {
   ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Pelluck"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string folder =
-        std::filesystem::temp_directory_path() / ("updater-refused-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    WriteFile(folder + "/Orvane", "#!/bin/sh\ntouch started.txt\n");
-    chmod((folder + "/Orvane").c_str(), 0755);
+    Countdown countdown("updater-refused");
+    const std::string& folder = countdown.Folder();
     ASSERT_TRUE(WriteZip(folder + "/softup.rar", c.archive));
     if (c.stoppedNote) {
       std::filesystem::create_directories(folder + "/.update-staging/files");
@@ -131,42 +184,48 @@ TEST(UpdaterDlg, ARefusedArchiveIsToldBeforeTheProgramStartsAgain) {
     }
     std::optional<NoExchangeFileSystem> plain;
     if (c.withoutExchange) plain.emplace();
-    struct Told {
-      std::string text;
-      bool programStarted;
-    };
-    std::vector<Told> told;
-    PlatformSetMessageBoxHandler([&](HWND, const char* text, const char*, UINT) {
-      told.push_back({text ? text : "", std::filesystem::exists(folder + "/started.txt")});
-      return IDOK;
-    });
-    CUpdaterDlg dlg;
-    ASSERT_TRUE(dlg.Create(CUpdaterDlg::IDD));
-    dlg.KillTimer(1);
-    SetProgramFolderUtf8(folder);
-    for (int tick = 0; tick < 3; ++tick) dlg.SendMessage(WM_TIMER, 1, 0);
-    testwait::Until([&] { return std::filesystem::exists(folder + "/started.txt"); });
-    PlatformSetMessageBoxHandler(nullptr);
+    countdown.Run();
+    const auto& told = countdown.TellsOf();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].text, c.told);
     EXPECT_FALSE(told[0].programStarted) << "told only after the program had started again";
-    EXPECT_TRUE(std::filesystem::exists(folder + "/started.txt"));
-    EXPECT_TRUE(std::filesystem::exists(folder + "/softup.rar"));
-    EXPECT_FALSE(std::filesystem::exists(folder + "/data"));
+    EXPECT_TRUE(countdown.Exists("started.txt"));
+    EXPECT_TRUE(countdown.Exists("softup.rar"));
+    EXPECT_FALSE(countdown.Exists("data"));
+    CUpdaterDlg& dlg = countdown.Window();
     dlg.SetDlgItemText(IDC_COUNTDOWN, told[0].text.c_str());
     dlg.ShowWindow(SW_SHOW);
     dlg.UpdateWindow();
     const std::string picture = std::string(ORV_BIN_DIR) + "/../test-artifacts/updater-refused-" +
                                 std::to_string(&c - cases) + ".png";
     EXPECT_TRUE(PlatformSaveWindowPng(dlg.m_hWnd, picture.c_str()));
-    dlg.DestroyWindow();
-    // The updater ends its message loop once the program is started; this test runs none.
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    PlatformPumpMessages();
-    SetProgramFolderUtf8(ORV_BIN_DIR);
-    std::filesystem::remove_all(folder);
+  }
+  AfxUnregisterModuleResources(AfxGetInstanceHandle());
+}
+
+// No archive in the folder: a plain start of the updater tells that the update file does not open.
+// After a hand-over it means that the update was used (a start of either program ended its moves
+// and deleted the archive): the program starts again with nothing to tell, and the mark goes.
+TEST(UpdaterDlg, NoArchiveIsToldOnlyWithoutAHandOver) {
+  const struct {
+    const char* what;
+    bool handedOver;
+    const char* told;  // null: nothing
+  } cases[] = {
+      {"a plain start", false, "软件升级失败，升级文件无法打开，继续使用原来的版本"},
+      {"after a hand-over", true, nullptr},
+  };
+  SetProgramFolderUtf8(ORV_BIN_DIR);
+  ASSERT_TRUE(AfxRegisterModuleResources(AfxGetInstanceHandle(), "Pelluck"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Countdown countdown("updater-used");
+    if (c.handedOver) WriteFile(countdown.Folder() + "/" + kHandOverMarkName, "");
+    EXPECT_TRUE(countdown.Run()) << "the program was not started again";
+    const auto& told = countdown.TellsOf();
+    EXPECT_EQ(told.size(), c.told ? 1u : 0u);
+    if (c.told && !told.empty()) EXPECT_EQ(told[0].text, c.told);
+    EXPECT_FALSE(countdown.Exists(kHandOverMarkName));
   }
   AfxUnregisterModuleResources(AfxGetInstanceHandle());
 }

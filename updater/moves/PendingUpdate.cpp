@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <ctime>
 
 #include "common/ProgramLock.h"
+#include "updater/moves/StagingAnswer.h"
 #include "updater/moves/StagingFolder.h"
 #include "updater/moves/UpdateMoves.h"
 
@@ -63,24 +63,38 @@ PendingOutcome OutcomeOf(UpdateMoves::Outcome outcome) {
   return PendingOutcome::kNone;
 }
 
+PendingOutcome NotEnded(PendingOutcome outcome, const std::string& folder, const std::string& reason,
+                        std::string* why) {
+  std::fprintf(stderr, "the update in %s is not ended: %s\n", folder.c_str(), reason.c_str());
+  if (why) *why = reason;
+  return outcome;
+}
+
 }  // namespace
 
 PendingOutcome FinishPendingUpdate(const std::string& folder, std::string* why) {
-  struct stat st {};
-  // The common start: no update was under way.
-  if (lstat((folder + "/" + kStagingName).c_str(), &st) != 0) return PendingOutcome::kNone;
+  // The common start: no update was under way. Only a name under which nothing stands says so.
+  if (AskStaging(folder).kind == StagingAnswer::kNone) return PendingOutcome::kNone;
   // The lock the programs take, the same way, never through a link or a FIFO. Whoever holds it is
   // ending the moves or installing an update: the start waits for it, then looks again.
   const int lock =
       open((folder + "/" + kProgramLockName).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (lock >= 0 && !TakeLock(lock)) {
     close(lock);
-    if (lstat((folder + "/" + kStagingName).c_str(), &st) != 0) return PendingOutcome::kNone;
-    const std::string reason = "another process has held the folder's lock for " +
-                               std::to_string(kPendingLockWaitMs / 1000) + " s while it updates the folder";
-    std::fprintf(stderr, "the update in %s is not ended: %s\n", folder.c_str(), reason.c_str());
-    if (why) *why = reason;
-    return PendingOutcome::kBusy;
+    if (AskStaging(folder).kind == StagingAnswer::kNone) return PendingOutcome::kNone;
+    return NotEnded(PendingOutcome::kBusy, folder,
+                    "another process has held the folder's lock for " +
+                        std::to_string(kPendingLockWaitMs / 1000) + " s while it updates the folder",
+                    why);
+  }
+  // Staging the updater of another user made (0700), or a note this user may not read, is no
+  // missing note: only the folder's owner can end those moves.
+  if (const StagingAnswer staging = AskStaging(folder); staging.kind == StagingAnswer::kClosed) {
+    if (lock >= 0) close(lock);
+    return NotEnded(PendingOutcome::kOwnerMustEnd, folder,
+                    std::string(kStagingName) + " cannot be read or changed by this user (" +
+                        std::strerror(staging.error) + "): only the folder's owner can end the update",
+                    why);
   }
   std::string reason;
   const PendingOutcome outcome = OutcomeOf(UpdateMoves(folder).Recover(&reason));

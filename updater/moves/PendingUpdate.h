@@ -10,11 +10,13 @@ std::string ThisProgramFile();
 std::string ThisProgramFolder();
 
 enum class PendingOutcome {
-  kNone,        // no update was stopped in its moves
-  kFinished,    // a stopped update was finished: its archive is installed and gone
-  kRolledBack,  // a stopped update was rolled back: every old file is back, the archive stays
-  kStuck,       // its moves can be neither finished nor rolled back: the folder may be a mix
-  kBusy,        // another process kept the folder's lock through the whole wait, with moves noted
+  kNone,          // no update was stopped in its moves
+  kFinished,      // a stopped update was finished: its archive is installed and gone
+  kRolledBack,    // a stopped update was rolled back: every old file is back, the archive stays
+  kStuck,         // its moves can be neither finished nor rolled back: the folder may be a mix
+  kBusy,          // another process kept the folder's lock through the whole wait, with moves noted
+  kOwnerMustEnd,  // staging or its note is there but this user may not read or change it: an update
+                  // of the folder's owner may be under way, which only the owner can end
 };
 
 // How long a start waits for another process that holds the folder's lock while staging is there
