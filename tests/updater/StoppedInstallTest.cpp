@@ -1,8 +1,8 @@
 // An install stopped in the middle of its moves, as a kill or a logout stops it: the folder ends
 // all old or all new, byte for byte, once the next start has run, and nothing stays in staging.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
