@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Errors.h"
@@ -64,52 +65,74 @@ class IniFile {
   ProfileSections sections_;
 };
 
-DWORD CopyValue(const std::string& value, LPSTR buffer, DWORD size) {
+DWORD CopyValue(std::string_view value, LPSTR buffer, DWORD size) {
   const size_t n = value.size() < size ? value.size() : size - 1;
-  std::memcpy(buffer, value.data(), n);
+  if (n > 0) std::memcpy(buffer, value.data(), n);  // an empty view may point nowhere
   buffer[n] = '\0';
   return static_cast<DWORD>(n);
 }
 
-// Names each followed by a terminator, then one more.
-DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
-  std::string list;
-  for (const std::string& n : names) {
-    list += n;
-    list += '\0';
-  }
-  if (size < 2) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  if (list.size() + 1 <= size) {
-    std::memcpy(buffer, list.data(), list.size());
-    buffer[list.size()] = '\0';
-    return static_cast<DWORD>(list.size());
-  }
-  std::memcpy(buffer, list.data(), size - 2);
-  buffer[size - 2] = '\0';
-  buffer[size - 1] = '\0';
-  return size - 2;
-}
+// Names each followed by a terminator, then one more, written straight into the buffer: a list
+// that does not fit is cut, and the names after the cut are not read.
+class ListCopy {
+ public:
+  ListCopy(LPSTR buffer, DWORD size) : buffer_(buffer), size_(size) {}
 
-std::optional<std::string> Lookup(const ProfileSections& ini, const char* section, const char* key) {
+  // False once the list is cut.
+  bool Add(std::string_view name) {
+    if (cut_) return false;
+    const size_t room = size_ - 1 - length_;  // the last byte is the final terminator's
+    if (name.size() + 1 > room) {
+      std::memcpy(buffer_ + length_, name.data(), room);
+      cut_ = true;
+      return false;
+    }
+    std::memcpy(buffer_ + length_, name.data(), name.size());
+    length_ += name.size();
+    buffer_[length_++] = '\0';
+    return true;
+  }
+
+  // The bytes copied before the final terminator.
+  DWORD Close() {
+    if (size_ < 2) {
+      buffer_[0] = '\0';
+      return 0;
+    }
+    if (!cut_) {
+      buffer_[length_] = '\0';
+      return static_cast<DWORD>(length_);
+    }
+    buffer_[size_ - 2] = '\0';
+    buffer_[size_ - 1] = '\0';
+    return size_ - 2;
+  }
+
+ private:
+  LPSTR buffer_;
+  DWORD size_;
+  size_t length_ = 0;
+  bool cut_ = false;
+};
+
+// A view into the text of `ini`, which must outlive it.
+std::optional<std::string_view> Lookup(const ProfileSections& ini, const char* section, const char* key) {
   const auto range = ini.Find(section);
   if (!range) return std::nullopt;
   const auto at = ini.Entry(*range, key);
   if (!at) return std::nullopt;
-  return ProfileSections::ValueOf(at->text).value_or(std::string());
+  return ProfileSections::ValueOf(at->text).value_or(std::string_view());
 }
 
 DWORD ValueOrDefault(const ProfileSections& ini, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                      LPSTR buffer, DWORD size) {
   if (const auto value = Lookup(ini, section, key)) return CopyValue(*value, buffer, size);
-  std::string fallback = defaultValue == nullptr ? "" : defaultValue;
-  while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
+  std::string_view fallback = defaultValue == nullptr ? "" : defaultValue;
+  while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
   return CopyValue(fallback, buffer, size);
 }
 
-UINT IntOrDefault(const std::optional<std::string>& value, INT defaultValue) {
+UINT IntOrDefault(const std::optional<std::string_view>& value, INT defaultValue) {
   if (!value || value->empty()) return static_cast<UINT>(defaultValue);
   return static_cast<UINT>(ProfileSections::NumberOf(*value));
 }
@@ -164,10 +187,15 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
   IniFile ini(NativeFile(file));
   if (ini.Load() != IniFile::Loaded::kRead) SetLastError(ERROR_FILE_NOT_FOUND);
   const ProfileSections& sections = ini.sections();
-  if (section == nullptr) return CopyList(sections.SectionNames(), buffer, size);
-  if (key == nullptr) {
-    const auto range = sections.Find(section);
-    return CopyList(range ? sections.Keys(*range) : std::vector<std::string>(), buffer, size);
+  if (section == nullptr || key == nullptr) {
+    ListCopy list(buffer, size);
+    const auto add = [&list](std::string_view name) { return list.Add(name); };
+    if (section == nullptr) {
+      sections.ForEachSectionName(add);
+    } else if (const auto range = sections.Find(section)) {
+      sections.ForEachKey(*range, add);
+    }
+    return list.Close();
   }
   return ValueOrDefault(sections, section, key, defaultValue, buffer, size);
 }
@@ -186,13 +214,10 @@ BOOL ProfileFileUnreadable(LPCSTR file) {
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file) {
   if (section == nullptr || key == nullptr || file == nullptr) return static_cast<UINT>(defaultValue);
-  std::optional<std::string> value;
-  {
-    std::lock_guard hold(g_profileLock);
-    IniFile ini(NativeFile(file));
-    if (ini.Load() == IniFile::Loaded::kRead) value = Lookup(ini.sections(), section, key);
-  }
-  return IntOrDefault(value, defaultValue);
+  std::lock_guard hold(g_profileLock);
+  IniFile ini(NativeFile(file));
+  if (ini.Load() != IniFile::Loaded::kRead) return static_cast<UINT>(defaultValue);
+  return IntOrDefault(Lookup(ini.sections(), section, key), defaultValue);
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {

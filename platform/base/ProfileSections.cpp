@@ -83,35 +83,41 @@ std::string_view CaseFreeRun(std::string_view name) {
   return best;
 }
 
-std::string Unquote(std::string_view value) {
+std::string_view Unquote(std::string_view value) {
   if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
     value = value.substr(1, value.size() - 2);
   }
-  return std::string(value);
+  return value;
 }
+
+// How many sections an edit's look-ups remember: an edit works on one or two.
+constexpr std::size_t kRemembered = 8;
 
 }  // namespace
 
-ProfileSections::ProfileSections(std::string text) : text_(std::move(text)) {
-  // Only lines that begin with "[" are read.
+ProfileSections::ProfileSections(std::string text) : text_(std::move(text)) {}
+
+std::optional<ProfileSections::Section> ProfileSections::Find(std::string_view name) const {
+  for (const Found& f : found_) {
+    if (SameName(f.name, name)) return f.section;
+  }
+  // Only lines that begin with "[" are read; the section ends at the header after its own.
+  std::optional<Section> section;
   text_.ForEachLineWith(
       0, text_.Size(), "[",
-      [this](const Line& line) {
+      [&](const Line& line) {
         const LineKind kind(line.text);
-        if (kind.IsSection()) headers_.push_back({line.begin, line.next - line.begin, kind.name});
+        if (!kind.IsSection()) return true;
+        if (section) {
+          section->end = line.begin;
+          return false;
+        }
+        if (SameName(kind.name, name)) section = Section{line.begin, line.next, text_.Size()};
         return true;
       },
       true);
-}
-
-std::optional<ProfileSections::Section> ProfileSections::Find(std::string_view name) const {
-  for (size_t i = 0; i < headers_.size(); ++i) {
-    const Header& h = headers_[i];
-    if (!SameName(h.name, name)) continue;
-    return Section{h.begin, h.begin + h.length,
-                   i + 1 < headers_.size() ? headers_[i + 1].begin : text_.Size()};
-  }
-  return std::nullopt;
+  Remember(name, section);
+  return section;
 }
 
 std::optional<ProfileSections::Line> ProfileSections::Entry(const Section& section,
@@ -133,30 +139,31 @@ std::optional<ProfileSections::Line> ProfileSections::Entry(const Section& secti
   return found;
 }
 
-std::vector<std::string> ProfileSections::SectionNames() const {
-  std::vector<std::string> names;
-  for (const Header& h : headers_) names.emplace_back(h.name);
-  return names;
+void ProfileSections::ForEachSectionName(const NameVisit& visit) const {
+  text_.ForEachLineWith(
+      0, text_.Size(), "[",
+      [&](const Line& line) {
+        const LineKind kind(line.text);
+        return !kind.IsSection() || visit(kind.name);
+      },
+      true);
 }
 
-std::vector<std::string> ProfileSections::Keys(const Section& section) const {
-  std::vector<std::string> keys;
+void ProfileSections::ForEachKey(const Section& section, const NameVisit& visit) const {
   text_.ForEachLine(section.body, [&](const Line& line) {
     if (line.begin >= section.end) return false;
     const LineKind kind(line.text);
-    if (kind.IsEntry()) keys.emplace_back(kind.name);
-    return true;
+    return !kind.IsEntry() || visit(kind.name);
   });
-  return keys;
 }
 
-std::optional<std::string> ProfileSections::ValueOf(std::string_view line) {
+std::optional<std::string_view> ProfileSections::ValueOf(std::string_view line) {
   const size_t eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
   return Unquote(Trim(line.substr(eq + 1)));
 }
 
-long long ProfileSections::NumberOf(const std::string& text) {
+long long ProfileSections::NumberOf(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
@@ -210,32 +217,70 @@ void ProfileSections::AddEntry(const Section& section, std::string_view entry) {
 void ProfileSections::AddSection(std::string_view name, std::string_view entry) {
   const std::optional<Line> last = text_.LineBefore(text_.Size());
   if (last && !Trim(last->text).empty()) Insert(text_.Size(), "");
-  Insert(text_.Size(), "[" + std::string(name) + "]");
+  const std::size_t header = text_.Size();
+  const std::string line = "[" + std::string(name) + "]";
+  Insert(header, line);
+  // Unless the name spells something else in a header (a "]" in it), it is now the section of that name.
+  if (SameName(LineKind(line).name, name)) Remember(name, Section{header, text_.Size(), text_.Size()});
   Insert(text_.Size(), entry);
 }
 
-void ProfileSections::Erase(size_t begin, size_t end) {
-  text_.Erase(begin, end);
-  std::vector<Header> kept;
-  for (Header h : headers_) {
-    if (h.begin >= begin && h.begin < end) continue;
-    if (h.begin >= end) h.begin -= end - begin;
-    kept.push_back(h);
-  }
-  headers_ = std::move(kept);
+void ProfileSections::Remember(std::string_view name, const std::optional<Section>& section) const {
+  if (found_.size() == kRemembered) found_.erase(found_.begin());
+  found_.push_back({std::string(name), section});
 }
 
+// A line taken out moves what follows it; taking out a header may make another of its name the first.
+void ProfileSections::Erase(size_t begin, size_t end) {
+  bool header = false;
+  text_.ForEachLineWith(
+      begin, end, "[",
+      [&](const Line& line) {
+        header = LineKind(line.text).IsSection();
+        return !header;
+      },
+      true);
+  text_.Erase(begin, end);
+  if (header) {
+    found_.clear();
+    return;
+  }
+  // Lines without a header lie before a section's header or inside one section.
+  const size_t length = end - begin;
+  for (Found& f : found_) {
+    if (!f.section) continue;
+    Section& s = *f.section;
+    if (end <= s.header) {
+      s.header -= length;
+      s.body -= length;
+      s.end -= length;
+    } else if (begin < s.end) {
+      s.end -= length;
+    }
+  }
+}
+
+// A header put in ends the section it lands in and may be the first of its name.
 void ProfileSections::Insert(size_t at, std::string_view line) {
   text_.Insert(at, line);
+  if (line.find('\n') != std::string_view::npos) {
+    found_.clear();
+    return;
+  }
+  const LineKind kind(line);
+  if (kind.IsSection()) {
+    std::erase_if(found_, [&](const Found& f) { return SameName(f.name, kind.name); });
+  }
   const size_t length = line.size() + 1;
-  const auto later =
-      std::partition_point(headers_.begin(), headers_.end(), [at](const Header& h) { return h.begin < at; });
-  for (auto h = later; h != headers_.end(); ++h) h->begin += length;
-  // The name is read from the text's own copy of the line, which stays where it is.
-  const auto i = later - headers_.begin();
-  text_.ForEachLine(at, [&](const Line& added) {
-    const LineKind kind(added.text);
-    if (kind.IsSection()) headers_.insert(headers_.begin() + i, {at, length, kind.name});
-    return false;
-  });
+  for (Found& f : found_) {
+    if (!f.section) continue;
+    Section& s = *f.section;
+    if (at <= s.header) {
+      s.header += length;
+      s.body += length;
+      s.end += length;
+    } else if (at <= s.end) {
+      s.end = kind.IsSection() ? at : s.end + length;
+    }
+  }
 }

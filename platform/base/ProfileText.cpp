@@ -1,6 +1,5 @@
 #include "platform/base/ProfileText.h"
 
-#include <algorithm>
 #include <utility>
 
 ProfileText::ProfileText(std::string text) {
@@ -69,11 +68,14 @@ void ProfileText::Insert(std::size_t at, std::string_view line) {
 
 std::string ProfileText::Joined(const char* lineEnd) const {
   const std::size_t endBytes = std::strlen(lineEnd);
-  std::size_t lines = 0;
-  for (std::string_view piece : pieces_)
-    lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+  // Room for exactly what is written: a file of short lines is held no more than once more.
+  std::size_t bytes = 0;
+  ForEachLine(0, [&](const Line& line) {
+    bytes += line.text.size() + endBytes;
+    return true;
+  });
   std::string out;
-  out.reserve(Size() + lines * endBytes);
+  out.reserve(bytes);
   ForEachLine(0, [&](const Line& line) {
     out.append(line.text);
     out.append(lineEnd, endBytes);

@@ -82,7 +82,11 @@ void ProfileText::ForEachLineWith(std::size_t from, std::size_t to, std::string_
     // Lines end inside the piece: a match found before `to` lies in a line that begins before it.
     const std::size_t stopAt = to - start < piece.size() ? to - start : piece.size();
     for (std::size_t at = from > start ? from - start : 0; at < stopAt;) {
-      const void* found = ::memmem(piece.data() + at, stopAt - at, bytes.data(), bytes.size());
+      // One byte is looked for by memchr: the sanitizers check what memmem is given to its end, which
+      // for a file of many short lines with that byte would read the rest of the text at every line.
+      const void* found = bytes.size() == 1
+                              ? std::memchr(piece.data() + at, bytes[0], stopAt - at)
+                              : ::memmem(piece.data() + at, stopAt - at, bytes.data(), bytes.size());
       if (found == nullptr) break;
       const std::size_t hit = static_cast<std::size_t>(static_cast<const char*>(found) - piece.data());
       const void* before = hit > at ? ::memrchr(piece.data() + at, '\n', hit - at) : nullptr;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -239,20 +240,6 @@ TEST_F(Profile, WritesLandInFilesOfAnyShape) {
        "[A]\r\nv=[B]\r\n \t[B]\r\nz=3\r\ny=1\r\n"},
       {"the last section taken out", "[A]\nx=1\n[B]\nz=3",
        [](const char* f) { WritePrivateProfileString("B", nullptr, nullptr, f); }, "[A]\r\nx=1\r\n"},
-      {"edits of the same lines, then a section taken out", "; top\n[A]\nx=1\n\n[B]\nz=3\n[C]\nc=1\n",
-       [](const char* f) {
-         ProfileEdit edit(f);
-         edit.WriteString("A", "y", "2");
-         edit.WriteString("A", "x", "3");
-         edit.WriteString("A", "y", "4");
-         edit.WriteString("B", "z", nullptr);
-         edit.WriteString("B", "w", "5");
-         edit.WriteString("A", "x", nullptr);
-         edit.WriteString("C", nullptr, nullptr);
-         edit.WriteString("D", "d", "6");
-         edit.Commit();
-       },
-       "; top\r\n[A]\r\ny=4\r\n\r\n[B]\r\nw=5\r\n\r\n[D]\r\nd=6\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,10 +247,53 @@ TEST_F(Profile, WritesLandInFilesOfAnyShape) {
     c.write(file.c_str());
     EXPECT_EQ(ReadAll(file), c.after);
   }
+  // An edit's writes (section, key, value; null for none), committed at once.
+  const struct {
+    const char* name;
+    const char* before;
+    std::vector<std::array<const char*, 3>> writes;
+    const char* after;
+  } edits[] = {
+      {"edits of the same lines, then a section taken out",
+       "; top\n[A]\nx=1\n\n[B]\nz=3\n[C]\nc=1\n",
+       {{"A", "y", "2"},
+        {"A", "x", "3"},
+        {"A", "y", "4"},
+        {"B", "z", nullptr},
+        {"B", "w", "5"},
+        {"A", "x", nullptr},
+        {"C", nullptr, nullptr},
+        {"D", "d", "6"}},
+       "; top\r\n[A]\r\ny=4\r\n\r\n[B]\r\nw=5\r\n\r\n[D]\r\nd=6\r\n"},
+      {"a section taken out, then the next of its name written",
+       "[A]\nx=1\n[B]\nb=1\n[a]\ny=2\n[A]\n",
+       {{"A", "x", "3"}, {"B", "c", "2"}, {"A", nullptr, nullptr}, {"a", "z", "4"}, {"B", "d", "3"}},
+       "[B]\r\nb=1\r\nc=2\r\nd=3\r\n[a]\r\ny=2\r\nz=4\r\n[A]\r\n"},
+      {"bare headers end the section before them", "[A]\nx=1\n[]\n\n[]\nk=1\n[ ]\n",
+       {{"A", "y", "2"}, {"", "k", "3"}, {"B", "b", "4"}, {"A", "z", "5"}},
+       "[A]\r\nx=1\r\ny=2\r\nz=5\r\n[]\r\nk=3\r\n\r\n[]\r\nk=1\r\n[ ]\r\n\r\n[B]\r\nb=4\r\n"},
+      {"a section added, then one written before it", "[A]\nx=1\n",
+       {{"B", "b", "1"}, {"A", "y", "2"}, {"B", "c", "3"}, {"A", "x", nullptr}, {"B", "b", "4"}},
+       "[A]\r\ny=2\r\n\r\n[B]\r\nb=4\r\nc=3\r\n"},
+  };
+  for (const auto& c : edits) {
+    SCOPED_TRACE(c.name);
+    WriteAll(file, c.before);
+    ProfileEdit edit(file.c_str());
+    for (const auto& [section, key, value] : c.writes) edit.WriteString(section, key, value);
+    EXPECT_TRUE(edit.Commit());
+    EXPECT_EQ(ReadAll(file), c.after);
+  }
   WriteAll(file, "[A]\nflag\nv=[B]\n");
   EXPECT_EQ(Get("A", "flag"), "") << "a key without a value says nothing, not the default";
   EXPECT_EQ(Get("A", "v"), "[B]");
   EXPECT_EQ(Get("A", nullptr), std::string("flag\0v\0", 7));
+  // A bare header names a section of its own, which the first of them holds.
+  WriteAll(file, "[A]\nx=1\n[]\nk=1\n[]\nk=2\nm=3\n");
+  EXPECT_EQ(Get("", "k"), "1");
+  EXPECT_EQ(Get("", "m"), "dflt");
+  EXPECT_EQ(Get("A", "k"), "dflt");
+  EXPECT_EQ(Get(nullptr, nullptr), std::string("A\0\0\0", 4));
 }
 
 // An edit reads as the calls read and writes nothing before Commit; Commit writes what the same

@@ -63,6 +63,7 @@ DWORD WINAPI ReturnParameter(LPVOID parameter) {
 }
 
 TEST(Threads, CreateThreadHandlesWaitAndGiveExitCodes) {
+  g_releaseThread = false;  // a repeated run finds it released by the one before
   DWORD id = 0;
   HANDLE h = CreateThread(nullptr, 0, ReturnParameter, reinterpret_cast<LPVOID>(UINT_PTR{5}), 0, &id);
   ASSERT_NE(h, nullptr);

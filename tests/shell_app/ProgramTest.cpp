@@ -3,6 +3,7 @@
 // exit code 0 when the system asks it to, and writes nothing outside its folder.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -41,6 +43,15 @@ std::uint64_t BytesRead(pid_t pid) {
   while (io >> name >> value)
     if (name == "rchar:") return value;
   ADD_FAILURE() << "no rchar for " << pid;
+  return 0;
+}
+
+// What a process holds in memory now (VmRSS), in bytes.
+std::uint64_t ResidentBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  ADD_FAILURE() << "no VmRSS for " << pid;
   return 0;
 }
 
@@ -157,6 +168,66 @@ class ProgramTest : public ::testing::Test {
     child = -1;
     return true;
   }
+
+  // Starts the program on its settings followed by 60 MB of lines (a head, then line(0), line(1)
+  // ...), sends SIGTERM as the start-up reads them, and checks that it ended cleanly, having read
+  // the file a few times and held a few copies of it at most, with the file whole.
+  void StartWithSettingsBulkAndEnd(const std::string& head, const std::function<std::string(int)>& line) {
+    CatalogueServer server;
+    ASSERT_TRUE(server.Running());
+    std::string settings = SettingsText(server);
+    for (std::size_t at = 0; (at = settings.find('\n', at)) != std::string::npos; at += 2) {
+      settings.insert(at, "\r");
+    }
+    // No clock: what each settings call costs on a large file is counted by the profile's cost test;
+    // here the start-up reads the file a few times in all, holds a few copies of it at most, and ends
+    // at the signal with the file whole. Instrumented, a tenth of the file shows the same, and what
+    // the program holds is not counted: it holds what its sanitizer keeps (freed blocks set aside,
+    // the shadow of what it touched).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr std::size_t kBulk = std::size_t{6} << 20;
+    constexpr bool kHeldCounted = false;
+#else
+    constexpr std::size_t kBulk = std::size_t{60} << 20;
+    constexpr bool kHeldCounted = true;
+#endif
+    constexpr std::size_t kMostReadings = 8, kMostCopies = 6;
+    std::string bulk = head;
+    for (int i = 0; bulk.size() < kBulk; ++i) bulk += line(i);
+    WriteFile(program.File("Quenzo.ini"), settings + bulk);
+    const std::size_t size = settings.size() + bulk.size();
+    StartProgram();
+    // The lock is taken after the program took charge of signals, before the start-up reads the settings.
+    ASSERT_TRUE(testwait::Until([&] {
+      return HoldsLock(child, program.File("Orvane.lock")) || waitpid(child, nullptr, WNOHANG) != 0;
+    }));
+    ASSERT_TRUE(HoldsLock(child, program.File("Orvane.lock"))) << "the program ended by itself";
+    const std::uint64_t resident = ResidentBytes(child);
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    siginfo_t info{};
+    ASSERT_TRUE(testwait::Until([&] {
+      info.si_pid = 0;
+      return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+             info.si_pid == child;
+    })) << "still running: the settings file holds the close";
+    // Read while the ended program is not yet reaped.
+    const std::uint64_t read = BytesRead(child);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    child = -1;
+    EXPECT_LT(read, kMostReadings * size) << "bytes read from the start to the end";
+    const auto most = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+    if (kHeldCounted) {
+      EXPECT_LT(most, resident + kMostCopies * size)
+          << "most bytes held, beside " << resident << " held before the settings were read";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string kept = ReadFile(program.File("Quenzo.ini"));
+    EXPECT_NE(kept.find(bulk), std::string::npos) << "the file lost lines: " << kept.size() << " bytes";
+    EXPECT_EQ(Endpoints(program.Path()), "") << "a temporary left beside the settings";
+  }
 };
 
 TEST_F(ProgramTest, FetchesThePublishedCatalogueAndEndsCleanlyOnSigterm) {
@@ -256,51 +327,13 @@ TEST_F(ProgramTest, SigtermEndsItPromptlyWhileADownloadTrickles) {
 // seconds of its work, where each reading of the file once took seconds, and the file stays whole,
 // every line of it kept.
 TEST_F(ProgramTest, SigtermDuringTheStartWithALargeSettingsFileEndsItPromptlyAndKeepsTheFile) {
-  CatalogueServer server;
-  ASSERT_TRUE(server.Running());
-  std::string settings = SettingsText(server);
-  for (std::size_t at = 0; (at = settings.find('\n', at)) != std::string::npos; at += 2) {
-    settings.insert(at, "\r");
-  }
-  // No clock: what each settings call costs on a large file is counted by the profile's cost test;
-  // here the start-up reads the file a few times in all, and ends at the signal with the file whole.
-  // Instrumented, a tenth of the file shows the same.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  constexpr std::size_t kBulk = std::size_t{6} << 20;
-#else
-  constexpr std::size_t kBulk = std::size_t{60} << 20;
-#endif
-  constexpr std::size_t kMostReadings = 8;
-  std::string bulk = "\r\n[Bulk]\r\n";
-  char line[32];
-  for (int i = 0; bulk.size() < kBulk; ++i) {
-    bulk.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "k%d=1\r\n", i)));
-  }
-  WriteFile(program.File("Quenzo.ini"), settings + bulk);
-  StartProgram();
-  // The lock is taken after the program took charge of signals, before the start-up reads the settings.
-  ASSERT_TRUE(testwait::Until([&] {
-    return HoldsLock(child, program.File("Orvane.lock")) || waitpid(child, nullptr, WNOHANG) != 0;
-  }));
-  ASSERT_TRUE(HoldsLock(child, program.File("Orvane.lock"))) << "the program ended by itself";
-  ASSERT_EQ(kill(child, SIGTERM), 0);
-  siginfo_t info{};
-  ASSERT_TRUE(testwait::Until([&] {
-    info.si_pid = 0;
-    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == child;
-  })) << "still running: the settings file holds the close";
-  // Read while the ended program is not yet reaped.
-  const std::uint64_t read = BytesRead(child);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  child = -1;
-  EXPECT_LT(read, kMostReadings * (settings.size() + bulk.size())) << "bytes read from the start to the end";
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::string kept = ReadFile(program.File("Quenzo.ini"));
-  EXPECT_NE(kept.find(bulk), std::string::npos) << "the file lost lines: " << kept.size() << " bytes";
-  EXPECT_EQ(Endpoints(program.Path()), "") << "a temporary left beside the settings";
+  StartWithSettingsBulkAndEnd("\r\n[Bulk]\r\n", [](int i) { return "k" + std::to_string(i) + "=1\r\n"; });
+}
+
+// The same size of bare section headers after the program's section: the start-up builds nothing per
+// header it passes, and ends as promptly with the file whole.
+TEST_F(ProgramTest, SigtermDuringTheStartWithASettingsFileOfBareHeadersEndsItPromptlyAndKeepsTheFile) {
+  StartWithSettingsBulkAndEnd("\r\n", [](int) { return std::string("[]\r\n"); });
 }
 
 // A second copy on the same program folder would save its own stale lists over the first one's:
