@@ -224,7 +224,9 @@ TEST(UpdaterDlg, NoArchiveIsToldOnlyWithoutAHandOver) {
     EXPECT_TRUE(countdown.Run()) << "the program was not started again";
     const auto& told = countdown.TellsOf();
     EXPECT_EQ(told.size(), c.told ? 1u : 0u);
-    if (c.told && !told.empty()) EXPECT_EQ(told[0].text, c.told);
+    if (c.told && !told.empty()) {
+      EXPECT_EQ(told[0].text, c.told);
+    }
     EXPECT_FALSE(countdown.Exists(kHandOverMarkName));
   }
   AfxUnregisterModuleResources(AfxGetInstanceHandle());
