@@ -19,7 +19,8 @@
 namespace {
 
 // How long another program may take to say what it offers when asked alone, and to answer all that
-// one opening of the clipboard or one paste asks of it: its list and its data share that time.
+// one opening of the clipboard or one paste asks of it, however it spreads its answers over that
+// time (one sending a byte a second would keep a paste for weeks): its list and its data share it.
 constexpr std::chrono::seconds kListWait{1};
 constexpr std::chrono::seconds kReadWait{5};
 
