@@ -75,9 +75,10 @@ BOOL CDibImage::ReceiveClipboardImage(int bits) {
 }
 
 BOOL CDibImage::PasteFromClipboard(const POINT* pos) {
-  if (!IsClipboardImageAvailable()) return 0;
+  // Opened before anything is asked: what another program offers and what it hands over then come
+  // within the one time a paste may take.
   OpenedClipboard clipboard;
-  if (!clipboard.open) return 0;
+  if (!clipboard.open || !IsClipboardImageAvailable()) return 0;
   if (!pos) return ReceiveClipboardImage(32);
   CDibImage pasted;
   if (!pasted.ReceiveClipboardImage(GetBitCount())) return 0;

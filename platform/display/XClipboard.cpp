@@ -26,11 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long another program may take to say what it offers, and to hand over what a paste reads in
-// all, however it spreads its answers over that time: one sending a byte a second would keep a
-// paste for weeks.
-constexpr std::chrono::milliseconds kAnswerWait{1000};
-constexpr std::chrono::seconds kReadWait{5};
+// Each question names a property of its own, taken in turn from these, so that an answer that
+// comes after its question was given up is told from the answer to the question asked now.
+constexpr int kSlots = 16;
 
 // A connection of its own: one holds the clipboard and serves other programs, one reads from them,
 // so that a slow answer holds neither the serving nor the program's claims and questions.
@@ -38,7 +36,10 @@ struct XClip {
   std::mutex lock;  // the connection is used by one thread at a time
   ::Display* dpy = nullptr;
   Window win = 0;
-  Atom clipboard = 0, targets = 0, utf8 = 0, text = 0, plainUtf8 = 0, incr = 0, png = 0, bmp = 0, slot = 0;
+  Atom clipboard = 0, targets = 0, utf8 = 0, text = 0, plainUtf8 = 0, incr = 0, png = 0, bmp = 0;
+  Atom slots[kSlots] = {};
+  int asked = 0;   // questions asked so far
+  Atom slot = 0;   // the property of the question asked now
   bool owned = false;
   bool closed = false;  // the X server went away: nothing more is asked of the connection
 };
@@ -129,6 +130,10 @@ void Answer(XClip& x, const XSelectionRequestEvent& r) {
 void Handle(XClip& x, XEvent& e) {
   if (e.type == SelectionRequest) Answer(x, e.xselectionrequest);
   if (e.type == SelectionClear && e.xselectionclear.selection == x.clipboard) x.owned = false;
+  // An answer to a question given up before: what it left on our window is let go.
+  if (e.type == SelectionNotify && e.xselection.requestor == x.win && e.xselection.property != None &&
+      e.xselection.property != x.slot)
+    XDeleteProperty(x.dpy, x.win, e.xselection.property);
 }
 
 // Waits for an event on our window that `match` accepts, serving everything else meanwhile, until
@@ -176,14 +181,16 @@ size_t MostBytesFor(const XClip& x, Atom target) {
 // An answer that does not come whole by then, or is larger than the target's cap, is given up
 // (*gaveUp).
 bool Convert(XClip& x, Atom target, Clock::time_point until, std::string* data, Atom* type, bool* gaveUp) {
+  x.slot = x.slots[x.asked++ % kSlots];
   XDeleteProperty(x.dpy, x.win, x.slot);
   XConvertSelection(x.dpy, x.clipboard, target, x.slot, x.win, CurrentTime);
   XFlush(x.dpy);
   XEvent e;
   auto notified = [&](const XEvent& ev) {
-    // An answer to an earlier request that came too late is not this one's.
+    // An answer to an earlier question that came too late names that question's property. A refusal
+    // names none, so it is told apart by its target alone.
     return ev.type == SelectionNotify && ev.xselection.requestor == x.win && ev.xselection.selection == x.clipboard &&
-           ev.xselection.target == target;
+           ev.xselection.target == target && (ev.xselection.property == x.slot || ev.xselection.property == None);
   };
   if (!WaitFor(x, &e, until, notified)) {
     *gaveUp = !x.closed;
@@ -238,33 +245,35 @@ bool Foreign() {
   return owner != None && owner != x.win;
 }
 
-// The list of targets is short: it comes in one answer's time in all.
-std::vector<Atom> TargetsLocked(XClip& x) {
+std::vector<Atom> TargetsLocked(XClip& x, Clock::time_point until) {
   std::string data;
   Atom type = None;
   std::vector<Atom> list;
   bool gaveUp = false;
-  if (!Convert(x, x.targets, Clock::now() + kAnswerWait, &data, &type, &gaveUp) || type != XA_ATOM) return list;
+  if (!Convert(x, x.targets, until, &data, &type, &gaveUp) || type != XA_ATOM) return list;
   for (unsigned long a : TargetAtomsOfAnswer(data)) list.push_back(static_cast<Atom>(a));
   return list;
 }
 
-bool Offers(UINT format) {
+std::vector<UINT> Formats(ClipboardDeadline until) {
   XClip& x = Reader();
   std::lock_guard<std::mutex> g(x.lock);
-  if (ServerGone(x)) return false;
-  for (Atom a : TargetsLocked(x)) {
-    if (format == CF_TEXT && IsText(x, a)) return true;
-    if (format == CF_DIB && (a == x.png || a == x.bmp)) return true;
+  if (ServerGone(x)) return {};
+  bool text = false, picture = false;
+  for (Atom a : TargetsLocked(x, until)) {
+    text = text || IsText(x, a);
+    picture = picture || a == x.png || a == x.bmp;
   }
-  return false;
+  std::vector<UINT> formats;
+  if (text) formats.push_back(CF_TEXT);
+  if (picture) formats.push_back(CF_DIB);
+  return formats;
 }
 
-ClipboardRead Read(UINT format, std::string* bytes) {
+ClipboardRead Read(UINT format, std::string* bytes, ClipboardDeadline until) {
   XClip& x = Reader();
   std::lock_guard<std::mutex> g(x.lock);
   if (ServerGone(x)) return ClipboardRead::kNone;
-  const auto until = Clock::now() + kReadWait;
   std::string data;
   Atom type = None;
   // Data given up in one form is not asked for again in another.
@@ -322,12 +331,14 @@ bool Open(XClip& x) {
   x.incr = XInternAtom(x.dpy, "INCR", False);
   x.png = XInternAtom(x.dpy, "image/png", False);
   x.bmp = XInternAtom(x.dpy, "image/bmp", False);
-  x.slot = XInternAtom(x.dpy, "ORVANE_CLIPBOARD", False);
+  for (int i = 0; i < kSlots; ++i)
+    x.slots[i] = XInternAtom(x.dpy, ("ORVANE_CLIPBOARD_" + std::to_string(i)).c_str(), False);
+  x.slot = x.slots[0];
   XFlush(x.dpy);
   return true;
 }
 
-constexpr ClipboardDriver kDriver{Claim, Foreign, Offers, Read};
+constexpr ClipboardDriver kDriver{Claim, Foreign, Formats, Read};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -16,6 +17,12 @@
 #include "platform/user/Window.h"
 
 namespace {
+
+// How long another program may take to say what it offers when asked alone, and to answer all that
+// one opening of the clipboard or one paste asks of it, however it spreads its answers over that
+// time (one sending a byte a second would keep a paste for weeks): its list and its data share it.
+constexpr std::chrono::seconds kListWait{1};
+constexpr std::chrono::seconds kReadWait{5};
 
 struct Entry {
   UINT format;
@@ -41,6 +48,10 @@ struct ClipboardState {
   HWND owner = nullptr;
   std::vector<Entry> entries;
   bool desktop = false;  // another program holds the clipboard: the entries were read from it
+  // Within one opening: when questions to another program are given up, and the formats it gave.
+  ClipboardDeadline until;
+  bool listed = false;
+  std::vector<UINT> listing;
 };
 
 ClipboardState& State() {
@@ -91,12 +102,33 @@ UINT SourceOf(UINT format) {
 }
 
 // The formats the desktop gives, as the clipboard lists them.
-std::vector<UINT> DesktopListing() {
+std::vector<UINT> DesktopListing(ClipboardDeadline until) {
   std::vector<UINT> formats;
   const ClipboardDriver* d = Driver();
   if (d == nullptr) return formats;
-  if (d->offers(CF_TEXT)) formats.push_back(CF_TEXT);
-  if (d->offers(CF_DIB)) formats.insert(formats.end(), {CF_DIB, CF_BITMAP});
+  const std::vector<UINT> given = d->formats(until);
+  auto gives = [&given](UINT f) { return std::find(given.begin(), given.end(), f) != given.end(); };
+  if (gives(CF_TEXT)) formats.push_back(CF_TEXT);
+  if (gives(CF_DIB)) formats.insert(formats.end(), {CF_DIB, CF_BITMAP});
+  return formats;
+}
+
+// The desktop's formats for the caller's opening: asked once, in the opening's time, so that what
+// is read after them still has its share.
+std::vector<UINT> OpeningListing() {
+  ClipboardState& s = State();
+  ClipboardDeadline until;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.listed) return s.listing;
+    until = s.until;
+  }
+  std::vector<UINT> formats = DesktopListing(until);
+  std::lock_guard<std::mutex> g(s.lock);
+  if (OpenedByCaller(s)) {
+    s.listing = formats;
+    s.listed = true;
+  }
   return formats;
 }
 
@@ -117,10 +149,17 @@ std::vector<UINT> Listing(const ClipboardState& s) {
 
 // What the clipboard lists now: the desktop's formats while another program holds it.
 std::vector<UINT> CurrentListing() {
-  if (DesktopIsForeign()) return DesktopListing();
   ClipboardState& s = State();
-  std::lock_guard<std::mutex> g(s.lock);
-  return Listing(s);
+  if (!DesktopIsForeign()) {
+    std::lock_guard<std::mutex> g(s.lock);
+    return Listing(s);
+  }
+  bool opening;
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    opening = OpenedByCaller(s) && s.desktop;
+  }
+  return opening ? OpeningListing() : DesktopListing(std::chrono::steady_clock::now() + kListWait);
 }
 
 HANDLE Render(UINT format, HANDLE source) {
@@ -152,11 +191,11 @@ HGLOBAL BlockOf(const std::string& bytes, bool terminated) {
 }
 
 // The desktop's data in one of our formats, as the clipboard would hold it; null when it has none.
-HANDLE ReadDesktop(UINT format) {
+HANDLE ReadDesktop(UINT format, ClipboardDeadline until) {
   const ClipboardDriver* d = Driver();
   const UINT asked = format == CF_BITMAP ? CF_DIB : format;
   std::string bytes;
-  if (d == nullptr || (asked != CF_TEXT && asked != CF_DIB) || d->read(asked, &bytes) != ClipboardRead::kData)
+  if (d == nullptr || (asked != CF_TEXT && asked != CF_DIB) || d->read(asked, &bytes, until) != ClipboardRead::kData)
     return nullptr;
   if (format == CF_TEXT) return BlockOf(bytes, true);
   if (format == CF_DIB) return BlockOf(bytes, false);
@@ -219,6 +258,8 @@ BOOL OpenClipboard(HWND owner) {
     }
     s.openThread = GetCurrentThreadId();
     s.openWindow = owner;
+    s.until = std::chrono::steady_clock::now() + kReadWait;
+    s.listed = false;
   }
   FollowDesktop();
   return TRUE;
@@ -277,9 +318,11 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 
 HANDLE GetClipboardData(UINT format) {
   ClipboardState& s = State();
+  ClipboardDeadline until;
   {
     std::lock_guard<std::mutex> g(s.lock);
     if (!OpenedByCaller(s)) return nullptr;
+    until = s.until;
     if (const Entry* e = FindEntry(s, format)) return e->data;
     if (!s.desktop) {
       const Entry* source = SourceOf(format) ? FindEntry(s, SourceOf(format)) : nullptr;
@@ -290,7 +333,7 @@ HANDLE GetClipboardData(UINT format) {
     }
   }
   // Read without the lock: the display's thread, serving other programs, reads the clipboard too.
-  HANDLE read = ReadDesktop(format);
+  HANDLE read = ReadDesktop(format, until);
   if (read == nullptr) return nullptr;
   std::lock_guard<std::mutex> g(s.lock);
   const Entry* kept = OpenedByCaller(s) ? FindEntry(s, format) : nullptr;
@@ -321,7 +364,7 @@ UINT EnumClipboardFormats(UINT format) {
     desktop = s.desktop;
     if (!desktop) formats = Listing(s);
   }
-  if (desktop) formats = DesktopListing();
+  if (desktop) formats = OpeningListing();
   if (format == 0) return formats.empty() ? 0 : formats.front();
   auto it = std::find(formats.begin(), formats.end(), format);
   return it == formats.end() || it + 1 == formats.end() ? 0 : *(it + 1);
@@ -364,10 +407,11 @@ ClipboardRead BeginClipboardPaste(HWND window, UINT message, std::string* text) 
     number = ++s.paste.number;
     s.paste = Paste{number, true, window, message, ClipboardRead::kNone, {}};
   }
+  const ClipboardDeadline until = std::chrono::steady_clock::now() + kReadWait;
   // The worker holds nothing of the window: it posts to whichever window asked last.
-  std::thread([d, number] {
+  std::thread([d, number, until] {
     std::string bytes;
-    const ClipboardRead answer = d->read(CF_TEXT, &bytes);
+    const ClipboardRead answer = d->read(CF_TEXT, &bytes, until);
     ClipboardState& state = State();
     HWND to;
     UINT note;

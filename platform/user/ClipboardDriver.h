@@ -4,10 +4,15 @@
 // stays within the process.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/base/Types.h"
 #include "platform/user/Clipboard.h"
+
+// When a question to the program that holds the desktop's clipboard is given up.
+using ClipboardDeadline = std::chrono::steady_clock::time_point;
 
 // Formats are CF_TEXT (GB18030 text, no terminator) and CF_DIB (a packed DIB).
 struct ClipboardDriver {
@@ -15,10 +20,11 @@ struct ClipboardDriver {
   void (*claim)();
   // Another program holds the desktop's clipboard.
   bool (*foreign)();
-  // The desktop's clipboard can give the format.
-  bool (*offers)(UINT format);
-  // The desktop's clipboard in the format; it gives up after a few seconds in all.
-  ClipboardRead (*read)(UINT format, std::string* bytes);
+  // The formats the desktop's clipboard can give, as its holder tells them by `until` (none when it
+  // has not by then).
+  std::vector<UINT> (*formats)(ClipboardDeadline until);
+  // The desktop's clipboard in the format; given up when it has not come whole by `until`.
+  ClipboardRead (*read)(UINT format, std::string* bytes, ClipboardDeadline until);
 };
 
 // Replaces the registered driver (null: the process's own clipboard only) and returns the old one.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/user/Clipboard.h"
 #include "platform/user/ClipboardDriver.h"
@@ -74,11 +75,14 @@ class FakeDesktopClipboard {
     std::lock_guard<std::mutex> g(lock_);
     return ForeignLocked();
   }
-  static bool Offers(UINT format) {
+  static std::vector<UINT> Formats(ClipboardDeadline) {
     std::lock_guard<std::mutex> g(lock_);
-    return ForeignLocked() && held_.count(format) != 0;
+    std::vector<UINT> formats;
+    if (ForeignLocked())
+      for (const auto& [format, bytes] : held_) formats.push_back(format);
+    return formats;
   }
-  static ClipboardRead Read(UINT format, std::string* bytes) {
+  static ClipboardRead Read(UINT format, std::string* bytes, ClipboardDeadline) {
     std::unique_lock<std::mutex> g(lock_);
     if (later_ && std::this_thread::get_id() == windowThread_) ++readsOnWindowThread_;
     answered_.wait(g, [] { return !later_ || std::this_thread::get_id() == windowThread_; });
@@ -88,7 +92,7 @@ class FakeDesktopClipboard {
     return ClipboardRead::kData;
   }
 
-  static constexpr ClipboardDriver kDriver{Claim, Foreign, Offers, Read};
+  static constexpr ClipboardDriver kDriver{Claim, Foreign, Formats, Read};
   inline static bool ours_ = false;
   inline static int claims_ = 0;
   inline static std::map<UINT, std::string> held_;

@@ -26,10 +26,10 @@
 #include "XScreen.h"
 #include "X11ProgramSupport.h"
 #include "Xclip.h"
+#include "WindowOnX.h"
 #include "XvfbServer.h"
 #include "platform/Platform.h"
 #include "platform/display/ClipboardImage.h"
-#include "platform/display/DisplayHost.h"
 #include "platform/gdi/PngImage.h"
 #include "tests/platform/StatedPng.h"
 #include "tests/shell_app/ScratchProgram.h"
@@ -133,10 +133,6 @@ std::vector<COLORREF> PixelsOf(HBITMAP bmp) {
   return out;
 }
 
-LRESULT CALLBACK PlainWindow(HWND h, UINT m, WPARAM w, LPARAM l) {
-  return DefWindowProcA(h, m, w, l);
-}
-
 void LineEndsAndPicturesTravel();
 
 // The display and its X clipboard start once per process, on the server of the first window shown:
@@ -150,21 +146,8 @@ void LineEndsAndPicturesTravel() {
   XvfbServer x;
   if (!x.Running()) GTEST_SKIP() << x.Why();
   ASSERT_EQ(system("command -v xclip >/dev/null"), 0) << "xclip is missing (scripts/deps)";
-  setenv("DISPLAY", x.Display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  // A window shown starts the display, and with it the X clipboard.
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = PlainWindow;
-  wc.lpszClassName = "ClipboardOnX11";
-  RegisterClassA(&wc);
-  HWND h = CreateWindowExA(0, "ClipboardOnX11", "clipboard", WS_POPUP | WS_VISIBLE, 10, 10, 80, 60, nullptr, nullptr,
-                           nullptr, nullptr);
+  HWND h = ShowWindowOnX(x.Display());
   ASSERT_NE(h, nullptr);
-  for (const auto deadline = Clock::now() + testwait::kLimit; !DisplayActive() && Clock::now() < deadline;) {
-    PlatformPumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(DisplayActive());
 
   // Lines end in CR LF here and in LF for other programs.
   const std::string lines = Gb("第一行\r\n第二行");
