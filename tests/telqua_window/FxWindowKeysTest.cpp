@@ -87,8 +87,12 @@ TEST_F(FxWindowKeysTest, TheSkinDialogClosedByAKeyComesBackAtTheFirstRequest) {
 TEST_F(FxWindowKeysTest, TabAndShiftTabWalkTheTabStopsAndSpaceTogglesASwitch) {
   ShowByHost();
   ASSERT_EQ(GetFocus(), Tabs()) << "the keys start on the tabs";
-  const HWND stops[] = {list_, Chain(IDC_CHAIN_SW_EQ), Chain(IDC_CHAIN_SW_ECHO), Chain(IDC_CHAIN_SW_FLANGER),
-                        Chain(IDC_CHAIN_SW_COMPRESSOR), Tabs()};
+  const HWND stops[] = {list_,
+                        Chain(IDC_CHAIN_SW_EQ),
+                        Chain(IDC_CHAIN_SW_ECHO),
+                        Chain(IDC_CHAIN_SW_FLANGER),
+                        Chain(IDC_CHAIN_SW_COMPRESSOR),
+                        Tabs()};
   for (HWND stop : stops) {
     PressKey(VK_TAB);
     EXPECT_EQ(GetFocus(), stop) << "Tab to " << GetDlgCtrlID(stop);

@@ -39,7 +39,8 @@ class EffectsByKeysOnX11 : public DesktopOnX11<Wm> {
   }
 
   // A key, then the screen once more than `pixels` of `r` changed; false when they did not.
-  bool KeyChanges(std::initializer_list<const char*> keys, const ScreenRect& r, int pixels, const char* shot) {
+  bool KeyChanges(std::initializer_list<const char*> keys, const ScreenRect& r, int pixels,
+                  const char* shot) {
     const std::vector<std::uint32_t> before = this->Settled();
     this->screen->Chord(keys);
     const std::vector<std::uint32_t> after = this->ChangedFrom(before, r, pixels);
@@ -112,7 +113,8 @@ TYPED_TEST(EffectsByKeysOnX11, TabShiftTabSpaceAndTheArrowsWorkInTheWindow) {
   EXPECT_TRUE(this->KeyChanges({"Up"}, fx, kMark, "fx-keys-up")) << "Up did not move";
   // Shift+Tab goes on to the tabs, and Right to the equaliser page.
   ASSERT_TRUE(this->KeyChanges({"Shift_L", "Tab"}, fx, kMark, "fx-keys-back-to-tabs"));
-  EXPECT_TRUE(this->KeyChanges({"Right"}, fx, fx.w * fx.h / 8, "fx-keys-eq-page")) << "the tabs lost the keys";
+  EXPECT_TRUE(this->KeyChanges({"Right"}, fx, fx.w * fx.h / 8, "fx-keys-eq-page"))
+      << "the tabs lost the keys";
   EXPECT_NE(this->Find(opened.window).window, 0u) << "the window closed";
 }
 
