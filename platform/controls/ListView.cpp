@@ -301,7 +301,20 @@ void DrawCell(HWND h, ListViewState* s, HDC dc, int i, int col, bool selected, C
   DrawText(dc, row.texts[static_cast<size_t>(col)].c_str(), -1, &t, fmt);
 }
 
-void PaintRow(HWND h, ListViewState* s, HDC dc, int i, LRESULT pre) {
+int Focused(const ListViewState* s) {
+  for (int k = 0; k < Count(s); ++k)
+    if (s->rows[static_cast<size_t>(k)].state & LVIS_FOCUSED) return k;
+  return -1;
+}
+
+// The row the keys act on: the focused one, else the top row shown, where the first arrow starts.
+int KeysRow(const ListViewState* s) {
+  const int focused = Focused(s);
+  if (focused >= 0 || Count(s) == 0) return focused;
+  return std::clamp(s->top, 0, Count(s) - 1);
+}
+
+void PaintRow(HWND h, ListViewState* s, HDC dc, int i, LRESULT pre, int keysRow) {
   const Row& row = s->rows[static_cast<size_t>(i)];
   bool selected = (row.state & LVIS_SELECTED) != 0;
   UINT itemState = (selected ? CDIS_SELECTED : 0) | (row.state & LVIS_FOCUSED ? CDIS_FOCUS : 0);
@@ -321,7 +334,7 @@ void PaintRow(HWND h, ListViewState* s, HDC dc, int i, LRESULT pre) {
     }
     DrawCell(h, s, dc, i, c, selected, t, b);
   }
-  if ((row.state & LVIS_FOCUSED) && s->focus) {
+  if (i == keysRow && s->focus) {
     RECT f = (s->exStyle & LVS_EX_FULLROWSELECT) ? rr : LabelRect(h, s, i);
     DrawFocusRect(dc, &f);
   }
@@ -407,7 +420,9 @@ void Paint(HWND h, ListViewState* s, HDC dc) {
   if (!(pre & CDRF_SKIPDEFAULT)) {
     int headerH = HeaderHeight(h, s);
     IntersectClipRect(dc, 0, headerH, rc.right, rc.bottom);
-    for (int i = s->top; i < Count(s) && RowRect(h, s, i).top < rc.bottom; ++i) PaintRow(h, s, dc, i, pre);
+    const int keysRow = KeysRow(s);
+    for (int i = s->top; i < Count(s) && RowRect(h, s, i).top < rc.bottom; ++i)
+      PaintRow(h, s, dc, i, pre, keysRow);
     if (s->exStyle & LVS_EX_GRIDLINES) {
       HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_3DLIGHT));
       HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -483,12 +498,6 @@ LRESULT OnMouse(HWND h, ListViewState* s, UINT msg, LPARAM lParam) {
   return 0;
 }
 
-int Focused(const ListViewState* s) {
-  for (int k = 0; k < Count(s); ++k)
-    if (s->rows[static_cast<size_t>(k)].state & LVIS_FOCUSED) return k;
-  return -1;
-}
-
 LRESULT OnKey(HWND h, ListViewState* s, WPARAM vk) {
   NMLVKEYDOWN kd{};
   kd.hdr.code = LVN_KEYDOWN;
@@ -499,10 +508,10 @@ LRESULT OnKey(HWND h, ListViewState* s, WPARAM vk) {
   int to = cur;
   switch (vk) {
     case VK_UP:
-      to = cur - 1;
+      to = cur < 0 ? KeysRow(s) : cur - 1;
       break;
     case VK_DOWN:
-      to = cur + 1;
+      to = cur < 0 ? KeysRow(s) : cur + 1;
       break;
     case VK_PRIOR:
       to = cur - PerPage(h, s);

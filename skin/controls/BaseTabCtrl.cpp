@@ -60,6 +60,8 @@ void DrawTextAt(HDC dc, const char* text, RECT r, int dx, int dy, COLORREF colou
 BEGIN_MESSAGE_MAP(CBaseTabCtrl, CTabCtrl)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_SETFOCUS, OnFocusChange)
+ON_MESSAGE(WM_KILLFOCUS, OnFocusChange)
 END_MESSAGE_MAP()
 
 CBaseTabCtrl::CBaseTabCtrl() {
@@ -267,6 +269,14 @@ BOOL CBaseTabCtrl::OnEraseBkgnd(CDC* dc) {
              POINT{client.right - 1, client.bottom - 1}, POINT{client.left + 1, client.bottom - 1},
              POINT{client.left + 1, last.bottom}});
   return TRUE;
+}
+
+// The focus rectangle reaches past the chosen tab's face onto the background, which only the
+// erase paints: the keys coming or going repaint the tabs with it.
+LRESULT CBaseTabCtrl::OnFocusChange(WPARAM, LPARAM) {
+  const LRESULT r = Default();
+  Invalidate(TRUE);
+  return r;
 }
 
 void CBaseTabCtrl::OnPaint() {

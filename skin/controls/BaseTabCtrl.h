@@ -60,6 +60,7 @@ class CBaseTabCtrl : public CTabCtrl {
   void PreSubclassWindow() override;
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg LRESULT OnFocusChange(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:

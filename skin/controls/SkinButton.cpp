@@ -514,6 +514,8 @@ LRESULT CSkinButton::OnEnable(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CSkinButton::OnGetDlgCode(WPARAM, LPARAM) {
+  // A check box is no push button: Enter on it goes to the dialog's default, not to the box.
+  if (m_bCheckMode) return DLGC_BUTTON;
   return Default() | (m_bDefault ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
 }
 

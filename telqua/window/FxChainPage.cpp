@@ -128,6 +128,8 @@ void CFxChainPage::SetUpSwitches() {
     b.ShadeStateColor(CSkinButton::kBackHover, 30);
     b.SetTipText(FxChainEffectById(id)->tip);
     b.EnableTransparency();
+    // A see-through switch has no face to show the keys on: the focus rectangle does.
+    b.SetFlatFocus(TRUE, FALSE);
     b.SetStateColor(CSkinButton::kTextHover, kSwitchTextHover);
     b.SetStateColor(CSkinButton::kTextNormal, 0x000000);
     b.m_nTextEffect = 2;

@@ -8,6 +8,21 @@ LRESULT CFxDialog::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return CSkinDialog::WindowProc(msg, wParam, lParam);
 }
 
+void CFxDialog::OnOK() {
+  if (!PassToHolder(IDOK)) CSkinDialog::OnOK();
+}
+
+void CFxDialog::OnCancel() {
+  if (!PassToHolder(IDCANCEL)) CSkinDialog::OnCancel();
+}
+
+bool CFxDialog::PassToHolder(int command) {
+  if (!(GetStyle() & WS_CHILD)) return false;
+  HWND holder = ::GetAncestor(m_hWnd, GA_ROOT);
+  if (holder != nullptr && holder != m_hWnd) ::SendMessageA(holder, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+  return true;
+}
+
 HICON LoadFxIcon(UINT id) {
   return LoadIconA(TelquaModuleHandle(), MAKEINTRESOURCE(id));
 }

@@ -1,5 +1,6 @@
 // Base of the library's dialogs and pages: a skinned dialog whose messages run in the library's
-// module state, so the resources they load at any time are the library's own.
+// module state, so the resources they load at any time are the library's own. A page passes Enter
+// and Esc on to the window that holds it, which decides what they do.
 #pragma once
 
 #include "skin/windows/SkinDialog.h"
@@ -10,6 +11,11 @@ class CFxDialog : public CSkinDialog {
 
  protected:
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  bool PassToHolder(int command);
 };
 
 // The kind of a WM_CTLCOLOR request for a static control or group box.

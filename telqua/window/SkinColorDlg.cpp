@@ -249,15 +249,26 @@ void CSkinColorDlg::OnSave() {
   SkinSavedValue values[4];
   SkinSavedValues(g_nCaptionStyle, g_nBorderStyle, g_crSkinColor, g_nFxWindowAlpha, values);
   for (const SkinSavedValue& v : values) WriteSetting(v.key, v.value);
-  m_bShown = 0;
-  ShowWindow(SW_HIDE);
+  Hide();
   Notify(SKINCMD_APPLY_SKIN, 1);
 }
 
 void CSkinColorDlg::OnClose() {
+  Hide();
+  Default();
+}
+
+void CSkinColorDlg::OnOK() {
+  Hide();
+}
+
+void CSkinColorDlg::OnCancel() {
+  Hide();
+}
+
+void CSkinColorDlg::Hide() {
   m_bShown = 0;
   ShowWindow(SW_HIDE);
-  Default();
 }
 
 HBRUSH CSkinColorDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -32,6 +32,9 @@ class CSkinColorDlg : public CFxDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  // Enter and Esc hide the dialog as its close button does, so that the window reads it hidden.
+  void OnOK() override;
+  void OnCancel() override;
 
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
@@ -46,6 +49,7 @@ class CSkinColorDlg : public CFxDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void Hide();
   void Notify(WPARAM code, LPARAM value);
   void CheckOnly(int swatch);
   void PaintOpeningSwatch(COLORREF colour);

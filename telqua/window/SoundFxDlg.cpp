@@ -147,6 +147,14 @@ void CSoundFxDlg::OnFrameCommand(LPARAM lParam) {
   }
 }
 
+void CSoundFxDlg::OnOK() {
+  OnFrameCommand(CSkinFrame::kNotifyClose);
+}
+
+void CSoundFxDlg::OnCancel() {
+  OnFrameCommand(CSkinFrame::kNotifyClose);
+}
+
 LRESULT CSoundFxDlg::OnSkinCommand(WPARAM wParam, LPARAM lParam) {
   const bool transparent = engine_.Transparency() == 1;
   switch (wParam) {

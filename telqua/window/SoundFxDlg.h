@@ -44,6 +44,9 @@ class CSoundFxDlg : public CFxDialog {
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
+  // Enter and Esc close the window as its close button does, so that it reads hidden.
+  void OnOK() override;
+  void OnCancel() override;
   afx_msg LRESULT OnSkinCommand(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 

@@ -276,6 +276,38 @@ TEST_F(ListViewTest, TheSelectedRowShowsTheSelectionColoursOverTheOwners) {
   customDraw = nullptr;
 }
 
+// A list that takes the keys while no row holds them shows them on its top row, where the first
+// arrow then starts; taking the keys changes no row's state.
+TEST_F(ListViewTest, TheKeysShowOnTheTopRowWhereTheFirstArrowStarts) {
+  AddRows(30);
+  SendMessageA(lv, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7), 0);
+  auto pixels = [&](int row) {
+    InvalidateRect(lv, nullptr, TRUE);
+    Pump();
+    const RECT r = SubRect(row, 0);
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(lv);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(lv, dc);
+    return out;
+  };
+  auto differing = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  SetFocus(parent);
+  const std::vector<COLORREF> top = pixels(7), next = pixels(8);
+  SetFocus(lv);
+  EXPECT_GT(differing(top, pixels(7)), 20) << "no mark on the top row";
+  EXPECT_EQ(differing(next, pixels(8)), 0) << "a mark on another row";
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), -1);
+  Key(VK_DOWN);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 7);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 7);
+}
+
 int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM sortParam) {
   EXPECT_EQ(sortParam, 77);
   return a < b ? 1 : a > b ? -1 : 0;

@@ -432,6 +432,14 @@ TEST_F(SkinButtonTest, DefaultButtonStyleAndDialogCode) {
   EXPECT_TRUE(b.IsDefaultButton());
 }
 
+// Enter in a dialog clicks a focused push button; on a check box it is the dialog's, as Esc is.
+TEST_F(SkinButtonTest, ACheckBoxIsNoPushButtonToTheDialog) {
+  CSkinButton& box = Make("同步", BS_AUTOCHECKBOX);
+  const LRESULT code = box.SendMessage(WM_GETDLGCODE);
+  EXPECT_TRUE(code & DLGC_BUTTON);
+  EXPECT_FALSE(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON));
+}
+
 TEST_F(SkinButtonTest, DisablingTheFocusedButtonHandsTheFocusOnButLeavesItElsewhere) {
   CSkinButton& first = Make("一");
   CSkinButton& second = Make("二", BS_PUSHBUTTON, kW, kH, 150, 20, 1002);
