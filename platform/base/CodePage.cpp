@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/base/CarriedBytes.h"
 #include "platform/base/Errors.h"
 
 namespace {
@@ -98,6 +99,11 @@ bool IsGbCodePage(UINT cp) {
 }  // namespace
 
 std::string GbToUtf8(std::string_view gb) {
+  // A native name's bytes that no UTF-8 carries show as the text they read as.
+  if (gb.find('\x84') != std::string_view::npos && HoldsCarriedBytes(gb)) {
+    const std::string shown = ShowCarried(gb);
+    return GbToUtf8Converter().Run(shown.data(), shown.size(), 1, "?");
+  }
   return GbToUtf8Converter().Run(gb.data(), gb.size(), 1, "?");
 }
 
