@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "common/UpdateArchive.h"
@@ -41,6 +42,18 @@ std::string Setting(const std::string& settings, const char* key) {
   return value;
 }
 
+// Every entry under the folder with its content.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const fs::file_status st = entry.symlink_status();
+    entries[entry.path().string()] = st.type() == fs::file_type::symlink   ? fs::read_symlink(entry.path()).string()
+                                     : st.type() == fs::file_type::regular ? ReadFile(entry.path().string())
+                                                                           : std::string();
+  }
+  return entries;
+}
+
 class NonUtf8Folder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,6 +79,14 @@ class NonUtf8Folder : public ::testing::Test {
   }
 
   std::string File(const std::string& name) const { return folder + "/" + name; }
+  // Moves the program folder to the path (its parent made), where the link now leads.
+  void MoveFolder(const std::string& to) {
+    fs::create_directories(fs::path(to).parent_path());
+    fs::rename(folder, to);
+    folder = to;
+    fs::remove(run.program.Path());
+    fs::create_symlink(folder, run.program.Path());
+  }
   std::string Trace() const { return ReadFile(logs.File("stderr.txt")); }
   bool TraceHolds(const std::string& text) const { return Trace().find(text) != std::string::npos; }
 
@@ -142,3 +163,26 @@ TEST_F(NonUtf8Folder, AnUpdateIsInstalledAndTheNewProgramStartsThere) {
 }
 
 }  // namespace
+
+// Folders named in GBK bytes, so deep that the program could not hold the path in its fields: the
+// start tells the folder, readably, and what to do, ends with status 1 and writes nothing. Without a
+// display the telling is the line on standard error.
+TEST_F(NonUtf8Folder, AFolderThePathOfWhichCannotBeHeldIsToldAndNothingIsWritten) {
+  std::string deep = outer.File(kGbkName);
+  for (int i = 0; i < 12; ++i) deep += "/\xD6\xC6\xD7\xF7\xB9\xE3\xB8\xE6";  // "制作广告"
+  MoveFolder(deep + "/Orvane");
+  const auto before = Snapshot(outer.Path());
+
+  child = run.Start({"ORVANE_TRACE=info"}, logs.File("stderr.txt"));
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_TRUE(WaitForEnd(child, status, testwait::kLimit)) << Trace();
+  child = -1;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << Trace();
+  const std::string shown = reinterpret_cast<const char*>(u8"/广告/制作广告/制作广告/");
+  EXPECT_TRUE(TraceHolds(shown)) << "the folder named readably:\n" << Trace();
+  EXPECT_TRUE(TraceHolds("UTF-8")) << Trace();
+  EXPECT_TRUE(TraceHolds(reinterpret_cast<const char*>(u8"较短的路径"))) << "what to do:\n" << Trace();
+  EXPECT_EQ(Snapshot(outer.Path()), before) << "nothing written";
+}
