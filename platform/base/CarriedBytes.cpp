@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/base/GbCharacter.h"
+
 // Self-contained (libc and iconv only): the program's start, which loads no library of the program
 // folder, builds it in too.
 namespace {
@@ -99,19 +101,8 @@ void Carry(unsigned char b, std::string* out) {
   out->push_back(static_cast<char>(0x30 + i % 10));
 }
 
-// Length of the GB18030 character at i: 1, 2 or 4 by its form (whether it converts is not asked).
 size_t GbLength(std::string_view s, size_t i) {
-  const unsigned char b = At(s, i);
-  if (b <= 0x80 || b == 0xFF || s.size() - i < 2) return 1;
-  const unsigned char second = At(s, i + 1);
-  if (second >= 0x30 && second <= 0x39) {
-    if (s.size() - i >= 4 && At(s, i + 2) >= 0x81 && At(s, i + 2) <= 0xFE && At(s, i + 3) >= 0x30 &&
-        At(s, i + 3) <= 0x39) {
-      return 4;
-    }
-    return 1;
-  }
-  return second >= 0x40 && second != 0x7F && second != 0xFF ? 2 : 1;
+  return static_cast<size_t>(GbCharLength(s.data() + i, s.size() - i));
 }
 
 // A UTF-8 character converts when it comes back from GB18030 with its own bytes.
