@@ -410,7 +410,7 @@ def self_test():
         'updater/moves/Moves.cpp:3: includes "platform/base/FileLock.h" '
         '(the update\'s moves know only themselves and the names of the lock and the archive)',
         'shell/start/Start.cpp:2: includes "shell/app/OrvaneDlg.h" '
-        '(Orvane\'s start knows only the update\'s moves and the program\'s entry)',
+        '(Orvane\'s start knows only the update\'s moves, the carrying of names and the program\'s entry)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():
