@@ -42,7 +42,7 @@ constexpr std::size_t kLongestFolderText = 512 - 1 - 256;
 constexpr char8_t kFolderTooLongBefore[] = u8"程序文件夹“";
 constexpr char8_t kFolderTooLongAfter[] =
     u8"”的路径中有不是UTF-8编码的文件夹名，程序无法完整记住这个路径，所以程序没有启动，也没有改动任何文件。"
-    u8"请把这些文件夹改用UTF-8编码的名字（例如在中文系统上重新命名它们），或者把程序文件夹移到一个较短的路径下，再启动程序。";
+    u8"请把这些文件夹重新命名，或者把程序文件夹移到一个较短的路径下，再启动程序。";
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
