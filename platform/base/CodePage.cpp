@@ -6,7 +6,9 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/base/CarriedBytes.h"
 #include "platform/base/Errors.h"
+#include "platform/base/GbCharacter.h"
 
 namespace {
 
@@ -98,6 +100,11 @@ bool IsGbCodePage(UINT cp) {
 }  // namespace
 
 std::string GbToUtf8(std::string_view gb) {
+  // A native name's bytes that no UTF-8 carries show as the text they read as.
+  if (gb.find('\x84') != std::string_view::npos && HoldsCarriedBytes(gb)) {
+    const std::string shown = ShowCarried(gb);
+    return GbToUtf8Converter().Run(shown.data(), shown.size(), 1, "?");
+  }
   return GbToUtf8Converter().Run(gb.data(), gb.size(), 1, "?");
 }
 
@@ -113,17 +120,7 @@ std::string Utf16ToGb(std::u16string_view utf16) {
   return Utf16ToGbConverter().Run(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2, 2, "?");
 }
 
-int MbCharLength(const char* p, size_t n) {
-  if (p == nullptr || n == 0) return 0;
-  const auto b = [p](size_t i) { return static_cast<unsigned char>(p[i]); };
-  if (b(0) <= 0x80 || b(0) == 0xFF || n < 2) return 1;
-  if (b(1) >= 0x30 && b(1) <= 0x39) {
-    // Four-byte form: lead, digit, lead, digit.
-    if (n >= 4 && b(2) >= 0x81 && b(2) <= 0xFE && b(3) >= 0x30 && b(3) <= 0x39) return 4;
-    return 1;
-  }
-  return b(1) == 0 ? 1 : 2;
-}
+int MbCharLength(const char* p, size_t n) { return GbCharLength(p, n); }
 
 int MbCharLength(const char* p) {
   if (p == nullptr || *p == '\0') return 0;

@@ -17,7 +17,9 @@
 #define MB_ERR_INVALID_CHARS 0x8u
 #define WC_NO_BEST_FIT_CHARS 0x400u
 
-// Program text <-> UTF-8 / UTF-16. Bytes that do not convert become '?'.
+// Program text <-> UTF-8 / UTF-16. Bytes that do not convert become '?'; bytes of a native name
+// carried in program text (platform/base/CarriedBytes.h) show as the text they read as. Paths
+// convert through PathToNative/NativeToPath instead.
 PLATFORM_API std::string GbToUtf8(std::string_view gb);
 PLATFORM_API std::string Utf8ToGb(std::string_view utf8);
 PLATFORM_API std::u16string GbToUtf16(std::string_view gb);

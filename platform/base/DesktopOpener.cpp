@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/Trace.h"
 
@@ -83,7 +83,7 @@ bool Run(const Command& command, pid_t* running = nullptr) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) {
       const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      if (!ok) ORV_TRACE_WARN("desktop", "%s did not open the target", Utf8ToGb(exe).c_str());
+      if (!ok) ORV_TRACE_WARN("desktop", "%s did not open the target", NativeToPath(exe).c_str());
       return ok;
     }
     if (done < 0 && errno != EINTR) return false;
@@ -274,7 +274,7 @@ bool OpenWith(const std::string& target, pid_t* running) {
     if (Run(command, running)) return true;
   }
   if (Run(HtmlDefault(target), running)) return true;
-  ORV_TRACE_ERROR("desktop", "no program opened %s", Utf8ToGb(target).c_str());
+  ORV_TRACE_ERROR("desktop", "no program opened %s", NativeToPath(target).c_str());
   return false;
 }
 
@@ -347,7 +347,7 @@ bool DesktopOpenInBackground(const std::string& targetUtf8, DesktopOpenDone done
   bool any = !Resolve("xdg-open").empty() || !Resolve("x-www-browser").empty() || !Resolve("xdg-mime").empty();
   for (const Command& command : BrowserVariable(targetUtf8)) any = any || !Resolve(command[0]).empty();
   if (!any) {
-    ORV_TRACE_ERROR("desktop", "no program opens %s", Utf8ToGb(targetUtf8).c_str());
+    ORV_TRACE_ERROR("desktop", "no program opens %s", NativeToPath(targetUtf8).c_str());
     return false;
   }
   Openings& o = Pending();

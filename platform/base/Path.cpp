@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/base/CarriedBytes.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/base/RegularFile.h"
@@ -14,11 +15,11 @@ std::string PathToNative(const char* gbPath) {
     if (n == 1 && path[i] == '\\') path[i] = '/';
     i += static_cast<size_t>(n);
   }
-  return GbToUtf8(path);
+  return NativeOfCarried(path);
 }
 
 std::string NativeToPath(const std::string& nativePath) {
-  return Utf8ToGb(nativePath);
+  return CarryNative(nativePath);
 }
 
 FILE* PlatformFopen(const char* gbPath, const char* mode) {

@@ -1,5 +1,5 @@
 // Paths: the program writes GB18030 paths, with "\" or "/" between folders;
-// the disk holds UTF-8 names with "/".
+// the disk holds names with "/", UTF-8 or not (platform/base/CarriedBytes.h carries the rest).
 #pragma once
 
 #include <cstdio>
@@ -8,10 +8,10 @@
 
 #include "platform/base/Types.h"
 
-// UTF-8 path for the system. "\" becomes "/" only where it is a character of its
-// own, never where it is the trail byte of a double-byte character.
+// Native path for the system. "\" becomes "/" only where it is a character of its
+// own, never where it is the trail byte of a double-byte character; carried bytes come back as they were.
 PLATFORM_API std::string PathToNative(const char* gbPath);
-// Program text (GB18030) for a UTF-8 path from the system.
+// Program text (GB18030) for a path from the system; PathToNative gives its very bytes back.
 PLATFORM_API std::string NativeToPath(const std::string& nativePath);
 // fopen with a program path; only a regular file opens, and the open never waits.
 PLATFORM_API FILE* PlatformFopen(const char* gbPath, const char* mode);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/CarriedBytes.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/DesktopOpener.h"
 #include "platform/base/Errors.h"
@@ -186,7 +187,7 @@ HINSTANCE ShellExecuteA(HWND /*window*/, LPCSTR verb, LPCSTR file, LPCSTR parame
     const auto program = OwnProgram(target);
     if (program) {
       std::vector<std::string> args;
-      for (const std::string& a : SplitArguments(parameters)) args.push_back(GbToUtf8(a));
+      for (const std::string& a : SplitArguments(parameters)) args.push_back(NativeOfCarried(a));
       const int err = Spawn(*program, args, ProgramFolderUtf8());
       if (err == 0) return Result(kStarted);
       return Result(err == ENOMEM || err == EAGAIN ? SE_ERR_OOM : SE_ERR_ACCESSDENIED);
@@ -209,7 +210,7 @@ UINT WinExec(LPCSTR commandLine, UINT /*show*/) {
   const auto program = OwnProgram(words[0]);
   if (!program) return static_cast<UINT>(ERROR_FILE_NOT_FOUND);
   std::vector<std::string> args;
-  for (size_t i = 1; i < words.size(); ++i) args.push_back(GbToUtf8(words[i]));
+  for (size_t i = 1; i < words.size(); ++i) args.push_back(NativeOfCarried(words[i]));
   const int err = Spawn(*program, args, ProgramFolderUtf8());
   if (err == 0) return 33;
   return err == ENOMEM || err == EAGAIN ? 0u : static_cast<UINT>(ERROR_ACCESS_DENIED);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
 #include "platform/display/DropFiles.h"
 #include "platform/user/InputQueue.h"
 #include "platform/user/User.h"
@@ -128,7 +129,7 @@ void DisplayHandleEvent(const SDL_Event& e, DWORD time, const POINT* screen) {
       break;
     }
     case SDL_DROPFILE:
-      if (e.drop.file != nullptr) g_pendingDrop.push_back(Utf8ToGb(e.drop.file));
+      if (e.drop.file != nullptr) g_pendingDrop.push_back(NativeToPath(e.drop.file));
       break;
     case SDL_DROPCOMPLETE: {
       if (g_pendingDrop.empty()) break;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
 #include "platform/base/DesktopOpener.h"
 
 bool ShellOpenWithDesktop(const char* argumentUtf8) {
@@ -14,7 +14,7 @@ bool ShellOpenWithDesktop(const char* argumentUtf8) {
 HWND HtmlHelpA(HWND, LPCSTR file, UINT command, DWORD_PTR) {
   if (command != HH_DISPLAY_TOPIC && command != HH_DISPLAY_TOC) return nullptr;
   if (file == nullptr) return nullptr;
-  std::string path = GbToUtf8(file);
+  std::string path = PathToNative(file);
   const size_t topic = path.find("::");
   if (topic != std::string::npos) path.resize(topic);
   struct stat st {};

@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-#include "platform/base/CodePage.h"
+#include "platform/base/CarriedBytes.h"
+#include "platform/base/Path.h"
 #include "platform/base/TempFiles.h"
 
 namespace {
@@ -26,8 +27,10 @@ bool IsAddress(const std::string& target) {
          StartsWithNoCase(target, "mailto:");
 }
 
-// Control characters cannot be carried safely by an entry's values: such texts are refused.
+// Control characters cannot be carried safely by an entry's values, nor bytes that are no UTF-8 (a
+// desktop reads an entry as UTF-8 or not at all): such texts are refused.
 bool HasControl(const std::string& s) {
+  if (!IsUtf8(s)) return true;
   for (unsigned char c : s) {
     if (c < 0x20 || c == 0x7F) return true;
   }
@@ -101,8 +104,8 @@ std::string DesktopEntryText(const std::string& name, const std::string& target)
 
 HRESULT ShellLink::SetPath(const char* target) {
   if (target == nullptr || *target == '\0') return E_INVALIDARG;
-  const std::string utf8 = GbToUtf8(target);
-  target_ = IsAddress(utf8) ? utf8 : ProgramPath(utf8);
+  const std::string text = NativeOfCarried(target);
+  target_ = IsAddress(text) ? text : ProgramPath(PathToNative(target));
   return S_OK;
 }
 
@@ -113,7 +116,7 @@ HRESULT ShellLink::SetHotkey(WORD hotkey) {
 
 HRESULT ShellLink::Save(const char* linkPath, BOOL /*remember*/) {
   if (linkPath == nullptr || *linkPath == '\0') return E_INVALIDARG;
-  std::string path = GbToUtf8(linkPath);
+  std::string path = PathToNative(linkPath);
   if (EndsWithNoCase(path, ".lnk")) path.resize(path.size() - 4);
   if (!EndsWithNoCase(path, ".desktop")) path += ".desktop";
   const std::string text = DesktopEntryText(FileStem(path), target_);

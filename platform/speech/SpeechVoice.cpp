@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
 #include "platform/media/WaveOut.h"
 #include "platform/speech/SpeechEngine.h"
 #include "platform/speech/SpeechMarkup.h"
@@ -290,7 +291,7 @@ HRESULT SpeechVoice::SetOutputWaveFile(const char* path) {
   WAVEFORMATEX format{};
   GetOutputFormat(&format);
   auto file = std::make_shared<SpeechWaveFile>();
-  if (!file->Open(GbToUtf8(path), format)) return E_FAIL;
+  if (!file->Open(PathToNative(path), format)) return E_FAIL;
   std::lock_guard<std::mutex> lock(mutex_);
   file_ = file;
   return S_OK;

@@ -48,8 +48,10 @@ RULES = [
     # they use no library of the program folder, the window layer among them.
     {"name": "the update's moves know only themselves and the names of the lock and the archive",
      "folders": ["updater/moves/"], "only": ["updater/moves/", "common/ProgramLock.h", "common/UpdateArchive.h"]},
-    {"name": "Orvane's start knows only the update's moves and the program's entry",
-     "folders": ["shell/start/"], "only": ["shell/start/", "updater/moves/"]},
+    # It builds in the layer's carrying of native names, which needs libc only, to tell a folder whose
+    # path the program cannot hold.
+    {"name": "Orvane's start knows only the update's moves, the carrying of names and the program's entry",
+     "folders": ["shell/start/"], "only": ["shell/start/", "updater/moves/", "platform/base/CarriedBytes.h"]},
     {"name": "dsp/ knows only itself and the platform",
      "folders": ["dsp/"], "only": ["dsp/", "platform/"]},
     # A library's exports file (beside its engine/ and window/) assembles the two, so it may name both.
@@ -408,7 +410,7 @@ def self_test():
         'updater/moves/Moves.cpp:3: includes "platform/base/FileLock.h" '
         '(the update\'s moves know only themselves and the names of the lock and the archive)',
         'shell/start/Start.cpp:2: includes "shell/app/OrvaneDlg.h" '
-        '(Orvane\'s start knows only the update\'s moves and the program\'s entry)',
+        '(Orvane\'s start knows only the update\'s moves, the carrying of names and the program\'s entry)',
     ]
     with tempfile.TemporaryDirectory() as root:
         for path, text in tree.items():

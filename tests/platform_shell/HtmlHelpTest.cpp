@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ShellTestFiles.h"
+#include "platform/base/Path.h"
 #include "platform/shell/HtmlHelp.h"
 #include "tests/support/WaitUntil.h"
 
@@ -46,6 +47,16 @@ TEST_F(HtmlHelpTest, OpensTheHelpFileByAbsolutePathAsOneArgument) {
   EXPECT_EQ(nullptr, HtmlHelpA(nullptr, (help + "::/index.htm").c_str(), HH_DISPLAY_TOPIC, 0));
   EXPECT_EQ(help + "\n", Recorded());
   EXPECT_TRUE(ReadText(dir_ + "/pwned").empty());
+}
+
+// The program names its help file in program text; below a folder named in GBK bytes (no UTF-8) the
+// help opens from that very folder.
+TEST_F(HtmlHelpTest, OpensTheHelpFileBelowAFolderNamedInBytesThatAreNoUtf8) {
+  const std::string gbk = dir_ + "/\xB9\xE3\xB8\xE6";
+  ASSERT_EQ(0, mkdir(gbk.c_str(), 0755));
+  WriteText(gbk + "/orvanehelp.chm", "help", 0644);
+  EXPECT_EQ(nullptr, HtmlHelpA(nullptr, (NativeToPath(gbk) + "/orvanehelp.chm").c_str(), HH_DISPLAY_TOPIC, 0));
+  EXPECT_EQ(gbk + "/orvanehelp.chm\n", Recorded());
 }
 
 TEST_F(HtmlHelpTest, RefusesWhatIsNotAnExistingAbsoluteFile) {

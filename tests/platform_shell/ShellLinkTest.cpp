@@ -8,6 +8,7 @@
 
 #include "ShellTestFiles.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
 #include "platform/shell/ShellLink.h"
 #include "platform/shell/ShellNotify.h"
 #include "platform/shell/TrayIcon.h"
@@ -142,6 +143,28 @@ TEST(ShellLink, SavesAnExecutableEntryBesideTheNameAsked) {
   // Overwritten at every start.
   ASSERT_EQ(S_OK, web.Save((dir + "/Ardento.lnk").c_str(), TRUE));
   EXPECT_EQ("Link", ParseEntry(ReadText(entry)).at("Type"));
+  std::filesystem::remove_all(dir);
+}
+
+// In a folder named in GBK bytes (no UTF-8) a shortcut lands in that very folder; a program there
+// cannot be named by an entry, which a desktop reads only as UTF-8, so no entry is written for it.
+TEST(ShellLink, AFolderNamedInBytesThatAreNoUtf8) {
+  const std::string dir = MakeTempFolder();
+  ASSERT_FALSE(dir.empty());
+  const std::string gbk = dir + "/\xB9\xE3\xB8\xE6";
+  ASSERT_EQ(0, mkdir(gbk.c_str(), 0755));
+  WriteText(gbk + "/Orvane", "#!/bin/sh\n", 0755);
+
+  ShellLink web;
+  ASSERT_EQ(S_OK, web.SetPath("https://example.com/"));
+  EXPECT_EQ(S_OK, web.Save((NativeToPath(gbk) + "/Ardento.lnk").c_str(), TRUE));
+  EXPECT_EQ("https://example.com/", ParseEntry(ReadText(gbk + "/Ardento.desktop")).at("URL"));
+
+  ShellLink program;
+  ASSERT_EQ(S_OK, program.SetPath((NativeToPath(gbk) + "/Orvane.exe").c_str()));
+  EXPECT_EQ(E_INVALIDARG, program.Save((dir + "/Orvane.lnk").c_str(), TRUE));
+  struct stat st {};
+  EXPECT_NE(0, stat((dir + "/Orvane.desktop").c_str(), &st)) << "no entry naming another program";
   std::filesystem::remove_all(dir);
 }
 

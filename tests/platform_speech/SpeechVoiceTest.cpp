@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/base/Path.h"
 #include "platform/speech/SpeechVoice.h"
 #include "tests/platform/FreshProcess.h"
 #include "tests/platform/ThreadsAtExit.h"
@@ -165,6 +167,20 @@ TEST_F(SpeechVoiceTest, PlaysThroughTheSoundOutputPausesAndStops) {
   ASSERT_EQ(S_OK, voice_->GetStatus(&status));
   EXPECT_EQ(SPRS_DONE, status.dwRunningState);
   EXPECT_EQ(S_OK, voice_->Speak("1", SPF_DEFAULT)) << "a synchronous speak after a stop is heard and ends";
+}
+
+// A clip spoken into a folder named in GBK bytes (no UTF-8), named in program text, lands there.
+TEST_F(SpeechVoiceTest, SpeaksIntoAFolderNamedInBytesThatAreNoUtf8) {
+  std::string pattern = ::testing::TempDir() + "/orvspeech-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+  const std::string gbk = pattern + "/\xB9\xE3\xB8\xE6";
+  ASSERT_TRUE(std::filesystem::create_directory(gbk));
+  ASSERT_EQ(S_OK, voice_->SetOutputWaveFile((NativeToPath(gbk) + "/clip.wav").c_str()));
+  ASSERT_EQ(S_OK, voice_->Speak("1", SPF_ASYNC));
+  ASSERT_EQ(S_OK, voice_->WaitUntilDone(INFINITE));
+  ASSERT_EQ(S_OK, voice_->CloseOutputWaveFile());
+  EXPECT_GT(ReadWave(gbk + "/clip.wav").dataBytes, 0u);
+  std::filesystem::remove_all(pattern);
 }
 
 TEST_F(SpeechVoiceTest, UnwritableFileAndBadCallsFail) {
