@@ -9,6 +9,7 @@
 #include "imaging/MetafileNumbers.h"
 #include "imaging/MetafilePlayer.h"
 #include "imaging/MetafileSection.h"
+#include "platform/base/CodePage.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ constexpr double kMostSqueeze = 4;
 // text's box shows in it and this many more.
 constexpr double kMostTilePixels = 1 << 18;
 constexpr double kTileSlack = 1 << 12;
+
+// The escapement the layer turns a font's line by: whole degrees, in tenths.
+LONG DrawnEscapement(const LOGFONT& logical) {
+  return (logical.lfEscapement % 3600 + 3600) % 3600 / 10 * 10;
+}
 
 // The font as the drawing layer draws it, at these pixels a logical unit. The layer keeps every
 // font it made, so only what changes the drawing is kept: a face name it does not know is the
@@ -45,7 +51,7 @@ LOGFONT DrawnFont(const LOGFONT& logical, double scaleX, double scaleY) {
   lf.lfItalic = logical.lfItalic != 0;
   lf.lfUnderline = logical.lfUnderline != 0;
   lf.lfStrikeOut = logical.lfStrikeOut != 0;
-  lf.lfEscapement = (logical.lfEscapement % 3600 + 3600) % 3600 / 10 * 10;
+  lf.lfEscapement = DrawnEscapement(logical);
   return lf;
 }
 
@@ -201,14 +207,72 @@ bool CMetafilePlayer::LevelText(bool advanced) const {
 }
 
 void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, const Point* clip,
-                           const std::vector<double>* advances, bool advanced) {
+                           const std::vector<double>* advances, bool advanced,
+                           const std::vector<double>* rises) {
   if (m_state.inPath) return;
   const bool fromCurrent = (m_state.textAlign & TA_UPDATECP) != 0;
   const Point ref = fromCurrent ? m_state.current : at;
-  const Point moved = LevelText(advanced) ? DrawLevelText(ref, text, options, clip, advances)
-                                          : TurnedText(ref, text, options, clip, advances);
+  const std::size_t units = Units(text, options);
+  const bool stepped = advances && rises && advances->size() >= units && rises->size() >= units &&
+                       std::any_of(rises->begin(), rises->begin() + units, [](double r) { return r != 0; });
+  const Point moved = stepped ? SteppedText(ref, text, options, clip, *advances, *rises, advanced)
+                      : LevelText(advanced) ? DrawLevelText(ref, text, options, clip, advances)
+                                            : TurnedText(ref, text, options, clip, advances);
   if (!fromCurrent || !std::isfinite(moved.x) || !std::isfinite(moved.y)) return;
   m_state.current = {ref.x + moved.x, ref.y + moved.y};
+}
+
+CMetafilePlayer::Point CMetafilePlayer::SteppedText(Point ref, const std::string& text, UINT options,
+                                                    const Point* clip, const std::vector<double>& advances,
+                                                    const std::vector<double>& rises, bool advanced) {
+  // The layer's text steps across only: each character is set alone where the steps before it put
+  // it. A step runs along the baseline as the escapement turns it and up the font, in logical units
+  // that the page may mirror (glyphs stand upright whichever way it runs).
+  const double angle = DrawnEscapement(m_state.font.font) / 10.0 * M_PI / 180;
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  const Point page = PageScale();
+  const double fx = page.x * m_sx < 0 ? -1 : 1, fy = page.y * m_sy < 0 ? -1 : 1;
+  const bool glyphs = (options & ETO_GLYPH_INDEX) != 0;
+  struct Piece {
+    std::size_t at, bytes;
+    Point step;
+  };
+  std::vector<Piece> pieces;
+  Point total{0, 0};
+  for (std::size_t at = 0, unit = 0; at < text.size();) {
+    const std::size_t bytes =
+        glyphs ? 2 : static_cast<std::size_t>(MbCharLength(&text[at], text.size() - at));
+    if (bytes == 0 || at + bytes > text.size()) break;
+    double across = 0, up = 0;
+    for (const std::size_t end = unit + (glyphs ? 1 : bytes); unit < end; ++unit)
+      across += advances[unit], up += rises[unit];
+    const Point step{fx * (across * ca - up * sa), fy * (-across * sa - up * ca)};
+    pieces.push_back({at, bytes, step});
+    total = {total.x + step.x, total.y + step.y};
+    at += bytes;
+  }
+  // The alignment's sideways part places the whole text; each character stands on it as aligned
+  // down.
+  const UINT align = m_state.textAlign;
+  const double back = (align & TA_CENTER) == TA_CENTER ? 0.5 : (align & TA_RIGHT) ? 1 : 0;
+  Point at{ref.x - back * total.x, ref.y - back * total.y};
+  m_state.textAlign = align & ~static_cast<UINT>(TA_UPDATECP | TA_CENTER);
+  const bool level = LevelText(advanced);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    // The opaque box is filled once, under the first character.
+    const UINT own = i == 0 ? options : options & ~static_cast<UINT>(ETO_OPAQUE);
+    const Point* box = (own & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr;
+    const std::string piece = text.substr(pieces[i].at, pieces[i].bytes);
+    if (level) {
+      DrawLevelText(at, piece, own, box, nullptr);
+    } else {
+      TurnedText(at, piece, own, box, nullptr);
+    }
+    at = {at.x + pieces[i].step.x, at.y + pieces[i].step.y};
+  }
+  m_state.textAlign = align;
+  const double on = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -1 : 1;
+  return {on * total.x, on * total.y};
 }
 
 CMetafilePlayer::Point CMetafilePlayer::DrawLevelText(Point ref, const std::string& text, UINT options,
