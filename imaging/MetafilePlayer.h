@@ -413,8 +413,12 @@ class CMetafilePlayer {
   Point TurnedText(Point ref, const std::string& text, UINT options, const Point* clip,
                    const std::vector<double>* advances);
   void DrawTurnedText(const TurnedRun& run);
-  // The target pixels [x0, x1) x [y0, y1) of a turned text, from the glyph pixels of `window`.
+  // The target pixels [x0, x1) x [y0, y1) of a turned text, from the glyph pixels of `window`: only
+  // those whose samples reach a glyph pixel the text set.
   void DrawTile(const TurnedRun& run, int x0, int y0, int x1, int y1, const RECT& window);
+  // A band of them, from the glyph pixels `px` set in `window`.
+  void CarryBand(const TurnedRun& run, const std::uint32_t* px, const RECT& window, int x0, int y0, int x1,
+                 int y1);
   void ReleaseTools();
 
   HDC m_dc;

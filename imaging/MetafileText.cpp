@@ -22,9 +22,9 @@ constexpr double kMostExtra = 1 << 16;
 // A target pixel spans at most this many glyph pixels along the axis the transform shrinks most:
 // a text squeezed flat is set no finer than that.
 constexpr double kMostSqueeze = 4;
-// A tile of turned text sets at most this many glyph pixels and carries at most this many target
-// pixels; a tile is split while the pixels it sets and carries are more than three times those the
-// text's box shows in it and this many more.
+// A tile of turned text sets at most this many glyph pixels and carries its target pixels in bands
+// of at most this many; a tile is split while the pixels it sets and carries are more than three
+// times those the text's box shows in it and this many more.
 constexpr double kMostTilePixels = 1 << 18;
 constexpr double kTileSlack = 1 << 12;
 
@@ -181,6 +181,24 @@ struct Tile {
            (static_cast<double>(window.bottom) - window.top);
   }
 };
+
+// The box of the pixels of a glyph window the text set (its cover or its box's); false when it set none.
+bool SetIn(const std::uint32_t* px, int w, int h, RECT* set) {
+  constexpr std::uint32_t kSet = 0x00FF00FF;
+  int l = w, t = h, r = 0, b = 0;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = px + static_cast<std::size_t>(y) * w;
+    int first = 0;
+    while (first < w && !(row[first] & kSet)) ++first;
+    if (first == w) continue;
+    int last = w - 1;
+    while (!(row[last] & kSet)) --last;
+    l = std::min(l, first), r = std::max(r, last + 1), t = std::min(t, y), b = y + 1;
+  }
+  if (r <= l) return false;
+  *set = {l, t, r, b};
+  return true;
+}
 
 }  // namespace
 
@@ -445,7 +463,7 @@ void CMetafilePlayer::DrawTurnedText(const TurnedRun& run) {
     pending.pop_back();
     if (tile.shown <= 0 || tile.WindowPixels() <= 0) continue;
     const double cost = tile.Pixels() + tile.WindowPixels();
-    const bool fits = tile.Pixels() <= kMostTilePixels && tile.WindowPixels() <= kMostTilePixels;
+    const bool fits = tile.WindowPixels() <= kMostTilePixels;
     const bool tight = cost <= 3 * tile.shown + kTileSlack;
     if ((fits && tight) || (tile.x1 - tile.x0 <= 1 && tile.y1 - tile.y0 <= 1)) {
       DrawTile(run, tile.x0, tile.y0, tile.x1, tile.y1, tile.window);
@@ -496,13 +514,39 @@ void CMetafilePlayer::DrawTile(const TurnedRun& run, int x0, int y0, int x1, int
                run.dx.empty() ? nullptr : run.dx.data());
   ::SelectObject(glyphs.Dc(), oldFont);
 
+  // Only the target pixels whose samples reach what the text set in the window are carried: a tile
+  // of a picture that a huge transform puts inside a blank glyph pixel carries none.
+  RECT set{};
+  if (!SetIn(glyphs.Pixels(), gw, gh, &set)) return;
+  double l = HUGE_VAL, t = HUGE_VAL, r = -HUGE_VAL, b = -HUGE_VAL;
+  for (const double u : {window.left + set.left - 0.5, window.left + set.right + 0.5}) {
+    for (const double v : {window.top + set.top - 0.5, window.top + set.bottom + 0.5}) {
+      const Point p = plane.ToTarget(u, v);
+      l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+    }
+  }
+  const int cx0 = static_cast<int>(Pin(std::floor(l) - 1, x0, x1)),
+            cx1 = static_cast<int>(Pin(std::ceil(r) + 1, x0, x1));
+  const int cy0 = static_cast<int>(Pin(std::floor(t) - 1, y0, y1)),
+            cy1 = static_cast<int>(Pin(std::ceil(b) + 1, y0, y1));
+  if (cx1 <= cx0 || cy1 <= cy0) return;
+  // A band of rows at a time, however many target pixels a glyph pixel spans.
+  const int rows = std::max(1, static_cast<int>(kMostTilePixels / (cx1 - cx0)));
+  for (int y = cy0; y < cy1; y += rows)
+    CarryBand(run, glyphs.Pixels(), window, cx0, y, cx1, std::min(cy1, y + rows));
+}
+
+void CMetafilePlayer::CarryBand(const TurnedRun& run, const std::uint32_t* px, const RECT& window, int x0,
+                                int y0, int x1, int y1) {
   // Each target pixel whose centre lies in the text's box takes its cover from the four glyph
   // pixels about the point it comes from.
+  const GlyphPlane& plane = run.plane;
+  const int gw = static_cast<int>(window.right - window.left),
+            gh = static_cast<int>(window.bottom - window.top);
   const int w = x1 - x0, h = y1 - y0;
   CMetafileSection out(m_dc, w, h);
   if (!out.Made()) return;
   const COLORREF ink = TextColor(), paper = BkColor();
-  const std::uint32_t* px = glyphs.Pixels();
   const Point step = plane.ToGlyph(1, 0), zero = plane.ToGlyph(0, 0);
   const double du = step.x - zero.x, dv = step.y - zero.y;
   int usedLeft = w, usedTop = h, usedRight = 0, usedBottom = 0;

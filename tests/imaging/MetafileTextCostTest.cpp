@@ -160,4 +160,19 @@ TEST(MetafileTextCostTest, TextUnderAHugeTransformCostsAFewPictures) {
   }
 }
 
+// Twenty records whose text a transform of 1e25 throws off the picture, the picture within a glyph
+// pixel of the first one's cell: turned, they make what the same records make level, and leave the
+// picture as it was (before, each record carried every pixel of the picture in tiles, all blank).
+TEST(MetafileTextCostTest, TurnedTextThatLandsNowhereCostsWhatLevelTextDoes) {
+  constexpr int kSide = 1024;
+  Surface::SaveFile("cost-text-far-turned.emf", FarTexts(true));
+  Surface level(kSide), turned(kSide);
+  // Level first: the font both set their glyphs in is the layer's from then on.
+  const Cost levelCost = Play(FarTexts(false), level, kSide);
+  const Cost turnedCost = Play(FarTexts(true), turned, kSide);
+  EXPECT_LE(turnedCost.total, levelCost.total + (std::size_t{256} << 10));
+  EXPECT_LE(turnedCost.peak, levelCost.peak + (std::size_t{256} << 10));
+  EXPECT_EQ(turned.Count(kPaper), kSide * kSide) << "no text lands on the picture";
+}
+
 }  // namespace
