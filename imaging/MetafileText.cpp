@@ -348,8 +348,10 @@ CMetafilePlayer::Point CMetafilePlayer::TurnedText(Point ref, const std::string&
   plane.across = {fx / s * t.m11, fx / s * t.m12};
   plane.down = {fy / s * t.m21, fy / s * t.m22};
   plane.turn = plane.across.x * plane.down.y - plane.across.y * plane.down.x;
-  plane.origin = {Pin(ref.x * t.m11 + ref.y * t.m21 + t.dx, -far, far),
-                  Pin(ref.x * t.m12 + ref.y * t.m22 + t.dy, -far, far)};
+  // Where the transform puts the reference point, however far: pinned nearer, text thrown off the
+  // picture would be drawn over it.
+  plane.origin = {ref.x * t.m11 + ref.y * t.m21 + t.dx, ref.x * t.m12 + ref.y * t.m22 + t.dy};
+  if (!std::isfinite(plane.origin.x) || !std::isfinite(plane.origin.y)) return {0, 0};
   plane.SnapToPixels();
   if (!std::isfinite(plane.turn) || plane.turn == 0) return {0, 0};
 
