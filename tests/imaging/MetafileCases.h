@@ -67,8 +67,9 @@ inline EmfWriter& TextW(EmfWriter& e, int x, int y, const std::u16string& text,
   for (int d : dx) f.I32(d);
   return e.Raw(84, f);
 }
-// A bitmap record's DIB fields (offsets, sizes) with the DIB behind the fixed part.
-inline Fields& DibFields(Fields& f, std::uint32_t fixed, const Dib& d) {
+// A bitmap record's DIB fields (offsets, sizes) with the DIB behind the fixed part. The writer's Dib
+// goes by its full name: a test source compiled in one batch with this header may have one of its own.
+inline Fields& DibFields(Fields& f, std::uint32_t fixed, const metafile_writer::Dib& d) {
   const auto info = static_cast<std::uint32_t>(d.info.size()),
              bits = static_cast<std::uint32_t>(d.bits.size());
   return f.U32(fixed).U32(info).U32(fixed + info).U32(bits);
@@ -82,7 +83,7 @@ inline std::vector<std::uint32_t> Quadrants(int side, std::uint32_t a, std::uint
   return px;
 }
 // A brush of the DIB's pattern in the slot, selected.
-inline EmfWriter& PatternBrush(EmfWriter& e, std::uint32_t slot, const Dib& d) {
+inline EmfWriter& PatternBrush(EmfWriter& e, std::uint32_t slot, const metafile_writer::Dib& d) {
   Fields f;
   f.U32(slot).U32(DIB_RGB_COLORS);
   DibFields(f, 32, d).Raw(d.info).Raw(d.bits);
