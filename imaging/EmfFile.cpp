@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "imaging/MetafileBytes.h"
 #include "imaging/MetafileDib.h"
@@ -76,21 +77,31 @@ Object Font(const CMetafileBytes& r) {
 
 constexpr UINT kNoRect = 0x0100, kSmallChars = 0x0200, kPdy = 0x2000;
 
-// UTF-16 text in the program's code page, with each unit's advance on the first byte of what it
+// A text's steps, one a unit: across, and up the font where the record gives them.
+struct Steps {
+  std::vector<double> across, up;
+};
+
+// UTF-16 text in the program's code page, with each unit's steps on the first byte of what it
 // became (the layer takes one advance a byte).
-void Wide(const CMetafileBytes& r, std::size_t at, std::size_t count, const std::vector<double>* dx,
-          std::string* text, std::vector<double>* advances) {
+void Wide(const CMetafileBytes& r, std::size_t at, std::size_t count, const Steps* steps, std::string* text,
+          Steps* perByte) {
+  const bool up = steps && !steps->up.empty();
   for (std::size_t i = 0; i < count; ++i) {
     std::u16string unit(1, r.U16(at + 2 * i));
-    double advance = dx ? (*dx)[i] : 0;
+    double across = steps ? steps->across[i] : 0, rise = up ? steps->up[i] : 0;
     if (unit[0] >= 0xD800 && unit[0] < 0xDC00 && i + 1 < count) {
       unit.push_back(r.U16(at + 2 * (i + 1)));
-      if (dx) advance += (*dx)[i + 1];
+      if (steps) across += steps->across[i + 1];
+      if (up) rise += steps->up[i + 1];
       ++i;
     }
     const std::string bytes = Utf16ToGb(unit);
     text->append(bytes);
-    for (std::size_t b = 0; b < bytes.size(); ++b) advances->push_back(b == 0 ? advance : 0);
+    for (std::size_t b = 0; b < bytes.size(); ++b) {
+      perByte->across.push_back(b == 0 ? across : 0);
+      if (up) perByte->up.push_back(b == 0 ? rise : 0);
+    }
   }
 }
 
@@ -116,26 +127,33 @@ void Text(CMetafilePlayer& player, const CMetafileBytes& r, std::size_t base, bo
   const std::size_t count = r.U32(base + 8), at = r.U32(base + 12), dxAt = r.U32(base + 36);
   const UINT options = r.U32(base + 16);
   if (!r.Holds(at, count, wide ? 2 : 1)) return;
-  // Advances, one a character (two with vertical ones), where the record has them.
-  std::vector<double> dx;
-  const std::size_t step = (options & kPdy) ? 2 : 1;
-  if (dxAt != 0 && r.Holds(dxAt, count, 4 * step)) {
-    for (std::size_t i = 0; i < count; ++i) dx.push_back(r.I32(dxAt + 4 * step * i));
+  // Steps, one a character across (and one up with ETO_PDY), where the record has them.
+  Steps steps;
+  const bool up = (options & kPdy) != 0;
+  if (dxAt != 0 && r.Holds(dxAt, count, up ? 8 : 4)) {
+    for (std::size_t i = 0, p = dxAt; i < count; ++i) {
+      steps.across.push_back(r.I32(p));
+      p += 4;
+      if (!up) continue;
+      steps.up.push_back(r.I32(p));
+      p += 4;
+    }
   }
+  const bool given = !steps.across.empty();
   std::string text;
-  std::vector<double> advances;
+  Steps perUnit;
   if (options & ETO_GLYPH_INDEX) {
     text = Glyphs(r, at, count, wide);
-    advances = dx;
+    perUnit = std::move(steps);
   } else if (wide) {
-    Wide(r, at, count, dx.empty() ? nullptr : &dx, &text, &advances);
+    Wide(r, at, count, given ? &steps : nullptr, &text, &perUnit);
   } else {
     text.assign(reinterpret_cast<const char*>(r.At(at)), count);
-    advances = dx;
+    perUnit = std::move(steps);
   }
   const Point clip[2] = {At32(r, base + 20), At32(r, base + 28)};
   player.Text(At32(r, base), text, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr,
-              dx.empty() ? nullptr : &advances, Advanced(r, 24));
+              given ? &perUnit.across : nullptr, Advanced(r, 24), perUnit.up.empty() ? nullptr : &perUnit.up);
 }
 
 // PolyTextOutA and W: bounds, the graphics mode, two scales, the count, then a text each.
@@ -155,7 +173,7 @@ void SmallText(CMetafilePlayer& player, const CMetafileBytes& r) {
   const bool small = (options & kSmallChars) != 0;
   if (!r.Holds(at, count, small ? 1 : 2)) return;
   std::string text;
-  std::vector<double> unused;
+  Steps unused;
   if (options & ETO_GLYPH_INDEX) {
     text = Glyphs(r, at, count, !small);
   } else if (small) {

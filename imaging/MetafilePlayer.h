@@ -141,9 +141,11 @@ class CMetafilePlayer {
   // `advances` (logical units, one per byte or glyph of the text) when the record gives them. Under
   // TA_UPDATECP the text starts at the current position and leaves it after its last advance.
   // `advanced` (GM_ADVANCED) text takes the whole mapping, the page's scale as the world transform;
-  // other text keeps its glyphs' shape under a page scale that differs across and down.
+  // other text keeps its glyphs' shape under a page scale that differs across and down. `rises`
+  // (laid out as the advances, beside them) move each next character up the font as well.
   void Text(Point at, const std::string& text, UINT options, const Point* clip,
-            const std::vector<double>* advances, bool advanced = false);
+            const std::vector<double>* advances, bool advanced = false,
+            const std::vector<double>* rises = nullptr);
   // A packed DIB's header and colours and its pixels, stretched from (sx, sy, sw, sh) to the
   // logical rectangle; refused when the header does not describe the bytes given. Source rows
   // count from the DIB's first stored row, or from its top row when `fromTop`.
@@ -404,12 +406,19 @@ class CMetafilePlayer {
   // Each returns where the current position moves past the text, in logical units.
   Point DrawLevelText(Point ref, const std::string& text, UINT options, const Point* clip,
                       const std::vector<double>* advances);
+  // Text whose characters step up as well as across, set a character at a time.
+  Point SteppedText(Point ref, const std::string& text, UINT options, const Point* clip,
+                    const std::vector<double>& advances, const std::vector<double>& rises, bool advanced);
   // Text under any other world transform: set level, then carried onto the target tile by tile.
   Point TurnedText(Point ref, const std::string& text, UINT options, const Point* clip,
                    const std::vector<double>* advances);
   void DrawTurnedText(const TurnedRun& run);
-  // The target pixels [x0, x1) x [y0, y1) of a turned text, from the glyph pixels of `window`.
+  // The target pixels [x0, x1) x [y0, y1) of a turned text, from the glyph pixels of `window`: only
+  // those whose samples reach a glyph pixel the text set.
   void DrawTile(const TurnedRun& run, int x0, int y0, int x1, int y1, const RECT& window);
+  // A band of them, from the glyph pixels `px` set in `window`.
+  void CarryBand(const TurnedRun& run, const std::uint32_t* px, const RECT& window, int x0, int y0, int x1,
+                 int y1);
   void ReleaseTools();
 
   HDC m_dc;

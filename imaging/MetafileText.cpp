@@ -9,6 +9,7 @@
 #include "imaging/MetafileNumbers.h"
 #include "imaging/MetafilePlayer.h"
 #include "imaging/MetafileSection.h"
+#include "platform/base/CodePage.h"
 
 namespace {
 
@@ -21,11 +22,16 @@ constexpr double kMostExtra = 1 << 16;
 // A target pixel spans at most this many glyph pixels along the axis the transform shrinks most:
 // a text squeezed flat is set no finer than that.
 constexpr double kMostSqueeze = 4;
-// A tile of turned text sets at most this many glyph pixels and carries at most this many target
-// pixels; a tile is split while the pixels it sets and carries are more than three times those the
-// text's box shows in it and this many more.
+// A tile of turned text sets at most this many glyph pixels and carries its target pixels in bands
+// of at most this many; a tile is split while the pixels it sets and carries are more than three
+// times those the text's box shows in it and this many more.
 constexpr double kMostTilePixels = 1 << 18;
 constexpr double kTileSlack = 1 << 12;
+
+// The escapement the layer turns a font's line by: whole degrees, in tenths.
+LONG DrawnEscapement(const LOGFONT& logical) {
+  return (logical.lfEscapement % 3600 + 3600) % 3600 / 10 * 10;
+}
 
 // The font as the drawing layer draws it, at these pixels a logical unit. The layer keeps every
 // font it made, so only what changes the drawing is kept: a face name it does not know is the
@@ -45,7 +51,7 @@ LOGFONT DrawnFont(const LOGFONT& logical, double scaleX, double scaleY) {
   lf.lfItalic = logical.lfItalic != 0;
   lf.lfUnderline = logical.lfUnderline != 0;
   lf.lfStrikeOut = logical.lfStrikeOut != 0;
-  lf.lfEscapement = (logical.lfEscapement % 3600 + 3600) % 3600 / 10 * 10;
+  lf.lfEscapement = DrawnEscapement(logical);
   return lf;
 }
 
@@ -176,6 +182,24 @@ struct Tile {
   }
 };
 
+// The box of the pixels of a glyph window the text set (its cover or its box's); false when it set none.
+bool SetIn(const std::uint32_t* px, int w, int h, RECT* set) {
+  constexpr std::uint32_t kSet = 0x00FF00FF;
+  int l = w, t = h, r = 0, b = 0;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = px + static_cast<std::size_t>(y) * w;
+    int first = 0;
+    while (first < w && !(row[first] & kSet)) ++first;
+    if (first == w) continue;
+    int last = w - 1;
+    while (!(row[last] & kSet)) --last;
+    l = std::min(l, first), r = std::max(r, last + 1), t = std::min(t, y), b = y + 1;
+  }
+  if (r <= l) return false;
+  *set = {l, t, r, b};
+  return true;
+}
+
 }  // namespace
 
 void CMetafilePlayer::GlyphPlane::SnapToPixels() {
@@ -201,14 +225,72 @@ bool CMetafilePlayer::LevelText(bool advanced) const {
 }
 
 void CMetafilePlayer::Text(Point at, const std::string& text, UINT options, const Point* clip,
-                           const std::vector<double>* advances, bool advanced) {
+                           const std::vector<double>* advances, bool advanced,
+                           const std::vector<double>* rises) {
   if (m_state.inPath) return;
   const bool fromCurrent = (m_state.textAlign & TA_UPDATECP) != 0;
   const Point ref = fromCurrent ? m_state.current : at;
-  const Point moved = LevelText(advanced) ? DrawLevelText(ref, text, options, clip, advances)
-                                          : TurnedText(ref, text, options, clip, advances);
+  const std::size_t units = Units(text, options);
+  const bool stepped = advances && rises && advances->size() >= units && rises->size() >= units &&
+                       std::any_of(rises->begin(), rises->begin() + units, [](double r) { return r != 0; });
+  const Point moved = stepped ? SteppedText(ref, text, options, clip, *advances, *rises, advanced)
+                      : LevelText(advanced) ? DrawLevelText(ref, text, options, clip, advances)
+                                            : TurnedText(ref, text, options, clip, advances);
   if (!fromCurrent || !std::isfinite(moved.x) || !std::isfinite(moved.y)) return;
   m_state.current = {ref.x + moved.x, ref.y + moved.y};
+}
+
+CMetafilePlayer::Point CMetafilePlayer::SteppedText(Point ref, const std::string& text, UINT options,
+                                                    const Point* clip, const std::vector<double>& advances,
+                                                    const std::vector<double>& rises, bool advanced) {
+  // The layer's text steps across only: each character is set alone where the steps before it put
+  // it. A step runs along the baseline as the escapement turns it and up the font, in logical units
+  // that the page may mirror (glyphs stand upright whichever way it runs).
+  const double angle = DrawnEscapement(m_state.font.font) / 10.0 * M_PI / 180;
+  const double ca = std::cos(angle), sa = std::sin(angle);
+  const Point page = PageScale();
+  const double fx = page.x * m_sx < 0 ? -1 : 1, fy = page.y * m_sy < 0 ? -1 : 1;
+  const bool glyphs = (options & ETO_GLYPH_INDEX) != 0;
+  struct Piece {
+    std::size_t at, bytes;
+    Point step;
+  };
+  std::vector<Piece> pieces;
+  Point total{0, 0};
+  for (std::size_t at = 0, unit = 0; at < text.size();) {
+    const std::size_t bytes =
+        glyphs ? 2 : static_cast<std::size_t>(MbCharLength(&text[at], text.size() - at));
+    if (bytes == 0 || at + bytes > text.size()) break;
+    double across = 0, up = 0;
+    for (const std::size_t end = unit + (glyphs ? 1 : bytes); unit < end; ++unit)
+      across += advances[unit], up += rises[unit];
+    const Point step{fx * (across * ca - up * sa), fy * (-across * sa - up * ca)};
+    pieces.push_back({at, bytes, step});
+    total = {total.x + step.x, total.y + step.y};
+    at += bytes;
+  }
+  // The alignment's sideways part places the whole text; each character stands on it as aligned
+  // down.
+  const UINT align = m_state.textAlign;
+  const double back = (align & TA_CENTER) == TA_CENTER ? 0.5 : (align & TA_RIGHT) ? 1 : 0;
+  Point at{ref.x - back * total.x, ref.y - back * total.y};
+  m_state.textAlign = align & ~static_cast<UINT>(TA_UPDATECP | TA_CENTER);
+  const bool level = LevelText(advanced);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    // The opaque box is filled once, under the first character.
+    const UINT own = i == 0 ? options : options & ~static_cast<UINT>(ETO_OPAQUE);
+    const Point* box = (own & (ETO_OPAQUE | ETO_CLIPPED)) ? clip : nullptr;
+    const std::string piece = text.substr(pieces[i].at, pieces[i].bytes);
+    if (level) {
+      DrawLevelText(at, piece, own, box, nullptr);
+    } else {
+      TurnedText(at, piece, own, box, nullptr);
+    }
+    at = {at.x + pieces[i].step.x, at.y + pieces[i].step.y};
+  }
+  m_state.textAlign = align;
+  const double on = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -1 : 1;
+  return {on * total.x, on * total.y};
 }
 
 CMetafilePlayer::Point CMetafilePlayer::DrawLevelText(Point ref, const std::string& text, UINT options,
@@ -266,8 +348,10 @@ CMetafilePlayer::Point CMetafilePlayer::TurnedText(Point ref, const std::string&
   plane.across = {fx / s * t.m11, fx / s * t.m12};
   plane.down = {fy / s * t.m21, fy / s * t.m22};
   plane.turn = plane.across.x * plane.down.y - plane.across.y * plane.down.x;
-  plane.origin = {Pin(ref.x * t.m11 + ref.y * t.m21 + t.dx, -far, far),
-                  Pin(ref.x * t.m12 + ref.y * t.m22 + t.dy, -far, far)};
+  // Where the transform puts the reference point, however far: pinned nearer, text thrown off the
+  // picture would be drawn over it.
+  plane.origin = {ref.x * t.m11 + ref.y * t.m21 + t.dx, ref.x * t.m12 + ref.y * t.m22 + t.dy};
+  if (!std::isfinite(plane.origin.x) || !std::isfinite(plane.origin.y)) return {0, 0};
   plane.SnapToPixels();
   if (!std::isfinite(plane.turn) || plane.turn == 0) return {0, 0};
 
@@ -381,7 +465,7 @@ void CMetafilePlayer::DrawTurnedText(const TurnedRun& run) {
     pending.pop_back();
     if (tile.shown <= 0 || tile.WindowPixels() <= 0) continue;
     const double cost = tile.Pixels() + tile.WindowPixels();
-    const bool fits = tile.Pixels() <= kMostTilePixels && tile.WindowPixels() <= kMostTilePixels;
+    const bool fits = tile.WindowPixels() <= kMostTilePixels;
     const bool tight = cost <= 3 * tile.shown + kTileSlack;
     if ((fits && tight) || (tile.x1 - tile.x0 <= 1 && tile.y1 - tile.y0 <= 1)) {
       DrawTile(run, tile.x0, tile.y0, tile.x1, tile.y1, tile.window);
@@ -432,13 +516,39 @@ void CMetafilePlayer::DrawTile(const TurnedRun& run, int x0, int y0, int x1, int
                run.dx.empty() ? nullptr : run.dx.data());
   ::SelectObject(glyphs.Dc(), oldFont);
 
+  // Only the target pixels whose samples reach what the text set in the window are carried: a tile
+  // of a picture that a huge transform puts inside a blank glyph pixel carries none.
+  RECT set{};
+  if (!SetIn(glyphs.Pixels(), gw, gh, &set)) return;
+  double l = HUGE_VAL, t = HUGE_VAL, r = -HUGE_VAL, b = -HUGE_VAL;
+  for (const double u : {window.left + set.left - 0.5, window.left + set.right + 0.5}) {
+    for (const double v : {window.top + set.top - 0.5, window.top + set.bottom + 0.5}) {
+      const Point p = plane.ToTarget(u, v);
+      l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+    }
+  }
+  const int cx0 = static_cast<int>(Pin(std::floor(l) - 1, x0, x1)),
+            cx1 = static_cast<int>(Pin(std::ceil(r) + 1, x0, x1));
+  const int cy0 = static_cast<int>(Pin(std::floor(t) - 1, y0, y1)),
+            cy1 = static_cast<int>(Pin(std::ceil(b) + 1, y0, y1));
+  if (cx1 <= cx0 || cy1 <= cy0) return;
+  // A band of rows at a time, however many target pixels a glyph pixel spans.
+  const int rows = std::max(1, static_cast<int>(kMostTilePixels / (cx1 - cx0)));
+  for (int y = cy0; y < cy1; y += rows)
+    CarryBand(run, glyphs.Pixels(), window, cx0, y, cx1, std::min(cy1, y + rows));
+}
+
+void CMetafilePlayer::CarryBand(const TurnedRun& run, const std::uint32_t* px, const RECT& window, int x0,
+                                int y0, int x1, int y1) {
   // Each target pixel whose centre lies in the text's box takes its cover from the four glyph
   // pixels about the point it comes from.
+  const GlyphPlane& plane = run.plane;
+  const int gw = static_cast<int>(window.right - window.left),
+            gh = static_cast<int>(window.bottom - window.top);
   const int w = x1 - x0, h = y1 - y0;
   CMetafileSection out(m_dc, w, h);
   if (!out.Made()) return;
   const COLORREF ink = TextColor(), paper = BkColor();
-  const std::uint32_t* px = glyphs.Pixels();
   const Point step = plane.ToGlyph(1, 0), zero = plane.ToGlyph(0, 0);
   const double du = step.x - zero.x, dv = step.y - zero.y;
   int usedLeft = w, usedTop = h, usedRight = 0, usedBottom = 0;

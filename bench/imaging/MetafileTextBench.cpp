@@ -2,7 +2,8 @@
 // pango and cairo: 300 records of 120-pixel text at 1000 x 1000 pixels, each turned its own way about
 // its own point, one record of 3,000-pixel text sheared and turned at 8192 x 8192 pixels on an
 // opaque box, and one record of 30,000 glyph indices (or the characters they stand for) turned 30
-// degrees across an 8192 x 8192 picture.
+// degrees across an 8192 x 8192 picture; twenty records of text a transform of 1e25 throws off an 8192 x 8192
+// picture, turned and level, transparent and on opaque cells.
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
@@ -172,6 +173,31 @@ void BM_CairoTurnedLongText(benchmark::State& state) {
   }
 }
 
+constexpr int kFarSide = 8192;
+
+// Twenty records of text a transform of 1e25 throws off the picture, turned, beside the same records
+// level.
+void BM_PlayerFarTurnedTexts(benchmark::State& state) {
+  static const Bytes bytes = FarTexts(true);
+  Play(state, bytes, kFarSide);
+}
+
+void BM_PlayerFarLevelTexts(benchmark::State& state) {
+  static const Bytes bytes = FarTexts(false);
+  Play(state, bytes, kFarSide);
+}
+
+// The same on their opaque cells.
+void BM_PlayerFarTurnedOpaqueTexts(benchmark::State& state) {
+  static const Bytes bytes = FarTexts(true, true);
+  Play(state, bytes, kFarSide);
+}
+
+void BM_PlayerFarLevelOpaqueTexts(benchmark::State& state) {
+  static const Bytes bytes = FarTexts(false, true);
+  Play(state, bytes, kFarSide);
+}
+
 // Each player figure beside its cairo figure, so that both meet the same load.
 BENCHMARK(BM_PlayerTurnedTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoTurnedTexts)->Unit(benchmark::kMillisecond);
@@ -180,6 +206,10 @@ BENCHMARK(BM_CairoShearedHugeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerTurnedLongGlyphText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerTurnedLongCharText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoTurnedLongText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerFarTurnedTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerFarLevelTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerFarTurnedOpaqueTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayerFarLevelOpaqueTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -53,21 +53,23 @@ inline EmfWriter& Font(EmfWriter& e, std::uint32_t slot, int height, const std::
   for (std::size_t i = 0; i < 32; ++i) f.U16(i < face.size() ? face[i] : 0);
   return e.Raw(82, f).Record(37, {slot});
 }
-// ExtTextOutW at (x, y) with per-character advances when given.
+// ExtTextOutW at (x, y) with per-character advances when given (pairs of across and up with
+// ETO_PDY among the options).
 inline EmfWriter& TextW(EmfWriter& e, int x, int y, const std::u16string& text,
-                        const std::vector<int>& dx = {}) {
+                        const std::vector<int>& dx = {}, std::uint32_t options = 0) {
   const std::uint32_t fixed = 76, chars = static_cast<std::uint32_t>(text.size());
   const std::uint32_t stringBytes = (2 * chars + 3) / 4 * 4;
   Fields f;
-  f.U32(0).U32(0).U32(0).U32(0).U32(1).F32(0).F32(0).I32(x).I32(y).U32(chars).U32(fixed).U32(0);
+  f.U32(0).U32(0).U32(0).U32(0).U32(1).F32(0).F32(0).I32(x).I32(y).U32(chars).U32(fixed).U32(options);
   f.U32(0).U32(0).U32(0).U32(0).U32(dx.empty() ? 0 : fixed + stringBytes);
   for (char16_t c : text) f.U16(c);
   f.Pad4();
   for (int d : dx) f.I32(d);
   return e.Raw(84, f);
 }
-// A bitmap record's DIB fields (offsets, sizes) with the DIB behind the fixed part.
-inline Fields& DibFields(Fields& f, std::uint32_t fixed, const Dib& d) {
+// A bitmap record's DIB fields (offsets, sizes) with the DIB behind the fixed part. The writer's Dib
+// goes by its full name: a test source compiled in one batch with this header may have one of its own.
+inline Fields& DibFields(Fields& f, std::uint32_t fixed, const metafile_writer::Dib& d) {
   const auto info = static_cast<std::uint32_t>(d.info.size()),
              bits = static_cast<std::uint32_t>(d.bits.size());
   return f.U32(fixed).U32(info).U32(fixed + info).U32(bits);
@@ -81,7 +83,7 @@ inline std::vector<std::uint32_t> Quadrants(int side, std::uint32_t a, std::uint
   return px;
 }
 // A brush of the DIB's pattern in the slot, selected.
-inline EmfWriter& PatternBrush(EmfWriter& e, std::uint32_t slot, const Dib& d) {
+inline EmfWriter& PatternBrush(EmfWriter& e, std::uint32_t slot, const metafile_writer::Dib& d) {
   Fields f;
   f.U32(slot).U32(DIB_RGB_COLORS);
   DibFields(f, 32, d).Raw(d.info).Raw(d.bits);
@@ -162,6 +164,27 @@ inline WmfWriter WmfTextSetup(int height, int width) {
       .Record(0x0102, {TRANSPARENT});
   WmfArial(w, height, width);
   return w;
+}
+
+// The pixels of a picture played at its own size onto black, rows top to bottom.
+inline std::vector<COLORREF> Played(const Bytes& bytes) {
+  const auto picture = CMetafile::Read(bytes.data(), bytes.size());
+  EXPECT_NE(picture, nullptr);
+  if (!picture) return {};
+  const SIZE hm = picture->Himetric();
+  const int w = static_cast<int>((hm.cx * 96 + 1270) / 2540),
+            h = static_cast<int>((hm.cy * 96 + 1270) / 2540);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(w, h, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  picture->Play(dc, w, h);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  return pixels;
 }
 
 // --- the cases ---

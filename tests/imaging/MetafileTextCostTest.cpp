@@ -146,8 +146,8 @@ TEST(MetafileTextCostTest, ALongTurnedLineOfGlyphIndicesIsMeasuredOnce) {
 }
 
 // Text under transforms of 1e25 and more, played at 256 x 256: whether it shows or not, the buffers the
-// player makes stay within a few pictures' worth (the text of the first covers the whole picture: 7.5
-// pictures; before, the first made 121 GB of tiles sized by coordinates lost in rounding at 100 x 100).
+// player makes stay within a few pictures' worth (the box of the first covers the whole picture; before,
+// the first made 121 GB of tiles sized by coordinates lost in rounding at 100 x 100).
 TEST(MetafileTextCostTest, TextUnderAHugeTransformCostsAFewPictures) {
   constexpr int kSide = 256;
   for (const HugeTransform& t : HugeTransforms()) {
@@ -157,6 +157,25 @@ TEST(MetafileTextCostTest, TextUnderAHugeTransformCostsAFewPictures) {
                                     << " " << t.dy << ", escapement " << t.escapement);
     Surface target(kSide);
     EXPECT_LE(Play(HugeTransformText(t), target, kSide).total, std::size_t{16} * kSide * kSide * 4);
+  }
+}
+
+// Twenty records whose text a transform of 1e25 throws off the picture, a glyph pixel larger than the
+// picture: turned, they make what the same records make level, and leave the picture as it was, drawn
+// transparently or on their opaque cells (before, each record was drawn as if its reference point were
+// a few thousand pixels away, next to its cell, and carried every pixel of the picture in tiles).
+TEST(MetafileTextCostTest, TurnedTextThatLandsNowhereCostsWhatLevelTextDoes) {
+  constexpr int kSide = 1024;
+  for (const bool opaque : {false, true}) {
+    SCOPED_TRACE(opaque ? "on opaque cells" : "transparent");
+    Surface::SaveFile(opaque ? "cost-text-far-turned-opaque.emf" : "cost-text-far-turned.emf",
+                      FarTexts(true, opaque));
+    Surface level(kSide), turned(kSide);
+    const Cost levelCost = Play(FarTexts(false, opaque), level, kSide);
+    const Cost turnedCost = Play(FarTexts(true, opaque), turned, kSide);
+    EXPECT_LE(turnedCost.total, levelCost.total + (std::size_t{256} << 10));
+    EXPECT_LE(turnedCost.peak, levelCost.peak + (std::size_t{256} << 10));
+    EXPECT_EQ(turned.Count(kPaper), kSide * kSide) << "no text lands on the picture";
   }
 }
 

@@ -170,4 +170,27 @@ inline Bytes HugeTransformText(const HugeTransform& t) {
   return e.Handles(2).Finish(FrameOf(100), FrameOf(100));
 }
 
+// Twenty records of "Hello" from points of their own, under a world transform of 1e25 units a pixel
+// that turns them 30 degrees, or leaves them level, on a picture of 100 x 100 units, drawn transparently
+// or on their opaque cells: a glyph pixel spans more than any picture, and each record's cell starts
+// below and right of the picture's centre, the nearest a logical unit (25 glyph pixels) from it.
+constexpr int kFarTextCount = 20;
+constexpr std::uint32_t kFarCellColour = 0x00E0E0E0;
+inline Bytes FarTexts(bool turned, bool opaque = false) {
+  EmfWriter e;
+  SelectFont(e, -20, 0);
+  e.Record(24, {kTextColour}).Record(25, {kFarCellColour}).Record(18, {opaque ? 2u : 1u});
+  const float c = turned ? static_cast<float>(std::cos(M_PI / 6)) : 1, s = turned ? 0.5f : 0;
+  e.Raw(35, Fields().F32(1e25f * c).F32(1e25f * s).F32(-1e25f * s).F32(1e25f * c).F32(50).F32(50));
+  const std::u16string text = u"Hello";
+  for (int i = 0; i < kFarTextCount; ++i) {
+    Fields f;
+    f.U32(0).U32(0).U32(0).U32(0).U32(2).F32(1).F32(1).I32(3 * i + 1).I32(2 * i + 1);
+    f.U32(static_cast<std::uint32_t>(text.size())).U32(76).U32(0).I32(0).I32(0).I32(0).I32(0).U32(0);
+    for (char16_t u : text) f.U16(u);
+    e.Raw(84, f.Pad4());
+  }
+  return e.Handles(2).Finish(FrameOf(100), FrameOf(100));
+}
+
 }  // namespace metafile_text_files

@@ -216,27 +216,6 @@ TEST(MetafileTextRecordsTest, TextStandsAsItsWriterDrewIt) {
   for (const Case& c : TextCases()) PlayCase(c);
 }
 
-// The pixels of a played picture.
-std::vector<COLORREF> Played(const Bytes& bytes) {
-  const auto picture = CMetafile::Read(bytes.data(), bytes.size());
-  EXPECT_NE(picture, nullptr);
-  if (!picture) return {};
-  const SIZE hm = picture->Himetric();
-  const int w = static_cast<int>((hm.cx * 96 + 1270) / 2540),
-            h = static_cast<int>((hm.cy * 96 + 1270) / 2540);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateBitmap(w, h, 1, 32, nullptr);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  picture->Play(dc, w, h);
-  std::vector<COLORREF> pixels;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(dc, x, y));
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  return pixels;
-}
-
 TEST(MetafileTextRecordsTest, GlyphIndicesDrawAsTheCharactersTheyStandFor) {
   const std::vector<WORD> glyphs = GlyphsOf("Hello");
   ASSERT_EQ(glyphs.size(), 5u);
