@@ -1,10 +1,9 @@
 #include "platform/base/CarriedBytes.h"
 
-#include <iconv.h>
-
 #include <cstdint>
 
 #include "platform/base/GbCharacter.h"
+#include "platform/base/IconvConverter.h"
 
 // Self-contained (libc and iconv only): the program's start, which loads no library of the program
 // folder, builds it in too.
@@ -23,43 +22,12 @@ int ByteOf(int number) { return number == kBackslashNumber ? '\\' : 0x80 + numbe
 // U+FFFD in GB18030.
 constexpr char kReplacement[] = "\x84\x31\xA4\x37";
 
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Iconv() {
-    if (Ready()) iconv_close(cd_);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-
-  // The whole input converted, or false when any of it does not convert.
-  bool Whole(std::string_view in, std::string* out) {
-    if (!Ready()) return false;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char* src = const_cast<char*>(in.data());
-    size_t left = in.size();
-    char buffer[256];
-    while (left > 0) {
-      char* dst = buffer;
-      size_t room = sizeof buffer;
-      const size_t rc = iconv(cd_, &src, &left, &dst, &room);
-      out->append(buffer, static_cast<size_t>(dst - buffer));
-      if (rc == static_cast<size_t>(-1) && dst == buffer) return false;
-    }
-    return true;
-  }
-
- private:
-  bool Ready() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t cd_;
-};
-
-Iconv& Utf8ToGb() {
-  thread_local Iconv c("GB18030", "UTF-8");
+IconvConverter& Utf8ToGb() {
+  thread_local IconvConverter c("GB18030", "UTF-8");
   return c;
 }
-Iconv& GbToUtf8() {
-  thread_local Iconv c("UTF-8", "GB18030");
+IconvConverter& GbToUtf8() {
+  thread_local IconvConverter c("UTF-8", "GB18030");
   return c;
 }
 

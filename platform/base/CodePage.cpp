@@ -1,83 +1,37 @@
 #include "platform/base/CodePage.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
 #include "platform/base/CarriedBytes.h"
 #include "platform/base/Errors.h"
 #include "platform/base/GbCharacter.h"
+#include "platform/base/IconvConverter.h"
 
 namespace {
 
-// One descriptor per thread and direction: iconv state is not shareable.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts all of in; a sequence that does not convert is replaced by the
-  // replacement and skipped one input unit at a time.
-  std::string Run(const char* in, size_t inBytes, size_t unit, std::string_view replacement) {
-    std::string out;
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return out;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[1024];
-    char* src = const_cast<char*>(in);
-    size_t left = inBytes;
-    while (left > 0) {
-      char* dst = buffer;
-      size_t room = sizeof buffer;
-      const size_t rc = iconv(cd_, &src, &left, &dst, &room);
-      out.append(buffer, static_cast<size_t>(dst - buffer));
-      if (rc != static_cast<size_t>(-1)) break;
-      if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL (truncated input): replace and skip one unit.
-      out.append(replacement);
-      const size_t skip = left < unit ? left : unit;
-      src += skip;
-      left -= skip;
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    }
-    char* dst = buffer;
-    size_t room = sizeof buffer;
-    iconv(cd_, nullptr, nullptr, &dst, &room);
-    out.append(buffer, static_cast<size_t>(dst - buffer));
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
-
-Converter& GbToUtf8Converter() {
-  thread_local Converter c("UTF-8", "GB18030");
+IconvConverter& GbToUtf8Converter() {
+  thread_local IconvConverter c("UTF-8", "GB18030");
   return c;
 }
-Converter& Utf8ToGbConverter() {
-  thread_local Converter c("GB18030", "UTF-8");
+IconvConverter& Utf8ToGbConverter() {
+  thread_local IconvConverter c("GB18030", "UTF-8");
   return c;
 }
-Converter& GbToUtf16Converter() {
-  thread_local Converter c("UTF-16LE", "GB18030");
+IconvConverter& GbToUtf16Converter() {
+  thread_local IconvConverter c("UTF-16LE", "GB18030");
   return c;
 }
-Converter& Utf16ToGbConverter() {
-  thread_local Converter c("GB18030", "UTF-16LE");
+IconvConverter& Utf16ToGbConverter() {
+  thread_local IconvConverter c("GB18030", "UTF-16LE");
   return c;
 }
-Converter& Utf8ToUtf16Converter() {
-  thread_local Converter c("UTF-16LE", "UTF-8");
+IconvConverter& Utf8ToUtf16Converter() {
+  thread_local IconvConverter c("UTF-16LE", "UTF-8");
   return c;
 }
-Converter& Utf16ToUtf8Converter() {
-  thread_local Converter c("UTF-8", "UTF-16LE");
+IconvConverter& Utf16ToUtf8Converter() {
+  thread_local IconvConverter c("UTF-8", "UTF-16LE");
   return c;
 }
 
@@ -165,7 +119,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcBytes, LP
     return 0;
   }
   const size_t n = srcBytes < 0 ? std::strlen(src) + 1 : static_cast<size_t>(srcBytes);
-  Converter& conv = codePage == CP_UTF8 ? Utf8ToUtf16Converter() : GbToUtf16Converter();
+  IconvConverter& conv = codePage == CP_UTF8 ? Utf8ToUtf16Converter() : GbToUtf16Converter();
   const std::u16string wide = FromUtf16Bytes(conv.Run(src, n, 1, Question16()));
   const int needed = static_cast<int>(wide.size());
   if (dstChars == 0) return needed;
@@ -196,7 +150,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcChars, L
     n = static_cast<size_t>(srcChars);
   }
   const std::string replacement = defaultChar != nullptr && *defaultChar != '\0' ? defaultChar : "?";
-  Converter& conv = codePage == CP_UTF8 ? Utf16ToUtf8Converter() : Utf16ToGbConverter();
+  IconvConverter& conv = codePage == CP_UTF8 ? Utf16ToUtf8Converter() : Utf16ToGbConverter();
   const std::string narrow = conv.Run(reinterpret_cast<const char*>(src), n * 2, 2, replacement);
   if (usedDefault != nullptr) *usedDefault = FALSE;
   const int needed = static_cast<int>(narrow.size());
